@@ -1,0 +1,48 @@
+#pragma once
+
+// Turning records into JSON bytes and back. Dates go through the key-table helper
+// ("dd-MM-yyyy HH:mm:ss", local time); these functions add the document level:
+// the compact form used for files and comparisons, the pretty sorted form used for
+// request bodies and the keychain value, and parsing with a clear error.
+
+#include "core/JsonKeyTable.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+
+#include <optional>
+
+// False when the value holds something JSON cannot carry (NaN or an infinity):
+// QJsonDocument would silently write those as null.
+bool isEncodableJson(const QJsonValue &value);
+
+// Compact bytes, or nothing when the value is not encodable.
+std::optional<QByteArray> encodeJSON(const QJsonValue &value);
+
+// Pretty-printed with sorted keys (QJsonObject keeps keys sorted, so two encodings
+// of one record are identical bytes), or nothing when the value is not encodable.
+std::optional<QByteArray> encodeToJSONData(const QJsonValue &value);
+
+template <JsonRecord T>
+std::optional<QByteArray> encodeToJSONData(const T &record)
+{
+    return encodeToJSONData(QJsonValue(record.toJson()));
+}
+
+template <JsonRecord T>
+std::optional<QByteArray> encodeJSON(const T &record)
+{
+    return encodeJSON(QJsonValue(record.toJson()));
+}
+
+// Parses a JSON document (object or array); the error says why it is not JSON.
+JsonResult<QJsonValue> parseJSON(const QByteArray &data);
+
+template <class T>
+JsonResult<T> decodeJSON(const QByteArray &data)
+{
+    auto parsed = parseJSON(data);
+    if (!parsed.ok())
+        return parsed.error();
+    return decodeJsonValue<T>(*parsed);
+}
