@@ -7,6 +7,7 @@ JsonResult<TestBrochureOrder> TestBrochureOrder::fromJson(const QJsonValue &json
     in.required("customer", r.customer);
     in.required("units", r.units);
     in.optional("delivery_date", r.deliveryDate);
+    in.optional("price", r.price);
     return in.finish(std::move(r));
 }
 
@@ -16,6 +17,7 @@ QJsonObject TestBrochureOrder::toJson() const
     out.required("customer", customer);
     out.required("units", units);
     out.optional("delivery_date", deliveryDate);
+    out.optional("price", price);
     return out.object();
 }
 

@@ -13,6 +13,7 @@ struct TestBrochureOrder {
     QString customer;
     qint64 units = 0;
     std::optional<QDateTime> deliveryDate;
+    std::optional<double> price;
 
     static JsonResult<TestBrochureOrder> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;

@@ -73,7 +73,7 @@ private:
     }
 
     std::unique_ptr<OrderDiskManager> m_store;
-    const TestBrochureOrder m_order{QStringLiteral("Bar Pepe"), 3, std::nullopt};
+    const TestBrochureOrder m_order{QStringLiteral("Bar Pepe"), 3, std::nullopt, std::nullopt};
 };
 
 void TestOrderDiskManager::initTestCase()
@@ -128,7 +128,7 @@ void TestOrderDiskManager::restartKeepsFoldersAndFiles()
 void TestOrderDiskManager::fileHoldsTheCompactJsonOfTheOrder()
 {
     const TestBrochureOrder order{QStringLiteral("Café Ñandú"), 7,
-                                  QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0))};
+                                  QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0)), std::nullopt};
     QVERIFY(m_store->saveOrder(QStringLiteral("pedido"), order, Dir::draft));
     QCOMPARE(readAll(typeFolder(Dir::draft) + QStringLiteral("/pedido.qzd")),
              QStringLiteral("{\"customer\":\"Café Ñandú\",\"delivery_date\":\"01-03-2026 09:30:00\",\"units\":7}")
@@ -143,7 +143,7 @@ void TestOrderDiskManager::saveRefusesAnExistingName()
     const QString path = typeFolder(Dir::draft) + QStringLiteral("/mío.qzd");
     const QByteArray before = readAll(path);
 
-    QVERIFY(!m_store->saveOrder(QStringLiteral("mío"), TestBrochureOrder{QStringLiteral("otro"), 1, {}}, Dir::draft));
+    QVERIFY(!m_store->saveOrder(QStringLiteral("mío"), TestBrochureOrder{QStringLiteral("otro"), 1, {}, {}}, Dir::draft));
     QCOMPARE(readAll(path), before);
     QVERIFY(m_store->orderExists<TestBrochureOrder>(QStringLiteral("mío"), Dir::draft));
 }
@@ -168,7 +168,7 @@ void TestOrderDiskManager::nameEndingInTheExtensionGetsItTwice()
 void TestOrderDiskManager::sameNameInEachFolderAndTypeDoesNotClash()
 {
     const QString name = QStringLiteral("Sin enviar");
-    const TestBrochureOrder other{QStringLiteral("Bar Luz"), 9, {}};
+    const TestBrochureOrder other{QStringLiteral("Bar Luz"), 9, {}, {}};
     QVERIFY(m_store->saveOrder(name, m_order, Dir::draft));
     QVERIFY(m_store->saveOrder(name, other, Dir::outbox));
     QVERIFY(m_store->saveOrder(name, TestTextileOrder{QStringLiteral("gorra")}, Dir::draft));
@@ -255,7 +255,7 @@ void TestOrderDiskManager::listingDatesBeforeAndAfterOverwrite()
     QVERIFY(first.creationDate <= first.modificationDate);
 
     QTest::qSleep(30);
-    const TestBrochureOrder changed{QStringLiteral("Bar Pepe"), 12, std::nullopt};
+    const TestBrochureOrder changed{QStringLiteral("Bar Pepe"), 12, std::nullopt, std::nullopt};
     QVERIFY(m_store->overwriteOrder(changed, QStringLiteral("primero.qzd"), Dir::draft));
 
     const auto after = m_store->listOrderFiles<TestBrochureOrder>(Dir::draft);
@@ -280,7 +280,7 @@ void TestOrderDiskManager::overwriteKeepsTheDateOfAnOrderWithoutRecord()
     QVERIFY(born.isValid());
 
     QTest::qSleep(30);
-    QVERIFY(m_store->overwriteOrder(TestBrochureOrder{QStringLiteral("nuevo"), 1, {}}, QStringLiteral("antiguo.qzd"),
+    QVERIFY(m_store->overwriteOrder(TestBrochureOrder{QStringLiteral("nuevo"), 1, {}, {}}, QStringLiteral("antiguo.qzd"),
                                     Dir::draft));
     QVERIFY(QFileInfo(path).birthTime() > born || !QFileInfo(path).birthTime().isValid());
     QCOMPARE(m_store->listOrderFiles<TestBrochureOrder>(Dir::draft).first().creationDate, born);
@@ -380,7 +380,7 @@ void TestOrderDiskManager::interruptedWriteLeavesTheOldFile()
     const auto listedBefore = m_store->listOrderFiles<TestBrochureOrder>(Dir::draft);
 
     OrderDiskManager::setBeforeCommitHookForTesting([](const QString &) { return false; });
-    QVERIFY(!m_store->overwriteOrder(TestBrochureOrder{QStringLiteral("a medias"), 99, {}}, QStringLiteral("seguro.qzd"),
+    QVERIFY(!m_store->overwriteOrder(TestBrochureOrder{QStringLiteral("a medias"), 99, {}, {}}, QStringLiteral("seguro.qzd"),
                                      Dir::draft));
     QVERIFY(!m_store->saveOrder(QStringLiteral("nuevo"), m_order, Dir::draft));
     OrderDiskManager::setBeforeCommitHookForTesting({});
@@ -415,7 +415,7 @@ static int crashWhileOverwriting(const QString &fileName)
     QStandardPaths::setTestModeEnabled(true);
     OrderDiskManager::setBeforeCommitHookForTesting([](const QString &) -> bool { std::_Exit(3); });
     OrderDiskManager store;
-    store.overwriteOrder(TestBrochureOrder{QStringLiteral("a medias"), 99, {}}, fileName, Dir::draft);
+    store.overwriteOrder(TestBrochureOrder{QStringLiteral("a medias"), 99, {}, {}}, fileName, Dir::draft);
     return 0; // not reached
 }
 
