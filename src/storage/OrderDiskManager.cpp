@@ -178,9 +178,11 @@ bool OrderDiskManager::saveData(const QString &name, const std::optional<QByteAr
         logFailure(*path, QStringLiteral("the order cannot be encoded as JSON"));
         return false;
     }
+    // A record left by an order that once had this name must not date the new one,
+    // even when the new record cannot be written.
+    QFile::remove(creationRecordPath(*path));
     if (!write(*path, *data))
         return false;
-    // A record left by an order that once had this name must not date the new one.
     recordCreationDate(*path, fileSystemCreationDate(QFileInfo(*path)));
     return true;
 }

@@ -299,7 +299,14 @@ void TestOrderDiskManager::deleteRemovesTheOrderAndItsDate()
 
     QTest::qSleep(30);
     QVERIFY(m_store->saveOrder(QStringLiteral("viejo"), m_order, Dir::outbox));
-    QVERIFY(m_store->listOrderFiles<TestBrochureOrder>(Dir::outbox).first().creationDate > firstDate);
+    const QDateTime secondDate = m_store->listOrderFiles<TestBrochureOrder>(Dir::outbox).first().creationDate;
+    QVERIFY(secondDate > firstDate);
+
+    // Removed by hand, its date record left behind: a new order of that name is dated anew.
+    QVERIFY(QFile::remove(typeFolder(Dir::outbox) + QStringLiteral("/viejo.qzd")));
+    QTest::qSleep(30);
+    QVERIFY(m_store->saveOrder(QStringLiteral("viejo"), m_order, Dir::outbox));
+    QVERIFY(m_store->listOrderFiles<TestBrochureOrder>(Dir::outbox).first().creationDate > secondDate);
 }
 
 void TestOrderDiskManager::refusedNames_data()
