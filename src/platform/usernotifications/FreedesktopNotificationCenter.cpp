@@ -141,32 +141,58 @@ void FreedesktopNotificationCenter::addNotificationRequest(const NotificationReq
         return;
     }
 
-    delete m_scheduled.take(request.identifier); // a request of the same identifier replaces it
+    if (QTimer *earlier = m_scheduled.take(request.identifier)) {
+        // A request of the same identifier replaces one that is still waiting.
+        delete earlier;
+        deliveryEnded();
+    }
+    ++m_outstanding;
     const double seconds = request.trigger ? request.trigger->timeInterval : 0;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
     timer->setInterval(int(qMax(0.0, seconds * m_triggerScale * 1000)));
     connect(timer, &QTimer::timeout, this, [this, request, timer] {
-        if (m_scheduled.value(request.identifier) == timer && !(request.trigger && request.trigger->repeats))
+        if (m_scheduled.value(request.identifier) == timer)
             m_scheduled.remove(request.identifier);
-        if (!(request.trigger && request.trigger->repeats))
-            timer->deleteLater();
+        timer->deleteLater();
         deliver(request);
     });
-    if (request.trigger && request.trigger->repeats)
-        timer->setSingleShot(false);
     m_scheduled.insert(request.identifier, timer);
     timer->start();
     answer(std::nullopt);
+}
+
+void FreedesktopNotificationCenter::whenDelivered(std::function<void()> then)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, then] { whenDelivered(then); });
+        return;
+    }
+    if (m_outstanding == 0)
+        QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
+    else
+        m_whenDelivered.append(std::move(then));
+}
+
+void FreedesktopNotificationCenter::deliveryEnded()
+{
+    if (m_outstanding > 0 && --m_outstanding == 0) {
+        const auto waiting = std::exchange(m_whenDelivered, {});
+        for (const auto &then : waiting)
+            then();
+    }
 }
 
 void FreedesktopNotificationCenter::deliver(const NotificationRequest &request)
 {
     const DeliveredNotification notification{QDateTime::currentDateTime(), request};
     askPresentation(notification, [this, request](NotificationPresentationOptions options) {
-        if (!options.testFlag(NotificationPresentationOption::alert))
-            return;
-        QMetaObject::invokeMethod(this, [this, request, options] { notify(request, options); });
+        QMetaObject::invokeMethod(this, [this, request, options] {
+            if (options.testFlag(NotificationPresentationOption::alert))
+                notify(request, options);
+            else
+                deliveryEnded();
+        });
     });
 }
 
@@ -206,6 +232,7 @@ void FreedesktopNotificationCenter::notify(const NotificationRequest &request, N
         if (reply.isError()) {
             qInfo().noquote() << "Could not show the notification" << request.identifier + QStringLiteral(":")
                               << reply.error().message();
+            deliveryEnded();
             return;
         }
         const uint id = reply.value();
@@ -213,6 +240,7 @@ void FreedesktopNotificationCenter::notify(const NotificationRequest &request, N
             forget(earlier);
         m_shown.insert(id, request);
         m_shownIdByIdentifier.insert(request.identifier, id);
+        deliveryEnded();
     });
 }
 

@@ -30,6 +30,7 @@ public:
     void requestAuthorization(NotificationAuthorizationOptions options, AuthorizationHandler handler) override;
     void getNotificationSettings(SettingsHandler handler) override;
     void addNotificationRequest(const NotificationRequest &request, AddHandler completion = {}) override;
+    void whenDelivered(std::function<void()> then) override;
 
 private slots:
     void onActionInvoked(uint id, const QString &actionKey);
@@ -42,6 +43,8 @@ private:
     void deliver(const NotificationRequest &request);
     void notify(const NotificationRequest &request, NotificationPresentationOptions options);
     void forget(uint id);
+    // A one-time delivery has ended (shown, held back or failed).
+    void deliveryEnded();
 
     QDBusConnection m_connection;
     const QString m_appName;
@@ -53,4 +56,7 @@ private:
     QHash<uint, NotificationRequest> m_shown;
     QHash<QString, uint> m_shownIdByIdentifier;
     QSet<uint> m_answered;
+    // One-time requests between being added and the server's answer to "Notify".
+    int m_outstanding = 0;
+    QList<std::function<void()>> m_whenDelivered;
 };

@@ -49,6 +49,11 @@ UserNotificationCenterDelegate *UserNotificationCenter::delegate() const
     return m_delegate;
 }
 
+void UserNotificationCenter::whenDelivered(std::function<void()> then)
+{
+    QMetaObject::invokeMethod(this, std::move(then), Qt::QueuedConnection);
+}
+
 void UserNotificationCenter::setNotificationCategories(const QList<NotificationCategory> &categories)
 {
     QList<NotificationCategory> unique;

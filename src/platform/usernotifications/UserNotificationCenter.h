@@ -52,6 +52,11 @@ public:
     // `completion` hears whether the request was accepted for delivery.
     virtual void addNotificationRequest(const NotificationRequest &request, AddHandler completion = {}) = 0;
 
+    // Runs `then` on the centre's thread once every request added so far has been
+    // handed to the system (repeating ones aside), so that a process that is about
+    // to end (the headless background mode) does not drop its last notification.
+    virtual void whenDelivered(std::function<void()> then);
+
     // Replaces every category registered before (one per identifier, the last wins).
     void setNotificationCategories(const QList<NotificationCategory> &categories);
     QList<NotificationCategory> notificationCategories() const;

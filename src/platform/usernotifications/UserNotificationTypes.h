@@ -50,10 +50,9 @@ struct NotificationContent {
     bool operator==(const NotificationContent &) const = default;
 };
 
-// Shows the notification this many seconds after it was added.
+// Shows the notification once, this many seconds after it was added.
 struct TimeIntervalNotificationTrigger {
     double timeInterval = 0;
-    bool repeats = false;
     bool operator==(const TimeIntervalNotificationTrigger &) const = default;
 };
 

@@ -27,7 +27,7 @@ NotificationRequest orderRequest(const QString &identifier, const QString &categ
     content.userInfo = {{QStringLiteral("orderId"), 42}, {QStringLiteral("orderName"), QStringLiteral("Bar Pepe")}};
     content.defaultSound = true;
     content.categoryIdentifier = category;
-    return NotificationRequest{identifier, content, TimeIntervalNotificationTrigger{1.0, false}};
+    return NotificationRequest{identifier, content, TimeIntervalNotificationTrigger{1.0}};
 }
 
 class RecordingDelegate : public UserNotificationCenterDelegate {
@@ -168,11 +168,28 @@ private slots:
         QVERIFY(m_service->start());
         QVERIFY(authorize());
         auto request = orderRequest(QStringLiteral("later"));
-        request.trigger = TimeIntervalNotificationTrigger{30.0, false}; // 300 ms at the test's scale
+        request.trigger = TimeIntervalNotificationTrigger{30.0}; // 300 ms at the test's scale
         m_center->addNotificationRequest(request);
         QTest::qWait(100);
         QVERIFY(m_service->calls().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_service->calls().size(), 1, 3000);
+    }
+
+    void aLastNotificationIsHandedOverBeforeTheProcessEnds()
+    {
+        QVERIFY(m_service->start());
+        QVERIFY(authorize());
+        auto later = orderRequest(QStringLiteral("later"));
+        later.trigger = TimeIntervalNotificationTrigger{20.0};
+        m_center->addNotificationRequest(orderRequest(QStringLiteral("soon")));
+        m_center->addNotificationRequest(later);
+        qsizetype callsWhenDelivered = -1;
+        m_center->whenDelivered([&] { callsWhenDelivered = m_service->calls().size(); });
+        QTRY_COMPARE_WITH_TIMEOUT(callsWhenDelivered, 2, 3000);
+
+        bool idle = false;
+        m_center->whenDelivered([&] { idle = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(idle, 1000);
     }
 
     void aTapReachesTheDelegate_data()
