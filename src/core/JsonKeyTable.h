@@ -168,10 +168,19 @@ struct JsonCodec<T> {
     static QJsonValue encode(const T &value) { return QJsonValue(value.toJson()); }
 };
 
+// An enumeration may also offer `bool jsonDecodeEnum(const QJsonValue &, E &, JsonError &)`,
+// which says itself why a value is no case (a type error, or the type and the raw value).
+template <class E>
+concept JsonEnumerationWithError = requires(const QJsonValue &json, E &out, JsonError &error) {
+    { jsonDecodeEnum(json, out, error) } -> std::same_as<bool>;
+};
+
 template <JsonEnumeration E>
 struct JsonCodec<E> {
     static bool decode(const QJsonValue &json, E &out, JsonError &error)
     {
+        if constexpr (JsonEnumerationWithError<E>)
+            return jsonDecodeEnum(json, out, error);
         if (jsonDecodeEnum(json, out))
             return true;
         error = JsonError{QString(), QStringLiteral("value %1 is no case of the enumeration").arg(describeJson(json))};
