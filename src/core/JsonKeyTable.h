@@ -168,6 +168,28 @@ struct JsonCodec<T> {
     static QJsonValue encode(const T &value) { return QJsonValue(value.toJson()); }
 };
 
+// A record that is only ever read (a server answer): `static JsonResult<T> fromJson(const QJsonValue &)`
+// without a toJson. Such a record can be decoded, alone or in lists, but not written.
+template <class T>
+concept JsonDecodableRecord = requires(const QJsonValue &json) {
+    { T::fromJson(json) } -> std::same_as<JsonResult<T>>;
+};
+
+template <class T>
+    requires(JsonDecodableRecord<T> && !JsonRecord<T>)
+struct JsonCodec<T> {
+    static bool decode(const QJsonValue &json, T &out, JsonError &error)
+    {
+        auto result = T::fromJson(json);
+        if (!result.ok()) {
+            error = result.error();
+            return false;
+        }
+        out = std::move(result).value();
+        return true;
+    }
+};
+
 template <JsonEnumeration E>
 struct JsonCodec<E> {
     static bool decode(const QJsonValue &json, E &out, JsonError &error)
