@@ -168,32 +168,19 @@ struct JsonCodec<T> {
     static QJsonValue encode(const T &value) { return QJsonValue(value.toJson()); }
 };
 
-// A record that is only ever read (a server answer): `static JsonResult<T> fromJson(const QJsonValue &)`
-// without a toJson. Such a record can be decoded, alone or in lists, but not written.
-template <class T>
-concept JsonDecodableRecord = requires(const QJsonValue &json) {
-    { T::fromJson(json) } -> std::same_as<JsonResult<T>>;
-};
-
-template <class T>
-    requires(JsonDecodableRecord<T> && !JsonRecord<T>)
-struct JsonCodec<T> {
-    static bool decode(const QJsonValue &json, T &out, JsonError &error)
-    {
-        auto result = T::fromJson(json);
-        if (!result.ok()) {
-            error = result.error();
-            return false;
-        }
-        out = std::move(result).value();
-        return true;
-    }
+// An enumeration may also offer `bool jsonDecodeEnum(const QJsonValue &, E &, JsonError &)`,
+// which says itself why a value is no case (a type error, or the type and the raw value).
+template <class E>
+concept JsonEnumerationWithError = requires(const QJsonValue &json, E &out, JsonError &error) {
+    { jsonDecodeEnum(json, out, error) } -> std::same_as<bool>;
 };
 
 template <JsonEnumeration E>
 struct JsonCodec<E> {
     static bool decode(const QJsonValue &json, E &out, JsonError &error)
     {
+        if constexpr (JsonEnumerationWithError<E>)
+            return jsonDecodeEnum(json, out, error);
         if (jsonDecodeEnum(json, out))
             return true;
         error = JsonError{QString(), QStringLiteral("value %1 is no case of the enumeration").arg(describeJson(json))};
@@ -237,6 +224,28 @@ struct JsonCodec<QList<T>> {
         for (const T &value : values)
             array.append(JsonCodec<T>::encode(value));
         return array;
+    }
+};
+
+// A record that is only ever read (a server answer): `static JsonResult<T> fromJson(const QJsonValue &)`
+// without a toJson. Such a record can be decoded, alone or in lists, but not written.
+template <class T>
+concept JsonDecodableRecord = requires(const QJsonValue &json) {
+    { T::fromJson(json) } -> std::same_as<JsonResult<T>>;
+};
+
+template <class T>
+    requires(JsonDecodableRecord<T> && !JsonRecord<T>)
+struct JsonCodec<T> {
+    static bool decode(const QJsonValue &json, T &out, JsonError &error)
+    {
+        auto result = T::fromJson(json);
+        if (!result.ok()) {
+            error = result.error();
+            return false;
+        }
+        out = std::move(result).value();
+        return true;
     }
 };
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The device copy of documents the server publishes at fixed addresses. A lookup
+// answers at once with the local copy when there is one, otherwise with the remote
+// address, and refreshes the copy in the background either way; while the folder is
+// over its limit every lookup removes the least recently read file.
+//
+// Documents are fetched with a plain network session of the cache's own: they are
+// public files, so neither the app's headers nor its token go with them.
+class PDFCacheManager : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char *defaultCacheFolder = "PDFCache";
+    static constexpr qint64 defaultLimitSizeInMegaBytes = 1024;
+    static constexpr qint64 bytesPerMegaByte = 1024 * 1024;
+
+    // The one instance of the app ("PDFCache", 1024 MB), made with its folder on first use.
+    static PDFCacheManager &shared();
+
+    // Touches no file; the screens reach the cache through shared(), tests make their own.
+    PDFCacheManager(const QString &cacheFolder, qint64 limitSizeInMegaBytes, QObject *parent = nullptr);
+    ~PDFCacheManager() override;
+
+    // The cache folder, or nothing when there is no caches directory or the folder
+    // does not exist as a directory.
+    std::optional<QString> cacheFolderURL() const;
+    void createCacheFolder() const;
+
+    // The local copy (a file URL) when there is one, else the remote URL; nothing when
+    // the folder is missing or the text is no URL. Starts a refresh unless one of the
+    // same address is already running.
+    std::optional<QUrl> cachedFileURL(const QString &remoteAddress);
+
+    // Removes at most one file, the least recently read, when the folder is over the limit.
+    void evictIfNeeded() const;
+
+    // Where the copy of `remoteURL` lives inside the cache folder: named after a hash of
+    // the whole address, so two addresses ending in the same file name keep their own
+    // copies and nothing the server puts in a path reaches the file system.
+    static QString cachedFileName(const QUrl &remoteURL);
+
+    QString cacheFolder() const { return m_cacheFolder; }
+    qint64 limitSizeInMegaBytes() const { return m_limitSizeInMegaBytes; }
+    bool isDownloading(const QUrl &remoteURL) const;
+
+signals:
+    // A download of `remoteURL` ended; `stored` tells whether the copy was replaced.
+    void downloadFinished(const QUrl &remoteURL, bool stored);
+
+private:
+    std::optional<QString> folderPath() const;
+    void startDownload(const QUrl &remoteURL, const QString &localPath);
+    void handleAnswer(QNetworkReply *reply, const QUrl &remoteURL, const QString &localPath);
+
+    QString m_cacheFolder;
+    qint64 m_limitSizeInMegaBytes;
+    QNetworkAccessManager *m_network;
+    QHash<QUrl, QNetworkReply *> m_running;
+};

@@ -1,0 +1,296 @@
+#include "storage/PDFCacheManager.h"
+
+#include "LocalHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+class TestPDFCacheManager : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void firstLookupAnswersRemoteThenCopy();
+    void runningDownloadIsNotStartedTwice();
+    void refreshReplacesTheCopy();
+    void errorAnswerIsNeverStored_data();
+    void errorAnswerIsNeverStored();
+    void addressesSharingAFileNameKeepTheirOwnCopies();
+    void escapedPathStaysInsideTheFolder();
+    void downloadCarriesNoAppHeaders();
+    void unusableAddressYieldsNothing_data();
+    void unusableAddressYieldsNothing();
+    void missingFolderYieldsNothing();
+    void evictionAtTheLimit_data();
+    void evictionAtTheLimit();
+    void lookupOverTheLimitRemovesOneFile();
+
+private:
+    QString folder() const { return m_cache->cacheFolderURL().value_or(QString()); }
+    QByteArray waitForStoredCopy(const QUrl &url);
+    void writeFile(const QString &name, qint64 size, const QDateTime &lastRead);
+
+    LocalHttpServer m_server;
+    std::unique_ptr<PDFCacheManager> m_cache;
+};
+
+void TestPDFCacheManager::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_server.start());
+}
+
+void TestPDFCacheManager::init()
+{
+    m_server.clear();
+    m_cache = std::make_unique<PDFCacheManager>(QStringLiteral("PDFCache"), 1);
+    if (const auto existing = m_cache->cacheFolderURL())
+        QVERIFY(QDir(*existing).removeRecursively());
+    m_cache->createCacheFolder();
+    QVERIFY(m_cache->cacheFolderURL().has_value());
+}
+
+QByteArray TestPDFCacheManager::waitForStoredCopy(const QUrl &url)
+{
+    QSignalSpy finished(m_cache.get(), &PDFCacheManager::downloadFinished);
+    if (!m_cache->isDownloading(url))
+        return {};
+    if (!finished.wait(5000))
+        return {};
+    QFile file(QDir(folder()).filePath(PDFCacheManager::cachedFileName(url)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TestPDFCacheManager::writeFile(const QString &name, qint64 size, const QDateTime &lastRead)
+{
+    QFile file(QDir(folder()).filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+    QVERIFY(file.setFileTime(lastRead, QFileDevice::FileAccessTime));
+}
+
+void TestPDFCacheManager::firstLookupAnswersRemoteThenCopy()
+{
+    const QUrl url = m_server.url(QStringLiteral("/docs/manual.pdf"));
+    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("%PDF-1 first"), 0});
+
+    const auto first = m_cache->cachedFileURL(url.toString());
+    QCOMPARE(first, std::optional<QUrl>(url));
+    QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("%PDF-1 first"));
+
+    const auto second = m_cache->cachedFileURL(url.toString());
+    QVERIFY(second.has_value());
+    QVERIFY(second->isLocalFile());
+    QCOMPARE(QFileInfo(second->toLocalFile()).dir().absolutePath(), QDir(folder()).absolutePath());
+    // A hit still refreshes the copy.
+    QVERIFY(m_cache->isDownloading(url));
+    QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("%PDF-1 first"));
+    QCOMPARE(m_server.requestCount(url.path()), 2);
+}
+
+void TestPDFCacheManager::runningDownloadIsNotStartedTwice()
+{
+    const QUrl url = m_server.url(QStringLiteral("/slow.pdf"));
+    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("slow"), 300});
+
+    QCOMPARE(m_cache->cachedFileURL(url.toString()), std::optional<QUrl>(url));
+    QCOMPARE(m_cache->cachedFileURL(url.toString()), std::optional<QUrl>(url));
+    QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("slow"));
+    QCOMPARE(m_server.requestCount(url.path()), 1);
+}
+
+void TestPDFCacheManager::refreshReplacesTheCopy()
+{
+    const QUrl url = m_server.url(QStringLiteral("/price-list.pdf"));
+    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("old edition"), 0});
+    m_cache->cachedFileURL(url.toString());
+    QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("old edition"));
+
+    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("new edition"), 0});
+    const auto hit = m_cache->cachedFileURL(url.toString());
+    QVERIFY(hit && hit->isLocalFile());
+    QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("new edition"));
+}
+
+void TestPDFCacheManager::errorAnswerIsNeverStored_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("hadCopy");
+    QTest::newRow("404 without a copy") << 404 << false;
+    QTest::newRow("500 without a copy") << 500 << false;
+    QTest::newRow("404 keeps the copy") << 404 << true;
+    QTest::newRow("503 keeps the copy") << 503 << true;
+}
+
+void TestPDFCacheManager::errorAnswerIsNeverStored()
+{
+    QFETCH(int, status);
+    QFETCH(bool, hadCopy);
+    const QUrl url = m_server.url(QStringLiteral("/flaky.pdf"));
+    const QString localPath = QDir(folder()).filePath(PDFCacheManager::cachedFileName(url));
+    if (hadCopy) {
+        m_server.setAnswer(url.path(), {200, QByteArrayLiteral("good copy"), 0});
+        m_cache->cachedFileURL(url.toString());
+        QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("good copy"));
+    }
+
+    m_server.setAnswer(url.path(), {status, QByteArrayLiteral("<html>error page</html>"), 0});
+    QSignalSpy finished(m_cache.get(), &PDFCacheManager::downloadFinished);
+    m_cache->cachedFileURL(url.toString());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().at(1).toBool(), false);
+
+    QFile file(localPath);
+    QCOMPARE(file.exists(), hadCopy);
+    if (hadCopy) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArrayLiteral("good copy"));
+    }
+}
+
+void TestPDFCacheManager::addressesSharingAFileNameKeepTheirOwnCopies()
+{
+    const QUrl a = m_server.url(QStringLiteral("/brand-a/doc.pdf"));
+    const QUrl b = m_server.url(QStringLiteral("/brand-b/doc.pdf"));
+    m_server.setAnswer(a.path(), {200, QByteArrayLiteral("document A"), 0});
+    m_server.setAnswer(b.path(), {200, QByteArrayLiteral("document B"), 0});
+
+    m_cache->cachedFileURL(a.toString());
+    QCOMPARE(waitForStoredCopy(a), QByteArrayLiteral("document A"));
+    m_cache->cachedFileURL(b.toString());
+    QCOMPARE(waitForStoredCopy(b), QByteArrayLiteral("document B"));
+
+    QFile copyOfA(m_cache->cachedFileURL(a.toString())->toLocalFile());
+    QVERIFY(copyOfA.open(QIODevice::ReadOnly));
+    QCOMPARE(copyOfA.readAll(), QByteArrayLiteral("document A"));
+    QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 2);
+}
+
+void TestPDFCacheManager::escapedPathStaysInsideTheFolder()
+{
+    const QString path = QStringLiteral("/docs/..%2F..%2F..%2Fescaped.pdf");
+    const QUrl url = m_server.url(path);
+    m_server.setAnswer(path, {200, QByteArrayLiteral("payload"), 0});
+
+    m_cache->cachedFileURL(url.toString());
+    QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("payload"));
+
+    const QStringList inside = QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(inside, QStringList{PDFCacheManager::cachedFileName(url)});
+    QVERIFY(!inside.first().contains(QLatin1String("escaped")));
+    QVERIFY(!QFile::exists(QDir(folder()).filePath(QStringLiteral("../escaped.pdf"))));
+    QVERIFY(!QFile::exists(QDir(folder()).filePath(QStringLiteral("../../escaped.pdf"))));
+}
+
+void TestPDFCacheManager::downloadCarriesNoAppHeaders()
+{
+    const QUrl url = m_server.url(QStringLiteral("/public.pdf"));
+    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("public"), 0});
+    m_cache->cachedFileURL(url.toString());
+    QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("public"));
+
+    QCOMPARE(m_server.requests().size(), 1);
+    const auto &request = m_server.requests().first();
+    QCOMPARE(request.method, QByteArrayLiteral("GET"));
+    QVERIFY(!request.headers.contains("authorization"));
+    QVERIFY(!request.headers.contains("version"));
+    QVERIFY(!request.headers.contains("compilation"));
+}
+
+void TestPDFCacheManager::unusableAddressYieldsNothing_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("not an address") << QStringLiteral("http://exa mple.com/a b.pdf");
+    QTest::newRow("relative") << QStringLiteral("doc.pdf");
+    QTest::newRow("no host") << QStringLiteral("http:///doc.pdf");
+    QTest::newRow("local file") << QStringLiteral("file:///etc/passwd");
+    QTest::newRow("other scheme") << QStringLiteral("ftp://127.0.0.1/doc.pdf");
+}
+
+void TestPDFCacheManager::unusableAddressYieldsNothing()
+{
+    QFETCH(QString, address);
+    QCOMPARE(m_cache->cachedFileURL(address), std::nullopt);
+    QTest::qWait(50);
+    QVERIFY(m_server.requests().isEmpty());
+    QVERIFY(QDir(folder()).isEmpty());
+}
+
+void TestPDFCacheManager::missingFolderYieldsNothing()
+{
+    QVERIFY(QDir(folder()).removeRecursively());
+    QCOMPARE(m_cache->cacheFolderURL(), std::nullopt);
+    const QUrl url = m_server.url(QStringLiteral("/doc.pdf"));
+    QCOMPARE(m_cache->cachedFileURL(url.toString()), std::nullopt);
+    QVERIFY(!m_cache->isDownloading(url));
+    m_cache->evictIfNeeded(); // nothing to do, and no crash
+}
+
+void TestPDFCacheManager::evictionAtTheLimit_data()
+{
+    QTest::addColumn<qint64>("extraBytes");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::newRow("exactly the limit") << qint64(0) << QStringList{"new.pdf", "old.pdf", "older.pdf"};
+    QTest::newRow("one byte over") << qint64(1) << QStringList{"new.pdf", "old.pdf"};
+}
+
+void TestPDFCacheManager::evictionAtTheLimit()
+{
+    QFETCH(qint64, extraBytes);
+    QFETCH(QStringList, remaining);
+    const qint64 limit = PDFCacheManager::bytesPerMegaByte; // the test cache holds 1 MB
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    writeFile(QStringLiteral("old.pdf"), limit / 4, now.addSecs(-3600));
+    writeFile(QStringLiteral("older.pdf"), limit / 4, now.addSecs(-7200));
+    writeFile(QStringLiteral("new.pdf"), limit / 2 + extraBytes, now.addSecs(-60));
+
+    m_cache->evictIfNeeded();
+    QCOMPARE(QDir(folder()).entryList(QDir::Files, QDir::Name), remaining);
+    // Still over the limit or not, one pass removes at most one file.
+    m_cache->evictIfNeeded();
+    QCOMPARE(QDir(folder()).entryList(QDir::Files, QDir::Name), remaining);
+}
+
+void TestPDFCacheManager::lookupOverTheLimitRemovesOneFile()
+{
+    const qint64 limit = PDFCacheManager::bytesPerMegaByte;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QUrl url = m_server.url(QStringLiteral("/kept.pdf"));
+    m_server.setAnswer(url.path(), {200, QByteArray(limit / 2, 'k'), 0});
+    m_cache->cachedFileURL(url.toString());
+    QCOMPARE(waitForStoredCopy(url).size(), limit / 2);
+    // From now on refreshes fail, so the copy is only read, never rewritten.
+    m_server.setAnswer(url.path(), {503, QByteArrayLiteral("busy"), 0});
+
+    const QString kept = PDFCacheManager::cachedFileName(url);
+    QFile keptFile(QDir(folder()).filePath(kept));
+    QVERIFY(keptFile.open(QIODevice::ReadWrite));
+    QVERIFY(keptFile.setFileTime(now.addSecs(-9000), QFileDevice::FileAccessTime));
+    keptFile.close();
+    writeFile(QStringLiteral("a.pdf"), limit / 4, now.addSecs(-3600));
+    writeFile(QStringLiteral("b.pdf"), limit / 4, now.addSecs(-1800));
+
+    // Exactly at the limit: nothing goes, and the hit marks its copy as read.
+    QVERIFY(m_cache->cachedFileURL(url.toString())->isLocalFile());
+    waitForStoredCopy(url);
+    QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 3);
+
+    // One byte over: the least recently read file goes, and only that one.
+    writeFile(QStringLiteral("c.pdf"), 1, now.addSecs(-60));
+    QVERIFY(m_cache->cachedFileURL(url.toString())->isLocalFile());
+    waitForStoredCopy(url);
+    QStringList expected{QStringLiteral("b.pdf"), QStringLiteral("c.pdf"), kept};
+    expected.sort();
+    QCOMPARE(QDir(folder()).entryList(QDir::Files, QDir::Name), expected);
+}
+
+QTEST_GUILESS_MAIN(TestPDFCacheManager)
+#include "tst_pdfcachemanager.moc"
