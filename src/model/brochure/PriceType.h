@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "core/EnumJson.h"
+
 enum class PriceType : qint64 {
     main = 1,
     terrace = 2,
@@ -42,19 +44,16 @@ inline size_t qHash(PriceType type, size_t seed = 0) noexcept
     return ::qHash(rawValue(type), seed);
 }
 
-// A column travels as one bare integer; a text, even of digits, is no column.
+// One bare integer; a text (even of digits), a Boolean or a number without a case fails.
+inline bool jsonDecodeEnum(const QJsonValue &json, PriceType &out, JsonError &error)
+{
+    return enumjson::decodeInteger(json, out, error, "PriceType", &priceTypeFromRawValue);
+}
+
 inline bool jsonDecodeEnum(const QJsonValue &json, PriceType &out)
 {
-    if (!json.isDouble())
-        return false;
-    const qint64 a = json.toInteger(0);
-    if (a != json.toInteger(1))
-        return false; // a fraction or out of range
-    const auto type = priceTypeFromRawValue(a);
-    if (!type)
-        return false;
-    out = *type;
-    return true;
+    JsonError ignored;
+    return jsonDecodeEnum(json, out, ignored);
 }
 
 inline QJsonValue jsonEncodeEnum(PriceType type)
