@@ -264,6 +264,26 @@ struct JsonCodec<QMap<QString, T>> {
             object.insert(it.key(), JsonCodec<T>::encode(it.value()));
         return object;
     }
+// A record that is only ever read (a server answer): `static JsonResult<T> fromJson(const QJsonValue &)`
+// without a toJson. Such a record can be decoded, alone or in lists, but not written.
+template <class T>
+concept JsonDecodableRecord = requires(const QJsonValue &json) {
+    { T::fromJson(json) } -> std::same_as<JsonResult<T>>;
+};
+
+template <class T>
+    requires(JsonDecodableRecord<T> && !JsonRecord<T>)
+struct JsonCodec<T> {
+    static bool decode(const QJsonValue &json, T &out, JsonError &error)
+    {
+        auto result = T::fromJson(json);
+        if (!result.ok()) {
+            error = result.error();
+            return false;
+        }
+        out = std::move(result).value();
+        return true;
+    }
 };
 
 QString describeJsonValue(const QJsonValue &json);
