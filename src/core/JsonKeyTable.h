@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -224,6 +225,43 @@ struct JsonCodec<QList<T>> {
         for (const T &value : values)
             array.append(JsonCodec<T>::encode(value));
         return array;
+    }
+};
+
+// A JSON object read as a map from its keys to values of one type (for instance
+// the server's validation errors: field name to a list of messages).
+template <class T>
+struct JsonCodec<QMap<QString, T>> {
+    static bool decode(const QJsonValue &json, QMap<QString, T> &out, JsonError &error)
+    {
+        if (!json.isObject()) {
+            error = JsonError{QString(), QStringLiteral("expected an object")};
+            return false;
+        }
+        const QJsonObject object = json.toObject();
+        QMap<QString, T> items;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.value().isNull() || it.value().isUndefined()) {
+                error = JsonError{QString(), QStringLiteral("null value")}.under(it.key());
+                return false;
+            }
+            T item{};
+            JsonError inner;
+            if (!JsonCodec<T>::decode(it.value(), item, inner)) {
+                error = inner.under(it.key());
+                return false;
+            }
+            items.insert(it.key(), std::move(item));
+        }
+        out = std::move(items);
+        return true;
+    }
+    static QJsonValue encode(const QMap<QString, T> &values)
+    {
+        QJsonObject object;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            object.insert(it.key(), JsonCodec<T>::encode(it.value()));
+        return object;
     }
 };
 
