@@ -80,7 +80,7 @@ inline constexpr const char *jsonDateFormat = "dd-MM-yyyy HH:mm:ss";
 
 // --- codecs --------------------------------------------------------------------
 // JsonCodec<T>::decode returns false and fills `error` (path relative to the value);
-// JsonCodec<T>::encode gives the JSON form. Records, enumerations and lists plug in
+// JsonCodec<T>::encode gives the JSON form. Records, enumerations, lists and maps plug in
 // through the concepts below.
 
 template <class T, class Enable = void>
@@ -228,8 +228,8 @@ struct JsonCodec<QList<T>> {
     }
 };
 
-// A JSON object read as a map from its keys to values of one type (for instance
-// the server's validation errors: field name to a list of messages).
+// A JSON object whose keys are data (e.g. "errors": {"field": ["message", ...]}); each
+// value must be of T, and a null value fails like a null list element.
 template <class T>
 struct JsonCodec<QMap<QString, T>> {
     static bool decode(const QJsonValue &json, QMap<QString, T> &out, JsonError &error)
@@ -241,13 +241,14 @@ struct JsonCodec<QMap<QString, T>> {
         const QJsonObject object = json.toObject();
         QMap<QString, T> items;
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (it.value().isNull() || it.value().isUndefined()) {
+            const QJsonValue element = it.value();
+            if (element.isNull() || element.isUndefined()) {
                 error = JsonError{QString(), QStringLiteral("null value")}.under(it.key());
                 return false;
             }
             T item{};
             JsonError inner;
-            if (!JsonCodec<T>::decode(it.value(), item, inner)) {
+            if (!JsonCodec<T>::decode(element, item, inner)) {
                 error = inner.under(it.key());
                 return false;
             }
@@ -262,6 +263,26 @@ struct JsonCodec<QMap<QString, T>> {
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             object.insert(it.key(), JsonCodec<T>::encode(it.value()));
         return object;
+    }
+// A record that is only ever read (a server answer): `static JsonResult<T> fromJson(const QJsonValue &)`
+// without a toJson. Such a record can be decoded, alone or in lists, but not written.
+template <class T>
+concept JsonDecodableRecord = requires(const QJsonValue &json) {
+    { T::fromJson(json) } -> std::same_as<JsonResult<T>>;
+};
+
+template <class T>
+    requires(JsonDecodableRecord<T> && !JsonRecord<T>)
+struct JsonCodec<T> {
+    static bool decode(const QJsonValue &json, T &out, JsonError &error)
+    {
+        auto result = T::fromJson(json);
+        if (!result.ok()) {
+            error = result.error();
+            return false;
+        }
+        out = std::move(result).value();
+        return true;
     }
 };
 

@@ -26,17 +26,6 @@ JsonResult<UserProfile::Customer> UserProfile::Customer::fromJson(const QJsonVal
     return in.finish(std::move(r));
 }
 
-bool JsonCodec<UserProfile::Customer>::decode(const QJsonValue &json, UserProfile::Customer &out, JsonError &error)
-{
-    auto result = UserProfile::Customer::fromJson(json);
-    if (!result.ok()) {
-        error = result.error();
-        return false;
-    }
-    out = std::move(result).value();
-    return true;
-}
-
 JsonResult<UserProfile> UserProfile::fromJson(const QJsonValue &json)
 {
     JsonKeyReader in(json);

@@ -39,10 +39,3 @@ struct UserProfile {
     bool operator==(const UserProfile &) const = default;
     static JsonResult<UserProfile> fromJson(const QJsonValue &json);
 };
-
-// Decoding only, so the key-table helper's record codec (which wants both ways) is
-// given its reading half here.
-template <>
-struct JsonCodec<UserProfile::Customer> {
-    static bool decode(const QJsonValue &json, UserProfile::Customer &out, JsonError &error);
-};
