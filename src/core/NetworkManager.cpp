@@ -1,5 +1,10 @@
 #include "core/NetworkManager.h"
 
+#include "model/brochure/Customer.h"
+#include "model/brochure/PriceRecommendationResponse.h"
+#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/brochure/SaveBrochuresOrderResponse.h"
+
 #include "platform/foundation/AppBundle.h"
 
 #include <QDebug>
@@ -126,6 +131,31 @@ void NetworkManager::login(const QString &login, const std::optional<QString> &p
                          ParameterEncoding::urlFormBody, parameters, std::move(success), std::move(failure), marker);
 }
 
+void NetworkManager::fetchCustomers(const QVariantMap &searchParameters, Success<QList<Customer>> success,
+                                    Failure failure)
+{
+    QVariantMap parameters = searchParameters;
+    const std::optional<SectionIdentifier> section = m_section ? m_section() : std::nullopt;
+    if (section)
+        parameters.insert(QStringLiteral("application_type_id"), applicationTypeIdentifier(*section));
+    else
+        // The search is only offered inside a section; without one the server decides.
+        qInfo().noquote() << "Customer search without an open section";
+    request<QList<Customer>>(m_endpoints.address(QStringLiteral("getCustomerDataFromOrvoCodeURL")), Method::get,
+                             ParameterEncoding::urlQuery, parameters, std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchPriceRecommendation(qint64 productId, const QString &postalCode, const QString &locality,
+                                              Success<PriceRecommendationResponse> success, Failure failure)
+{
+    request<PriceRecommendationResponse>(
+        m_endpoints.address(QStringLiteral("priceRecommendationURL")), Method::post, ParameterEncoding::urlQuery,
+        QVariantMap{{QStringLiteral("product_id"), productId},
+                    {QStringLiteral("placePostalCode"), postalCode},
+                    {QStringLiteral("placeLocality"), locality}},
+        std::move(success), std::move(failure));
+}
+
 void NetworkManager::claimOrder(qint64 orderId, const QString &comment, Success<MessageResponse> success,
                                 Failure failure)
 {
@@ -199,4 +229,11 @@ void NetworkManager::fetchUserProfile(Success<UserProfile> success, Failure fail
 {
     request<UserProfile>(m_endpoints.address(QStringLiteral("profileInformationURL")), Method::get,
                          ParameterEncoding::urlFormBody, std::nullopt, std::move(success), std::move(failure));
+}
+
+void NetworkManager::uploadBrochureOrder(const SaveBrochuresOrder &order, Success<SaveBrochuresOrderResponse> success,
+                                         Failure failure)
+{
+    sendOrder<SaveBrochuresOrder, SaveBrochuresOrderResponse>(QStringLiteral("saveOrderURL"), order,
+                                                              std::move(success), std::move(failure));
 }

@@ -18,6 +18,14 @@
 #include <memory>
 #include <optional>
 
+// Records of the order models, named here so this header stays light; the
+// operations' bodies include them.
+struct Customer;
+struct PriceRecommendationResponse;
+struct SaveBrochuresOrder;
+struct SaveBrochuresOrderResponse;
+enum class OrderRequestType : qint64;
+
 // A record the client can decode an answer into: a type with a static fromJson, or a
 // list of such records (a JSON array).
 template <class T>
@@ -73,6 +81,14 @@ public:
         // Base address and path joined as plain text, nothing inserted or escaped.
         QString address(const QString &key) const { return baseURL + paths.value(key); }
     };
+
+    // What an order request asks of the server (the order's "save").
+    using OrderRequestType = ::OrderRequestType;
+    using SimpleResponse = ::SimpleResponse;
+    using MessageResponse = ::MessageResponse;
+    using ValidationErrorsResponse = ::ValidationErrorsResponse;
+    using OutdatedVersionErrorResponse = ::OutdatedVersionErrorResponse;
+    using DemandBrandQrErrorResponse = ::DemandBrandQrErrorResponse;
 
     template <class T>
     using Success = std::function<void(const T &)>;
@@ -139,6 +155,10 @@ public:
     // --- server operations (one per endpoint; the answer goes to the callbacks) ---
     void login(const QString &login, const std::optional<QString> &password, const std::optional<QString> &token,
                Success<LoginResult> success, Failure failure, const QByteArray &marker = {});
+    // The caller's search entries plus "application_type_id" of the open section.
+    void fetchCustomers(const QVariantMap &searchParameters, Success<QList<Customer>> success, Failure failure);
+    void fetchPriceRecommendation(qint64 productId, const QString &postalCode, const QString &locality,
+                                  Success<PriceRecommendationResponse> success, Failure failure);
     void claimOrder(qint64 orderId, const QString &comment, Success<MessageResponse> success, Failure failure);
     void sendSuggestion(qint64 categoryId, const QString &text, Success<MessageResponse> success, Failure failure);
     void demandBrandQr(qint64 orderId, qint64 qrId, qint64 qrTypeId, qint64 quantityQr, qint64 quantityQrCircular,
@@ -153,6 +173,9 @@ public:
     // Requests the screens make through the generic request.
     void fetchUserInformation(Success<LoginResult> success, Failure failure);
     void fetchUserProfile(Success<UserProfile> success, Failure failure);
+    // The brochure order upload of the send screen, the orders list and the background task.
+    void uploadBrochureOrder(const SaveBrochuresOrder &order, Success<SaveBrochuresOrderResponse> success,
+                             Failure failure);
 
     // The order sends: the order's own JSON (sorted keys, the app's dates) read back
     // and sent as one compact JSON object. An order that cannot be encoded sends nothing

@@ -1,5 +1,8 @@
 #include "core/NetworkManager.h"
 
+#include "core/AppSingleton.h"
+#include "core/NetworkConfiguration.h"
+
 #include "platform/reachability/Reachability.h"
 
 #include <QMutex>
@@ -20,8 +23,13 @@ std::unique_ptr<NetworkManager> &sharedSlot()
 
 NetworkManager::Endpoints NetworkManager::sharedEndpoints()
 {
-    qFatal("NetworkManager: no endpoint configuration is available");
-    return {};
+    const NetworkConfiguration &configuration = NetworkConfiguration::loadFromBundle();
+    Endpoints endpoints;
+    endpoints.baseURL = configuration.urls.baseURLDev;
+    const QJsonObject urls = configuration.urls.toJson();
+    for (auto it = urls.begin(); it != urls.end(); ++it)
+        endpoints.paths.insert(it.key(), it.value().toString());
+    return endpoints;
 }
 
 bool NetworkManager::isConnectedToNetwork()
@@ -33,8 +41,12 @@ NetworkManager &NetworkManager::shared()
 {
     QMutexLocker lock(&sharedGuard());
     auto &slot = sharedSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<NetworkManager>(sharedEndpoints());
+        // The session state is read at the moment a request is made.
+        slot->setPushTokenProvider([] { return AppSingleton::shared().pushToken; });
+        slot->setSectionProvider([] { return AppSingleton::shared().actualSection; });
+    }
     return *slot;
 }
 
