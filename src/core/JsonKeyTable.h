@@ -264,6 +264,8 @@ struct JsonCodec<QMap<QString, T>> {
             object.insert(it.key(), JsonCodec<T>::encode(it.value()));
         return object;
     }
+};
+
 // A record that is only ever read (a server answer): `static JsonResult<T> fromJson(const QJsonValue &)`
 // without a toJson. Such a record can be decoded, alone or in lists, but not written.
 template <class T>
