@@ -180,12 +180,14 @@ template <JsonEnumeration E>
 struct JsonCodec<E> {
     static bool decode(const QJsonValue &json, E &out, JsonError &error)
     {
-        if constexpr (JsonEnumerationWithError<E>)
+        if constexpr (JsonEnumerationWithError<E>) {
             return jsonDecodeEnum(json, out, error);
-        if (jsonDecodeEnum(json, out))
-            return true;
-        error = JsonError{QString(), QStringLiteral("value %1 is no case of the enumeration").arg(describeJson(json))};
-        return false;
+        } else {
+            if (jsonDecodeEnum(json, out))
+                return true;
+            error = JsonError{QString(), QStringLiteral("value %1 is no case of the enumeration").arg(describeJson(json))};
+            return false;
+        }
     }
     static QJsonValue encode(E value) { return jsonEncodeEnum(value); }
     static QString describeJson(const QJsonValue &json);
