@@ -180,12 +180,14 @@ template <JsonEnumeration E>
 struct JsonCodec<E> {
     static bool decode(const QJsonValue &json, E &out, JsonError &error)
     {
-        if constexpr (JsonEnumerationWithError<E>)
+        if constexpr (JsonEnumerationWithError<E>) {
             return jsonDecodeEnum(json, out, error);
-        if (jsonDecodeEnum(json, out))
-            return true;
-        error = JsonError{QString(), QStringLiteral("value %1 is no case of the enumeration").arg(describeJson(json))};
-        return false;
+        } else {
+            if (jsonDecodeEnum(json, out))
+                return true;
+            error = JsonError{QString(), QStringLiteral("value %1 is no case of the enumeration").arg(describeJson(json))};
+            return false;
+        }
     }
     static QJsonValue encode(E value) { return jsonEncodeEnum(value); }
     static QString describeJson(const QJsonValue &json);
@@ -264,6 +266,8 @@ struct JsonCodec<QMap<QString, T>> {
             object.insert(it.key(), JsonCodec<T>::encode(it.value()));
         return object;
     }
+};
+
 // A record that is only ever read (a server answer): `static JsonResult<T> fromJson(const QJsonValue &)`
 // without a toJson. Such a record can be decoded, alone or in lists, but not written.
 template <class T>
