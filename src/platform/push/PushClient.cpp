@@ -1,0 +1,106 @@
+#include "platform/push/PushClient.h"
+
+#include "platform/foundation/AppPaths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+constexpr const char *registrationKey = "registration_token";
+constexpr const char *deviceKey = "device_token";
+constexpr int deviceTokenBytes = 32;
+}
+
+PushClient::PushClient(QString folder, QObject *parent)
+    : QObject(parent)
+    , m_folder(std::move(folder))
+{
+}
+
+PushClient &PushClient::shared()
+{
+    static PushClient *client = new PushClient;
+    return *client;
+}
+
+QString PushClient::filePath() const
+{
+    const QString folder = m_folder.isEmpty() ? AppPaths::applicationSupport() : m_folder;
+    return QDir(folder).filePath(QString::fromLatin1(fileName));
+}
+
+std::optional<PushClient::Registration> PushClient::load() const
+{
+    QFile file(filePath());
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qInfo().noquote() << "Push registration unreadable:" << file.errorString();
+        return std::nullopt;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    const QString token = object.value(QLatin1String(registrationKey)).toString();
+    const QByteArray device = QByteArray::fromHex(object.value(QLatin1String(deviceKey)).toString().toLatin1());
+    if (token.isEmpty() || device.size() != deviceTokenBytes) {
+        qInfo().noquote() << "Push registration damaged; a new one is made";
+        return std::nullopt;
+    }
+    return Registration{token, device};
+}
+
+bool PushClient::save(const Registration &registration, QString *error) const
+{
+    QJsonObject object;
+    object.insert(QLatin1String(registrationKey), registration.registrationToken);
+    object.insert(QLatin1String(deviceKey), QString::fromLatin1(registration.deviceToken.toHex()));
+    QSaveFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+PushClient::Registration PushClient::ensured(QString *saveError)
+{
+    if (std::optional<Registration> kept = load())
+        return *kept;
+    Registration fresh;
+    fresh.registrationToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    fresh.deviceToken.resize(deviceTokenBytes);
+    QRandomGenerator::system()->generate(fresh.deviceToken.begin(), fresh.deviceToken.end());
+    if (!save(fresh, saveError))
+        qInfo().noquote() << "Could not keep the push registration:" << *saveError;
+    return fresh;
+}
+
+void PushClient::configure()
+{
+    QString saveError;
+    const Registration registration = ensured(&saveError);
+    m_registrationToken = registration.registrationToken;
+    m_configured = true;
+    const QString token = registration.registrationToken;
+    QMetaObject::invokeMethod(this, [this, token] { emit registrationTokenReceived(token); }, Qt::QueuedConnection);
+}
+
+void PushClient::registerForRemoteNotifications()
+{
+    QString saveError;
+    const Registration registration = ensured(&saveError);
+    if (!saveError.isEmpty()) {
+        const QString error = QStringLiteral("The push registration could not be kept: ") + saveError;
+        QMetaObject::invokeMethod(
+            this, [this, error] { emit didFailToRegisterForRemoteNotifications(error); }, Qt::QueuedConnection);
+        return;
+    }
+    const QByteArray device = registration.deviceToken;
+    QMetaObject::invokeMethod(
+        this, [this, device] { emit didRegisterForRemoteNotifications(device); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,169 @@
+#include "platform/ui/AppWindow.h"
+
+#include <QGridLayout>
+#include <QHideEvent>
+#include <QPainter>
+#include <QStackedLayout>
+
+namespace {
+// The dimmed backdrop of a page sheet: the presenter stays visible behind it.
+class SheetBackdrop : public QWidget {
+public:
+    explicit SheetBackdrop(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 90));
+    }
+};
+}
+
+AppWindow::AppWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_layers(new QStackedLayout(this))
+{
+    m_layers->setStackingMode(QStackedLayout::StackAll);
+    m_layers->setContentsMargins(0, 0, 0, 0);
+    resize(defaultSize);
+}
+
+AppWindow::~AppWindow() = default;
+
+AppWindow *AppWindow::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *window = qobject_cast<AppWindow *>(const_cast<QWidget *>(w)))
+            return window;
+    }
+    return nullptr;
+}
+
+void AppWindow::setRootViewController(ViewController *root)
+{
+    ViewController *old = m_root;
+    if (old == root)
+        return;
+    const bool live = isVisible();
+
+    // Nothing the old root presented may stay above the new one.
+    if (old && old->outermostViewController()->m_presented)
+        old->outermostViewController()->dismissPresented({});
+
+    if (root && live)
+        root->loadViewIfNeeded();
+    if (live) {
+        if (old)
+            old->beginAppearanceTransition(false);
+        if (root)
+            root->beginAppearanceTransition(true);
+    }
+    if (root) {
+        m_layers->insertWidget(0, root);
+        root->show();
+    }
+    m_root = root;
+    if (m_presentations.isEmpty() && root)
+        m_layers->setCurrentWidget(root);
+    if (live) {
+        if (old)
+            old->endAppearanceTransition();
+        if (root)
+            root->endAppearanceTransition();
+    }
+    if (old) {
+        m_layers->removeWidget(old);
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+}
+
+void AppWindow::addPresentationLayer(ViewController *screen)
+{
+    QWidget *host = nullptr;
+    if (screen->modalPresentationStyle() == ModalPresentationStyle::FullScreen) {
+        host = new QWidget(this);
+        auto *layout = new QGridLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(screen, 0, 0);
+    } else {
+        host = new SheetBackdrop(this);
+        auto *layout = new QGridLayout(host);
+        layout->addWidget(screen, 1, 1);
+        layout->setRowStretch(0, 1);
+        layout->setRowStretch(1, 10);
+        layout->setRowStretch(2, 1);
+        layout->setColumnStretch(0, 1);
+        layout->setColumnStretch(1, 5);
+        layout->setColumnStretch(2, 1);
+        screen->setAutoFillBackground(true);
+    }
+    host->setObjectName(QStringLiteral("presentationLayer"));
+    screen->show();
+    m_layers->addWidget(host);
+    m_layers->setCurrentWidget(host);
+    m_presentations.append(Layer{host, screen});
+}
+
+void AppWindow::removePresentationLayer(ViewController *screen)
+{
+    for (qsizetype i = 0; i < m_presentations.size(); ++i) {
+        if (m_presentations.at(i).screen != screen)
+            continue;
+        QWidget *host = m_presentations.at(i).host;
+        m_presentations.removeAt(i);
+        screen->hide();
+        screen->setParent(nullptr);
+        if (host) {
+            m_layers->removeWidget(host);
+            host->deleteLater();
+        }
+        break;
+    }
+    if (!m_presentations.isEmpty() && m_presentations.last().host)
+        m_layers->setCurrentWidget(m_presentations.last().host);
+    else if (m_root)
+        m_layers->setCurrentWidget(m_root);
+}
+
+QList<ViewController *> AppWindow::visibleScreens() const
+{
+    QList<ViewController *> result;
+    for (qsizetype i = m_presentations.size() - 1; i >= 0; --i) {
+        ViewController *screen = m_presentations.at(i).screen;
+        if (!screen)
+            continue;
+        result.append(screen);
+        if (screen->modalPresentationStyle() == ModalPresentationStyle::FullScreen)
+            return result;
+    }
+    if (m_root)
+        result.append(m_root);
+    return result;
+}
+
+void AppWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const QList<ViewController *> screens = visibleScreens();
+    for (ViewController *screen : screens)
+        screen->beginAppearanceTransition(true);
+    for (ViewController *screen : screens)
+        screen->endAppearanceTransition();
+}
+
+void AppWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    const QList<ViewController *> screens = visibleScreens();
+    for (ViewController *screen : screens)
+        screen->beginAppearanceTransition(false);
+    for (ViewController *screen : screens)
+        screen->endAppearanceTransition();
+}
