@@ -267,6 +267,37 @@ private slots:
         QCOMPARE(cancelled, 1);
     }
 
+    void sharedPresenterCanBeReplaced()
+    {
+        auto fake = std::make_shared<RecordingAlertPresenter>();
+        AlertPresenter::setShared(fake);
+        QCOMPARE(&AlertPresenter::shared(), fake.get());
+        AlertPresenter::setShared(nullptr);
+        QVERIFY(dynamic_cast<WidgetAlertPresenter *>(&AlertPresenter::shared()));
+    }
+
+    void realActionSheetStacksItsButtons()
+    {
+        WidgetAlertPresenter real;
+        Alert sheet;
+        sheet.style = Alert::Style::ActionSheet;
+        sheet.title = QStringLiteral("Formato");
+        QString chosen;
+        for (const QString &title : {QStringLiteral("A4"), QStringLiteral("A5")})
+            sheet.actions.append(AlertAction{title, AlertActionStyle::Default,
+                                             [&](const AlertResponse &r) { chosen = r.actionTitle; }});
+        sheet.actions.append(AlertAction{QStringLiteral("Cancelar"), AlertActionStyle::Cancel, {}});
+        real.present(screen.get(), sheet);
+        QDialog *dialog = screen->findChild<QDialog *>("alertDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 2000);
+        auto *first = dialog->findChild<QPushButton *>("alertButton0");
+        auto *second = dialog->findChild<QPushButton *>("alertButton1");
+        QVERIFY(second->geometry().top() > first->geometry().top());
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(chosen, QStringLiteral("A5"));
+    }
+
     void focusMovesToTheNextTag()
     {
         auto *form = new QWidget(screen.get());
