@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -79,7 +80,7 @@ inline constexpr const char *jsonDateFormat = "dd-MM-yyyy HH:mm:ss";
 
 // --- codecs --------------------------------------------------------------------
 // JsonCodec<T>::decode returns false and fills `error` (path relative to the value);
-// JsonCodec<T>::encode gives the JSON form. Records, enumerations and lists plug in
+// JsonCodec<T>::encode gives the JSON form. Records, enumerations, lists and maps plug in
 // through the concepts below.
 
 template <class T, class Enable = void>
@@ -179,12 +180,14 @@ template <JsonEnumeration E>
 struct JsonCodec<E> {
     static bool decode(const QJsonValue &json, E &out, JsonError &error)
     {
-        if constexpr (JsonEnumerationWithError<E>)
+        if constexpr (JsonEnumerationWithError<E>) {
             return jsonDecodeEnum(json, out, error);
-        if (jsonDecodeEnum(json, out))
-            return true;
-        error = JsonError{QString(), QStringLiteral("value %1 is no case of the enumeration").arg(describeJson(json))};
-        return false;
+        } else {
+            if (jsonDecodeEnum(json, out))
+                return true;
+            error = JsonError{QString(), QStringLiteral("value %1 is no case of the enumeration").arg(describeJson(json))};
+            return false;
+        }
     }
     static QJsonValue encode(E value) { return jsonEncodeEnum(value); }
     static QString describeJson(const QJsonValue &json);
@@ -224,6 +227,66 @@ struct JsonCodec<QList<T>> {
         for (const T &value : values)
             array.append(JsonCodec<T>::encode(value));
         return array;
+    }
+};
+
+// A JSON object whose keys are data (e.g. "errors": {"field": ["message", ...]}); each
+// value must be of T, and a null value fails like a null list element.
+template <class T>
+struct JsonCodec<QMap<QString, T>> {
+    static bool decode(const QJsonValue &json, QMap<QString, T> &out, JsonError &error)
+    {
+        if (!json.isObject()) {
+            error = JsonError{QString(), QStringLiteral("expected an object")};
+            return false;
+        }
+        const QJsonObject object = json.toObject();
+        QMap<QString, T> items;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QJsonValue element = it.value();
+            if (element.isNull() || element.isUndefined()) {
+                error = JsonError{QString(), QStringLiteral("null value")}.under(it.key());
+                return false;
+            }
+            T item{};
+            JsonError inner;
+            if (!JsonCodec<T>::decode(element, item, inner)) {
+                error = inner.under(it.key());
+                return false;
+            }
+            items.insert(it.key(), std::move(item));
+        }
+        out = std::move(items);
+        return true;
+    }
+    static QJsonValue encode(const QMap<QString, T> &values)
+    {
+        QJsonObject object;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            object.insert(it.key(), JsonCodec<T>::encode(it.value()));
+        return object;
+    }
+};
+
+// A record that is only ever read (a server answer): `static JsonResult<T> fromJson(const QJsonValue &)`
+// without a toJson. Such a record can be decoded, alone or in lists, but not written.
+template <class T>
+concept JsonDecodableRecord = requires(const QJsonValue &json) {
+    { T::fromJson(json) } -> std::same_as<JsonResult<T>>;
+};
+
+template <class T>
+    requires(JsonDecodableRecord<T> && !JsonRecord<T>)
+struct JsonCodec<T> {
+    static bool decode(const QJsonValue &json, T &out, JsonError &error)
+    {
+        auto result = T::fromJson(json);
+        if (!result.ok()) {
+            error = result.error();
+            return false;
+        }
+        out = std::move(result).value();
+        return true;
     }
 };
 

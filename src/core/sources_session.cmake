@@ -1,8 +1,11 @@
+# The font registration needs the application's font database.
+find_package(Qt6 REQUIRED COMPONENTS Gui)
 # The session: remembered credentials in the keychain, the stored session files, the
 # documents-folder JSON files and the catalogue's fonts.
 list(APPEND VELMO_CORE_SOURCES
     AuthCredentials.cpp AuthCredentials.h
     AuthManager.cpp AuthManager.h
     AuthManagerShared.cpp
-    DocumentFiles.cpp DocumentFiles.h)
-list(APPEND VELMO_CORE_LIBS velmo_platform_keychain)
+    DocumentFiles.cpp DocumentFiles.h
+    FontDownloader.cpp FontDownloader.h)
+list(APPEND VELMO_CORE_LIBS velmo_platform_keychain Qt6::Gui)

@@ -1,3 +1,5 @@
 # Session tests: credentials, documents-folder files, stored session, fonts, token refresh.
+find_package(Qt6 REQUIRED COMPONENTS Gui)
 velmo_add_test(tst_authmanager SOURCES tst_authmanager.cpp LIBS velmo_core)
 velmo_add_test(tst_documentfiles SOURCES tst_documentfiles.cpp LIBS velmo_core)
+velmo_add_test(tst_fontdownloader SOURCES tst_fontdownloader.cpp LIBS velmo_core Qt6::HttpServer)

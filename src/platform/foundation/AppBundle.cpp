@@ -7,7 +7,8 @@ std::optional<QString> AppBundle::pathForResource(const QString &name, const QSt
 {
     const QString fileName = type.isEmpty() ? name : name + QLatin1Char('.') + type;
     // A resource name is one plain file name: nothing may walk out of the folder.
-    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName.startsWith(QLatin1Char('.')))
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+        || fileName.startsWith(QLatin1Char('.')))
         return std::nullopt;
 
     const QString overrideDir = qEnvironmentVariable(resourcesOverrideVariable);
@@ -17,7 +18,8 @@ std::optional<QString> AppBundle::pathForResource(const QString &name, const QSt
             return candidate;
     }
     const QString compiled = QStringLiteral(":/resources/") + fileName;
-    if (QFileInfo::exists(compiled))
+    // Only a file is a resource: a folder of the compiled-in tree is not.
+    if (QFileInfo(compiled).isFile())
         return compiled;
     return std::nullopt;
 }

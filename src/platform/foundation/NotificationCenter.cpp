@@ -4,6 +4,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 NotificationCenter &NotificationCenter::shared()
 {
     static NotificationCenter center;
@@ -55,6 +57,17 @@ void NotificationCenter::removeObservers(QObject *context)
 
 void NotificationCenter::post(const QString &name, const QVariantMap &userInfo, const void *sender)
 {
+    deliver(Notification{name, userInfo, sender, QVariant()});
+}
+
+void NotificationCenter::postWithObject(const QString &name, const QVariant &object, const QVariantMap &userInfo)
+{
+    deliver(Notification{name, userInfo, nullptr, object});
+}
+
+void NotificationCenter::deliver(const Notification &note)
+{
+    const QString &name = note.name;
     // Copy the matching observers first: a handler may add or remove observers.
     QList<std::pair<Token, Entry>> matching;
     {
@@ -66,7 +79,6 @@ void NotificationCenter::post(const QString &name, const QVariantMap &userInfo, 
     }
     std::sort(matching.begin(), matching.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
-    const Notification note{name, userInfo, sender};
     for (const auto &[token, entry] : matching) {
         if (entry.onMainThread && !isMainThread()) {
             QPointer<QObject> context = entry.context;

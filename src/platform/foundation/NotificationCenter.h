@@ -16,6 +16,9 @@ struct Notification {
     QString name;
     QVariantMap userInfo;
     const void *sender = nullptr;
+    // What the notification is about, when it carries more than its name (e.g. the
+    // (done, total) pair of an upload's progress).
+    QVariant object;
 };
 
 class NotificationCenter {
@@ -33,8 +36,11 @@ public:
     void removeObservers(QObject *context);
 
     void post(const QString &name, const QVariantMap &userInfo = {}, const void *sender = nullptr);
+    void postWithObject(const QString &name, const QVariant &object, const QVariantMap &userInfo = {});
 
 private:
+    void deliver(const Notification &note);
+
     struct Entry {
         QString name;
         QPointer<QObject> context;

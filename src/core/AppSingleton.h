@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/ApplicationKinds.h"
+#include "core/LoginResult.h"
+#include "model/catalogue/ApplicationInformation.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class InternetPasswordStore;
+
+// The session: the app's version, the last login answer, this run's e-mail and password,
+// the open section, the catalogue, the values of an automatic login and the push token.
+// Screens and the REST client share the one instance; every field is theirs to read and
+// write, on the main thread.
+//
+// The login answer and the catalogue also live in the documents folder ("QZLOGINRESULT",
+// "QZAPPLICATIONINFORMATION") so the app opens offline with its last login. The login
+// answer's two tokens never go into that file: they are kept in a keychain item of their
+// own and put back when the session is restored.
+class AppSingleton {
+public:
+    AppSingleton();
+    // `sessionStore` keeps the tokens of the stored login answer under `server`.
+    AppSingleton(std::shared_ptr<InternetPasswordStore> sessionStore, std::function<QString()> server);
+
+    static AppSingleton &shared();
+    // Tests put a fresh session in place.
+    static void installShared(std::unique_ptr<AppSingleton> session);
+
+    static QString loginResultFileName() { return QStringLiteral("QZLOGINRESULT"); }
+    static QString applicationInformationFileName() { return QStringLiteral("QZAPPLICATIONINFORMATION"); }
+
+    QString version;
+    QString compilation;
+    std::optional<LoginResult> loginResult;
+    std::optional<QString> userEmail;
+    std::optional<QString> userPassword; // this run only, never stored
+    std::optional<SectionIdentifier> actualSection;
+    std::optional<ApplicationType> actualApplicationType;
+    bool isSectionDigital = false;
+    bool resettingBrochure = false;
+    std::optional<ApplicationInformation> applicationInformation;
+    std::optional<QString> autoLoginUser;
+    std::optional<QString> autoLoginToken;
+    std::optional<QString> pushToken;
+    bool appendPromotionToMenu = false;
+
+    // Reads both stored files back, replacing both fields (a missing, unreadable or
+    // undecodable file leaves its field empty). True when both hold a value afterwards.
+    bool restoreStoredSession();
+
+    // What the app does when it goes to the background or terminates: writes the files of
+    // the login answer and the catalogue that are present, the tokens into the keychain.
+    void saveStoredSession() const;
+
+private:
+    std::shared_ptr<InternetPasswordStore> m_sessionStore;
+    std::function<QString()> m_server;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+// A number formatter in the manner the screens expect: a style that sets the digit
+// rules, separators and a negative prefix that may be fixed regardless of the locale,
+// rounding half to even, and reading back only what it would write (plus texts being
+// typed, such as "3," or ",5").
+//
+// QLocale gives the symbols and the currency pattern, but its grouping is done here: Qt
+// 6.4 groups Spanish amounts wrongly ("1234.567,89 €") and cannot read a grouped Spanish
+// amount back, while the rule is plain: with a minimum grouping of two ("es"), 1234
+// stays ungrouped and 12345 becomes 12.345.
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+class NumberFormatter {
+public:
+    enum class Style {
+        none,     // integers unless told otherwise: no fraction digits, no grouping, no minimum integer digit
+        decimal,  // up to three fraction digits, grouped
+        currency, // the locale's currency pattern and symbol, two fraction digits, grouped
+    };
+
+    // Setting a style resets the digit rules and grouping to that style's own.
+    void setNumberStyle(Style style);
+    Style numberStyle() const { return m_style; }
+
+    // Without a locale of its own the formatter follows the app's current default locale.
+    void setLocale(const QLocale &locale) { m_locale = locale; }
+    QLocale locale() const { return m_locale.value_or(QLocale()); }
+
+    void setDecimalSeparator(const QString &separator) { m_decimalSeparator = separator; }
+    QString decimalSeparator() const;
+    void setCurrencyDecimalSeparator(const QString &separator) { m_currencyDecimalSeparator = separator; }
+    QString currencyDecimalSeparator() const;
+    void setNegativePrefix(const QString &prefix) { m_negativePrefix = prefix; }
+    QString negativePrefix() const;
+    QString groupingSeparator() const { return locale().groupSeparator(); }
+
+    void setMaximumFractionDigits(int digits) { m_maximumFractionDigits = qMax(0, digits); }
+    int maximumFractionDigits() const { return m_maximumFractionDigits; }
+    void setMinimumFractionDigits(int digits) { m_minimumFractionDigits = qMax(0, digits); }
+    int minimumFractionDigits() const { return m_minimumFractionDigits; }
+    void setMinimumIntegerDigits(int digits) { m_minimumIntegerDigits = qMax(0, digits); }
+    int minimumIntegerDigits() const { return m_minimumIntegerDigits; }
+    void setUsesGroupingSeparator(bool uses) { m_usesGroupingSeparator = uses; }
+    bool usesGroupingSeparator() const { return m_usesGroupingSeparator; }
+    // When false, a text with a fractional part is not read as a number.
+    void setAllowsFloats(bool allows) { m_allowsFloats = allows; }
+    bool allowsFloats() const { return m_allowsFloats; }
+
+    QString string(double value) const;
+    // The number a text stands for, or none when it is not one (empty, stray characters,
+    // a fraction where none is allowed, misplaced group separators).
+    std::optional<double> number(const QString &text) const;
+
+private:
+    struct Affixes {
+        QString positivePrefix, positiveSuffix, negativePrefix, negativeSuffix;
+    };
+    Affixes affixes() const;
+    QString activeDecimalSeparator() const;
+    int minimumGroupingDigits() const;
+
+    Style m_style = Style::none;
+    std::optional<QLocale> m_locale;
+    std::optional<QString> m_decimalSeparator;
+    std::optional<QString> m_currencyDecimalSeparator;
+    std::optional<QString> m_negativePrefix;
+    int m_maximumFractionDigits = 0;
+    int m_minimumFractionDigits = 0;
+    int m_minimumIntegerDigits = 0;
+    bool m_usesGroupingSeparator = false;
+    bool m_allowsFloats = true;
+};

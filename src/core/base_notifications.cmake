@@ -1,0 +1,3 @@
+list(APPEND VELMO_CORE_BASE_SOURCES
+    AppNotifications.cpp AppNotifications.h
+    GenericOrderResponse.cpp GenericOrderResponse.h)

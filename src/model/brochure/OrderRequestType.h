@@ -1,0 +1,53 @@
+#pragma once
+
+// What an order request asks of the server. It is part of the order itself (the order's
+// "save"), so it lives with the order model; the REST client names it as its own
+// (NetworkManager::OrderRequestType is this type).
+
+#include <QJsonValue>
+
+#include <optional>
+
+#include "core/EnumJson.h"
+
+enum class OrderRequestType : qint64 {
+    sendToPrint = 1,
+    sendPreview = 2,
+    saveCloud = 3,
+};
+
+constexpr std::optional<OrderRequestType> orderRequestTypeFromRawValue(qint64 rawValue)
+{
+    switch (rawValue) {
+    case 1:
+        return OrderRequestType::sendToPrint;
+    case 2:
+        return OrderRequestType::sendPreview;
+    case 3:
+        return OrderRequestType::saveCloud;
+    default:
+        return std::nullopt;
+    }
+}
+
+constexpr qint64 rawValue(OrderRequestType type)
+{
+    return qint64(type);
+}
+
+// One bare integer; a text (even of digits), a Boolean or a number without a case fails.
+inline bool jsonDecodeEnum(const QJsonValue &json, OrderRequestType &out, JsonError &error)
+{
+    return enumjson::decodeInteger(json, out, error, "OrderRequestType", &orderRequestTypeFromRawValue);
+}
+
+inline bool jsonDecodeEnum(const QJsonValue &json, OrderRequestType &out)
+{
+    JsonError ignored;
+    return jsonDecodeEnum(json, out, ignored);
+}
+
+inline QJsonValue jsonEncodeEnum(OrderRequestType type)
+{
+    return rawValue(type);
+}

@@ -1,0 +1,81 @@
+#include "model/catalogue/Attribute.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+Attribute::RowKind Attribute::rowKind() const
+{
+    if (typeId == 9 || typeId == 10)
+        return RowKind::picker;
+    if (typeId == 2)
+        return RowKind::image;
+    return RowKind::text;
+}
+
+bool Attribute::acceptsEditedText(const QString &resultingText) const
+{
+    if (!isNumberInput())
+        return true;
+    if (resultingText.isEmpty())
+        return true;
+    if (resultingText.size() > maxLength)
+        return false;
+    // The same reading as the app's shared number formatter: Spanish decimals,
+    // no thousands separators.
+    QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    spanish.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    spanish.toDouble(resultingText, &ok);
+    return ok;
+}
+
+QList<Attribute::SortableElement> Attribute::sortedValues() const
+{
+    QList<SortableElement> sorted = values;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SortableElement &a, const SortableElement &b) { return a.position < b.position; });
+    return sorted;
+}
+
+JsonResult<Attribute::SortableElement> Attribute::SortableElement::fromJson(const QJsonValue &json)
+{
+    JsonKeyReader in(json);
+    SortableElement r;
+    in.required("id", r.identifier);
+    in.required("value", r.value);
+    in.required("position", r.position);
+    return in.finish(std::move(r));
+}
+
+QJsonObject Attribute::SortableElement::toJson() const
+{
+    JsonKeyWriter out;
+    out.required("id", identifier);
+    out.required("value", value);
+    out.required("position", position);
+    return out.object();
+}
+
+JsonResult<Attribute> Attribute::fromJson(const QJsonValue &json)
+{
+    JsonKeyReader in(json);
+    Attribute r;
+    in.required("id", r.id);
+    in.required("name", r.name);
+    in.required("max_length", r.maxLength);
+    in.required("type_id", r.typeId);
+    in.required("values", r.values);
+    return in.finish(std::move(r));
+}
+
+QJsonObject Attribute::toJson() const
+{
+    JsonKeyWriter out;
+    out.required("id", id);
+    out.required("name", name);
+    out.required("max_length", maxLength);
+    out.required("type_id", typeId);
+    out.required("values", values);
+    return out.object();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/JsonKeyTable.h"
+
+#include <QList>
+#include <QString>
+
+// One configurable input of a brochure style or a poster promotion.
+struct Attribute {
+    // One choice of a list input.
+    struct SortableElement {
+        qint64 identifier = 0;
+        QString value;
+        qint64 position = 0;
+
+        bool operator==(const SortableElement &) const = default;
+
+        static JsonResult<SortableElement> fromJson(const QJsonValue &json);
+        QJsonObject toJson() const;
+    };
+
+    // The kind of row an order form builds for the attribute.
+    enum class RowKind { picker, image, text };
+
+    qint64 id = 0;
+    QString name;
+    qint64 maxLength = 0;
+    qint64 typeId = 0;
+    QList<SortableElement> values;
+
+    bool operator==(const Attribute &) const = default;
+
+    // 9 and 10 pick from `values`, 2 attaches an image, anything else is typed.
+    RowKind rowKind() const;
+    // Kind 3 takes a number: the text after an edit must be empty or a number in the
+    // app's decimal format (decimal comma) and at most `maxLength` characters long.
+    // Other kinds have no limit.
+    bool isNumberInput() const { return typeId == 3; }
+    bool acceptsEditedText(const QString &resultingText) const;
+    // The choices ordered by position; equal positions keep the catalogue's order.
+    QList<SortableElement> sortedValues() const;
+
+    static JsonResult<Attribute> fromJson(const QJsonValue &json);
+    QJsonObject toJson() const;
+};

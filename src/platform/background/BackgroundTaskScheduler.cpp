@@ -1,0 +1,368 @@
+#include "platform/background/BackgroundTaskScheduler.h"
+
+#include "platform/foundation/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLockFile>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+
+namespace {
+const QString requestsKey = QStringLiteral("requests");
+
+std::unique_ptr<BackgroundTaskScheduler> &sharedInstance()
+{
+    static std::unique_ptr<BackgroundTaskScheduler> instance;
+    return instance;
+}
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+}
+
+BackgroundTaskScheduler::BackgroundTaskScheduler(QObject *parent)
+    : BackgroundTaskScheduler(Options{}, parent)
+{
+}
+
+BackgroundTaskScheduler::BackgroundTaskScheduler(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{
+    m_storagePath = m_options.storagePath.isEmpty()
+        ? AppPaths::applicationSupport() + QStringLiteral("/BackgroundTaskRequests.json")
+        : m_options.storagePath;
+    m_poll.setInterval(m_options.pollIntervalMs);
+    connect(&m_poll, &QTimer::timeout, this, [this] { runDueTasks(); });
+}
+
+BackgroundTaskScheduler::~BackgroundTaskScheduler() = default;
+
+BackgroundTaskScheduler &BackgroundTaskScheduler::shared()
+{
+    auto &instance = sharedInstance();
+    if (!instance)
+        instance = std::make_unique<BackgroundTaskScheduler>();
+    return *instance;
+}
+
+void BackgroundTaskScheduler::setShared(std::unique_ptr<BackgroundTaskScheduler> scheduler)
+{
+    sharedInstance() = std::move(scheduler);
+}
+
+bool BackgroundTaskScheduler::registerForTask(const QString &identifier, LaunchHandler handler, HandlerQueue queue)
+{
+    QMutexLocker lock(&m_registrationMutex);
+    if (m_launchFinished) {
+        qInfo().noquote() << "Background task" << identifier << "registered after launch; ignored";
+        return false;
+    }
+    if (identifier.isEmpty() || !handler || m_registrations.contains(identifier))
+        return false;
+    m_registrations.insert(identifier, Registration{std::move(handler), queue});
+    return true;
+}
+
+bool BackgroundTaskScheduler::isRegistered(const QString &identifier) const
+{
+    QMutexLocker lock(&m_registrationMutex);
+    return m_registrations.contains(identifier);
+}
+
+bool BackgroundTaskScheduler::submit(const BackgroundTaskRequest &request, QString *error)
+{
+    if (request.identifier.isEmpty()) {
+        setError(error, QStringLiteral("The task request has no identifier."));
+        return false;
+    }
+    if (!isRegistered(request.identifier)) {
+        setError(error, QStringLiteral("No launch handler is registered for \"%1\".").arg(request.identifier));
+        return false;
+    }
+    return mutate(
+        [&request](QList<BackgroundTaskRequest> &requests) {
+            requests.removeIf([&](const BackgroundTaskRequest &r) { return r.identifier == request.identifier; });
+            requests.append(request);
+        },
+        error);
+}
+
+void BackgroundTaskScheduler::cancel(const QString &identifier)
+{
+    QString error;
+    if (!mutate([&](QList<BackgroundTaskRequest> &requests) {
+            requests.removeIf([&](const BackgroundTaskRequest &r) { return r.identifier == identifier; });
+        }, &error))
+        qInfo().noquote() << "Could not cancel background task" << identifier + QStringLiteral(":") << error;
+}
+
+void BackgroundTaskScheduler::cancelAll()
+{
+    QString error;
+    if (!mutate([](QList<BackgroundTaskRequest> &requests) { requests.clear(); }, &error))
+        qInfo().noquote() << "Could not cancel the background tasks:" << error;
+}
+
+QList<BackgroundTaskRequest> BackgroundTaskScheduler::pendingTaskRequests() const
+{
+    QMutexLocker lock(&m_storageMutex);
+    QString error;
+    bool damaged = false;
+    return load(&error, &damaged);
+}
+
+void BackgroundTaskScheduler::setNetworkAvailableCheck(std::function<bool()> check)
+{
+    m_options.networkAvailable = std::move(check);
+}
+
+QList<BackgroundTaskRequest> BackgroundTaskScheduler::load(QString *error, bool *damaged) const
+{
+    *damaged = false;
+    QFile file(m_storagePath);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, file.errorString());
+        return {};
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    QString problem;
+    QList<BackgroundTaskRequest> requests;
+    if (parseError.error != QJsonParseError::NoError) {
+        problem = parseError.errorString();
+    } else if (!document.isObject() || !document.object().value(requestsKey).isArray()) {
+        problem = QStringLiteral("no \"requests\" list");
+    } else {
+        for (const QJsonValue &entry : document.object().value(requestsKey).toArray()) {
+            auto request = BackgroundTaskRequest::fromJson(entry, &problem);
+            if (!request)
+                break;
+            requests.append(*request);
+        }
+    }
+    if (!problem.isEmpty()) {
+        *damaged = true;
+        setError(error, problem);
+        qInfo().noquote() << "Background task requests in \"" + m_storagePath + "\" cannot be read: \"" + problem + "\"";
+        return {};
+    }
+    return requests;
+}
+
+bool BackgroundTaskScheduler::mutate(const std::function<void(QList<BackgroundTaskRequest> &)> &change, QString *error)
+{
+    QMutexLocker lock(&m_storageMutex);
+    // Another process (the app beside a headless run) may change the file too:
+    // every change reads, changes and writes the file under a lock of its own.
+    QLockFile fileLock(m_storagePath + QStringLiteral(".lock"));
+    if (!fileLock.tryLock(5000)) {
+        setError(error, QStringLiteral("The task requests file is locked."));
+        return false;
+    }
+
+    QString loadError;
+    bool damaged = false;
+    QList<BackgroundTaskRequest> requests = load(&loadError, &damaged);
+    if (!loadError.isEmpty() && !damaged) {
+        setError(error, loadError);
+        return false;
+    }
+    if (damaged) {
+        // Keep the damaged file for a look rather than writing over it.
+        const QString aside = m_storagePath + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        QFile::rename(m_storagePath, aside);
+    }
+
+    change(requests);
+
+    QJsonArray list;
+    for (const auto &request : std::as_const(requests))
+        list.append(request.toJson());
+    QSaveFile file(m_storagePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    file.write(QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void BackgroundTaskScheduler::start()
+{
+    {
+        QMutexLocker lock(&m_registrationMutex);
+        m_launchFinished = true;
+    }
+    m_poll.start();
+    QTimer::singleShot(0, this, [this] { runDueTasks(); });
+}
+
+bool BackgroundTaskScheduler::acquireRunnerLock()
+{
+    if (m_runnerLock)
+        return true;
+    auto lock = std::make_unique<QLockFile>(m_storagePath + QStringLiteral(".runner"));
+    // Held for the life of the process: only a dead owner makes it stale, never its age.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    m_runnerLock = std::move(lock);
+    return true;
+}
+
+int BackgroundTaskScheduler::runDueTasks()
+{
+    if (!acquireRunnerLock())
+        return 0;
+
+    QSet<QString> running;
+    for (const Run &run : std::as_const(m_runs))
+        running.insert(run.identifier);
+    const bool networkAvailable = !m_options.networkAvailable || m_options.networkAvailable();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+
+    QList<BackgroundTaskRequest> due;
+    QString error;
+    // Taking the due requests out of the file and launching them is one step, so a
+    // run that submits its successor does not find itself still pending.
+    const bool changed = mutate(
+        [&](QList<BackgroundTaskRequest> &requests) {
+            requests.removeIf([&](const BackgroundTaskRequest &request) {
+                const bool isDue = isRegistered(request.identifier) && !running.contains(request.identifier)
+                    && (!request.earliestBeginDate || *request.earliestBeginDate <= now)
+                    && (!request.requiresNetworkConnectivity || networkAvailable);
+                if (isDue)
+                    due.append(request);
+                return isDue;
+            });
+        },
+        &error);
+    if (!changed) {
+        if (!error.isEmpty())
+            qInfo().noquote() << "Could not look for due background tasks:" << error;
+        return 0;
+    }
+    for (const auto &request : std::as_const(due))
+        launch(request);
+    return int(due.size());
+}
+
+void BackgroundTaskScheduler::launch(const BackgroundTaskRequest &request)
+{
+    const quint64 runId = ++m_nextRunId;
+    Registration registration;
+    {
+        QMutexLocker lock(&m_registrationMutex);
+        registration = m_registrations.value(request.identifier);
+    }
+
+    // The completion may come from any thread: hop to the main thread, where the
+    // scheduler lives, and drop it when the scheduler has gone meanwhile.
+    QPointer<BackgroundTaskScheduler> self(this);
+    auto task = std::make_shared<BackgroundTask>(request.identifier, [self, runId](bool success) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, runId, success] {
+                if (self)
+                    self->finishRun(runId, success, false);
+            },
+            Qt::QueuedConnection);
+    });
+
+    auto *expiry = new QTimer(this);
+    expiry->setSingleShot(true);
+    expiry->setInterval(m_options.expiryIntervalMs);
+    connect(expiry, &QTimer::timeout, this, [this, runId] { expireRun(runId); });
+    m_runs.insert(runId, Run{request.identifier, task, expiry});
+    expiry->start();
+    if (m_summary)
+        ++m_summary->launched;
+
+    qInfo().noquote() << "Background task" << request.identifier << "launched";
+    emit taskLaunched(request.identifier);
+
+    LaunchHandler handler = registration.handler;
+    if (registration.queue == HandlerQueue::main)
+        QMetaObject::invokeMethod(this, [handler, task] { handler(task); }, Qt::QueuedConnection);
+    else
+        QThreadPool::globalInstance()->start([handler, task] { handler(task); });
+}
+
+void BackgroundTaskScheduler::expireRun(quint64 runId)
+{
+    auto it = m_runs.find(runId);
+    if (it == m_runs.end())
+        return;
+    const auto task = it->task;
+    // A completion already on its way to this thread wins over the expiry.
+    if (task->isCompleted())
+        return;
+    if (auto handler = task->takeExpirationHandler())
+        handler();
+    task->close();
+    finishRun(runId, false, true);
+}
+
+void BackgroundTaskScheduler::finishRun(quint64 runId, bool success, bool expired)
+{
+    auto it = m_runs.find(runId);
+    if (it == m_runs.end())
+        return; // completed after it expired
+    const Run run = *it;
+    m_runs.erase(it);
+    run.expiry->deleteLater();
+    if (m_summary) {
+        if (expired)
+            ++m_summary->expired;
+        else if (success)
+            ++m_summary->succeeded;
+        else
+            ++m_summary->failed;
+    }
+    qInfo().noquote() << "Background task" << run.identifier
+                      << (expired ? "expired" : success ? "completed" : "failed");
+    emit taskFinished(run.identifier, success, expired);
+}
+
+BackgroundTaskScheduler::RunSummary BackgroundTaskScheduler::runDueTasksAndWait()
+{
+    {
+        QMutexLocker lock(&m_registrationMutex);
+        m_launchFinished = true;
+    }
+    RunSummary summary;
+    if (!acquireRunnerLock()) {
+        qInfo().noquote() << "Background tasks are run by another instance of the app";
+        summary.otherInstanceRunning = true;
+        return summary;
+    }
+    m_summary = &summary;
+    QEventLoop loop;
+    const auto connection = connect(this, &BackgroundTaskScheduler::taskFinished, &loop, [this, &loop] {
+        if (m_runs.isEmpty())
+            loop.quit();
+    });
+    runDueTasks();
+    if (!m_runs.isEmpty())
+        loop.exec();
+    disconnect(connection);
+    m_summary = nullptr;
+    return summary;
+}

@@ -1,0 +1,184 @@
+#include "platform/http/HttpSession.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace http {
+
+struct Session::Pending {
+    HttpRequest request;
+    Completion done;
+};
+
+Session::Session(SessionConfiguration configuration, QObject *parent)
+    : QObject(parent), m_configuration(std::move(configuration)), m_manager(new QNetworkAccessManager(this))
+{
+    // The server is reached directly; a proxy picked up from the environment would
+    // change where the token goes.
+    m_manager->setProxy(QNetworkProxy::NoProxy);
+}
+
+Session::~Session() = default;
+
+void Session::send(const HttpRequest &request, Completion done)
+{
+    auto pending = std::make_shared<Pending>();
+    pending->request = request;
+    pending->done = std::move(done);
+    start(std::move(pending));
+}
+
+void Session::dataRequest(const QUrl &url, Method method, const QVariantMap &parameters,
+                          ParameterEncoding encoding, QList<int> acceptableStatusCodes,
+                          Completion done, QByteArray marker)
+{
+    auto encoded = encodeRequest(url, method, parameters, encoding);
+    if (auto *error = std::get_if<HttpError>(&encoded)) {
+        RawResponse response;
+        response.body = QByteArray();
+        response.error = *error;
+        done(response);
+        return;
+    }
+    HttpRequest request = std::get<HttpRequest>(std::move(encoded));
+    request.acceptableStatusCodes = std::move(acceptableStatusCodes);
+    request.marker = std::move(marker);
+    send(request, std::move(done));
+}
+
+void Session::start(std::shared_ptr<Pending> pending)
+{
+    const HttpRequest &request = pending->request;
+    QNetworkRequest outgoing(request.url);
+    for (const auto &[name, value] : m_configuration.additionalHeaders)
+        outgoing.setRawHeader(name, value);
+    for (const auto &[name, value] : request.headers)
+        outgoing.setRawHeader(name, value);
+    if (!request.contentType.isEmpty())
+        outgoing.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+    if (m_adapter)
+        outgoing = m_adapter->adaptRequest(outgoing);
+
+    QNetworkReply *reply = nullptr;
+    switch (request.method) {
+    case Method::get:
+        reply = request.body.isEmpty() ? m_manager->get(outgoing)
+                                       : m_manager->sendCustomRequest(outgoing, "GET", request.body);
+        break;
+    case Method::post:
+        // Without a body Qt would add a form content type the request does not have.
+        reply = request.body.isEmpty() ? m_manager->sendCustomRequest(outgoing, "POST")
+                                       : m_manager->post(outgoing, request.body);
+        break;
+    }
+    ++m_sentCount;
+
+    // The time-out counts silence, as the platform's request time-out does: every
+    // byte that moves restarts it.
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(m_configuration.timeout);
+    auto timedOut = std::make_shared<bool>(false);
+    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::uploadProgress, timer, qOverload<>(&QTimer::start));
+    connect(reply, &QNetworkReply::downloadProgress, timer, qOverload<>(&QTimer::start));
+    connect(reply, &QNetworkReply::finished, this, [this, pending, reply, timedOut] {
+        finished(pending, reply, *timedOut);
+    });
+    timer->start();
+}
+
+void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, bool timedOut)
+{
+    reply->deleteLater();
+    RawResponse response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError networkError = reply->error();
+    // Qt reports an HTTP error status as a reply error too; only a reply without a
+    // status (or one cut off in transit) is a transport failure.
+    const bool protocolStatusError = networkError == QNetworkReply::NoError
+        || (networkError >= QNetworkReply::ContentAccessDenied && networkError <= QNetworkReply::UnknownServerError
+            && networkError != QNetworkReply::ProtocolUnknownError
+            && networkError != QNetworkReply::ProtocolInvalidOperationError
+            && networkError != QNetworkReply::ProtocolFailure);
+    if (status.isValid() && !timedOut && protocolStatusError) {
+        response.statusCode = status.toInt();
+        response.headers = reply->rawHeaderPairs();
+        response.body = reply->readAll();
+        const QList<int> &acceptable = pending->request.acceptableStatusCodes;
+        if (!acceptable.isEmpty() && !acceptable.contains(*response.statusCode))
+            response.error = HttpError::statusRejection(*response.statusCode);
+    } else {
+        response.body = QByteArray();
+        const int code = timedOut ? ErrorCode::timedOut : transportErrorCode(networkError);
+        response.error = HttpError::transportFailure(code, timedOut ? QStringLiteral("the request timed out")
+                                                                    : reply->errorString());
+    }
+
+    if (response.error)
+        fail(std::move(pending), std::move(response));
+    else
+        pending->done(response);
+}
+
+void Session::fail(std::shared_ptr<Pending> pending, RawResponse response)
+{
+    if (!m_retrier) {
+        pending->done(response);
+        return;
+    }
+    QPointer<Session> self(this);
+    auto called = std::make_shared<bool>(false);
+    const HttpError error = *response.error;
+    const std::optional<int> status = response.statusCode;
+    m_retrier->shouldRetryRequest(
+        pending->request, error, status,
+        [self, pending, response = std::move(response), called](bool retry, double delaySeconds) {
+            if (*called)
+                return;
+            *called = true;
+            if (!self)
+                return;
+            if (!retry) {
+                pending->done(response);
+                return;
+            }
+            const auto delay = std::chrono::milliseconds(qint64(std::max(0.0, delaySeconds) * 1000.0));
+            QTimer::singleShot(delay, self, [self, pending] {
+                if (self)
+                    self->start(pending);
+            });
+        });
+}
+
+int transportErrorCode(int networkError)
+{
+    switch (QNetworkReply::NetworkError(networkError)) {
+    case QNetworkReply::TimeoutError:
+        return ErrorCode::timedOut;
+    case QNetworkReply::ConnectionRefusedError:
+        return ErrorCode::cannotConnectToHost;
+    case QNetworkReply::RemoteHostClosedError:
+        return ErrorCode::networkConnectionLost;
+    case QNetworkReply::HostNotFoundError:
+        return ErrorCode::cannotFindHost;
+    case QNetworkReply::OperationCanceledError:
+        return ErrorCode::cancelled;
+    case QNetworkReply::SslHandshakeFailedError:
+        return ErrorCode::secureConnectionFailed;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return ErrorCode::notConnectedToInternet;
+    case QNetworkReply::ProtocolUnknownError:
+        return ErrorCode::unsupportedURL;
+    default:
+        return ErrorCode::unknown;
+    }
+}
+
+}

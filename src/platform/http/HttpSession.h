@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/http/HttpTypes.h"
+#include "platform/http/ParameterEncoding.h"
+
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace http {
+
+// Turns each outgoing request into the one actually sent (the REST client puts the
+// bearer token in here). It runs again for every repeat, so a repeat carries what is
+// current then.
+class RequestAdapter {
+public:
+    virtual ~RequestAdapter() = default;
+    virtual QNetworkRequest adaptRequest(const QNetworkRequest &request) = 0;
+};
+
+// Decides whether a failed request goes out again. `completion` must be called
+// exactly once, at once or later (for instance when a running re-login ends), with
+// retry true and a delay in seconds to repeat, or false to let the failure through.
+class RequestRetrier {
+public:
+    using Completion = std::function<void(bool retry, double delaySeconds)>;
+    virtual ~RequestRetrier() = default;
+    virtual void shouldRetryRequest(const HttpRequest &request, const HttpError &error,
+                                    std::optional<int> statusCode, Completion completion) = 0;
+};
+
+// One HTTP session over QNetworkAccessManager: the configuration's headers and
+// time-out on every request, the adapter, status validation and the retry hook.
+// Lives on the thread that made it (the main thread); callbacks arrive there.
+// Certificates are verified as Qt does by default; no TLS error is ever ignored.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(SessionConfiguration configuration, QObject *parent = nullptr);
+    ~Session() override;
+
+    const SessionConfiguration &configuration() const { return m_configuration; }
+
+    // Neither hook is owned; both must outlive the session's requests.
+    void setRequestAdapter(RequestAdapter *adapter) { m_adapter = adapter; }
+    void setRequestRetrier(RequestRetrier *retrier) { m_retrier = retrier; }
+
+    using Completion = std::function<void(const RawResponse &)>;
+
+    // Sends `request`; `done` runs once with the final outcome, after any repeats.
+    void send(const HttpRequest &request, Completion done);
+
+    // Encodes the parameters and sends; an encoding failure reaches `done` without
+    // a request being made.
+    void dataRequest(const QUrl &url, Method method, const QVariantMap &parameters,
+                     ParameterEncoding encoding, QList<int> acceptableStatusCodes,
+                     Completion done, QByteArray marker = {});
+
+    // Requests sent since the session was made, repeats included (for diagnostics).
+    int sentRequestCount() const { return m_sentCount; }
+
+private:
+    struct Pending;
+    void start(std::shared_ptr<Pending> pending);
+    void finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, bool timedOut);
+    void fail(std::shared_ptr<Pending> pending, RawResponse response);
+
+    SessionConfiguration m_configuration;
+    QNetworkAccessManager *m_manager = nullptr;
+    RequestAdapter *m_adapter = nullptr;
+    RequestRetrier *m_retrier = nullptr;
+    int m_sentCount = 0;
+};
+
+// The platform error code for a reply that ended without an HTTP answer.
+int transportErrorCode(int networkError);
+
+}

@@ -1,0 +1,51 @@
+#include "platform/http/HttpTypes.h"
+
+namespace http {
+
+QByteArray methodName(Method method)
+{
+    switch (method) {
+    case Method::get:
+        return "GET";
+    case Method::post:
+        return "POST";
+    }
+    return "GET";
+}
+
+QString HttpError::toString() const
+{
+    switch (kind) {
+    case Kind::statusRejected:
+        return QStringLiteral("unacceptable status %1").arg(code);
+    case Kind::transport:
+        return QStringLiteral("transport failure %1: %2").arg(code).arg(description);
+    case Kind::decoding:
+        return QStringLiteral("answer not decodable: %1").arg(description);
+    case Kind::encoding:
+        return QStringLiteral("request not encodable: %1").arg(description);
+    }
+    return description;
+}
+
+HttpError HttpError::statusRejection(int status)
+{
+    return HttpError{Kind::statusRejected, status, QStringLiteral("unacceptable status %1").arg(status)};
+}
+
+HttpError HttpError::transportFailure(int code, const QString &description)
+{
+    return HttpError{Kind::transport, code, description};
+}
+
+HttpError HttpError::decodingFailure(const QString &description)
+{
+    return HttpError{Kind::decoding, ErrorCode::cannotParseResponse, description};
+}
+
+HttpError HttpError::encodingFailure(const QString &description)
+{
+    return HttpError{Kind::encoding, ErrorCode::unknown, description};
+}
+
+}

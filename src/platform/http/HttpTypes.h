@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+#include <variant>
+
+namespace http {
+
+enum class Method { get, post };
+
+QByteArray methodName(Method method);
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// What every request of one session shares. The REST client swaps it whole (a
+// background upload runs with its own identifier), so it is a plain value.
+struct SessionConfiguration {
+    // Longest silence on the connection before the request fails as timed out.
+    std::chrono::milliseconds timeout{std::chrono::seconds(120)};
+    HeaderList additionalHeaders;
+    // Empty for the foreground session; a background session carries its name.
+    QString identifier;
+};
+
+// Numeric codes of the failures that come before or instead of an answer, in the
+// manner of the URL-loading codes the server's other clients report.
+namespace ErrorCode {
+inline constexpr int unknown = -1;
+inline constexpr int cancelled = -999;
+inline constexpr int timedOut = -1001;
+inline constexpr int unsupportedURL = -1002;
+inline constexpr int cannotFindHost = -1003;
+inline constexpr int cannotConnectToHost = -1004;
+inline constexpr int networkConnectionLost = -1005;
+inline constexpr int notConnectedToInternet = -1009;
+inline constexpr int cannotParseResponse = -1017;
+inline constexpr int secureConnectionFailed = -1200;
+}
+
+struct HttpError {
+    enum class Kind {
+        statusRejected, // an answer arrived with a status the request does not accept
+        transport,      // no answer: time-out, refused connection, TLS failure ...
+        decoding,       // an accepted answer whose body is not the expected record
+        encoding,       // the request could not be built (parameters not encodable)
+    };
+    Kind kind = Kind::transport;
+    // statusRejected: the HTTP status; otherwise one of ErrorCode.
+    int code = ErrorCode::unknown;
+    QString description;
+
+    bool isStatusRejection() const { return kind == Kind::statusRejected; }
+    QString toString() const;
+
+    static HttpError statusRejection(int status);
+    static HttpError transportFailure(int code, const QString &description);
+    static HttpError decodingFailure(const QString &description);
+    static HttpError encodingFailure(const QString &description);
+};
+
+// One request as the session sends it (parameters already encoded).
+struct HttpRequest {
+    QUrl url;
+    Method method = Method::get;
+    HeaderList headers;
+    QByteArray body;      // sent when non-empty
+    QByteArray contentType;
+    // Statuses counted as success; empty accepts any answer.
+    QList<int> acceptableStatusCodes;
+    // Free tag that hooks may read to tell one kind of request apart.
+    QByteArray marker;
+};
+
+// What came back for one request, after any repeats.
+struct RawResponse {
+    std::optional<int> statusCode; // absent when no HTTP answer arrived
+    HeaderList headers;
+    // The body as received; empty (never absent) when the request failed before any answer.
+    std::optional<QByteArray> body;
+    std::optional<HttpError> error;
+
+    bool succeeded() const { return !error.has_value(); }
+};
+
+// The outcome of a request decoded into a record T.
+template <class T>
+struct DataResponse {
+    std::variant<T, HttpError> result;
+    std::optional<QByteArray> body;
+    std::optional<int> statusCode;
+
+    bool succeeded() const { return std::holds_alternative<T>(result); }
+    const T &value() const { return std::get<T>(result); }
+    const HttpError &error() const { return std::get<HttpError>(result); }
+};
+
+// Decodes an accepted answer's body with `decode`, a callable
+// `std::variant<T, QString>(const QByteArray &)` (the text says why it failed).
+template <class T, class Decoder>
+DataResponse<T> decodeResponse(const RawResponse &raw, Decoder &&decode)
+{
+    DataResponse<T> out{HttpError{}, raw.body, raw.statusCode};
+    if (raw.error) {
+        out.result = *raw.error;
+        return out;
+    }
+    std::variant<T, QString> decoded = decode(raw.body.value_or(QByteArray()));
+    if (auto *value = std::get_if<T>(&decoded))
+        out.result = std::move(*value);
+    else
+        out.result = HttpError::decodingFailure(std::get<QString>(decoded));
+    return out;
+}
+
+}

@@ -1,0 +1,291 @@
+#include "storage/OrderDiskManager.h"
+
+#include "platform/foundation/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QtDebug>
+
+namespace {
+// The hidden folder, inside each order-type folder, that keeps each order's first-save date.
+const QString creationRecordsFolder = QStringLiteral(".created");
+const char *creationDateKey = "creationDate";
+
+std::function<bool(const QString &)> &beforeCommitHook()
+{
+    static std::function<bool(const QString &)> hook;
+    return hook;
+}
+
+void logFailure(const QString &path, const QString &error)
+{
+    qInfo().noquote() << QStringLiteral("Error occurred when serializing file \"%1\": \"%2\".")
+                             .arg(QUrl::fromLocalFile(path).toString(), error);
+}
+
+bool existsAt(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString creationRecordPath(const QString &orderPath)
+{
+    const QFileInfo info(orderPath);
+    return info.dir().filePath(creationRecordsFolder + QLatin1Char('/') + info.fileName());
+}
+
+// What the file system knows of a file's creation; an overwrite replaces the file, so
+// this is only right for files that were never overwritten (or have no record).
+QDateTime fileSystemCreationDate(const QFileInfo &info)
+{
+    const QDateTime birth = info.birthTime();
+    return birth.isValid() ? birth : info.lastModified();
+}
+}
+
+QString OrderDiskManager::rawValue(DirectoryName directory)
+{
+    switch (directory) {
+    case DirectoryName::draft:
+        return QStringLiteral("draft_orders");
+    case DirectoryName::outbox:
+        return QStringLiteral("outbox_orders");
+    }
+    return {};
+}
+
+QStringList OrderDiskManager::orderTypeFolders()
+{
+    return {QStringLiteral("SellingSheetOrder"), QStringLiteral("SaveBrochuresOrder"),
+            QStringLiteral("SaveTextileOrder")};
+}
+
+OrderDiskManager &OrderDiskManager::shared()
+{
+    static OrderDiskManager instance;
+    return instance;
+}
+
+OrderDiskManager::OrderDiskManager()
+{
+    // A folder that cannot be made shows later as failed saves and empty listings; the
+    // app goes on either way.
+    for (DirectoryName directory : allDirectoryNames()) {
+        const QString directoryPath = QDir(ordersDirectoryURL()).filePath(rawValue(directory));
+        QDir().mkpath(directoryPath);
+        for (const QString &typeFolder : orderTypeFolders())
+            QDir().mkpath(QDir(directoryPath).filePath(typeFolder));
+    }
+}
+
+QString OrderDiskManager::ordersDirectoryURL() const
+{
+    return QDir(AppPaths::documents()).filePath(QStringLiteral("orders"));
+}
+
+bool OrderDiskManager::isAcceptableName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+void OrderDiskManager::setBeforeCommitHookForTesting(std::function<bool(const QString &)> hook)
+{
+    beforeCommitHook() = std::move(hook);
+}
+
+QString OrderDiskManager::typeFolderPath(DirectoryName directory, const QString &typeFolder) const
+{
+    return QDir(ordersDirectoryURL()).filePath(rawValue(directory) + QLatin1Char('/') + typeFolder);
+}
+
+std::optional<QString> OrderDiskManager::filePath(const QString &fileName, DirectoryName directory,
+                                                  const QString &typeFolder) const
+{
+    if (!isAcceptableName(fileName))
+        return std::nullopt;
+    return QDir(typeFolderPath(directory, typeFolder)).filePath(fileName);
+}
+
+bool OrderDiskManager::write(const QString &path, const QByteArray &data) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logFailure(path, file.errorString());
+        return false;
+    }
+    if (file.write(data) != data.size()) {
+        logFailure(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (const auto &hook = beforeCommitHook(); hook && !hook(path)) {
+        file.cancelWriting();
+        logFailure(path, QStringLiteral("the write was interrupted"));
+        return false;
+    }
+    if (!file.commit()) {
+        logFailure(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<QDateTime> OrderDiskManager::recordedCreationDate(const QString &path) const
+{
+    QFile record(creationRecordPath(path));
+    if (!record.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(record.read(4096));
+    const QDateTime date = QDateTime::fromString(document.object().value(QLatin1String(creationDateKey)).toString(),
+                                                 Qt::ISODateWithMs);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+bool OrderDiskManager::recordCreationDate(const QString &path, const QDateTime &date) const
+{
+    const QString recordPath = creationRecordPath(path);
+    if (!QDir().mkpath(QFileInfo(recordPath).absolutePath()))
+        return false;
+    QJsonObject object;
+    object.insert(QLatin1String(creationDateKey), date.toUTC().toString(Qt::ISODateWithMs));
+    QSaveFile record(recordPath);
+    return record.open(QIODevice::WriteOnly) && record.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0
+        && record.commit();
+}
+
+bool OrderDiskManager::saveData(const QString &name, const std::optional<QByteArray> &data,
+                                DirectoryName directory, const QString &typeFolder) const
+{
+    if (!isAcceptableName(name))
+        return false;
+    const auto path = filePath(withExtension(name), directory, typeFolder);
+    if (!path || existsAt(*path))
+        return false;
+    if (!data) {
+        logFailure(*path, QStringLiteral("the order cannot be encoded as JSON"));
+        return false;
+    }
+    // A record left by an order that once had this name must not date the new one,
+    // even when the new record cannot be written.
+    QFile::remove(creationRecordPath(*path));
+    if (!write(*path, *data))
+        return false;
+    recordCreationDate(*path, fileSystemCreationDate(QFileInfo(*path)));
+    return true;
+}
+
+bool OrderDiskManager::overwriteData(const QString &fileName, const std::optional<QByteArray> &data,
+                                     DirectoryName directory, const QString &typeFolder) const
+{
+    const auto path = filePath(fileName, directory, typeFolder);
+    if (!path || !existsAt(*path))
+        return false;
+    if (!data) {
+        logFailure(*path, QStringLiteral("the order cannot be encoded as JSON"));
+        return false;
+    }
+    if (!QFileInfo(*path).isFile()) {
+        logFailure(*path, QStringLiteral("not a file"));
+        return false;
+    }
+    // The first-save date is secured before the file is replaced, so a crash in between
+    // cannot lose it.
+    if (!recordedCreationDate(*path))
+        recordCreationDate(*path, fileSystemCreationDate(QFileInfo(*path)));
+    return write(*path, *data);
+}
+
+bool OrderDiskManager::isReadableFile(const QString &name, DirectoryName directory,
+                                      const QString &typeFolder) const
+{
+    if (!isAcceptableName(name))
+        return false;
+    const auto path = filePath(withExtension(name), directory, typeFolder);
+    if (!path)
+        return false;
+    const QFileInfo info(*path);
+    return info.exists() && info.isReadable();
+}
+
+std::optional<QByteArray> OrderDiskManager::loadData(const QString &fileName, DirectoryName directory,
+                                                     const QString &typeFolder) const
+{
+    const auto path = filePath(fileName, directory, typeFolder);
+    if (!path)
+        return std::nullopt;
+    const QFileInfo info(*path);
+    if (!info.isFile() || !info.isReadable())
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+QList<StoredOrderFile> OrderDiskManager::listFiles(DirectoryName directory, const QString &typeFolder) const
+{
+    const QDir folder(typeFolderPath(directory, typeFolder));
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    QList<StoredOrderFile> files;
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0 || QStringView(name).mid(dot + 1) != QLatin1String(fileExtension))
+            continue;
+        const QDateTime created = recordedCreationDate(entry.filePath()).value_or(fileSystemCreationDate(entry));
+        files.append(StoredOrderFile{name, directory, created, entry.lastModified()});
+    }
+    return files;
+}
+
+bool OrderDiskManager::deleteFile(const QString &fileName, DirectoryName directory, const QString &typeFolder) const
+{
+    const auto path = filePath(fileName, directory, typeFolder);
+    if (!path)
+        return false;
+    const QFileInfo info(*path);
+    if (!info.isFile() || !QFileInfo(info.absolutePath()).isWritable())
+        return false;
+    if (!QFile::remove(*path))
+        return false;
+    QFile::remove(creationRecordPath(*path));
+    return true;
+}
+
+QString OrderDiskManager::firstFreeName(const QString &baseName, DirectoryName directory,
+                                        const QString &typeFolder) const
+{
+    if (!isAcceptableName(baseName))
+        return {};
+    QString name = baseName;
+    for (int number = 1; ; ++number) {
+        const auto path = filePath(withExtension(name), directory, typeFolder);
+        if (path && !existsAt(*path))
+            return name;
+        name = QStringLiteral("%1(%2)").arg(baseName).arg(number);
+    }
+}
+
+std::optional<QString> OrderDiskManager::saveUnderFirstFreeName(const QString &baseName,
+                                                                const std::optional<QByteArray> &data,
+                                                                DirectoryName directory,
+                                                                const QString &typeFolder) const
+{
+    const QString name = firstFreeName(baseName, directory, typeFolder);
+    if (name.isEmpty() || !saveData(name, data, directory, typeFolder))
+        return std::nullopt;
+    return name;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "core/JSONCoders.h"
+#include "core/JsonKeyTable.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <concepts>
+#include <functional>
+#include <optional>
+
+// Each order type the store keeps names its own folder, letter for letter as the type:
+//
+//     template <> struct OrderTypeTraits<SaveTextileOrder> {
+//         static QString folderName() { return QStringLiteral("SaveTextileOrder"); }
+//     };
+template <class T>
+struct OrderTypeTraits;
+
+template <class T>
+concept StorableOrder = JsonRecord<T> && requires {
+    { OrderTypeTraits<T>::folderName() } -> std::convertible_to<QString>;
+};
+
+struct StoredOrderFile;
+
+// Orders kept on the device as files until the server has them: drafts under a name
+// the user typed, selling sheets, and orders placed offline (the outbox).
+//
+//   <documents>/orders/<draft_orders|outbox_orders>/<order type>/<name>.qzd
+//
+// A file holds the order's compact JSON and nothing else. Every write goes through a
+// temporary file that replaces the old one only when complete, so a crash leaves either
+// the old order or the new one, never half of either. Because that replacement is a new
+// file to the file system, the date an order was first saved is kept beside it, in the
+// hidden folder ".created" of its order-type folder (one small file of the same name),
+// and the listing reports that date: overwriting an order keeps the date the orders
+// screen shows for it.
+//
+// The store keeps nothing in memory; every operation reads the disk anew.
+class OrderDiskManager {
+public:
+    enum class DirectoryName { draft, outbox };
+
+    static QString rawValue(DirectoryName directory);
+    static QList<DirectoryName> allDirectoryNames() { return {DirectoryName::draft, DirectoryName::outbox}; }
+
+    static constexpr const char *fileExtension = "qzd";
+    // The name of an order placed without a connection, then "Sin enviar(1)", "Sin enviar(2)", …
+    static constexpr const char *unsentOrderName = "Sin enviar";
+
+    // The one store of the app; reaching it the first time creates the folders.
+    static OrderDiskManager &shared();
+
+    // Creates the orders folder with its six leaf folders; existing ones and their files
+    // stay as they are. The app uses shared(); a test makes one to act as a restart.
+    OrderDiskManager();
+
+    QString ordersDirectoryURL() const;
+
+    // A user-typed name or a listed file name stays one plain file name inside its folder:
+    // empty, ".", "..", a "/" and control characters (NUL included) are refused.
+    static bool isAcceptableName(const QString &name);
+
+    // New file `name`.qzd; false when anything exists there or the write fails.
+    template <StorableOrder T>
+    bool saveOrder(const QString &name, const T &order, DirectoryName directory) const
+    {
+        const auto data = encodeJSON(order);
+        return saveData(name, data, directory, OrderTypeTraits<T>::folderName());
+    }
+
+    // Replaces existing file `fileName` (extension included); false when there is none.
+    template <StorableOrder T>
+    bool overwriteOrder(const T &order, const QString &fileName, DirectoryName directory) const
+    {
+        const auto data = encodeJSON(order);
+        return overwriteData(fileName, data, directory, OrderTypeTraits<T>::folderName());
+    }
+
+    template <StorableOrder T>
+    bool orderExists(const QString &name, DirectoryName directory) const
+    {
+        return isReadableFile(name, directory, OrderTypeTraits<T>::folderName());
+    }
+
+    // Nothing when the file is missing, unreadable or not an order of this type; the
+    // file stays as it is either way.
+    template <StorableOrder T>
+    std::optional<T> loadOrder(const QString &fileName, DirectoryName directory) const
+    {
+        const auto data = loadData(fileName, directory, OrderTypeTraits<T>::folderName());
+        if (!data)
+            return std::nullopt;
+        return decodeJSON<T>(*data).toOptional();
+    }
+
+    // The ".qzd" files of one folder, unsorted, with the directory and both dates.
+    template <StorableOrder T>
+    QList<StoredOrderFile> listOrderFiles(DirectoryName directory) const
+    {
+        return listFiles(directory, OrderTypeTraits<T>::folderName());
+    }
+
+    template <StorableOrder T>
+    bool deleteOrder(const QString &fileName, DirectoryName directory) const
+    {
+        return deleteFile(fileName, directory, OrderTypeTraits<T>::folderName());
+    }
+
+    // The first of "Sin enviar", "Sin enviar(1)", "Sin enviar(2)", … under which nothing
+    // lies in the folder, so a gap left by a deleted order is filled first.
+    template <StorableOrder T>
+    QString firstFreeName(const QString &baseName, DirectoryName directory) const
+    {
+        return firstFreeName(baseName, directory, OrderTypeTraits<T>::folderName());
+    }
+
+    // Saves an order placed without a connection in the outbox under the first free
+    // unsent-order name; the name used (without extension), or nothing when it failed.
+    template <StorableOrder T>
+    std::optional<QString> saveUnsentOrder(const T &order) const
+    {
+        const auto data = encodeJSON(order);
+        return saveUnderFirstFreeName(QString::fromLatin1(unsentOrderName), data, DirectoryName::outbox,
+                                      OrderTypeTraits<T>::folderName());
+    }
+
+    // The byte-level operations under the typed ones, by order-type folder name. As in the
+    // typed ones, saveData and isReadableFile take the bare name and add the extension.
+    bool saveData(const QString &name, const std::optional<QByteArray> &data, DirectoryName directory,
+                  const QString &typeFolder) const;
+    bool overwriteData(const QString &fileName, const std::optional<QByteArray> &data, DirectoryName directory,
+                       const QString &typeFolder) const;
+    bool isReadableFile(const QString &name, DirectoryName directory, const QString &typeFolder) const;
+    std::optional<QByteArray> loadData(const QString &fileName, DirectoryName directory,
+                                       const QString &typeFolder) const;
+    QList<StoredOrderFile> listFiles(DirectoryName directory, const QString &typeFolder) const;
+    bool deleteFile(const QString &fileName, DirectoryName directory, const QString &typeFolder) const;
+    QString firstFreeName(const QString &baseName, DirectoryName directory, const QString &typeFolder) const;
+    std::optional<QString> saveUnderFirstFreeName(const QString &baseName, const std::optional<QByteArray> &data,
+                                                  DirectoryName directory, const QString &typeFolder) const;
+
+    // Runs after an order's bytes are written and before they replace the file; returning
+    // false abandons the write. Lets a test cut a write short exactly where a crash would.
+    static void setBeforeCommitHookForTesting(std::function<bool(const QString &path)> hook);
+
+    // The order types the store keeps, in the order their folders are made.
+    static QStringList orderTypeFolders();
+
+private:
+    static QString withExtension(const QString &name) { return name + QLatin1Char('.') + QLatin1String(fileExtension); }
+    std::optional<QString> filePath(const QString &fileName, DirectoryName directory, const QString &typeFolder) const;
+    QString typeFolderPath(DirectoryName directory, const QString &typeFolder) const;
+    bool write(const QString &path, const QByteArray &data) const;
+    std::optional<QDateTime> recordedCreationDate(const QString &path) const;
+    bool recordCreationDate(const QString &path, const QDateTime &date) const;
+};
+
+// One entry of a folder listing.
+struct StoredOrderFile {
+    QString fileName; // with its extension, as in the folder
+    OrderDiskManager::DirectoryName directory = OrderDiskManager::DirectoryName::draft;
+    QDateTime creationDate;     // when the order was first saved; an overwrite keeps it
+    QDateTime modificationDate; // the last write
+
+    bool operator==(const StoredOrderFile &) const = default;
+};
+
+Q_DECLARE_METATYPE(OrderDiskManager::DirectoryName)

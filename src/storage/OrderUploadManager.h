@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/JSONCoders.h"
+#include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+// What the chain needs of the REST client: post one stored order with its file name and
+// call exactly one of the two callbacks, on the main thread. The error of a failure does
+// not matter to the chain, so the interface leaves it out.
+class RawOrderSender {
+public:
+    virtual ~RawOrderSender() = default;
+    virtual void sendRawOrder(const QString &fileName, const QByteArray &json, std::function<void()> success,
+                              std::function<void()> failure) = 0;
+};
+
+// Sends copies of the stored brochure orders to the server one after the other, when the
+// server asks for them. Each "UploadOrder" takes the next order (from the end of the
+// list) and starts its request; each finished request, successful or not, posts
+// "UploadOrder" again, then "UploadingOrderChangedProgress" with the counts, then leaves
+// the caller's group once. It never touches an order file and keeps no record of what
+// reached the server.
+//
+// The home screen keeps the manager in a shared pointer; a running request keeps it alive
+// until its callback has run, and a released manager stops observing.
+class OrderUploadManager : public std::enable_shared_from_this<OrderUploadManager> {
+public:
+    // Names and user-info keys of the progress notification: done counts the order whose
+    // request has just been started as done, so the chain ends at (total, total).
+    static constexpr const char *doneKey = "done";
+    static constexpr const char *totalKey = "total";
+
+    struct PendingOrder {
+        QString fileName;
+        // Encodes the order when its turn comes (pretty, sorted keys); nothing on failure.
+        std::function<std::optional<QByteArray>()> encode;
+    };
+
+    // Starts nothing; the manager observes "UploadOrder" from any sender from now on.
+    template <JsonRecord T>
+    static std::shared_ptr<OrderUploadManager> create(const QList<std::pair<QString, T>> &orders,
+                                                      std::weak_ptr<DispatchGroup> dispatchGroup,
+                                                      RawOrderSender &sender)
+    {
+        QList<PendingOrder> pending;
+        pending.reserve(orders.size());
+        for (const auto &[fileName, order] : orders)
+            pending.append({fileName, [order] { return encodeToJSONData(order); }});
+        return create(std::move(pending), std::move(dispatchGroup), sender);
+    }
+    static std::shared_ptr<OrderUploadManager> create(QList<PendingOrder> orders,
+                                                      std::weak_ptr<DispatchGroup> dispatchGroup,
+                                                      RawOrderSender &sender);
+
+    ~OrderUploadManager();
+    OrderUploadManager(const OrderUploadManager &) = delete;
+    OrderUploadManager &operator=(const OrderUploadManager &) = delete;
+
+    // The observer action of "UploadOrder": sends the next order, or does nothing when
+    // none is left.
+    void uploadOrder(const Notification &notification);
+
+    qint64 totalNumberOfOrders() const { return m_totalNumberOfOrders; }
+    qsizetype remainingOrders() const { return m_orders.size(); }
+
+private:
+    OrderUploadManager(QList<PendingOrder> orders, std::weak_ptr<DispatchGroup> dispatchGroup,
+                       RawOrderSender &sender);
+    void finished();
+
+    QList<PendingOrder> m_orders;
+    qint64 m_totalNumberOfOrders;
+    std::weak_ptr<DispatchGroup> m_dispatchGroup;
+    RawOrderSender &m_sender;
+    NotificationCenter::Token m_observer = 0;
+};

@@ -1,0 +1,257 @@
+// The session state and its two stored files, with the tokens in the real Secret Service.
+#include "core/AppSingleton.h"
+
+#include "LogCapture.h"
+#include "core/DocumentFiles.h"
+#include "platform/foundation/AppBundle.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/keychain/InMemoryKeychain.h"
+#include "platform/keychain/SecretServiceKeychain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUuid>
+
+#include <sys/stat.h>
+
+namespace {
+QString documentPath(const QString &name)
+{
+    return AppPaths::documents() + QLatin1Char('/') + name;
+}
+
+QByteArray contentsOf(const QString &name)
+{
+    QFile file(documentPath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(documentPath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+LoginResult sampleLogin()
+{
+    LoginResult login;
+    login.msg = QStringLiteral("Login correcto");
+    login.userIdentifier = 42;
+    login.token = QStringLiteral("ACCESS-TOKEN-123");
+    login.userToken = QStringLiteral("USER-TOKEN-456");
+    login.showTextile = true;
+    login.sendOrderInformation = false;
+    return login;
+}
+
+ApplicationInformation sampleCatalogue()
+{
+    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/application_information.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("catalogue fixture missing");
+    auto decoded = decodeJSON<ApplicationInformation>(file.readAll());
+    if (!decoded.ok())
+        qFatal("catalogue fixture does not decode: %s", qPrintable(decoded.error().toString()));
+    return std::move(decoded).value();
+}
+
+QByteArray catalogueJson(const ApplicationInformation &catalogue)
+{
+    return encodeJSON(catalogue).value_or(QByteArray());
+}
+}
+
+class TestAppSingleton : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsWithTheAppsVersionAndEmptyFields();
+    void savedSessionRestoresWholeWithItsTokens();
+    void tokensNeverReachTheFile();
+    void restoreReplacesBothFields_data();
+    void restoreReplacesBothFields();
+    void damagedFilesCountAsAbsent_data();
+    void damagedFilesCountAsAbsent();
+    void loginWithoutTokensForgetsStoredTokens();
+    void refusingKeychainStillKeepsTokensOutOfTheFile();
+
+private:
+    std::unique_ptr<AppSingleton> makeSession() const
+    {
+        return std::make_unique<AppSingleton>(m_store, [server = m_server] { return server; });
+    }
+
+    std::shared_ptr<InternetPasswordStore> m_store;
+    QString m_server;
+    ApplicationInformation m_catalogue;
+};
+
+void TestAppSingleton::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_catalogue = sampleCatalogue();
+}
+
+void TestAppSingleton::init()
+{
+    m_store = std::make_shared<SecretServiceKeychain>(QStringLiteral("Velmo Pedidos session test"));
+    m_server = QStringLiteral("https://pedidos.example/api/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void TestAppSingleton::cleanup()
+{
+    m_store->remove(m_server);
+    QDir(AppPaths::documents()).removeRecursively();
+}
+
+void TestAppSingleton::startsWithTheAppsVersionAndEmptyFields()
+{
+    const auto session = makeSession();
+    QCOMPARE(session->version, AppBundle::version());
+    QCOMPARE(session->compilation, AppBundle::buildNumber());
+    QVERIFY(!session->loginResult);
+    QVERIFY(!session->applicationInformation);
+    QVERIFY(!session->actualSection);
+    QVERIFY(!session->actualApplicationType);
+    QVERIFY(!session->isSectionDigital);
+    QVERIFY(!session->resettingBrochure);
+    QVERIFY(!session->appendPromotionToMenu);
+    QVERIFY(!session->pushToken);
+}
+
+void TestAppSingleton::savedSessionRestoresWholeWithItsTokens()
+{
+    const auto before = makeSession();
+    before->loginResult = sampleLogin();
+    before->applicationInformation = m_catalogue;
+    before->saveStoredSession();
+
+    const auto after = makeSession();
+    QVERIFY(after->restoreStoredSession());
+    QCOMPARE(after->loginResult, std::optional<LoginResult>(sampleLogin()));
+    QVERIFY(after->applicationInformation);
+    QCOMPARE(catalogueJson(*after->applicationInformation), catalogueJson(m_catalogue));
+}
+
+void TestAppSingleton::tokensNeverReachTheFile()
+{
+    const auto session = makeSession();
+    session->loginResult = sampleLogin();
+    session->applicationInformation = m_catalogue;
+    session->saveStoredSession();
+
+    const QByteArray file = contentsOf(AppSingleton::loginResultFileName());
+    QVERIFY(file.contains("Login correcto"));
+    QVERIFY(!file.contains("ACCESS-TOKEN-123"));
+    QVERIFY(!file.contains("USER-TOKEN-456"));
+    QVERIFY(!file.contains("\"token\""));
+    QVERIFY(!file.contains("\"user_token\""));
+    for (const QString &name : {AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()}) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(documentPath(name)).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0600);
+    }
+}
+
+void TestAppSingleton::restoreReplacesBothFields_data()
+{
+    QTest::addColumn<bool>("loginFile");
+    QTest::addColumn<bool>("catalogueFile");
+    QTest::newRow("both") << true << true;
+    QTest::newRow("only login") << true << false;
+    QTest::newRow("only catalogue") << false << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void TestAppSingleton::restoreReplacesBothFields()
+{
+    QFETCH(bool, loginFile);
+    QFETCH(bool, catalogueFile);
+    if (loginFile)
+        QVERIFY(saveToDocuments(sampleLogin(), AppSingleton::loginResultFileName()));
+    if (catalogueFile)
+        QVERIFY(saveToDocuments(m_catalogue, AppSingleton::applicationInformationFileName()));
+
+    // Values of an earlier login never survive a restore that finds no file.
+    const auto session = makeSession();
+    LoginResult earlier;
+    earlier.msg = QStringLiteral("earlier");
+    session->loginResult = earlier;
+    session->applicationInformation = m_catalogue;
+
+    QCOMPARE(session->restoreStoredSession(), loginFile && catalogueFile);
+    QCOMPARE(bool(session->loginResult), loginFile);
+    QCOMPARE(bool(session->applicationInformation), catalogueFile);
+    if (loginFile)
+        QCOMPARE(session->loginResult->msg, QStringLiteral("Login correcto"));
+}
+
+void TestAppSingleton::damagedFilesCountAsAbsent_data()
+{
+    QTest::addColumn<QByteArray>("loginBytes");
+    QTest::addColumn<QByteArray>("catalogueBytes");
+    const QByteArray login = encodeJSON(sampleLogin()).value_or(QByteArray());
+    const QByteArray catalogue = catalogueJson(m_catalogue);
+    QTest::newRow("truncated login") << login.left(login.size() / 2) << catalogue;
+    QTest::newRow("truncated catalogue") << login << catalogue.left(catalogue.size() / 2);
+    QTest::newRow("empty files") << QByteArray() << QByteArray();
+    QTest::newRow("login without msg") << QByteArray("{\"token\":\"x\"}") << catalogue;
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\x10", 3) << QByteArray("[]");
+}
+
+void TestAppSingleton::damagedFilesCountAsAbsent()
+{
+    QFETCH(QByteArray, loginBytes);
+    QFETCH(QByteArray, catalogueBytes);
+    putFile(AppSingleton::loginResultFileName(), loginBytes);
+    putFile(AppSingleton::applicationInformationFileName(), catalogueBytes);
+    const auto session = makeSession();
+    QVERIFY(!session->restoreStoredSession());
+    QVERIFY(!(session->loginResult && session->applicationInformation));
+}
+
+void TestAppSingleton::loginWithoutTokensForgetsStoredTokens()
+{
+    const auto session = makeSession();
+    session->loginResult = sampleLogin();
+    session->saveStoredSession();
+
+    LoginResult withoutTokens = sampleLogin();
+    withoutTokens.token.reset();
+    withoutTokens.userToken.reset();
+    session->loginResult = withoutTokens;
+    session->saveStoredSession();
+
+    const auto restored = makeSession();
+    restored->restoreStoredSession();
+    QCOMPARE(restored->loginResult, std::optional<LoginResult>(withoutTokens));
+}
+
+void TestAppSingleton::refusingKeychainStillKeepsTokensOutOfTheFile()
+{
+    auto memory = std::make_shared<InMemoryKeychain>();
+    memory->failWith(KeychainStatus::notAvailable);
+    AppSingleton session(memory, [] { return QStringLiteral("https://pedidos.example/api/"); });
+    session.loginResult = sampleLogin();
+
+    LogCapture log;
+    session.saveStoredSession();
+    QVERIFY(!log.text().contains(QStringLiteral("TOKEN")));
+    QVERIFY(!contentsOf(AppSingleton::loginResultFileName()).contains("TOKEN"));
+
+    AppSingleton restored(memory, [] { return QStringLiteral("https://pedidos.example/api/"); });
+    QVERIFY(!restored.restoreStoredSession());
+    QVERIFY(restored.loginResult);
+    QVERIFY(!restored.loginResult->token);
+    QVERIFY(!restored.loginResult->userToken);
+}
+
+QTEST_GUILESS_MAIN(TestAppSingleton)
+#include "tst_appsingleton.moc"

@@ -1,0 +1,338 @@
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/background/HeadlessBackgroundRun.h"
+#include "platform/background/SystemdUserUnits.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+const QString taskId = QStringLiteral("com.example.sync");
+const QString otherId = QStringLiteral("com.example.other");
+
+BackgroundTaskRequest dueRequest(const QString &identifier, bool network = false)
+{
+    return BackgroundTaskRequest{identifier, QDateTime::currentDateTimeUtc().addSecs(-1), network};
+}
+}
+
+class TestBackgroundTaskScheduler : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    BackgroundTaskScheduler::Options options(int pollMs = 5000, int expiryMs = 5000) const
+    {
+        BackgroundTaskScheduler::Options o;
+        o.storagePath = m_dir->filePath(QStringLiteral("requests.json"));
+        o.pollIntervalMs = pollMs;
+        o.expiryIntervalMs = expiryMs;
+        return o;
+    }
+
+    // A handler on the main queue that keeps the tasks it gets, uncompleted.
+    static BackgroundTaskScheduler::LaunchHandler keeping(QList<std::shared_ptr<BackgroundTask>> &tasks)
+    {
+        return [&tasks](std::shared_ptr<BackgroundTask> task) { tasks.append(task); };
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void requestsSurviveARestart()
+    {
+        const BackgroundTaskRequest request{taskId, QDateTime::currentDateTimeUtc().addMSecs(-250), true};
+        {
+            BackgroundTaskScheduler first(options());
+            QVERIFY(first.registerForTask(taskId, [](auto) {}));
+            QString error;
+            QVERIFY2(first.submit(request, &error), qPrintable(error));
+        }
+
+        BackgroundTaskScheduler second(options());
+        QCOMPARE(second.pendingTaskRequests(), QList<BackgroundTaskRequest>{request});
+
+        QList<std::shared_ptr<BackgroundTask>> tasks;
+        QVERIFY(second.registerForTask(taskId, keeping(tasks), BackgroundTaskScheduler::HandlerQueue::main));
+        second.start();
+        QTRY_COMPARE_WITH_TIMEOUT(tasks.size(), 1, 2000);
+        QCOMPARE(tasks.first()->identifier(), taskId);
+        QVERIFY(second.pendingTaskRequests().isEmpty());
+    }
+
+    void aNewRequestReplacesThePendingOne()
+    {
+        BackgroundTaskScheduler scheduler(options());
+        scheduler.registerForTask(taskId, [](auto) {});
+        const BackgroundTaskRequest later{taskId, QDateTime::currentDateTimeUtc().addSecs(60), false};
+        QVERIFY(scheduler.submit(dueRequest(taskId, true)));
+        QVERIFY(scheduler.submit(later));
+        QCOMPARE(scheduler.pendingTaskRequests(), QList<BackgroundTaskRequest>{later});
+    }
+
+    void submittingAnUnregisteredIdentifierFails()
+    {
+        BackgroundTaskScheduler scheduler(options());
+        QString error;
+        QVERIFY(!scheduler.submit(dueRequest(taskId), &error));
+        QVERIFY(error.contains(taskId));
+        QVERIFY(scheduler.pendingTaskRequests().isEmpty());
+    }
+
+    void registrationAfterLaunchIsRefused()
+    {
+        BackgroundTaskScheduler scheduler(options());
+        QVERIFY(scheduler.registerForTask(taskId, [](auto) {}));
+        QVERIFY(!scheduler.registerForTask(taskId, [](auto) {}));
+        scheduler.start();
+        QVERIFY(!scheduler.registerForTask(otherId, [](auto) {}));
+        QVERIFY(!scheduler.isRegistered(otherId));
+    }
+
+    void earliestBeginDateIsHonoured()
+    {
+        BackgroundTaskScheduler scheduler(options(50));
+        QList<std::shared_ptr<BackgroundTask>> tasks;
+        scheduler.registerForTask(taskId, keeping(tasks), BackgroundTaskScheduler::HandlerQueue::main);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(scheduler.submit({taskId, QDateTime::currentDateTimeUtc().addMSecs(400), false}));
+        QCOMPARE(scheduler.runDueTasks(), 0);
+        scheduler.start();
+        QTRY_COMPARE_WITH_TIMEOUT(tasks.size(), 1, 3000);
+        QVERIFY(clock.elapsed() >= 400);
+    }
+
+    void networkRequirementIsHonoured_data()
+    {
+        QTest::addColumn<bool>("requiresNetwork");
+        QTest::addColumn<bool>("networkAvailable");
+        QTest::addColumn<int>("launched");
+        QTest::newRow("needed and present") << true << true << 1;
+        QTest::newRow("needed and absent") << true << false << 0;
+        QTest::newRow("not needed, absent") << false << false << 1;
+    }
+    void networkRequirementIsHonoured()
+    {
+        QFETCH(bool, requiresNetwork);
+        QFETCH(bool, networkAvailable);
+        QFETCH(int, launched);
+        std::atomic<bool> online = networkAvailable;
+        auto o = options();
+        o.networkAvailable = [&online] { return online.load(); };
+        BackgroundTaskScheduler scheduler(o);
+        QList<std::shared_ptr<BackgroundTask>> tasks;
+        scheduler.registerForTask(taskId, keeping(tasks), BackgroundTaskScheduler::HandlerQueue::main);
+        QVERIFY(scheduler.submit(dueRequest(taskId, requiresNetwork)));
+
+        QCOMPARE(scheduler.runDueTasks(), launched);
+        QCOMPARE(scheduler.pendingTaskRequests().size(), 1 - launched);
+        if (launched == 0) {
+            // Coming online makes the waiting request due at the next look.
+            online = true;
+            QCOMPARE(scheduler.runDueTasks(), 1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(tasks.size(), 1, 2000);
+    }
+
+    void cancelRemovesRequests()
+    {
+        BackgroundTaskScheduler scheduler(options());
+        scheduler.registerForTask(taskId, [](auto) {});
+        scheduler.registerForTask(otherId, [](auto) {});
+        QVERIFY(scheduler.submit(dueRequest(taskId)));
+        QVERIFY(scheduler.submit(dueRequest(otherId)));
+
+        scheduler.cancel(taskId);
+        QCOMPARE(scheduler.pendingTaskRequests().size(), 1);
+        QCOMPARE(scheduler.pendingTaskRequests().first().identifier, otherId);
+
+        QVERIFY(scheduler.submit(dueRequest(taskId)));
+        scheduler.cancelAll();
+        QVERIFY(scheduler.pendingTaskRequests().isEmpty());
+        QCOMPARE(scheduler.runDueTasks(), 0);
+        // Cancelling is remembered across a restart too.
+        QVERIFY(BackgroundTaskScheduler(options()).pendingTaskRequests().isEmpty());
+    }
+
+    void aRunningTaskIsNotLaunchedAgainUntilItCompletes()
+    {
+        BackgroundTaskScheduler scheduler(options());
+        QList<std::shared_ptr<BackgroundTask>> tasks;
+        // Like the app's handler: the next run is asked for first of all.
+        scheduler.registerForTask(
+            taskId,
+            [&](std::shared_ptr<BackgroundTask> task) {
+                scheduler.submit(dueRequest(taskId));
+                tasks.append(task);
+            },
+            BackgroundTaskScheduler::HandlerQueue::main);
+        QSignalSpy finished(&scheduler, &BackgroundTaskScheduler::taskFinished);
+        QVERIFY(scheduler.submit(dueRequest(taskId)));
+
+        QCOMPARE(scheduler.runDueTasks(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(tasks.size(), 1, 2000);
+        QCOMPARE(scheduler.runDueTasks(), 0);
+        QCOMPARE(scheduler.pendingTaskRequests().size(), 1);
+
+        tasks.first()->setTaskCompleted(true);
+        tasks.first()->setTaskCompleted(false); // only the first completion counts
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 2000);
+        QCOMPARE(finished.first(), (QVariantList{taskId, true, false}));
+        QCOMPARE(scheduler.runningTaskCount(), 0);
+        QCOMPARE(scheduler.runDueTasks(), 1);
+        QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void anOverdueTaskExpires()
+    {
+        BackgroundTaskScheduler scheduler(options(5000, 100));
+        std::shared_ptr<BackgroundTask> kept;
+        bool expirationHandled = false;
+        scheduler.registerForTask(
+            taskId,
+            [&](std::shared_ptr<BackgroundTask> task) {
+                task->setExpirationHandler([&, task] {
+                    expirationHandled = true;
+                    task->setTaskCompleted(false);
+                });
+                kept = task;
+            },
+            BackgroundTaskScheduler::HandlerQueue::main);
+        QSignalSpy finished(&scheduler, &BackgroundTaskScheduler::taskFinished);
+        QVERIFY(scheduler.submit(dueRequest(taskId)));
+        QCOMPARE(scheduler.runDueTasks(), 1);
+
+        QVERIFY(finished.wait(2000));
+        QVERIFY(expirationHandled);
+        QCOMPARE(finished.first(), (QVariantList{taskId, false, true}));
+        // A completion arriving after expiry is not reported again.
+        kept->setTaskCompleted(true);
+        QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(scheduler.runningTaskCount(), 0);
+    }
+
+    void headlessRunWaitsForEveryDueTask()
+    {
+        BackgroundTaskScheduler scheduler(options(5000, 300));
+        std::atomic<bool> ranOffMainThread = false;
+        QThread *mainThread = QThread::currentThread();
+        // One task asks for its next run and completes from the worker; the other
+        // never completes and expires.
+        scheduler.registerForTask(taskId, [&](std::shared_ptr<BackgroundTask> task) {
+            ranOffMainThread = QThread::currentThread() != mainThread;
+            scheduler.submit({taskId, QDateTime::currentDateTimeUtc().addSecs(1), true});
+            QThread::msleep(50);
+            task->setTaskCompleted(true);
+        });
+        scheduler.registerForTask(otherId, [](std::shared_ptr<BackgroundTask>) {});
+        scheduler.registerForTask(QStringLiteral("com.example.later"), [](auto) {});
+        QVERIFY(scheduler.submit(dueRequest(taskId, true)));
+        QVERIFY(scheduler.submit(dueRequest(otherId)));
+        QVERIFY(scheduler.submit({QStringLiteral("com.example.later"), QDateTime::currentDateTimeUtc().addSecs(3600), false}));
+
+        QElapsedTimer clock;
+        clock.start();
+        const auto summary = scheduler.runDueTasksAndWait();
+        QVERIFY(clock.elapsed() < 3000);
+        QCOMPARE(summary.launched, 2);
+        QCOMPARE(summary.succeeded, 1);
+        QCOMPARE(summary.expired, 1);
+        QCOMPARE(summary.failed, 0);
+        QVERIFY(ranOffMainThread);
+        QVERIFY(scheduler.isStarted());
+        // The next run asked for during this one and the later task stay pending.
+        QCOMPARE(scheduler.pendingTaskRequests().size(), 2);
+    }
+
+    void headlessRunWithNothingDueReturnsAtOnce()
+    {
+        BackgroundTaskScheduler scheduler(options());
+        scheduler.registerForTask(taskId, [](auto) {});
+        QCOMPARE(runBackgroundTasksHeadless(scheduler), 0);
+        char program[] = "app";
+        char flag[] = "--run-background-tasks";
+        char *argv[] = {program, flag};
+        QVERIFY(wantsHeadlessBackgroundRun(2, argv));
+        QVERIFY(!wantsHeadlessBackgroundRun(1, argv));
+    }
+
+    void onlyOneInstanceRunsTasks()
+    {
+        // The open app holds the runner lock; a headless run started by the timer
+        // meanwhile leaves the work to it.
+        BackgroundTaskScheduler app(options());
+        QList<std::shared_ptr<BackgroundTask>> appTasks;
+        app.registerForTask(taskId, keeping(appTasks), BackgroundTaskScheduler::HandlerQueue::main);
+        QCOMPARE(app.runDueTasks(), 0);
+
+        BackgroundTaskScheduler headless(options());
+        bool headlessRan = false;
+        headless.registerForTask(taskId, [&](auto) { headlessRan = true; });
+        QVERIFY(headless.submit(dueRequest(taskId)));
+        const auto summary = headless.runDueTasksAndWait();
+        QVERIFY(summary.otherInstanceRunning);
+        QCOMPARE(summary.launched, 0);
+        QCOMPARE(headless.pendingTaskRequests().size(), 1);
+
+        QCOMPARE(app.runDueTasks(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(appTasks.size(), 1, 2000);
+        QVERIFY(!headlessRan);
+    }
+
+    void aDamagedFileIsKeptAsideAndReplaced()
+    {
+        const auto o = options();
+        {
+            QFile file(o.storagePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"requests\": [ {\"identifier\": 4");
+        }
+        BackgroundTaskScheduler scheduler(o);
+        QVERIFY(scheduler.pendingTaskRequests().isEmpty());
+        scheduler.registerForTask(taskId, [](auto) {});
+        QVERIFY(scheduler.submit(dueRequest(taskId)));
+        QCOMPARE(scheduler.pendingTaskRequests().size(), 1);
+        QFile aside(o.storagePath + QStringLiteral(".damaged"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), QByteArray("{\"requests\": [ {\"identifier\": 4"));
+    }
+
+    void systemdUnitsAreInstalled()
+    {
+        QString error;
+        const QStringList written = SystemdUserUnits::install(QStringLiteral("/opt/Velmo Pedidos/bin/velmo%1"), &error);
+        QVERIFY2(written.size() == 2, qPrintable(error));
+        const QString folder = SystemdUserUnits::userUnitFolder();
+        QVERIFY(folder.endsWith(QStringLiteral("/systemd/user")));
+
+        QFile service(folder + QStringLiteral("/velmo-pedidos-background.service"));
+        QVERIFY(service.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(service.readAll());
+        QVERIFY2(text.contains(QStringLiteral("ExecStart=\"/opt/Velmo Pedidos/bin/velmo%%1\" --run-background-tasks\n")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Type=oneshot")));
+
+        QFile timer(folder + QStringLiteral("/velmo-pedidos-background.timer"));
+        QVERIFY(timer.open(QIODevice::ReadOnly));
+        const QString timerText = QString::fromUtf8(timer.readAll());
+        QCOMPARE(timerText, SystemdUserUnits::timerUnit());
+        QVERIFY(timerText.contains(QStringLiteral("WantedBy=timers.target")));
+
+        QVERIFY(SystemdUserUnits::serviceUnit(QStringLiteral("/bin/x\nExecStartPre=/bin/evil")).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackgroundTaskScheduler)
+#include "tst_backgroundtaskscheduler.moc"

@@ -1,0 +1,267 @@
+#include "platform/http/HttpSession.h"
+#include "support/BackofficePeer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace http;
+
+namespace {
+
+struct BearerAdapter : RequestAdapter {
+    QByteArray token;
+    QNetworkRequest adaptRequest(const QNetworkRequest &request) override
+    {
+        QNetworkRequest out(request);
+        out.setRawHeader("Authorization", "Bearer " + token);
+        return out;
+    }
+};
+
+// Repeats 419 answers after a short delay, lets everything else through.
+struct RepeatRetrier : RequestRetrier {
+    double delay = 0.05;
+    QList<std::optional<int>> seen;
+    void shouldRetryRequest(const HttpRequest &, const HttpError &, std::optional<int> status,
+                            Completion completion) override
+    {
+        seen.append(status);
+        completion(status == 419, delay);
+    }
+};
+
+}
+
+class tst_HttpSession : public QObject {
+    Q_OBJECT
+private:
+    BackofficePeer *peer = nullptr;
+
+    RawResponse run(Session &session, const QUrl &url, Method method, const QVariantMap &parameters,
+                    ParameterEncoding encoding, QList<int> accept = {200})
+    {
+        std::optional<RawResponse> out;
+        session.dataRequest(url, method, parameters, encoding, accept, [&](const RawResponse &r) { out = r; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 10000); }();
+        return out.value_or(RawResponse{});
+    }
+
+private slots:
+    void init()
+    {
+        peer = new BackofficePeer(this);
+        QVERIFY(peer->start());
+    }
+    void cleanup()
+    {
+        delete peer;
+        peer = nullptr;
+    }
+
+    void percentEscapesSeparators()
+    {
+        QCOMPARE(percentEscape(QStringLiteral("a+b&c=d e[]/?#ñ~._-")),
+                 QByteArray("a%2Bb%26c%3Dd%20e%5B%5D%2F%3F%23%C3%B1~._-"));
+    }
+
+    void wireForm_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QVariantMap>("parameters");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+
+        const QByteArray form = "application/x-www-form-urlencoded; charset=utf-8";
+        const QVariantMap nested{{"a", QVariantMap{{"x", 1}, {"y", QStringLiteral("z")}}},
+                                 {"l", QVariantList{1, 2}},
+                                 {"t", true},
+                                 {"f", false}};
+        const QByteArray nestedWire = "a%5Bx%5D=1&a%5By%5D=z&f=0&l%5B%5D=1&l%5B%5D=2&t=1";
+        const QVariantMap escaped{{"k&=", QStringLiteral("1+1=2 & más")}};
+        const QByteArray escapedWire = "k%26%3D=1%2B1%3D2%20%26%20m%C3%A1s";
+
+        QTest::newRow("method-dependent GET")
+            << int(ParameterEncoding::urlMethodDependent) << QByteArray("GET") << nested << nestedWire
+            << QByteArray() << QByteArray();
+        QTest::newRow("method-dependent POST")
+            << int(ParameterEncoding::urlMethodDependent) << QByteArray("POST") << nested << QByteArray()
+            << nestedWire << form;
+        QTest::newRow("query POST") << int(ParameterEncoding::urlQuery) << QByteArray("POST") << escaped
+                                    << escapedWire << QByteArray() << QByteArray();
+        QTest::newRow("form POST") << int(ParameterEncoding::urlFormBody) << QByteArray("POST") << escaped
+                                   << QByteArray() << escapedWire << form;
+        QTest::newRow("form GET without parameters")
+            << int(ParameterEncoding::urlFormBody) << QByteArray("GET") << QVariantMap() << QByteArray()
+            << QByteArray() << QByteArray();
+        QTest::newRow("list of maps")
+            << int(ParameterEncoding::urlQuery) << QByteArray("GET")
+            << QVariantMap{{"m", QVariantList{QVariantMap{{"id", 7}}}}} << QByteArray("m%5B%5D%5Bid%5D=7")
+            << QByteArray() << QByteArray();
+        QTest::newRow("json") << int(ParameterEncoding::json) << QByteArray("POST")
+                              << QVariantMap{{"b", true}, {"n", QVariantList{1, QVariantMap{{"k", "v"}}}}}
+                              << QByteArray() << QByteArray("{\"b\":true,\"n\":[1,{\"k\":\"v\"}]}")
+                              << QByteArray("application/json");
+    }
+    void wireForm()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, method);
+        QFETCH(QVariantMap, parameters);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+
+        Session session(SessionConfiguration{});
+        peer->script("/p", ScriptedAnswer::json(200, "{}"));
+        const RawResponse response = run(session, peer->url("/p"), method == "GET" ? Method::get : Method::post,
+                                         parameters, ParameterEncoding(encoding));
+        QVERIFY(response.succeeded());
+        QCOMPARE(peer->requests().size(), 1);
+        const RecordedRequest &seen = peer->requests().first();
+        QCOMPARE(seen.method, method);
+        QCOMPARE(seen.query, query);
+        QCOMPARE(seen.body, body);
+        QCOMPARE(seen.header("Content-Type").value_or(QByteArray()), contentType);
+    }
+
+    void jsonRefusesNonFiniteNumbers()
+    {
+        Session session(SessionConfiguration{});
+        const RawResponse response = run(session, peer->url("/p"), Method::post,
+                                         {{"x", std::numeric_limits<double>::quiet_NaN()}}, ParameterEncoding::json);
+        QVERIFY(response.error.has_value());
+        QCOMPARE(response.error->kind, HttpError::Kind::encoding);
+        QVERIFY(peer->requests().isEmpty());
+    }
+
+    void configurationHeadersAndAdapterOnEveryRequest()
+    {
+        SessionConfiguration configuration;
+        configuration.additionalHeaders = {{"version", "1.0.0"}, {"compilation", "7"}};
+        Session session(configuration);
+        BearerAdapter adapter;
+        session.setRequestAdapter(&adapter);
+        run(session, peer->url("/a"), Method::get, {}, ParameterEncoding::urlMethodDependent, {});
+        adapter.token = "abc";
+        run(session, peer->url("/b"), Method::post, {{"k", 1}}, ParameterEncoding::json, {});
+        QCOMPARE(peer->requests().size(), 2);
+        // HTTP drops the blank that ends a header value, so the peer reads "Bearer".
+        QCOMPARE(peer->requests().at(0).header("Authorization"), QByteArray("Bearer"));
+        QCOMPARE(peer->requests().at(1).header("Authorization"), QByteArray("Bearer abc"));
+        for (const RecordedRequest &r : peer->requests()) {
+            QCOMPARE(r.header("version"), QByteArray("1.0.0"));
+            QCOMPARE(r.header("compilation"), QByteArray("7"));
+        }
+    }
+
+    void statusValidation_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("201") << 201 << false;
+        QTest::newRow("204") << 204 << false;
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("500") << 500 << false;
+        QTest::newRow("505") << 505 << false;
+    }
+    void statusValidation()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, accepted);
+        Session session(SessionConfiguration{});
+        peer->script("/s", ScriptedAnswer::json(status, status == 204 ? QByteArray() : QByteArray("{\"msg\":\"m\"}")));
+        const RawResponse response = run(session, peer->url("/s"), Method::get, {}, ParameterEncoding::urlQuery);
+        QCOMPARE(response.succeeded(), accepted);
+        QCOMPARE(response.statusCode, std::optional<int>(status));
+        if (!accepted) {
+            QVERIFY(response.error->isStatusRejection());
+            QCOMPARE(response.error->code, status);
+        }
+    }
+
+    void retrierRepeatsAfterItsDelay()
+    {
+        Session session(SessionConfiguration{});
+        RepeatRetrier retrier;
+        session.setRequestRetrier(&retrier);
+        BearerAdapter adapter;
+        session.setRequestAdapter(&adapter);
+        peer->script("/r", {ScriptedAnswer::json(419, "{}"), ScriptedAnswer::json(419, "{}"),
+                            ScriptedAnswer::json(200, "{\"ok\":1}")});
+        std::optional<RawResponse> out;
+        session.dataRequest(peer->url("/r"), Method::post, {{"q", 1}}, ParameterEncoding::urlQuery, {200},
+                            [&](const RawResponse &r) { out = r; });
+        // The repeat passes the adapter again and so carries what is current then.
+        adapter.token = "new";
+        QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 5000);
+        QVERIFY(out->succeeded());
+        QCOMPARE(out->body, std::optional<QByteArray>("{\"ok\":1}"));
+        QCOMPARE(peer->requests().size(), 3);
+        for (const RecordedRequest &r : peer->requests())
+            QCOMPARE(r.query, QByteArray("q=1"));
+        QCOMPARE(peer->requests().last().header("Authorization"), QByteArray("Bearer new"));
+        QCOMPARE(retrier.seen, (QList<std::optional<int>>{419, 419}));
+    }
+
+    void retrierSeesNoStatusForTransportFailures()
+    {
+        Session session(SessionConfiguration{});
+        RepeatRetrier retrier;
+        session.setRequestRetrier(&retrier);
+        const quint16 closedPort = peer->port();
+        delete peer;
+        peer = nullptr;
+        const RawResponse response = run(session, QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort)),
+                                         Method::get, {}, ParameterEncoding::urlQuery);
+        QVERIFY(response.error.has_value());
+        QCOMPARE(response.error->kind, HttpError::Kind::transport);
+        QCOMPARE(response.error->code, ErrorCode::cannotConnectToHost);
+        QCOMPARE(response.body, std::optional<QByteArray>(QByteArray()));
+        QCOMPARE(retrier.seen, (QList<std::optional<int>>{std::nullopt}));
+    }
+
+    void timeOutCountsSilence()
+    {
+        SessionConfiguration configuration;
+        configuration.timeout = std::chrono::milliseconds(200);
+        Session session(configuration);
+        peer->script("/slow", ScriptedAnswer::json(200, "{}", 1500));
+        const RawResponse response = run(session, peer->url("/slow"), Method::get, {}, ParameterEncoding::urlQuery);
+        QVERIFY(response.error.has_value());
+        QCOMPARE(response.error->kind, HttpError::Kind::transport);
+        QCOMPARE(response.error->code, ErrorCode::timedOut);
+        QVERIFY(!response.statusCode.has_value());
+    }
+
+    void decodesAcceptedAnswers()
+    {
+        RawResponse raw;
+        raw.statusCode = 200;
+        raw.body = "42";
+        auto toInt = [](const QByteArray &b) -> std::variant<int, QString> {
+            bool ok = false;
+            const int v = b.toInt(&ok);
+            if (ok)
+                return v;
+            return QStringLiteral("not a number");
+        };
+        auto decoded = decodeResponse<int>(raw, toInt);
+        QVERIFY(decoded.succeeded());
+        QCOMPARE(decoded.value(), 42);
+
+        raw.body = "x";
+        decoded = decodeResponse<int>(raw, toInt);
+        QVERIFY(!decoded.succeeded());
+        QCOMPARE(decoded.error().kind, HttpError::Kind::decoding);
+
+        raw.error = HttpError::statusRejection(201);
+        decoded = decodeResponse<int>(raw, toInt);
+        QCOMPARE(decoded.error().code, 201);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_HttpSession)
+#include "tst_httpsession.moc"

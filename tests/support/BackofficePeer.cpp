@@ -1,0 +1,146 @@
+#include "support/BackofficePeer.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+std::optional<QByteArray> RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
+}
+
+QList<QPair<QString, QString>> RecordedRequest::decodePairs(const QByteArray &encoded)
+{
+    QList<QPair<QString, QString>> pairs;
+    if (encoded.isEmpty())
+        return pairs;
+    for (const QByteArray &part : encoded.split('&')) {
+        const qsizetype equals = part.indexOf('=');
+        const QByteArray key = equals < 0 ? part : part.left(equals);
+        const QByteArray value = equals < 0 ? QByteArray() : part.mid(equals + 1);
+        pairs.append({QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
+                      QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+    }
+    return pairs;
+}
+
+QList<QPair<QString, QString>> RecordedRequest::queryItems() const
+{
+    return decodePairs(query);
+}
+
+QList<QPair<QString, QString>> RecordedRequest::formItems() const
+{
+    return decodePairs(body);
+}
+
+QJsonObject RecordedRequest::jsonBody() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+BackofficePeer::BackofficePeer(QObject *parent) : QAbstractHttpServer(parent) {}
+
+BackofficePeer::~BackofficePeer() = default;
+
+bool BackofficePeer::start(quint16 port)
+{
+    m_port = listen(QHostAddress::LocalHost, port);
+    return m_port != 0;
+}
+
+QString BackofficePeer::baseAddress() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+QUrl BackofficePeer::url(const QString &path) const
+{
+    return QUrl(baseAddress() + path);
+}
+
+void BackofficePeer::script(const QString &path, QList<ScriptedAnswer> answers)
+{
+    m_scripts.insert(path, std::move(answers));
+}
+
+void BackofficePeer::clearScripts()
+{
+    m_scripts.clear();
+}
+
+QList<RecordedRequest> BackofficePeer::requestsTo(const QString &path) const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &request : m_requests)
+        if (request.path == path)
+            out.append(request);
+    return out;
+}
+
+ScriptedAnswer BackofficePeer::answerFor(const RecordedRequest &request)
+{
+    auto it = m_scripts.find(request.path);
+    if (it != m_scripts.end() && !it->isEmpty()) {
+        if (it->size() > 1)
+            return it->takeFirst();
+        return it->first();
+    }
+    if (m_fallback)
+        if (auto answer = m_fallback(request))
+            return *answer;
+    return ScriptedAnswer::json(404, "{\"msg\":\"Not Found\"}");
+}
+
+bool BackofficePeer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    RecordedRequest recorded;
+    switch (request.method()) {
+    case QHttpServerRequest::Method::Get: recorded.method = "GET"; break;
+    case QHttpServerRequest::Method::Post: recorded.method = "POST"; break;
+    case QHttpServerRequest::Method::Put: recorded.method = "PUT"; break;
+    case QHttpServerRequest::Method::Delete: recorded.method = "DELETE"; break;
+    case QHttpServerRequest::Method::Head: recorded.method = "HEAD"; break;
+    default: recorded.method = "OTHER"; break;
+    }
+    const QUrl url = request.url();
+    recorded.path = url.path();
+    recorded.query = url.query(QUrl::FullyEncoded).toUtf8();
+    recorded.headers = request.headers();
+    recorded.body = request.body();
+    m_requests.append(recorded);
+    emit requestReceived(recorded);
+
+    const ScriptedAnswer answer = answerFor(recorded);
+    auto responder = std::make_shared<std::unique_ptr<QHttpServerResponder>>(
+        std::make_unique<QHttpServerResponder>(makeResponder(request, socket)));
+    QPointer<QTcpSocket> connection(socket);
+    auto respond = [responder, connection, answer] {
+        if (!connection) {
+            // The client gave up and its socket is gone; the responder must not touch it.
+            (void)responder->release();
+            return;
+        }
+        (*responder)->write(answer.body, answer.contentType,
+                            QHttpServerResponder::StatusCode(answer.status));
+        responder->reset();
+    };
+    if (answer.delayMs > 0)
+        QTimer::singleShot(answer.delayMs, this, respond);
+    else
+        respond();
+    return true;
+}
+
+void BackofficePeer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// One request as the peer received it.
+struct RecordedRequest {
+    QByteArray method;           // "GET", "POST", ...
+    QString path;                // "/api/login", decoded
+    QByteArray query;            // the raw query as sent, without "?"
+    QList<QPair<QByteArray, QByteArray>> headers; // names as sent
+    QByteArray body;
+
+    // Header value by case-insensitive name; nothing when the header is absent.
+    std::optional<QByteArray> header(const QByteArray &name) const;
+    // Query and form-body pairs, percent-decoded ("+" is kept as a plus sign, as sent).
+    QList<QPair<QString, QString>> queryItems() const;
+    QList<QPair<QString, QString>> formItems() const;
+    // The body parsed as a JSON object (empty when it is not one).
+    QJsonObject jsonBody() const;
+
+    static QList<QPair<QString, QString>> decodePairs(const QByteArray &encoded);
+};
+
+// What the peer sends back for one request.
+struct ScriptedAnswer {
+    int status = 200;
+    QByteArray body = "{}";
+    int delayMs = 0; // wait before answering (time-out tests)
+    QByteArray contentType = "application/json";
+
+    static ScriptedAnswer json(int status, const QByteArray &body, int delayMs = 0)
+    {
+        return ScriptedAnswer{status, body, delayMs, "application/json"};
+    }
+};
+
+// The back-office test peer. Listens on 127.0.0.1 only.
+//
+//     BackofficePeer peer;
+//     QVERIFY(peer.start());                       // port chosen by the system
+//     peer.script("/api/login", {ScriptedAnswer::json(419, "{}"), ScriptedAnswer::json(200, body)});
+//     ... call the client with peer.url("/api/login") ...
+//     QTRY_COMPARE_WITH_TIMEOUT(peer.requests().size(), 2, 5000);
+//     QCOMPARE(peer.requests().last().header("Authorization"), "Bearer ");
+//
+// Answers scripted for a path are handed out one after another; the last one stays
+// and answers every further request to that path. A path without a script gets the
+// fallback handler's answer, else 404 with {"msg":"Not Found"}.
+class BackofficePeer : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    explicit BackofficePeer(QObject *parent = nullptr);
+    ~BackofficePeer() override;
+
+    // Port 0 lets the system choose. False when the port cannot be bound.
+    bool start(quint16 port = 0);
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>" followed by `path`.
+    QUrl url(const QString &path = QString()) const;
+    QString baseAddress() const;
+
+    void script(const QString &path, QList<ScriptedAnswer> answers);
+    void script(const QString &path, const ScriptedAnswer &answer) { script(path, QList<ScriptedAnswer>{answer}); }
+    void clearScripts();
+
+    using Fallback = std::function<std::optional<ScriptedAnswer>(const RecordedRequest &)>;
+    void setFallback(Fallback fallback) { m_fallback = std::move(fallback); }
+
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+signals:
+    void requestReceived(const RecordedRequest &request);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    ScriptedAnswer answerFor(const RecordedRequest &request);
+
+    quint16 m_port = 0;
+    QHash<QString, QList<ScriptedAnswer>> m_scripts;
+    QList<RecordedRequest> m_requests;
+    Fallback m_fallback;
+};
