@@ -20,7 +20,6 @@ set(VELMO_PCH_HEADERS
 
 function(velmo_apply_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
-    target_precompile_headers(${target} PRIVATE ${VELMO_PCH_HEADERS})
 endfunction()
 
 # velmo_add_library(<name> SOURCES ... [LIBS ...])
@@ -32,10 +31,12 @@ function(velmo_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     velmo_apply_defaults(${name})
+    target_precompile_headers(${name} PRIVATE ${VELMO_PCH_HEADERS})
 endfunction()
 
 # velmo_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds])
-# One QtTest executable per class or behaviour group, registered with CTest.
+# One QtTest executable per class or behaviour group, registered with CTest. A test is
+# one or two files: a precompiled header of its own would cost more than it saves.
 function(velmo_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
