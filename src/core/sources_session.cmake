@@ -8,5 +8,8 @@ list(APPEND VELMO_CORE_SOURCES
     AuthManagerShared.cpp
     DocumentFiles.cpp DocumentFiles.h
     FontDownloader.cpp FontDownloader.h
-    TokenRefresher.cpp TokenRefresher.h)
+    TokenRefresher.cpp TokenRefresher.h
+    AppSingleton.cpp AppSingleton.h
+    AppSingletonShared.cpp
+    TokenRefreshInstall.cpp TokenRefreshInstall.h)
 list(APPEND VELMO_CORE_LIBS velmo_platform_keychain velmo_platform_http Qt6::Gui)
