@@ -1,11 +1,13 @@
 #include "core/AuthManager.h"
 
+#include "core/NetworkConfiguration.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 
-// The shared store: the Secret Service, items under the configured base address.
+// The shared store: the Secret Service, the item under the configured base address
+// exactly as configured (the whole address, not only its host).
 std::unique_ptr<AuthManager> makeSharedAuthManager()
 {
     return std::make_unique<AuthManager>(std::make_shared<SecretServiceKeychain>(), [] {
-        return QString(); // replaced by the endpoint configuration's base address
+        return NetworkConfiguration::loadFromBundle().urls.baseURLDev;
     });
 }

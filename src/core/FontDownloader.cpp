@@ -1,5 +1,6 @@
 #include "core/FontDownloader.h"
 
+#include "core/AppNotifications.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/MainThread.h"
@@ -16,7 +17,6 @@
 #include <QThreadPool>
 
 namespace {
-const QString updatingResourcesDidEnd = QStringLiteral("UpdatingResourcesDidEnd");
 // The platform's default request time-out for plain downloads.
 constexpr int downloadTimeoutMs = 60 * 1000;
 
@@ -160,5 +160,5 @@ void FontDownloader::registerFonts(const QList<FontResource> &typographies, cons
         QMutexLocker lock(&m_registeredMutex);
         m_registered.insert(typography.mimetype, id);
     }
-    dispatchToMain([] { NotificationCenter::shared().post(updatingResourcesDidEnd); });
+    dispatchToMain([] { NotificationCenter::shared().post(AppNotification::UpdatingResourcesDidEnd); });
 }

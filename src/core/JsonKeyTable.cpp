@@ -119,6 +119,38 @@ bool JsonCodec<QString>::decode(const QJsonValue &json, QString &out, JsonError 
     return true;
 }
 
+namespace {
+bool isHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool isPlainUrlText(const QString &text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+            continue;
+        switch (c) {
+        case u'-': case u'.': case u'_': case u'~': case u':': case u'/': case u'?': case u'#':
+        case u'@': case u'!': case u'$': case u'&': case u'\'': case u'(': case u')': case u'*':
+        case u'+': case u',': case u';': case u'=':
+            continue;
+        case u'%':
+            if (i + 2 < size && isHexDigit(text.at(i + 1).unicode()) && isHexDigit(text.at(i + 2).unicode())) {
+                i += 2;
+                continue;
+            }
+            return false;
+        default:
+            return false; // brackets, spaces, non-ASCII...: let the strict parse judge
+        }
+    }
+    return true;
+}
+}
+
 bool JsonCodec<QUrl>::decode(const QJsonValue &json, QUrl &out, JsonError &error)
 {
     if (!json.isString()) {
@@ -126,7 +158,10 @@ bool JsonCodec<QUrl>::decode(const QJsonValue &json, QUrl &out, JsonError &error
         return false;
     }
     const QString text = json.toString();
-    QUrl url(text, QUrl::StrictMode);
+    // Strict parsing only adds the character checks to the tolerant one; text made of
+    // nothing but the characters a URL may hold (and well-formed %-escapes) passes them,
+    // so it takes the cheaper tolerant parse with the same result.
+    QUrl url(text, isPlainUrlText(text) ? QUrl::TolerantMode : QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid()) {
         error = {QString(), QStringLiteral("not a URL: %1").arg(describeJsonValue(json))};
         return false;

@@ -317,6 +317,15 @@ QJsonValue encodeJsonValue(const T &value)
 
 // --- reading one record ------------------------------------------------------------
 
+inline bool jsonKeyIsAscii(const char *key)
+{
+    for (; *key; ++key) {
+        if (static_cast<unsigned char>(*key) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 class JsonKeyReader {
 public:
     explicit JsonKeyReader(const QJsonValue &json);
@@ -326,7 +335,7 @@ public:
     {
         if (!m_ok)
             return;
-        const QJsonValue value = m_object.value(QString::fromUtf8(key));
+        const QJsonValue value = lookup(key);
         if (value.isUndefined())
             return fail(key, QStringLiteral("required key absent"));
         if (value.isNull())
@@ -341,7 +350,7 @@ public:
     {
         if (!m_ok)
             return;
-        const QJsonValue value = m_object.value(QString::fromUtf8(key));
+        const QJsonValue value = lookup(key);
         if (value.isUndefined() || value.isNull()) {
             field.reset();
             return;
@@ -373,6 +382,15 @@ public:
     }
 
 private:
+    QJsonValue lookup(const char *key) const
+    {
+        // Key-table keys are ASCII literals: finding them as Latin-1 spares building a
+        // QString for every field of every record.
+        if (jsonKeyIsAscii(key))
+            return m_object.value(QLatin1StringView(key));
+        return m_object.value(QString::fromUtf8(key));
+    }
+
     QJsonObject m_object;
     bool m_ok = true;
     JsonError m_error;
@@ -385,20 +403,28 @@ public:
     template <class T>
     void required(const char *key, const T &field)
     {
-        m_object.insert(QString::fromUtf8(key), JsonCodec<T>::encode(field));
+        insert(key, JsonCodec<T>::encode(field));
     }
 
     template <class T>
     void optional(const char *key, const std::optional<T> &field)
     {
         if (field)
-            m_object.insert(QString::fromUtf8(key), JsonCodec<T>::encode(*field));
+            insert(key, JsonCodec<T>::encode(*field));
     }
 
-    void raw(const char *key, const QJsonValue &value) { m_object.insert(QString::fromUtf8(key), value); }
+    void raw(const char *key, const QJsonValue &value) { insert(key, value); }
 
     QJsonObject object() const { return m_object; }
 
 private:
+    void insert(const char *key, const QJsonValue &value)
+    {
+        if (jsonKeyIsAscii(key))
+            m_object.insert(QLatin1StringView(key), value);
+        else
+            m_object.insert(QString::fromUtf8(key), value);
+    }
+
     QJsonObject m_object;
 };

@@ -7,5 +7,6 @@ list(APPEND VELMO_CORE_SOURCES
     AuthManager.cpp AuthManager.h
     AuthManagerShared.cpp
     DocumentFiles.cpp DocumentFiles.h
-    FontDownloader.cpp FontDownloader.h)
-list(APPEND VELMO_CORE_LIBS velmo_platform_keychain Qt6::Gui)
+    FontDownloader.cpp FontDownloader.h
+    TokenRefresher.cpp TokenRefresher.h)
+list(APPEND VELMO_CORE_LIBS velmo_platform_keychain velmo_platform_http Qt6::Gui)

@@ -1,11 +1,7 @@
 #include "storage/OrderUploadManager.h"
 
+#include "core/AppNotifications.h"
 #include "platform/foundation/MainThread.h"
-
-namespace {
-const QString uploadOrderName = QStringLiteral("UploadOrder");
-const QString progressName = QStringLiteral("UploadingOrderChangedProgress");
-}
 
 std::shared_ptr<OrderUploadManager> OrderUploadManager::create(QList<PendingOrder> orders,
                                                                std::weak_ptr<DispatchGroup> dispatchGroup,
@@ -14,7 +10,7 @@ std::shared_ptr<OrderUploadManager> OrderUploadManager::create(QList<PendingOrde
     std::shared_ptr<OrderUploadManager> manager(
         new OrderUploadManager(std::move(orders), std::move(dispatchGroup), sender));
     std::weak_ptr<OrderUploadManager> weak = manager;
-    manager->m_observer = NotificationCenter::shared().addObserver(uploadOrderName, nullptr,
+    manager->m_observer = NotificationCenter::shared().addObserver(AppNotification::UploadOrder, nullptr,
                                                                    [weak](const Notification &note) {
                                                                        if (auto self = weak.lock())
                                                                            self->uploadOrder(note);
@@ -55,10 +51,9 @@ void OrderUploadManager::uploadOrder(const Notification &)
 void OrderUploadManager::finished()
 {
     // Delivery is synchronous: the next order's request starts inside this post.
-    NotificationCenter::shared().post(uploadOrderName);
+    NotificationCenter::shared().post(AppNotification::UploadOrder);
     const qint64 done = m_totalNumberOfOrders - m_orders.size();
-    NotificationCenter::shared().post(progressName, {{QString::fromLatin1(doneKey), done},
-                                                     {QString::fromLatin1(totalKey), m_totalNumberOfOrders}});
+    AppNotification::postUploadingOrderChangedProgress(int(done), int(m_totalNumberOfOrders));
     if (auto group = m_dispatchGroup.lock())
         group->leave();
 }

@@ -26,19 +26,15 @@ public:
 // Sends copies of the stored brochure orders to the server one after the other, when the
 // server asks for them. Each "UploadOrder" takes the next order (from the end of the
 // list) and starts its request; each finished request, successful or not, posts
-// "UploadOrder" again, then "UploadingOrderChangedProgress" with the counts, then leaves
-// the caller's group once. It never touches an order file and keeps no record of what
+// "UploadOrder" again, then "UploadingOrderChangedProgress" with the pair (done, total),
+// then leaves the caller's group once. Done counts the order whose request has just been
+// started as done, so the chain ends at (total, total). It never touches an order file and keeps no record of what
 // reached the server.
 //
 // The home screen keeps the manager in a shared pointer; a running request keeps it alive
 // until its callback has run, and a released manager stops observing.
 class OrderUploadManager : public std::enable_shared_from_this<OrderUploadManager> {
 public:
-    // Names and user-info keys of the progress notification: done counts the order whose
-    // request has just been started as done, so the chain ends at (total, total).
-    static constexpr const char *doneKey = "done";
-    static constexpr const char *totalKey = "total";
-
     struct PendingOrder {
         QString fileName;
         // Encodes the order when its turn comes (pretty, sorted keys); nothing on failure.

@@ -49,7 +49,7 @@ LoginResult sampleLogin()
 
 ApplicationInformation sampleCatalogue()
 {
-    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/application_information.json"));
+    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("catalogue fixture missing");
     auto decoded = decodeJSON<ApplicationInformation>(file.readAll());

@@ -1,6 +1,7 @@
 #include "storage/OrderDiskManager.h"
 
 #include "StorageTestOrders.h"
+#include "storage/StoredOrderTypes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +66,7 @@ private slots:
     void outboxNamesFillTheFirstGap();
     void interruptedWriteLeavesTheOldFile();
     void crashBeforeCommitLeavesTheOldFile();
+    void brochureOrderRoundTrip();
 
 private:
     QString typeFolder(Dir directory, const QString &type = QStringLiteral("SaveBrochuresOrder")) const
@@ -413,6 +415,23 @@ void TestOrderDiskManager::crashBeforeCommitLeavesTheOldFile()
     QCOMPARE(readAll(path), before);
     QCOMPARE(m_store->loadOrder<TestBrochureOrder>(QStringLiteral("pedido.qzd"), Dir::draft), std::optional(m_order));
     QCOMPARE(m_store->listOrderFiles<TestBrochureOrder>(Dir::draft), listedBefore);
+}
+
+void TestOrderDiskManager::brochureOrderRoundTrip()
+{
+    const QByteArray fixture = readAll(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/brochure/order_full.json"));
+    QVERIFY(!fixture.isEmpty());
+    const auto decoded = decodeJSON<SaveBrochuresOrder>(fixture);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error().toString()));
+    const SaveBrochuresOrder order = *decoded;
+
+    QCOMPARE(m_store->saveUnsentOrder(order), std::optional<QString>(QStringLiteral("Sin enviar")));
+    QCOMPARE(readAll(typeFolder(Dir::outbox) + QStringLiteral("/Sin enviar.qzd")), encodeJSON(order).value());
+    QCOMPARE(m_store->loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin enviar.qzd"), Dir::outbox), std::optional(order));
+    QCOMPARE(m_store->listOrderFiles<SaveBrochuresOrder>(Dir::outbox).size(), 1);
+    // The test record of the same folder reads it as a foreign file: nothing, and it stays.
+    QCOMPARE(m_store->loadOrder<TestBrochureOrder>(QStringLiteral("Sin enviar.qzd"), Dir::outbox), std::nullopt);
+    QVERIFY(m_store->orderExists<SaveBrochuresOrder>(QStringLiteral("Sin enviar"), Dir::outbox));
 }
 
 // The child of crashBeforeCommitLeavesTheOldFile: writes a new order over `fileName` and

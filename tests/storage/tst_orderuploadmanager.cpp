@@ -1,6 +1,7 @@
 #include "storage/OrderUploadManager.h"
 
 #include "StorageTestOrders.h"
+#include "core/AppNotifications.h"
 #include "storage/OrderDiskManager.h"
 
 #include <QDir>
@@ -94,9 +95,9 @@ void TestOrderUploadManager::observe()
                        [this](const Notification &) { m_events.append(QStringLiteral("UploadOrder")); });
     center.addObserver(QStringLiteral("UploadingOrderChangedProgress"), m_observerContext,
                        [this](const Notification &note) {
-                           m_events.append(QStringLiteral("progress %1/%2")
-                                               .arg(note.userInfo.value(OrderUploadManager::doneKey).toLongLong())
-                                               .arg(note.userInfo.value(OrderUploadManager::totalKey).toLongLong()));
+                           const auto progress = AppNotification::uploadingOrderProgress(note);
+                           m_events.append(progress ? QStringLiteral("progress %1/%2").arg(progress->first).arg(progress->second)
+                                                    : QStringLiteral("progress without counts"));
                        });
 }
 

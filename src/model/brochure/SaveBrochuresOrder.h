@@ -19,11 +19,11 @@
 
 #include "core/ApplicationKinds.h"
 #include "core/JsonKeyTable.h"
+#include "core/OrderRequestType.h"
 #include "core/OrderStates.h"
+#include "core/PriceType.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/MenuPromotion.h"
-#include "model/brochure/OrderRequestType.h"
-#include "model/brochure/PriceType.h"
 
 #include <QList>
 #include <QString>

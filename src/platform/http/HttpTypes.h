@@ -75,6 +75,10 @@ struct HttpRequest {
     QList<int> acceptableStatusCodes;
     // Free tag that hooks may read to tell one kind of request apart.
     QByteArray marker;
+    // How often the retry hook has had this request repeated after a silent re-login.
+    // The hook sees the same request on every repeat and counts here, so one request
+    // never starts a second re-login.
+    mutable int reloginRepeats = 0;
 };
 
 // What came back for one request, after any repeats.

@@ -98,6 +98,12 @@ ViewController *ViewController::presentingViewController() const
     return self->outermostViewController()->m_presenting;
 }
 
+ViewController *ViewController::presentedViewController() const
+{
+    auto *self = const_cast<ViewController *>(this);
+    return self->outermostViewController()->m_presented;
+}
+
 void ViewController::present(ViewController *screen, Completion completion)
 {
     if (!screen)

@@ -72,7 +72,7 @@ public:
     // On a presenter: dismisses what it presents (with everything presented above it).
     // On a presented screen (or a screen inside one): asks its presenter to dismiss it.
     void dismiss(Completion completion = {});
-    ViewController *presentedViewController() const { return m_presented; }
+    ViewController *presentedViewController() const;
     ViewController *presentingViewController() const;
     ModalPresentationStyle modalPresentationStyle() const { return m_modalStyle; }
     void setModalPresentationStyle(ModalPresentationStyle style) { m_modalStyle = style; }

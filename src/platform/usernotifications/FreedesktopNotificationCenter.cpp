@@ -141,12 +141,12 @@ void FreedesktopNotificationCenter::addNotificationRequest(const NotificationReq
         return;
     }
 
+    ++m_outstanding;
     if (QTimer *earlier = m_scheduled.take(request.identifier)) {
         // A request of the same identifier replaces one that is still waiting.
         delete earlier;
         deliveryEnded();
     }
-    ++m_outstanding;
     const double seconds = request.trigger ? request.trigger->timeInterval : 0;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);

@@ -63,6 +63,8 @@ private slots:
     void validationLimits();
     void textileRules();
     void formatConstructorMatchesDecoded();
+    void downloadAddressIsAStrictUrl_data();
+    void downloadAddressIsAStrictUrl();
 };
 
 void TestCatalogueRules::initTestCase()
@@ -430,6 +432,34 @@ void TestCatalogueRules::formatConstructorMatchesDecoded()
                                        f.maximumVolume, f.price);
     QVERIFY(built == f);
     QCOMPARE(built.toJson(), f.toJson());
+}
+
+void TestCatalogueRules::downloadAddressIsAStrictUrl_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *path : {"http://127.0.0.1:8080/images/marca_1.png", "https://cdn.example.com/a%20b.png?v=2#x",
+                             "http://127.0.0.1:8080/images/a b.png", "http://127.0.0.1:8080/%zz.png",
+                             "http://[bad", "http://127.0.0.1:99999/a.png", "http://127.0.0.1:8080/im\xc3\xa1genes/a.png",
+                             "http://[::1]:8080/a.png", "relative/path.png", "http://host/a|b", "::", ""})
+        QTest::newRow(path) << QString::fromUtf8(path);
+}
+
+void TestCatalogueRules::downloadAddressIsAStrictUrl()
+{
+    // The decoder's quick check for plain URL text must judge exactly as a strict parse.
+    QFETCH(QString, path);
+    const QJsonObject json{{QStringLiteral("hash"), QStringLiteral("h")}, {QStringLiteral("path"), path},
+                           {QStringLiteral("download_type"), 1}};
+    const auto decoded = HashedResource::fromJson(json);
+    const QUrl strict(path, QUrl::StrictMode);
+    const bool expected = !path.isEmpty() && strict.isValid();
+    QCOMPARE(decoded.ok(), expected);
+    if (expected) {
+        QCOMPARE(decoded->downloadURL, strict);
+        QCOMPARE(decoded->toJson().value(QLatin1String("path")).toString(), strict.toString(QUrl::FullyEncoded));
+    } else {
+        QCOMPARE(decoded.error().path, QStringLiteral("path"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueRules)

@@ -272,6 +272,19 @@ private slots:
         const uint second = show(orderRequest(QStringLiteral("same")));
         QCOMPARE(m_service->calls().last().replacesId, first);
         QCOMPARE(second, first);
+
+        // One still waiting for its trigger is replaced before it is shown.
+        auto waiting = orderRequest(QStringLiteral("waiting"));
+        waiting.trigger = TimeIntervalNotificationTrigger{20.0};
+        m_center->addNotificationRequest(waiting);
+        bool delivered = false;
+        m_center->whenDelivered([&] { delivered = true; });
+        waiting.content.body = QStringLiteral("replaced");
+        m_center->addNotificationRequest(waiting);
+        QTRY_VERIFY_WITH_TIMEOUT(delivered, 3000);
+        QCOMPARE(m_service->calls().size(), 3);
+        QCOMPARE(m_service->calls().last().body, QStringLiteral("replaced"));
+
         const uint other = show(orderRequest(QStringLiteral("other")));
         QVERIFY(other != first);
         QCOMPARE(m_service->calls().last().replacesId, 0u);

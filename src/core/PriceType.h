@@ -1,7 +1,7 @@
 #pragma once
 
-// The price columns of a brochure menu. Kept header-only so that the catalogue, whose
-// price columns carry the same numbers, can use it without linking the order model.
+// The price columns of a brochure menu. The catalogue names the columns a menu may show
+// and the orders price their drinks by them, so the type sits below both models.
 
 #include <QHashFunctions>
 #include <QJsonValue>

@@ -1,8 +1,8 @@
 #pragma once
 
-// What an order request asks of the server. It is part of the order itself (the order's
-// "save"), so it lives with the order model; the REST client names it as its own
-// (NetworkManager::OrderRequestType is this type).
+// What an order request asks of the server. The order itself carries it (its "save"), so
+// it sits below the order model; the REST client names it as its own
+// (NetworkManager::OrderRequestType is meant to be this type).
 
 #include <QJsonValue>
 

@@ -1,0 +1,239 @@
+#include "core/NetworkManager.h"
+
+#include "model/brochure/Customer.h"
+#include "model/brochure/PriceRecommendationResponse.h"
+#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/brochure/SaveBrochuresOrderResponse.h"
+
+#include "platform/foundation/AppBundle.h"
+
+#include <QDebug>
+
+using http::Method;
+using http::ParameterEncoding;
+
+NetworkManager::NetworkManager(Endpoints endpoints, QObject *parent)
+    : QObject(parent), m_endpoints(std::move(endpoints))
+{
+    configureSession(makeDefaultSessionConfiguration());
+}
+
+NetworkManager::~NetworkManager() = default;
+
+http::SessionConfiguration NetworkManager::makeDefaultSessionConfiguration()
+{
+    http::SessionConfiguration configuration;
+    configuration.timeout = std::chrono::seconds(120);
+    configuration.additionalHeaders = {{"version", AppBundle::version().toUtf8()},
+                                       {"compilation", AppBundle::buildNumber().toUtf8()}};
+    return configuration;
+}
+
+void NetworkManager::configureSession(const http::SessionConfiguration &configuration)
+{
+    auto *session = new http::Session(configuration, this);
+    session->setRequestAdapter(this);
+    session->setRequestRetrier(this);
+    if (m_session) {
+        // Requests still under way on the old session finish there before it goes.
+        m_session->setObjectName(QStringLiteral("retired"));
+        m_session->deleteLater();
+    }
+    m_session = session;
+}
+
+QString NetworkManager::accessToken() const
+{
+    QMutexLocker lock(&m_tokenMutex);
+    return m_accessToken;
+}
+
+void NetworkManager::setAccessToken(const QString &token)
+{
+    QMutexLocker lock(&m_tokenMutex);
+    m_accessToken = token;
+}
+
+QNetworkRequest NetworkManager::adaptRequest(const QNetworkRequest &request)
+{
+    QNetworkRequest adapted(request);
+    // Set even without a token: the server then reads "Bearer " alone.
+    adapted.setRawHeader("Authorization", "Bearer " + accessToken().toUtf8());
+    return adapted;
+}
+
+void NetworkManager::shouldRetryRequest(const http::HttpRequest &request, const http::HttpError &,
+                                        std::optional<int> statusCode, Completion completion)
+{
+    if (!statusCode) {
+        completion(false, 0);
+        return;
+    }
+    if (*statusCode == 419) {
+        completion(true, m_retryLaterDelay);
+        return;
+    }
+    if (*statusCode == 401 && m_unauthorizedHandler) {
+        m_unauthorizedHandler(request, std::move(completion));
+        return;
+    }
+    completion(false, 0);
+}
+
+void NetworkManager::send(const QString &url, Method method, ParameterEncoding encoding,
+                          const std::optional<QVariantMap> &parameters,
+                          std::function<void(const http::RawResponse &)> done, const QByteArray &marker)
+{
+    m_session->dataRequest(QUrl(url), method, parameters.value_or(QVariantMap()), encoding, {200},
+                           std::move(done), marker);
+}
+
+void NetworkManager::failWithIncident(const Failure &failure, const QString &why)
+{
+    qInfo().noquote() << QStringLiteral("Request not sent: %1").arg(why);
+    failure(http::HttpError::encodingFailure(why), QStringList{NetworkMessages::incidentText});
+}
+
+qint64 NetworkManager::applicationTypeIdentifier(const SectionIdentifier &section)
+{
+    switch (section.kind()) {
+    case SectionIdentifier::Case::Brochure:
+        return rawValue(*section.brochureType());
+    case SectionIdentifier::Case::Promotion:
+        return rawValue(*section.promotionType());
+    case SectionIdentifier::Case::Textile:
+        return rawValue(*section.applicationType());
+    case SectionIdentifier::Case::SellingSheet:
+        return 7;
+    case SectionIdentifier::Case::Activations:
+        return 9;
+    case SectionIdentifier::Case::rrss:
+        return 10;
+    }
+    return 0;
+}
+
+// --- operations --------------------------------------------------------------------
+
+void NetworkManager::login(const QString &login, const std::optional<QString> &password,
+                           const std::optional<QString> &token, Success<LoginResult> success, Failure failure,
+                           const QByteArray &marker)
+{
+    QVariantMap parameters{{QStringLiteral("login"), login}};
+    if (token)
+        parameters.insert(QStringLiteral("token"), *token);
+    if (password)
+        parameters.insert(QStringLiteral("password"), *password);
+    if (m_pushToken)
+        if (const std::optional<QString> pushToken = m_pushToken())
+            parameters.insert(QStringLiteral("terminal_code"), *pushToken);
+    request<LoginResult>(m_endpoints.address(QStringLiteral("loginURL")), Method::post,
+                         ParameterEncoding::urlFormBody, parameters, std::move(success), std::move(failure), marker);
+}
+
+void NetworkManager::fetchCustomers(const QVariantMap &searchParameters, Success<QList<Customer>> success,
+                                    Failure failure)
+{
+    QVariantMap parameters = searchParameters;
+    const std::optional<SectionIdentifier> section = m_section ? m_section() : std::nullopt;
+    if (section)
+        parameters.insert(QStringLiteral("application_type_id"), applicationTypeIdentifier(*section));
+    else
+        // The search is only offered inside a section; without one the server decides.
+        qInfo().noquote() << "Customer search without an open section";
+    request<QList<Customer>>(m_endpoints.address(QStringLiteral("getCustomerDataFromOrvoCodeURL")), Method::get,
+                             ParameterEncoding::urlQuery, parameters, std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchPriceRecommendation(qint64 productId, const QString &postalCode, const QString &locality,
+                                              Success<PriceRecommendationResponse> success, Failure failure)
+{
+    request<PriceRecommendationResponse>(
+        m_endpoints.address(QStringLiteral("priceRecommendationURL")), Method::post, ParameterEncoding::urlQuery,
+        QVariantMap{{QStringLiteral("product_id"), productId},
+                    {QStringLiteral("placePostalCode"), postalCode},
+                    {QStringLiteral("placeLocality"), locality}},
+        std::move(success), std::move(failure));
+}
+
+void NetworkManager::claimOrder(qint64 orderId, const QString &comment, Success<MessageResponse> success,
+                                Failure failure)
+{
+    request<MessageResponse>(m_endpoints.address(QStringLiteral("claimOrder")), Method::post,
+                             ParameterEncoding::urlQuery,
+                             QVariantMap{{QStringLiteral("order_id"), orderId}, {QStringLiteral("comment"), comment}},
+                             std::move(success), std::move(failure));
+}
+
+void NetworkManager::sendSuggestion(qint64 categoryId, const QString &text, Success<MessageResponse> success,
+                                    Failure failure)
+{
+    request<MessageResponse>(m_endpoints.address(QStringLiteral("suggestionMailboxAdd")), Method::post,
+                             ParameterEncoding::urlQuery,
+                             QVariantMap{{QStringLiteral("category_id"), categoryId}, {QStringLiteral("body"), text}},
+                             std::move(success), std::move(failure));
+}
+
+void NetworkManager::demandBrandQr(qint64 orderId, qint64 qrId, qint64 qrTypeId, qint64 quantityQr,
+                                   qint64 quantityQrCircular, qint64 quantityQrTaco, qint64 quantityQrMethacrylate,
+                                   const QString &comment, Success<DemandBrandQrErrorResponse> success,
+                                   Failure failure)
+{
+    const QVariantMap parameters{
+        {QStringLiteral("order_id"), orderId},
+        {QStringLiteral("brand_qr_id"), qrId},
+        {QStringLiteral("type"), qrTypeId},
+        {QStringLiteral("brand_qr_type_id"), qrTypeId},
+        {QStringLiteral("quantity_qr"), quantityQr},
+        {QStringLiteral("quantity_qr_circular"), quantityQrCircular},
+        {QStringLiteral("quantity_qr_taco"), quantityQrTaco},
+        {QStringLiteral("quantity_qr_methacrylate"), quantityQrMethacrylate},
+        {QStringLiteral("comment"), comment},
+    };
+    request<DemandBrandQrErrorResponse>(m_endpoints.address(QStringLiteral("demandBrandQr")), Method::post,
+                                        ParameterEncoding::urlQuery, parameters, std::move(success),
+                                        std::move(failure));
+}
+
+void NetworkManager::deleteSellingSheetOrder(qint64 orderId, const QString &orderToken,
+                                             Success<SimpleResponse> success, Failure failure)
+{
+    request<SimpleResponse>(m_endpoints.address(QStringLiteral("sellingSheetOrderDeleteURL")), Method::post,
+                            ParameterEncoding::urlQuery,
+                            QVariantMap{{QStringLiteral("order_id"), orderId},
+                                        {QStringLiteral("order_token"), orderToken}},
+                            std::move(success), std::move(failure));
+}
+
+void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &contents,
+                                  Success<SimpleResponse> success, Failure failure)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(contents);
+    if (!document.isObject()) {
+        failWithIncident(failure, QStringLiteral("the order file \"%1\" is not a JSON object").arg(fileName));
+        return;
+    }
+    QVariantMap parameters = document.object().toVariantMap();
+    parameters.insert(QStringLiteral("fileName"), fileName);
+    request<SimpleResponse>(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post,
+                            ParameterEncoding::json, parameters, std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchUserInformation(Success<LoginResult> success, Failure failure)
+{
+    request<LoginResult>(m_endpoints.address(QStringLiteral("userInformation")), Method::get,
+                         ParameterEncoding::urlFormBody, std::nullopt, std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchUserProfile(Success<UserProfile> success, Failure failure)
+{
+    request<UserProfile>(m_endpoints.address(QStringLiteral("profileInformationURL")), Method::get,
+                         ParameterEncoding::urlFormBody, std::nullopt, std::move(success), std::move(failure));
+}
+
+void NetworkManager::uploadBrochureOrder(const SaveBrochuresOrder &order, Success<SaveBrochuresOrderResponse> success,
+                                         Failure failure)
+{
+    sendOrder<SaveBrochuresOrder, SaveBrochuresOrderResponse>(QStringLiteral("saveOrderURL"), order,
+                                                              std::move(success), std::move(failure));
+}

@@ -1,0 +1,57 @@
+#include "core/NetworkManager.h"
+
+#include "core/AppSingleton.h"
+#include "core/NetworkConfiguration.h"
+
+#include "platform/reachability/Reachability.h"
+
+#include <QMutex>
+
+namespace {
+QMutex &sharedGuard()
+{
+    static QMutex guard;
+    return guard;
+}
+
+std::unique_ptr<NetworkManager> &sharedSlot()
+{
+    static std::unique_ptr<NetworkManager> instance;
+    return instance;
+}
+}
+
+NetworkManager::Endpoints NetworkManager::sharedEndpoints()
+{
+    const NetworkConfiguration &configuration = NetworkConfiguration::loadFromBundle();
+    Endpoints endpoints;
+    endpoints.baseURL = configuration.urls.baseURLDev;
+    const QJsonObject urls = configuration.urls.toJson();
+    for (auto it = urls.begin(); it != urls.end(); ++it)
+        endpoints.paths.insert(it.key(), it.value().toString());
+    return endpoints;
+}
+
+bool NetworkManager::isConnectedToNetwork()
+{
+    return reachability::isConnectedToNetwork();
+}
+
+NetworkManager &NetworkManager::shared()
+{
+    QMutexLocker lock(&sharedGuard());
+    auto &slot = sharedSlot();
+    if (!slot) {
+        slot = std::make_unique<NetworkManager>(sharedEndpoints());
+        // The session state is read at the moment a request is made.
+        slot->setPushTokenProvider([] { return AppSingleton::shared().pushToken; });
+        slot->setSectionProvider([] { return AppSingleton::shared().actualSection; });
+    }
+    return *slot;
+}
+
+void NetworkManager::installShared(std::unique_ptr<NetworkManager> manager)
+{
+    QMutexLocker lock(&sharedGuard());
+    sharedSlot() = std::move(manager);
+}

@@ -1,0 +1,6 @@
+# The REST client: sessions, requests, answers and their Spanish error texts.
+list(APPEND VELMO_CORE_SOURCES
+    NetworkResponses.cpp NetworkResponses.h
+    NetworkManager.cpp NetworkManager.h
+    NetworkManagerShared.cpp)
+list(APPEND VELMO_CORE_LIBS velmo_platform_http velmo_platform_reachability)

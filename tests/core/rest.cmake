@@ -1,0 +1,3 @@
+velmo_add_test(tst_loginresult SOURCES tst_loginresult.cpp LIBS velmo_core_base)
+velmo_add_test(tst_networkmanager SOURCES tst_networkmanager.cpp
+    LIBS velmo_core velmo_test_support TIMEOUT 60)

@@ -1,0 +1,402 @@
+#include "core/NetworkManager.h"
+#include "model/brochure/Customer.h"
+#include "model/brochure/PriceRecommendationResponse.h"
+#include "platform/foundation/AppBundle.h"
+#include "support/BackofficePeer.h"
+
+#include <QElapsedTimer>
+
+#include <QTest>
+
+namespace {
+
+const QString incident = NetworkMessages::incidentText;
+const QString timeOut = NetworkMessages::timeOutText;
+
+const char *const endpointKeys[] = {
+    "loginURL", "getCustomerDataFromOrvoCodeURL", "appInformationURL", "priceRecommendationURL", "searchMapsURL",
+    "profileInformationURL", "sellingSheetOrderListURL", "sellingSheetOrderSendURL", "sellingSheetOrderDeleteURL",
+    "promotionOrderSendURL", "saveOrderURL", "retrieveBrochureOrderListURL", "retrieveBrochureOrderURL",
+    "activationOrderURL", "activationUserQuota", "sendRawOrder", "createTextileOrder", "retrieveTextileOrder",
+    "userInformation", "claimOrder", "demandBrandQr", "suggestionMailboxAdd"};
+
+// Every endpoint answers under "/api/<key>", so a recorded path names its key.
+NetworkManager::Endpoints peerEndpoints(const BackofficePeer &peer)
+{
+    NetworkManager::Endpoints endpoints;
+    endpoints.baseURL = peer.baseAddress() + QStringLiteral("/api");
+    for (const char *key : endpointKeys)
+        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
+    return endpoints;
+}
+
+struct Outcome {
+    bool done = false;
+    bool succeeded = false;
+    std::optional<NetworkError> error;
+    std::optional<QStringList> messages;
+};
+
+template <class T>
+NetworkManager::Success<T> record(Outcome &outcome)
+{
+    return [&outcome](const T &) {
+        outcome.done = true;
+        outcome.succeeded = true;
+    };
+}
+
+NetworkManager::Failure recordFailure(Outcome &outcome)
+{
+    return [&outcome](const NetworkError &error, const std::optional<QStringList> &messages) {
+        outcome.done = true;
+        outcome.error = error;
+        outcome.messages = messages;
+    };
+}
+
+struct Order {
+    QString name;
+    double price = 0;
+    QList<qint64> ids;
+    static JsonResult<Order> fromJson(const QJsonValue &json)
+    {
+        JsonKeyReader in(json);
+        Order r;
+        in.required("name", r.name);
+        in.required("price", r.price);
+        in.required("ids", r.ids);
+        return in.finish(std::move(r));
+    }
+    QJsonObject toJson() const
+    {
+        JsonKeyWriter out;
+        out.required("name", name);
+        out.required("price", price);
+        out.required("ids", ids);
+        return out.object();
+    }
+};
+
+}
+
+class tst_NetworkManager : public QObject {
+    Q_OBJECT
+private:
+    BackofficePeer *peer = nullptr;
+    NetworkManager *client = nullptr;
+
+    // Runs `call` and waits for one callback.
+    Outcome run(const std::function<void(Outcome &)> &call)
+    {
+        Outcome outcome;
+        call(outcome);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 10000); }();
+        return outcome;
+    }
+
+private slots:
+    void init()
+    {
+        peer = new BackofficePeer(this);
+        QVERIFY(peer->start());
+        peer->setFallback([](const RecordedRequest &) { return ScriptedAnswer::json(200, "{\"msg\":\"ok\"}"); });
+        client = new NetworkManager(peerEndpoints(*peer), this);
+    }
+    void cleanup()
+    {
+        delete client;
+        delete peer;
+    }
+
+    void adapterSetsBearerEvenWithoutToken()
+    {
+        QNetworkRequest request(QUrl("http://127.0.0.1/x"));
+        request.setRawHeader("Authorization", "Basic old");
+        QCOMPARE(client->adaptRequest(request).rawHeader("Authorization"), QByteArray("Bearer "));
+        client->setAccessToken("tok");
+        QCOMPARE(client->adaptRequest(request).rawHeader("Authorization"), QByteArray("Bearer tok"));
+    }
+
+    void headersOnEveryRequest()
+    {
+        run([&](Outcome &o) { client->claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
+        client->setAccessToken("abc");
+        run([&](Outcome &o) { client->fetchUserInformation(record<LoginResult>(o), recordFailure(o)); });
+        // A second session (as the background upload installs) carries the same headers.
+        client->configureSession(NetworkManager::makeDefaultSessionConfiguration());
+        run([&](Outcome &o) { client->sendRawOrder("f", "{}", record<SimpleResponse>(o), recordFailure(o)); });
+        QCOMPARE(peer->requests().size(), 3);
+        // HTTP drops the blank that ends a header value; the client sent "Bearer ".
+        QCOMPARE(peer->requests().at(0).header("Authorization"), QByteArray("Bearer"));
+        QCOMPARE(peer->requests().at(1).header("Authorization"), QByteArray("Bearer abc"));
+        QCOMPARE(peer->requests().at(2).header("Authorization"), QByteArray("Bearer abc"));
+        for (const RecordedRequest &r : peer->requests()) {
+            QCOMPARE(r.header("version"), AppBundle::version().toUtf8());
+            QCOMPARE(r.header("compilation"), AppBundle::buildNumber().toUtf8());
+        }
+    }
+
+    void defaultConfiguration()
+    {
+        const auto configuration = NetworkManager::makeDefaultSessionConfiguration();
+        QCOMPARE(configuration.timeout, std::chrono::milliseconds(120000));
+        QCOMPARE(configuration.additionalHeaders.size(), 2);
+        QCOMPARE(NetworkManager::defaultRetryLaterDelaySeconds, 10.0);
+    }
+
+    void errorTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("succeeded");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("200 decodes") << 200 << QByteArray("{\"msg\":\"hola\"}") << true << QStringList();
+        QTest::newRow("200 wrong type") << 200 << QByteArray("{\"msg\":5}") << false << QStringList{incident};
+        QTest::newRow("200 empty") << 200 << QByteArray() << false << QStringList{incident};
+        QTest::newRow("200 not JSON") << 200 << QByteArray("<html>") << false << QStringList{incident};
+        QTest::newRow("201") << 201 << QByteArray("{\"msg\":\"creado\"}") << false << QStringList{"creado"};
+        QTest::newRow("204") << 204 << QByteArray() << false << QStringList{incident};
+        QTest::newRow("422 errors") << 422
+                                    << QByteArray("{\"msg\":\"x\",\"errors\":{\"a\":[\"a1\",\"a2\"],\"b\":[\"b1\"]}}")
+                                    << false << QStringList{"a1", "a2", "b1"};
+        QTest::newRow("429 errors") << 429 << QByteArray("{\"msg\":\"x\",\"errors\":{\"a\":[\"a1\",\"a1\"]}}")
+                                    << false << QStringList{"a1", "a1"};
+        QTest::newRow("422 empty errors") << 422 << QByteArray("{\"msg\":\"x\",\"errors\":{}}") << false
+                                          << QStringList();
+        QTest::newRow("422 without msg") << 422 << QByteArray("{\"errors\":{\"a\":[\"a1\"]}}") << false
+                                         << QStringList{incident};
+        QTest::newRow("422 errors not lists") << 422 << QByteArray("{\"msg\":\"m\",\"errors\":{\"a\":\"a1\"}}")
+                                              << false << QStringList{"m"};
+        QTest::newRow("505 without link") << 505 << QByteArray("{\"msg\":\"actualiza\"}") << false
+                                          << QStringList{"actualiza"};
+        QTest::newRow("505 bad link") << 505 << QByteArray("{\"msg\":\"actualiza\",\"update_link\":\"\"}") << false
+                                      << QStringList{"actualiza"};
+        QTest::newRow("500 msg") << 500 << QByteArray("{\"msg\":\"fallo\"}") << false << QStringList{"fallo"};
+        QTest::newRow("404 msg") << 404 << QByteArray("{\"msg\":\"no\"}") << false << QStringList{"no"};
+        QTest::newRow("403 empty") << 403 << QByteArray() << false << QStringList{incident};
+        QTest::newRow("500 not JSON") << 500 << QByteArray("Internal error") << false << QStringList{incident};
+        QTest::newRow("500 array") << 500 << QByteArray("[1,2]") << false << QStringList{incident};
+        QTest::newRow("401 without refresh") << 401 << QByteArray("{\"msg\":\"caducado\"}") << false
+                                             << QStringList{"caducado"};
+    }
+    void errorTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, succeeded);
+        QFETCH(QStringList, messages);
+        peer->script("/api/claimOrder", ScriptedAnswer::json(status, body));
+        const Outcome o = run([&](Outcome &o) { client->claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
+        QCOMPARE(o.succeeded, succeeded);
+        if (!succeeded) {
+            QVERIFY(o.messages.has_value());
+            QCOMPARE(*o.messages, messages);
+            const auto *error = std::get_if<http::HttpError>(&*o.error);
+            QVERIFY(error);
+            if (status != 200) {
+                QVERIFY(error->isStatusRejection());
+                QCOMPARE(error->code, status);
+            } else {
+                QCOMPARE(error->kind, http::HttpError::Kind::decoding);
+            }
+        }
+    }
+
+    void outdatedVersionGivesServerResponseError()
+    {
+        peer->script("/api/claimOrder",
+                     ScriptedAnswer::json(505, "{\"msg\":\"Actualice\",\"update_link\":\"https://example.com/app\"}"));
+        const Outcome o = run([&](Outcome &o) { client->claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
+        QVERIFY(!o.messages.has_value());
+        const auto *error = std::get_if<ServerResponseError>(&*o.error);
+        QVERIFY(error);
+        QCOMPARE(error->errorMessage, QStringLiteral("Actualice"));
+        QCOMPARE(error->updateLink, QUrl("https://example.com/app"));
+    }
+
+    void timeOutText()
+    {
+        auto configuration = NetworkManager::makeDefaultSessionConfiguration();
+        configuration.timeout = std::chrono::milliseconds(200);
+        client->configureSession(configuration);
+        peer->script("/api/claimOrder", ScriptedAnswer::json(200, "{\"msg\":\"tarde\"}", 2000));
+        const Outcome o = run([&](Outcome &o) { client->claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
+        QCOMPARE(*o.messages, QStringList{timeOut});
+        QCOMPARE(std::get<http::HttpError>(*o.error).code, http::ErrorCode::timedOut);
+    }
+
+    void refusedConnectionGivesIncident()
+    {
+        const quint16 port = peer->port();
+        delete peer;
+        peer = nullptr;
+        NetworkManager::Endpoints endpoints;
+        endpoints.baseURL = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        NetworkManager offline(endpoints);
+        const Outcome o = run([&](Outcome &o) { offline.claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
+        QCOMPARE(*o.messages, QStringList{incident});
+    }
+
+    void repeatsA419AfterTheDelay()
+    {
+        client->setRetryLaterDelaySeconds(0.2);
+        peer->script("/api/claimOrder", {ScriptedAnswer::json(419, "{}"), ScriptedAnswer::json(200, "{\"msg\":\"ok\"}")});
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome o = run([&](Outcome &o) { client->claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
+        QVERIFY(o.succeeded);
+        QVERIFY(timer.elapsed() >= 190);
+        QCOMPARE(peer->requests().size(), 2);
+        QCOMPARE(peer->requests().at(1).query, peer->requests().at(0).query);
+    }
+
+    void unauthorizedGoesToTheHandler()
+    {
+        int calls = 0;
+        client->setUnauthorizedHandler([&](const http::HttpRequest &, http::RequestRetrier::Completion completion) {
+            ++calls;
+            client->setAccessToken("renewed");
+            completion(true, 0);
+        });
+        peer->script("/api/claimOrder", {ScriptedAnswer::json(401, "{}"), ScriptedAnswer::json(200, "{\"msg\":\"ok\"}")});
+        const Outcome o = run([&](Outcome &o) { client->claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
+        QVERIFY(o.succeeded);
+        QCOMPARE(calls, 1);
+        QCOMPARE(peer->requests().last().header("Authorization"), QByteArray("Bearer renewed"));
+    }
+
+    void operations_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("body");
+
+        QTest::newRow("login with password") << "loginPassword" << QByteArray("POST") << "/api/loginURL" << QByteArray()
+                                             << QByteArray("login=ana%40velmo.es&password=p%2Bw%26d");
+        QTest::newRow("login with token") << "loginToken" << QByteArray("POST") << "/api/loginURL" << QByteArray()
+                                          << QByteArray("login=ana&token=t0k");
+        QTest::newRow("login with push token") << "loginPush" << QByteArray("POST") << "/api/loginURL" << QByteArray()
+                                               << QByteArray("login=ana&password=p&terminal_code=push1");
+        QTest::newRow("customers") << "customers" << QByteArray("GET") << "/api/getCustomerDataFromOrvoCodeURL"
+                                   << QByteArray("application_type_id=7&orvo=A%26B") << QByteArray();
+        QTest::newRow("price recommendation")
+            << "price" << QByteArray("POST") << "/api/priceRecommendationURL"
+            << QByteArray("placeLocality=M%C3%B3stoles&placePostalCode=28931&product_id=17") << QByteArray();
+        QTest::newRow("claim") << "claim" << QByteArray("POST") << "/api/claimOrder"
+                               << QByteArray("comment=roto%20%26%20tarde&order_id=12") << QByteArray();
+        QTest::newRow("suggestion") << "suggestion" << QByteArray("POST") << "/api/suggestionMailboxAdd"
+                                    << QByteArray("body=Hola%3D%2B&category_id=3") << QByteArray();
+        QTest::newRow("QR demand") << "qr" << QByteArray("POST") << "/api/demandBrandQr"
+                                   << QByteArray("brand_qr_id=5&brand_qr_type_id=1&comment=c&order_id=4&quantity_qr=10"
+                                                 "&quantity_qr_circular=2&quantity_qr_methacrylate=0"
+                                                 "&quantity_qr_taco=0&type=1")
+                                   << QByteArray();
+        QTest::newRow("delete selling sheet") << "deleteSheet" << QByteArray("POST") << "/api/sellingSheetOrderDeleteURL"
+                                              << QByteArray("order_id=8&order_token=a%2Fb") << QByteArray();
+        QTest::newRow("user information") << "userInformation" << QByteArray("GET") << "/api/userInformation"
+                                          << QByteArray() << QByteArray();
+        QTest::newRow("user profile") << "profile" << QByteArray("GET") << "/api/profileInformationURL"
+                                      << QByteArray() << QByteArray();
+        QTest::newRow("raw order") << "raw" << QByteArray("POST") << "/api/sendRawOrder" << QByteArray()
+                                   << QByteArray("{\"a\":[1,{\"b\":true}],\"fileName\":\"Sin enviar (1)\"}");
+        QTest::newRow("order send") << "order" << QByteArray("POST") << "/api/sellingSheetOrderSendURL" << QByteArray()
+                                    << QByteArray("{\"ids\":[1,2],\"name\":\"Bar Pepe\",\"price\":2.5}");
+    }
+    void operations()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, body);
+        peer->script("/api/profileInformationURL",
+                     ScriptedAnswer::json(200, "{\"usuario\":{\"presupuesto\":\"1\",\"disponible\":\"1\","
+                                               "\"cartas_realizadas\":\"1\",\"textil_presupuesto\":\"1\","
+                                               "\"textil_disponible\":\"1\",\"textil_pedidos\":\"1\"}}"));
+        const Outcome o = run([&](Outcome &o) {
+            if (operation == "loginPassword")
+                client->login("ana@velmo.es", QStringLiteral("p+w&d"), std::nullopt, record<LoginResult>(o), recordFailure(o));
+            else if (operation == "loginToken")
+                client->login("ana", std::nullopt, QStringLiteral("t0k"), record<LoginResult>(o), recordFailure(o));
+            else if (operation == "loginPush") {
+                client->setPushTokenProvider([] { return std::optional<QString>("push1"); });
+                client->login("ana", QStringLiteral("p"), std::nullopt, record<LoginResult>(o), recordFailure(o));
+            } else if (operation == "customers") {
+                peer->script("/api/getCustomerDataFromOrvoCodeURL", ScriptedAnswer::json(200, "[]"));
+                client->setSectionProvider([] { return std::optional(SectionIdentifier::SellingSheet()); });
+                client->fetchCustomers({{"orvo", "A&B"}, {"application_type_id", 99}}, record<QList<Customer>>(o),
+                                       recordFailure(o));
+            } else if (operation == "price")
+                client->fetchPriceRecommendation(17, "28931", QStringLiteral("Móstoles"),
+                                                 record<PriceRecommendationResponse>(o), recordFailure(o));
+            else if (operation == "claim")
+                client->claimOrder(12, "roto & tarde", record<MessageResponse>(o), recordFailure(o));
+            else if (operation == "suggestion")
+                client->sendSuggestion(3, "Hola=+", record<MessageResponse>(o), recordFailure(o));
+            else if (operation == "qr")
+                client->demandBrandQr(4, 5, 1, 10, 2, 0, 0, "c", record<DemandBrandQrErrorResponse>(o), recordFailure(o));
+            else if (operation == "deleteSheet")
+                client->deleteSellingSheetOrder(8, "a/b", record<SimpleResponse>(o), recordFailure(o));
+            else if (operation == "userInformation")
+                client->fetchUserInformation(record<LoginResult>(o), recordFailure(o));
+            else if (operation == "profile")
+                client->fetchUserProfile(record<UserProfile>(o), recordFailure(o));
+            else if (operation == "raw")
+                client->sendRawOrder("Sin enviar (1)", "{\"fileName\":\"old\",\"a\":[1,{\"b\":true}]}",
+                                     record<SimpleResponse>(o), recordFailure(o));
+            else if (operation == "order")
+                client->sendOrder<Order, SimpleResponse>("sellingSheetOrderSendURL", Order{"Bar Pepe", 2.5, {1, 2}},
+                                                         record<SimpleResponse>(o), recordFailure(o));
+        });
+        // The price recommendation's sample answer is no record of its kind; only its wire counts here.
+        QVERIFY(o.succeeded || operation == "price");
+        QCOMPARE(peer->requests().size(), 1);
+        const RecordedRequest &r = peer->requests().first();
+        QCOMPARE(r.method, method);
+        QCOMPARE(r.path, path);
+        QCOMPARE(r.query, query);
+        QCOMPARE(r.body, body);
+        if (body.startsWith('{'))
+            QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        else if (!body.isEmpty())
+            QVERIFY(r.header("Content-Type").value_or(QByteArray()).startsWith("application/x-www-form-urlencoded"));
+        else
+            QVERIFY(!r.header("Content-Type").has_value());
+    }
+
+    void unreadableOrdersSendNothing_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("not JSON") << QByteArray("{nope");
+        QTest::newRow("array") << QByteArray("[1]");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void unreadableOrdersSendNothing()
+    {
+        QFETCH(QByteArray, contents);
+        const Outcome o = run([&](Outcome &o) { client->sendRawOrder("f", contents, record<SimpleResponse>(o), recordFailure(o)); });
+        QCOMPARE(*o.messages, QStringList{incident});
+        const Outcome nan = run([&](Outcome &o) {
+            client->sendOrder<Order, SimpleResponse>("promotionOrderSendURL",
+                                                     Order{"x", std::numeric_limits<double>::infinity(), {}},
+                                                     record<SimpleResponse>(o), recordFailure(o));
+        });
+        QCOMPARE(*nan.messages, QStringList{incident});
+        QVERIFY(peer->requests().isEmpty());
+    }
+
+    void sectionNumbers()
+    {
+        QCOMPARE(NetworkManager::applicationTypeIdentifier(SectionIdentifier::SellingSheet()), 7);
+        QCOMPARE(NetworkManager::applicationTypeIdentifier(SectionIdentifier::Activations()), 9);
+        QCOMPARE(NetworkManager::applicationTypeIdentifier(SectionIdentifier::rrss()), 10);
+        QCOMPARE(NetworkManager::applicationTypeIdentifier(SectionIdentifier::Promotion(PromotionType(2))), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_NetworkManager)
+#include "tst_networkmanager.moc"

@@ -1,0 +1,326 @@
+#include "platform/ui/Alerts.h"
+#include "platform/ui/RecordingAlertPresenter.h"
+#include "platform/ui/ViewTags.h"
+#include "platform/ui/WidgetAlertPresenter.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+// Notes whether the veil was up at the moment the link was handed over.
+class VeilWatchingOpener : public UrlOpener {
+public:
+    explicit VeilWatchingOpener(QWidget *veil)
+        : m_veil(veil)
+    {
+    }
+    void open(const QUrl &url, Completion completion) override
+    {
+        opened.append(url);
+        veilShownWhileOpening = m_veil && m_veil->isVisible();
+        completion(false);
+    }
+    QList<QUrl> opened;
+    bool veilShownWhileOpening = false;
+
+private:
+    QWidget *m_veil;
+};
+
+const RequestErrorInfo plainError{QStringLiteral("The request timed out."), std::nullopt};
+
+RequestErrorInfo updateError(const QString &link)
+{
+    return RequestErrorInfo{QStringLiteral("ignored"),
+                            UpdateNeeded{QStringLiteral("Hay una nueva versión"), QUrl(link)}};
+}
+}
+
+class AlertsTest : public QObject {
+    Q_OBJECT
+
+private:
+    RecordingAlertPresenter presenter;
+    std::unique_ptr<QWidget> screen;
+    QWidget *veil = nullptr;
+
+private slots:
+    void init()
+    {
+        presenter.clear();
+        screen = std::make_unique<QWidget>();
+        screen->resize(400, 300);
+        veil = new QWidget(screen.get());
+        screen->show();
+        veil->show();
+    }
+    void cleanup() { screen.reset(); }
+
+    void fakeRecordsAndTapsTheButton()
+    {
+        QList<int> taps;
+        presenter.showAlert(screen.get(), "Título", "Mensaje", "Cancelar", QStringLiteral("Borrar"), {"Uno", "Dos"},
+                            [&](const AlertTap &tap) { taps.append(tap.buttonIndex); });
+        QCOMPARE(presenter.count(), 1);
+        QCOMPARE(presenter.last().title(), QStringLiteral("Título"));
+        QCOMPARE(presenter.last().message(), QStringLiteral("Mensaje"));
+        QCOMPARE(presenter.last().buttonTitles(), QStringList({"Cancelar", "Borrar", "Uno", "Dos"}));
+        QCOMPARE(presenter.last().screen.data(), screen.get());
+        QVERIFY(!presenter.tap("Tres"));
+        QVERIFY(presenter.tap("Dos"));
+        QCOMPARE(taps, QList<int>({AlertPresenter::firstOtherButtonIndex + 1}));
+        QVERIFY(!presenter.open());
+        QVERIFY(!presenter.tap("Cancelar"));
+    }
+
+    void requestErrorShowsTheFirstMessage_data()
+    {
+        QTest::addColumn<std::optional<QStringList>>("messages");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("three messages") << std::optional<QStringList>({"Primero", "Segundo", "Tercero"})
+                                        << QStringLiteral("Primero");
+        QTest::newRow("empty list") << std::optional<QStringList>(QStringList()) << plainError.localizedDescription;
+        QTest::newRow("no list") << std::optional<QStringList>() << plainError.localizedDescription;
+    }
+    void requestErrorShowsTheFirstMessage()
+    {
+        QFETCH(std::optional<QStringList>, messages);
+        QFETCH(QString, shown);
+        Alerts::showRequestErrorAlert(presenter, screen.get(), veil, plainError, messages, true, "Incidencia");
+        QCOMPARE(presenter.count(), 1);
+        QCOMPARE(presenter.last().title(), QStringLiteral("Incidencia"));
+        QCOMPARE(presenter.last().message(), shown);
+        QCOMPARE(presenter.last().buttonTitles(), QStringList({"Aceptar"}));
+        QVERIFY(veil->isHidden());
+    }
+
+    void requestErrorWithTheSwitchOffShowsNothing()
+    {
+        Alerts::showRequestErrorAlert(presenter, screen.get(), veil, plainError, QStringList{"x"}, false, "Incidencia");
+        QVERIFY(presenter.isEmpty());
+        QVERIFY(veil->isVisible());
+        Alerts::showRequestErrorAlert(presenter, screen.get(), nullptr, plainError, {}, true, "Error");
+        QCOMPARE(presenter.count(), 1);
+    }
+
+    void updateAlertOpensTheLinkBehindTheVeil()
+    {
+        veil->hide();
+        VeilWatchingOpener opener(veil);
+        Alerts::showRequestErrorAlert(presenter, screen.get(), veil, updateError("https://velmo.example/app"),
+                                      QStringList{"otro"}, false, "Incidencia", &opener);
+        QCOMPARE(presenter.last().title(), QStringLiteral("Atención"));
+        QCOMPARE(presenter.last().message(), QStringLiteral("Hay una nueva versión"));
+        QCOMPARE(presenter.last().buttonTitles(), QStringList({"No", "Actualizar"}));
+        QCOMPARE(presenter.last().alert.actions.at(1).style, AlertActionStyle::Destructive);
+        QVERIFY(presenter.tap("Actualizar"));
+        QCOMPARE(opener.opened, QList<QUrl>({QUrl("https://velmo.example/app")}));
+        QVERIFY(opener.veilShownWhileOpening);
+        QVERIFY(veil->isHidden());
+    }
+
+    void updateAlertNoLeavesTheVeil()
+    {
+        RecordingUrlOpener opener;
+        Alerts::showRequestErrorAlert(presenter, screen.get(), veil, updateError("https://velmo.example/app"), {},
+                                      true, "Incidencia", &opener);
+        QVERIFY(presenter.tap("No"));
+        QVERIFY(opener.opened.isEmpty());
+        QVERIFY(veil->isVisible());
+    }
+
+    void updateAlertRefusesOtherLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("javascript") << "javascript:alert(1)";
+        QTest::newRow("own scheme") << "velmo://login?login=a&token=b";
+        QTest::newRow("ftp") << "ftp://velmo.example/app";
+        QTest::newRow("no host") << "https:///app";
+        QTest::newRow("empty") << "";
+    }
+    void updateAlertRefusesOtherLinks()
+    {
+        QFETCH(QString, link);
+        RecordingUrlOpener opener;
+        Alerts::showRequestErrorAlert(presenter, screen.get(), veil, updateError(link), {}, true, "Incidencia",
+                                      &opener);
+        QVERIFY(presenter.tap("Actualizar"));
+        QVERIFY(opener.opened.isEmpty());
+        QVERIFY(veil->isHidden());
+    }
+
+    void webLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("web");
+        QTest::newRow("http") << "http://127.0.0.1:8080/alta" << true;
+        QTest::newRow("https upper") << "HTTPS://velmo.example/x" << true;
+        QTest::newRow("mailto") << "mailto:a@b.es" << false;
+    }
+    void webLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, web);
+        QCOMPARE(UrlOpener::isWebLink(QUrl(link)), web);
+    }
+
+    void cancelAndOtherButtonAlerts()
+    {
+        int cancelled = 0;
+        int confirmed = 0;
+        Alerts::showAlertWithCancel(presenter, screen.get(), "Aviso", "Texto", "Aceptar", [&] { ++cancelled; });
+        QCOMPARE(presenter.last().buttonTitles(), QStringList({"Aceptar"}));
+        QVERIFY(presenter.tap("Aceptar"));
+        QCOMPARE(cancelled, 1);
+
+        Alerts::showAlertWithOtherButton(presenter, screen.get(), "", "¿Desea borrar el ítem?", "No", "Sí",
+                                         [&] { ++confirmed; });
+        QCOMPARE(presenter.last().buttonTitles(), QStringList({"No", "Sí"}));
+        QVERIFY(presenter.tap("No"));
+        QCOMPARE(confirmed, 0);
+        Alerts::showAlertWithOtherButton(presenter, screen.get(), "", "¿Desea borrar el ítem?", "No", "Sí",
+                                         [&] { ++confirmed; });
+        QVERIFY(presenter.tap("Sí"));
+        QCOMPARE(confirmed, 1);
+    }
+
+    void confirmationAddsCancelFirst()
+    {
+        QString tapped;
+        Alerts::showConfirmationAlert(
+            presenter, screen.get(), "Error en la carga de datos", "", "Intentar de nuevo", "Trabajar en local",
+            [&](const AlertResponse &r) { tapped = "default:" + r.actionTitle; },
+            [&](const AlertResponse &r) { tapped = "cancel:" + r.actionTitle; });
+        QCOMPARE(presenter.last().buttonTitles(), QStringList({"Trabajar en local", "Intentar de nuevo"}));
+        QCOMPARE(presenter.last().alert.actions.first().style, AlertActionStyle::Cancel);
+        QVERIFY(presenter.tap("Intentar de nuevo"));
+        QCOMPARE(tapped, QStringLiteral("default:Intentar de nuevo"));
+    }
+
+    void textPromptHandsOverTheTypedText_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("received");
+        QTest::newRow("name") << QStringList{"Pedido bar Sol"} << "Pedido bar Sol";
+        QTest::newRow("nothing typed") << QStringList{} << "";
+    }
+    void textPromptHandsOverTheTypedText()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, received);
+        std::optional<QString> accepted;
+        Alerts::showTextInputAlert(presenter, screen.get(), QStringLiteral("Guardar como"), QStringLiteral("Nombre:"),
+                                   "Guardar", [&](const QString &text) { accepted = text; }, "Cancelar", {}, {}, 7);
+        QCOMPARE(presenter.last().alert.textFields.size(), 1);
+        QCOMPARE(presenter.last().alert.textFields.first().tag, std::optional<int>(7));
+        QCOMPARE(presenter.last().buttonTitles(), QStringList({"Guardar", "Cancelar"}));
+        QVERIFY(presenter.tap("Guardar", typed));
+        QCOMPARE(accepted, std::optional<QString>(received));
+    }
+
+    void textPromptCancelWithoutCallbackOnlyCloses()
+    {
+        bool accepted = false;
+        Alerts::showTextInputAlert(presenter, screen.get(), std::nullopt, std::nullopt, "Guardar",
+                                   [&](const QString &) { accepted = true; }, "Cancelar");
+        QVERIFY(!presenter.last().alert.title.has_value());
+        QVERIFY(presenter.tap("Cancelar", {"x"}));
+        QVERIFY(!accepted);
+        QVERIFY(!presenter.open());
+    }
+
+    void realDialogTakesTypedTextAndFiltersEdits()
+    {
+        WidgetAlertPresenter real;
+        QString accepted;
+        Alerts::showTextInputAlert(
+            real, screen.get(), QStringLiteral("Nuevo producto"), std::nullopt, "Guardar",
+            [&](const QString &text) { accepted = text; }, "Cancelar", {},
+            [](const QString &text) { return text.size() <= 5; });
+        QDialog *dialog = screen->findChild<QDialog *>("alertDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 2000);
+        auto *field = dialog->findChild<QLineEdit *>("alertTextField0");
+        QVERIFY(field);
+        QTest::keyClicks(field, "Cana doble");
+        QCOMPARE(field->text(), QStringLiteral("Cana "));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("alertButton0"), Qt::LeftButton);
+        QCOMPARE(accepted, QStringLiteral("Cana "));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 2000);
+    }
+
+    void realDialogEscapeIsTheCancelButton()
+    {
+        WidgetAlertPresenter real;
+        int cancelled = 0;
+        Alerts::showAlertWithCancel(real, screen.get(), "Error", "No hay conexión a internet.", "Aceptar",
+                                    [&] { ++cancelled; });
+        QDialog *dialog = screen->findChild<QDialog *>("alertDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel *>("alertMessage")->text(), QStringLiteral("No hay conexión a internet."));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QCOMPARE(cancelled, 1);
+    }
+
+    void sharedPresenterCanBeReplaced()
+    {
+        auto fake = std::make_shared<RecordingAlertPresenter>();
+        AlertPresenter::setShared(fake);
+        QCOMPARE(&AlertPresenter::shared(), fake.get());
+        AlertPresenter::setShared(nullptr);
+        QVERIFY(dynamic_cast<WidgetAlertPresenter *>(&AlertPresenter::shared()));
+    }
+
+    void realActionSheetStacksItsButtons()
+    {
+        WidgetAlertPresenter real;
+        Alert sheet;
+        sheet.style = Alert::Style::ActionSheet;
+        sheet.title = QStringLiteral("Formato");
+        QString chosen;
+        for (const QString &title : {QStringLiteral("A4"), QStringLiteral("A5")})
+            sheet.actions.append(AlertAction{title, AlertActionStyle::Default,
+                                             [&](const AlertResponse &r) { chosen = r.actionTitle; }});
+        sheet.actions.append(AlertAction{QStringLiteral("Cancelar"), AlertActionStyle::Cancel, {}});
+        real.present(screen.get(), sheet);
+        QDialog *dialog = screen->findChild<QDialog *>("alertDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 2000);
+        auto *first = dialog->findChild<QPushButton *>("alertButton0");
+        auto *second = dialog->findChild<QPushButton *>("alertButton1");
+        QVERIFY(second->geometry().top() > first->geometry().top());
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(chosen, QStringLiteral("A5"));
+    }
+
+    void focusMovesToTheNextTag()
+    {
+        auto *form = new QWidget(screen.get());
+        auto *layout = new QVBoxLayout(form);
+        auto *first = new QLineEdit(form);
+        auto *second = new QLineEdit(form);
+        auto *label = new QLabel("fin", form);
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(second), static_cast<QWidget *>(label)})
+            layout->addWidget(w);
+        ViewTags::setTag(first, 1);
+        ViewTags::setTag(second, 2);
+        ViewTags::setTag(label, 3);
+        form->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get(), 2000));
+        first->setFocus();
+        QVERIFY(Alerts::focusNextTextField(screen.get(), first));
+        QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), 2000);
+        QVERIFY(!Alerts::focusNextTextField(screen.get(), second));
+        QVERIFY(!second->hasFocus());
+        QCOMPARE(ViewTags::viewWithTag(screen.get(), 3), label);
+    }
+};
+
+QTEST_MAIN(AlertsTest)
+#include "tst_alerts.moc"

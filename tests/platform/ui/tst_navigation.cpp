@@ -1,0 +1,310 @@
+#include "RecordingScreen.h"
+
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+void flushDeletions()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+}
+
+class NavigationTest : public QObject {
+    Q_OBJECT
+
+private:
+    QStringList log;
+    std::unique_ptr<AppWindow> window;
+
+    RecordingScreen *screen(const QString &name) { return new RecordingScreen(name, &log); }
+    NavigationController *showStack(ViewController *root)
+    {
+        auto *navigation = new NavigationController(root);
+        window->setRootViewController(navigation);
+        return navigation;
+    }
+
+private slots:
+    void init()
+    {
+        log.clear();
+        window = std::make_unique<AppWindow>();
+        window->show();
+        Storyboard::removeAllScenes();
+    }
+    void cleanup()
+    {
+        window.reset();
+        flushDeletions();
+    }
+
+    void windowIsTabletShapedAndResizable()
+    {
+        AppWindow fresh;
+        QCOMPARE(fresh.size(), QSize(1024, 768));
+        fresh.resize(800, 1100);
+        QCOMPARE(fresh.size(), QSize(800, 1100));
+    }
+
+    void rootAppearsWhenInstalled()
+    {
+        showStack(screen("A"));
+        QCOMPARE(log, QStringList({"A.viewDidLoad", "A.viewWillAppear", "A.viewDidAppear"}));
+    }
+
+    void pushAndPopRunHooksInOrder()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        log.clear();
+        QPointer<RecordingScreen> b = screen("B");
+        navigation->pushViewController(b);
+        QCOMPARE(log, QStringList({"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear", "A.viewDidDisappear",
+                                   "B.viewDidAppear"}));
+        QCOMPARE(navigation->topViewController(), b.data());
+        QCOMPARE(b->navigationController(), navigation);
+        QCOMPARE(navigation->titleLabel()->text(), QStringLiteral("B"));
+
+        log.clear();
+        QVERIFY(navigation->popViewController());
+        QCOMPARE(log, QStringList({"B.viewWillDisappear", "A.viewWillAppear", "B.viewDidDisappear", "A.viewDidAppear"}));
+        flushDeletions();
+        QVERIFY(b.isNull());
+        QVERIFY(!navigation->popViewController());
+        QCOMPARE(navigation->viewControllers().size(), 1);
+    }
+
+    void backButtonPops()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        QVERIFY(navigation->backButton()->isHidden());
+        navigation->pushViewController(screen("B"));
+        QVERIFY(!navigation->backButton()->isHidden());
+        QTest::mouseClick(navigation->backButton(), Qt::LeftButton);
+        QCOMPARE(navigation->viewControllers().size(), 1);
+    }
+
+    void popToRootTouchesOnlyTheVisibleScreens()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        navigation->pushViewController(screen("B"));
+        QPointer<ViewController> b = navigation->topViewController();
+        navigation->pushViewController(screen("C"));
+        log.clear();
+        navigation->popToRootViewController();
+        QCOMPARE(log, QStringList({"C.viewWillDisappear", "A.viewWillAppear", "C.viewDidDisappear", "A.viewDidAppear"}));
+        flushDeletions();
+        QVERIFY(b.isNull());
+    }
+
+    void stackOutsideAWindowLoadsLazily()
+    {
+        auto *a = screen("A");
+        auto navigation = std::make_unique<NavigationController>(a);
+        navigation->pushViewController(screen("B"));
+        QVERIFY(log.isEmpty());
+        QVERIFY(!a->isViewLoaded());
+        window->setRootViewController(navigation.release());
+        QCOMPARE(log, QStringList({"B.viewDidLoad", "B.viewWillAppear", "B.viewDidAppear"}));
+    }
+
+    void replacingTheRootDeletesTheOldOne()
+    {
+        QPointer<NavigationController> first = showStack(screen("A"));
+        log.clear();
+        window->setRootViewController(screen("L"));
+        QCOMPARE(log, QStringList({"L.viewDidLoad", "A.viewWillDisappear", "L.viewWillAppear", "A.viewDidDisappear",
+                                   "L.viewDidAppear"}));
+        flushDeletions();
+        QVERIFY(first.isNull());
+    }
+
+    void pageSheetLeavesThePresenterAlone()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        ViewController *a = navigation->topViewController();
+        log.clear();
+        QPointer<RecordingScreen> m = screen("M");
+        bool presented = false;
+        a->present(m, [&] { presented = true; });
+        QVERIFY(presented);
+        QCOMPARE(log, QStringList({"M.viewDidLoad", "M.viewWillAppear", "M.viewDidAppear"}));
+        QCOMPARE(a->presentedViewController(), m.data());
+        QCOMPARE(m->presentingViewController(), navigation);
+        QCOMPARE(AppWindow::of(m), window.get());
+
+        log.clear();
+        bool dismissed = false;
+        m->dismiss([&] { dismissed = true; });
+        QVERIFY(dismissed);
+        QCOMPARE(log, QStringList({"M.viewWillDisappear", "M.viewDidDisappear"}));
+        QVERIFY(!a->presentedViewController());
+        flushDeletions();
+        QVERIFY(m.isNull());
+    }
+
+    void fullScreenHidesAndRestoresThePresenter()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        log.clear();
+        auto *m = screen("M");
+        m->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        navigation->topViewController()->present(m);
+        QCOMPARE(log, QStringList({"M.viewDidLoad", "A.viewWillDisappear", "M.viewWillAppear", "A.viewDidDisappear",
+                                   "M.viewDidAppear"}));
+        log.clear();
+        navigation->dismiss();
+        QCOMPARE(log, QStringList({"M.viewWillDisappear", "A.viewWillAppear", "M.viewDidDisappear", "A.viewDidAppear"}));
+    }
+
+    void presentingTwiceIsRefused()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        auto *first = screen("M");
+        navigation->present(first);
+        auto second = std::unique_ptr<RecordingScreen>(screen("N"));
+        bool completed = false;
+        navigation->present(second.get(), [&] { completed = true; });
+        QVERIFY(!completed);
+        QCOMPARE(navigation->presentedViewController(), first);
+    }
+
+    void dismissingTakesScreensAboveAlong()
+    {
+        showStack(screen("A"));
+        ViewController *a = window->rootViewController();
+        QPointer<RecordingScreen> m = screen("M");
+        QPointer<RecordingScreen> n = screen("N");
+        a->present(m);
+        m->present(n);
+        a->dismiss();
+        flushDeletions();
+        QVERIFY(m.isNull());
+        QVERIFY(n.isNull());
+    }
+
+    void showSeguePushesAfterPrepare()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        auto *a = qobject_cast<RecordingScreen *>(navigation->topViewController());
+        a->registerSegue("showDetail", SegueKind::Show, [this] { return screen("D"); });
+        a->valueForDestination = "pedido 7";
+        log.clear();
+        QVERIFY(a->performSegue("showDetail", a));
+        auto *d = qobject_cast<RecordingScreen *>(navigation->topViewController());
+        QVERIFY(d);
+        QCOMPARE(a->preparedIdentifier, QStringLiteral("showDetail"));
+        QCOMPARE(a->preparedDestination, d);
+        QVERIFY(!a->destinationLoadedWhenPrepared);
+        QCOMPARE(d->receivedValue, QStringLiteral("pedido 7"));
+        QCOMPARE(log.first(), QStringLiteral("A.prepareForSegue"));
+    }
+
+    void segueFromStoryboardAndPresentKind()
+    {
+        Storyboard::registerScene("Main", "DetailIdentifier", [this] { return screen("D"); });
+        auto *a = screen("A");
+        window->setRootViewController(a);
+        a->registerSegue("showModal", SegueKind::Present, "Main", "DetailIdentifier");
+        a->registerSegue("showBroken", SegueKind::Show, "Main", "MissingIdentifier");
+        QVERIFY(a->performSegue("showModal"));
+        QCOMPARE(qobject_cast<RecordingScreen *>(a->presentedViewController())->name(), QStringLiteral("D"));
+        QVERIFY(!a->performSegue("showBroken"));
+        QVERIFY(!a->performSegue("noSuchSegue"));
+    }
+
+    void unwindReturnsToTheScreenWithTheAction()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        auto *a = navigation->topViewController();
+        QStringList unwound;
+        a->registerUnwindAction("unwindSegue", [&](const StoryboardSegue &segue) {
+            unwound.append(qobject_cast<RecordingScreen *>(segue.source)->name());
+        });
+        navigation->pushViewController(screen("B"));
+        auto *c = screen("C");
+        navigation->pushViewController(c);
+        QVERIFY(c->performSegue("unwindSegue"));
+        QCOMPARE(c->preparedDestination, a);
+        QCOMPARE(unwound, QStringList({"C"}));
+        QCOMPARE(navigation->viewControllers(), QList<ViewController *>({a}));
+    }
+
+    void unwindCrossesAPresentation()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        auto *a = navigation->topViewController();
+        bool unwound = false;
+        a->registerUnwindAction("unwindSegue", [&](const StoryboardSegue &) { unwound = true; });
+        auto *d = screen("D");
+        auto *presentedStack = new NavigationController(d);
+        a->present(presentedStack);
+        QVERIFY(d->performSegue("unwindSegue"));
+        QVERIFY(unwound);
+        QVERIFY(!navigation->presentedViewController());
+    }
+
+    void embeddedChildFollowsItsParent()
+    {
+        auto *parent = screen("P");
+        auto *container = new QWidget(parent);
+        NavigationController *navigation = showStack(parent);
+        log.clear();
+        auto *child = screen("C");
+        parent->addChildViewController(child, container);
+        QCOMPARE(log, QStringList({"C.viewDidLoad", "C.viewWillAppear", "C.viewDidAppear"}));
+        QCOMPARE(child->parentWidget(), container);
+        QCOMPARE(parent->childViewControllers(), QList<ViewController *>({child}));
+        QCOMPARE(child->navigationController(), navigation);
+
+        log.clear();
+        navigation->pushViewController(screen("N"));
+        QCOMPARE(log, QStringList({"N.viewDidLoad", "P.viewWillDisappear", "C.viewWillDisappear", "N.viewWillAppear",
+                                   "P.viewDidDisappear", "C.viewDidDisappear", "N.viewDidAppear"}));
+        child->removeFromParentViewController();
+        QVERIFY(parent->childViewControllers().isEmpty());
+        QVERIFY(!child->parentWidget());
+        delete child;
+    }
+
+    void sceneFactoryByIdentifier()
+    {
+        Storyboard::registerScene("Main", "LoginNavigationControllerIdentifier",
+                                  [] { return new NavigationController(new ViewController); });
+        Storyboard::registerScene<ViewController>("Brochures", "BrochureMenuViewController");
+
+        std::unique_ptr<ViewController> login(
+            Storyboard("Main").instantiateViewController("LoginNavigationControllerIdentifier"));
+        QVERIFY(qobject_cast<NavigationController *>(login.get()));
+        std::unique_ptr<ViewController> menu(Storyboard("Brochures").instantiateViewController("BrochureMenuViewController"));
+        QVERIFY(menu);
+        QVERIFY(!Storyboard("Main").instantiateViewController("NoSuchIdentifier"));
+        QVERIFY(!Storyboard("Other").instantiateViewController("LoginNavigationControllerIdentifier"));
+        QVERIFY(!Storyboard("Brochures").instantiate<NavigationController>("BrochureMenuViewController"));
+        std::unique_ptr<NavigationController> typed(
+            Storyboard("Main").instantiate<NavigationController>("LoginNavigationControllerIdentifier"));
+        QVERIFY(typed);
+        QVERIFY(Storyboard::hasScene("Main", "LoginNavigationControllerIdentifier"));
+    }
+
+    void hidingTheWindowMakesScreensDisappear()
+    {
+        showStack(screen("A"));
+        log.clear();
+        window->hide();
+        QCOMPARE(log, QStringList({"A.viewWillDisappear", "A.viewDidDisappear"}));
+        log.clear();
+        window->show();
+        QCOMPARE(log, QStringList({"A.viewWillAppear", "A.viewDidAppear"}));
+    }
+};
+
+QTEST_MAIN(NavigationTest)
+#include "tst_navigation.moc"

@@ -1,0 +1,78 @@
+// velmo-backoffice [--port N] [--data DIR]
+// Answers each endpoint of the app's NetworkConfiguration with the file
+// "<configuration key>.json" of the data folder (the catalogue with
+// "applicationInformation.json"); an endpoint followed by "/<number>" answers with the
+// same file. Listens on 127.0.0.1 only.
+
+#include "core/NetworkConfiguration.h"
+#include "support/BackofficePeer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sample back office for Velmo Pedidos"));
+    parser.addHelpOption();
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."), QStringLiteral("port"),
+                                  QStringLiteral("8080"));
+    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder of sample answers."),
+                                  QStringLiteral("dir"), QStringLiteral(VELMO_BACKOFFICE_DATA));
+    parser.addOption(portOption);
+    parser.addOption(dataOption);
+    parser.process(app);
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        qCritical().noquote() << "Invalid port" << parser.value(portOption);
+        return 2;
+    }
+    const QDir data(parser.value(dataOption));
+
+    // Path of each endpoint (the part after the base address) to the file answering it.
+    const NetworkConfiguration &configuration = NetworkConfiguration::loadFromBundle();
+    const QUrl base(configuration.urls.baseURLDev);
+    const QJsonObject urls = configuration.urls.toJson();
+    QHash<QString, QString> files;
+    for (auto it = urls.begin(); it != urls.end(); ++it) {
+        if (it.key() == QLatin1String("baseURLDev") || it.key() == QLatin1String("baseURLPro"))
+            continue;
+        const QString path = base.path() + it.value().toString();
+        const QString file = it.key() == QLatin1String("appInformationURL") ? QStringLiteral("applicationInformation.json")
+                                                                           : it.key() + QStringLiteral(".json");
+        files.insert(path, file);
+    }
+
+    BackofficePeer peer;
+    peer.setFallback([files, data](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        QString path = request.path;
+        QString file = files.value(path);
+        if (file.isEmpty()) {
+            // "/<endpoint>/<order number>"
+            const qsizetype slash = path.lastIndexOf(u'/');
+            bool numeric = false;
+            path.mid(slash + 1).toLongLong(&numeric);
+            if (slash > 0 && numeric)
+                file = files.value(path.left(slash));
+        }
+        qInfo().noquote() << request.method << request.path << "->" << (file.isEmpty() ? QStringLiteral("404") : file);
+        if (file.isEmpty())
+            return std::nullopt;
+        QFile answer(data.filePath(QFileInfo(file).fileName()));
+        if (!answer.open(QIODevice::ReadOnly))
+            return ScriptedAnswer::json(500, "{\"msg\":\"Sin datos de ejemplo para este servicio.\"}");
+        return ScriptedAnswer::json(200, answer.readAll());
+    });
+    if (!peer.start(quint16(port))) {
+        qCritical().noquote() << "Cannot listen on 127.0.0.1 port" << port;
+        return 1;
+    }
+    qInfo().noquote() << "Back office listening on" << peer.baseAddress() << "with data from" << data.absolutePath();
+    return app.exec();
+}
