@@ -12,7 +12,7 @@
 #include "core/ApplicationKinds.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/MenuPromotion.h"
-#include "model/brochure/PriceType.h"
+#include "core/PriceType.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
 

@@ -34,7 +34,6 @@ Ref productEntry(qint64 identifier, const std::optional<QString> &formatName)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QSet<qint64>)
 
 class TestBrochureOtherDrinks : public QObject {
     Q_OBJECT

@@ -79,9 +79,9 @@ private slots:
     void setterStoresOnlyWhatTheCatalogueHas_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const QString &kind : {"style", "digital style", "pennant brand", "brand QR", "QR type", "print format",
+        for (const char *kind : {"style", "digital style", "pennant brand", "brand QR", "QR type", "print format",
                                     "blackboard format type", "blackboard format", "blackboard type"})
-            QTest::newRow(qPrintable(kind)) << kind;
+            QTest::newRow(kind) << QString::fromLatin1(kind);
     }
 
     void setterStoresOnlyWhatTheCatalogueHas()
