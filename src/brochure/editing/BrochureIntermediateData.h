@@ -1,0 +1,272 @@
+#pragma once
+
+// The brochure order being composed while the user moves through the brochure screens.
+// It keeps only identifiers of catalogue elements, the user's own texts and numbers and
+// the prices and drinks typed for the menu. Every catalogue look-up goes through the
+// catalogue source it was made with, at the moment it runs: a newer catalogue download
+// or an order written against an older one never lets a stale identifier out.
+//
+// Main thread only, like the screens that use it; only the first creation of the shared
+// instance is safe against a race.
+
+#include "core/ApplicationKinds.h"
+#include "model/brochure/Customer.h"
+#include "model/brochure/MenuPromotion.h"
+#include "core/PriceType.h"
+#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/catalogue/ApplicationInformation.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+// Where the editing state reads the catalogue and the open section. The app wires it to
+// the session state; a test fills it with its own catalogue. Either function may be
+// empty or answer nothing: that reads as "no catalogue" / "no section open".
+struct BrochureCatalogueSource {
+    std::function<const ApplicationInformation *()> catalogue;
+    std::function<std::optional<SectionIdentifier>()> section;
+
+    const ApplicationInformation *applicationInformation() const { return catalogue ? catalogue() : nullptr; }
+    std::optional<SectionIdentifier> actualSection() const { return section ? section() : std::nullopt; }
+};
+
+// What a selectable product tile asks of whoever owns the selection.
+class SelectHighlightCheckerDelegate {
+public:
+    virtual ~SelectHighlightCheckerDelegate() = default;
+    // Whether the request to (de)select the format was accepted.
+    virtual bool selectProduct(bool select, qint64 productIdentifier, qint64 brandIdentifier) = 0;
+    // Whether the format is selected; nothing when the catalogue lacks it.
+    virtual std::optional<bool> isProductFormatSelected(qint64 productIdentifier, qint64 brandIdentifier) const = 0;
+};
+
+class BrochureIntermediateData : public SelectHighlightCheckerDelegate {
+public:
+    // One entry of the drink list, a category or a product. Shared: the operations hand
+    // out the stored objects, and a change through a handed-out entry changes the order.
+    class BeverageIdentifier {
+    public:
+        BeverageIdentifier(qint64 identifier, bool isCategory, QString name, qint64 position,
+                           std::optional<QString> description, std::optional<double> price1,
+                           std::optional<double> price2, std::optional<QString> formatName)
+            : identifier(identifier), isCategory(isCategory), name(std::move(name)), position(position),
+              description(std::move(description)), price1(price1), price2(price2), formatName(std::move(formatName))
+        {
+        }
+
+        qint64 identifier;
+        bool isCategory;
+        QString name;
+        qint64 position;
+        std::optional<QString> description;
+        std::optional<double> price1;
+        std::optional<double> price2;
+        std::optional<QString> formatName;
+    };
+    using BeverageRef = std::shared_ptr<BeverageIdentifier>;
+
+    struct ProductFormatIdentifier {
+        QString formatName;
+        bool operator==(const ProductFormatIdentifier &) const = default;
+    };
+
+    // A main value with an optional second one: the two languages, the two brochure counts.
+    struct MainAndSecondary {
+        qint64 main = 0;
+        std::optional<qint64> secondary;
+        bool operator==(const MainAndSecondary &) const = default;
+    };
+
+    struct LogoIdentifiers {
+        qint64 firstIdentifier = 0;
+        qint64 secondIdentifier = 0;
+        qint64 thirdIdentifier = 0;
+        qint64 firstPosition = 0;
+        qint64 secondPosition = 0;
+        qint64 thirdPosition = 0;
+        bool operator==(const LogoIdentifiers &) const = default;
+    };
+
+    using BrandSelection = QHash<qint64, QList<qint64>>;
+    using BrandPriceTable = QHash<qint64, QHash<qint64, QHash<PriceType, double>>>;
+
+    // A fresh order; its net prices come from the documents file "netPrices".
+    explicit BrochureIntermediateData(BrochureCatalogueSource source);
+
+    // --- The shared instance -------------------------------------------------------------
+    // The current order. The first read creates one (once, even if two threads race).
+    static std::shared_ptr<BrochureIntermediateData> shared();
+    static void setShared(std::shared_ptr<BrochureIntermediateData> order);
+    // Starting or opening an order: a freshly made instance replaces the current one and is
+    // returned. Screens that kept the old one keep working on it.
+    static std::shared_ptr<BrochureIntermediateData> replaceSharedWithFresh();
+    // The catalogue source every shared instance made from now on uses (the app's wiring).
+    static void setSharedCatalogueSource(BrochureCatalogueSource source);
+
+    const BrochureCatalogueSource &catalogueSource() const { return m_source; }
+
+    // --- Stored fields, in declaration order ---------------------------------------------
+    std::optional<qint64> sourceIdentifier;
+    std::optional<Customer> customerInformation;
+    std::optional<QString> supportComment;
+    std::optional<qint64> selectedMenuFormatPrintIdentifier;
+    std::optional<qint64> selectedFormatIdentifier;
+    std::optional<qint64> selectedFormatTypeIdentifier;
+    std::optional<qint64> selectedBlackboardTypeIdentifier;
+    std::optional<PriceType> selectedSecondPriceIdentifier;
+    std::optional<MainAndSecondary> selectedLanguageIdentifiers;
+    std::optional<MainAndSecondary> selectedNumberOfBrochures;
+    std::optional<qint64> selectedStyleIdentifier;
+    std::optional<qint64> selectedStyleDigitalIdentifier;
+    std::optional<qint64> selectedStylePennantIdentifier;
+    std::optional<qint64> selectedOrderSheetIdentifier;
+    std::optional<qint64> selectedPennantBrandIdentifier;
+    std::optional<LogoIdentifiers> selectedLogoIdentifiers;
+    BrandSelection selectedBrands;
+    std::optional<qint64> highlightedBrand;
+    BrandSelection highlightedBrands;
+    BrandPriceTable brandPrices;
+    QHash<qint64, QHash<qint64, double>> netPrices;
+    QHash<qint64, QHash<qint64, std::optional<qint64>>> brandVolumes;
+    QHash<qint64, QHash<qint64, bool>> newProducts;
+    QHash<qint64, QSet<qint64>> selectedBeverages;
+    QHash<qint64, QSet<QString>> selectedProductFormat;
+    QList<BeverageRef> beverageCategoryInformation;
+    QList<BeverageRef> beverageProductInformation;
+    QList<MenuPromotion> promotions;
+    QList<SaveBrochuresOrder::Menu::ProductPennant> productPennant;
+    QList<SaveBrochuresOrder::Menu::BlackboardProduct> blackboardProducts;
+    bool defaultHighlightedElementVisited = false;
+    std::optional<QString> fileName;
+    std::optional<qint64> orderIdentifier;
+    bool includeDigitalBrochure = true;
+    bool includeDigitalBrochureTmp = true;
+    bool printDigitalBrochure = true;
+    bool printDigitalBrochureTmp = true;
+    bool includePaperBrochure = false;
+    bool includePaperBrochureTmp = false;
+    bool withPennant = false;
+    bool withPennantTmp = false;
+    bool printedMyself = false;
+    std::optional<qint64> selectedBrandQrIdentifier;
+    std::optional<qint64> selectedBrandQrTypeIdentifier;
+    std::optional<qint64> selectedQuantityQr;
+    std::optional<qint64> selectedQuantityQrCircular;
+    std::optional<qint64> selectedQuantityQrTaco;
+    std::optional<qint64> selectedQuantityQrMeta;
+    bool showQrOtherMenu = false;
+    std::optional<qint64> selectedFormatVisualizeId;
+    std::optional<qint64> selectedWineFormatVisualizeId;
+    std::optional<QList<SaveBrochuresOrder::Menu::MenuStyleAttribute>> valuesMenuStyleAttributes;
+    bool withoutPriceBeer = false;
+    bool withoutPricePennant = false;
+    std::optional<qint64> menuHolderQuantity;
+    std::optional<Brochures::Type::Parameters> brochureTypeParameters;
+    bool showMessageOptionUploadMenu = false;
+
+    // --- Catalogue selections (each setter stores only what the catalogue has) -----------
+    bool selectLanguages(qint64 main, std::optional<qint64> secondary);
+    std::optional<MainAndSecondary> selectedLanguages() const;
+    std::optional<MainAndSecondary> numberOfBrochures() const;
+    bool selectStyle(std::optional<qint64> identifier);
+    bool selectStyleDigital(std::optional<qint64> identifier);
+    bool selectPennantBrand(std::optional<qint64> identifier);
+    std::optional<qint64> selectedStyle() const;
+    std::optional<qint64> selectedStyleDigital() const;
+    std::optional<qint64> selectedStylePennant() const;
+    std::optional<qint64> selectedOrderSheet() const;
+    std::optional<qint64> selectedPennantBrand() const;
+    std::optional<qint64> selectedBrandQr() const;
+    bool selectBrandQr(const std::optional<Brochures::BrandQr> &brandQr);
+    std::optional<qint64> selectedBrandQrType() const;
+    bool selectBrandQrType(const std::optional<Brochures::BrandQrType> &brandQrType);
+    std::optional<qint64> selectedFormatVisualize() const;
+    std::optional<qint64> selectedWineFormatVisualize() const;
+    bool selectLogos(qint64 firstIdentifier, qint64 secondIdentifier, qint64 thirdIdentifier,
+                     qint64 firstPosition, qint64 secondPosition, qint64 thirdPosition);
+    std::optional<LogoIdentifiers> selectedLogos() const;
+    std::optional<PriceType> selectedSecondPriceType() const;
+    bool selectMenuFormatPrint(qint64 identifier);
+    std::optional<bool> isMenuFormatPrintSelected(qint64 identifier) const;
+    bool selectBlackboardFormatType(qint64 identifier);
+    std::optional<bool> isBlackboardFormatTypeSelected(qint64 identifier) const;
+    std::optional<Brochures::BlackboardFormatType> selectedBlackboardFormatType() const;
+    bool selectBlackboardFormat(qint64 identifier);
+    std::optional<qint64> selectedBlackboardFormatIdentifier() const { return selectedFormatIdentifier; }
+    bool selectBlackboardType(qint64 identifier);
+    // How many brands a menu of the open brochure type may carry; `defaultValue` where the
+    // type sets no limit.
+    qint64 lowerSelectionLimit(qint64 defaultValue) const;
+    qint64 upperSelectionLimit(qint64 defaultValue) const;
+
+    // --- The selection narrowed to the application of the open brochure type -------------
+    std::pair<BrandSelection, BrandPriceTable> selectionsForBrochureType() const;
+    BrandSelection highlightedBrandsForBrochureType(const BrandSelection &highlighted) const;
+
+    // --- Beer products and the highlight --------------------------------------------------
+    bool selectProduct(bool select, qint64 productIdentifier, qint64 brandIdentifier) override;
+    std::optional<bool> isProductFormatSelected(qint64 productIdentifier, qint64 brandIdentifier) const override;
+    // (changed, previous/requested brand, previous/requested product)
+    std::tuple<bool, std::optional<qint64>, std::optional<qint64>>
+    updateHighlightedProducts(bool highlight, qint64 productIdentifier, qint64 brandIdentifier);
+    bool setHighlightedBrand(bool highlight, std::optional<qint64> brandIdentifier);
+    std::optional<bool> isProductHighlighted(qint64 productIdentifier, qint64 brandIdentifier) const;
+    // The catalogue brands with selected formats, highest position first.
+    QList<Product> selectedProducts() const;
+
+    // --- Prices, net prices, volumes, new-product marks -----------------------------------
+    bool setPrice(double price, PriceType column, qint64 productIdentifier, qint64 brandIdentifier);
+    std::optional<double> price(PriceType column, qint64 productIdentifier, qint64 brandIdentifier) const;
+    bool setNetPrice(double netPrice, qint64 productIdentifier, qint64 brandIdentifier);
+    std::optional<double> netPrice(qint64 productIdentifier, qint64 brandIdentifier) const;
+    bool setVolume(std::optional<qint64> volume, qint64 productIdentifier, qint64 brandIdentifier);
+    std::optional<qint64> volume(qint64 productIdentifier, qint64 brandIdentifier) const;
+    bool setNewProductFlag(bool isNew, qint64 productIdentifier, qint64 brandIdentifier);
+    std::optional<bool> newProductFlag(qint64 productIdentifier, qint64 brandIdentifier) const;
+    // Moves every sale price to the new second column, or clears it; all or nothing.
+    bool selectSecondPriceType(std::optional<PriceType> column);
+
+    // --- Other drinks ---------------------------------------------------------------------
+    bool selectBeverage(bool select, qint64 categoryIdentifier, qint64 productIdentifier, bool isCategory,
+                        const std::optional<QString> &formatName);
+    void setSelectedBeverages(const QList<std::pair<BeverageRef, QList<BeverageRef>>> &selection);
+    QList<std::pair<qint64, QString>> selectedBeverageFormats(qint64 categoryIdentifier) const;
+    QList<BeverageRef> customBeverages(qint64 categoryIdentifier, bool isCategory) const;
+    BeverageRef addBeverage(const QString &name, qint64 parentIdentifier, bool isCategory);
+    BeverageRef beverageInformation(qint64 categoryIdentifier, qint64 productIdentifier, bool isCategory,
+                                    const std::optional<QString> &formatName) const;
+    bool setBeverageDescription(const QString &description, qint64 identifier, bool isCategory);
+    bool setBeveragePrice(PriceType priceType, qint64 productIdentifier, std::optional<double> price,
+                          const QString &formatName);
+
+private:
+    const ApplicationInformation *catalogue() const { return m_source.applicationInformation(); }
+    const Brochures *brochures() const;
+    std::optional<BrochureType> openBrochureType() const;
+    const Brochures::Type *openBrochureTypeRecord() const;
+    const Product *catalogueBrand(qint64 brandIdentifier) const;
+    // The catalogue format of a brand, or null: first brand with the id, first format with the id.
+    const Product::ProductFormat *catalogueFormat(qint64 productIdentifier, qint64 brandIdentifier) const;
+    bool offersPriceColumn(PriceType column) const;
+    template <class Map>
+    Map narrowedToOpenBrochureType(const Map &map) const;
+
+    const Brochures::Drink *catalogueDrinkCategory(qint64 categoryIdentifier) const;
+    const Brochures::Drink::Product *catalogueDrinkProduct(qint64 categoryIdentifier, qint64 productIdentifier) const;
+    void ensureCategoryEntry(qint64 categoryIdentifier);
+    void ensureFormatEntry(qint64 categoryIdentifier, qint64 productIdentifier, const QString &formatName);
+    void forgetBeverageProduct(qint64 productIdentifier);
+
+    BrochureCatalogueSource m_source;
+};
+
+// Two drink names are one name when they match ignoring accents and letter case.
+bool isSameBeverageName(const QString &left, const QString &right);
