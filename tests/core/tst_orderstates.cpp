@@ -8,7 +8,7 @@
 
 namespace {
 
-// The part of a server order-list row that matters here.
+// What matters here of a server order-list row.
 struct StateRow {
     qint64 id = 0;
     OrderState stateId = OrderState::withoutConfirm;

@@ -35,7 +35,7 @@ int main(int argc, char **argv)
     }
     const QDir data(parser.value(dataOption));
 
-    // Path of each endpoint (the part after the base address) to the file answering it.
+    // Path of each endpoint (what follows the base address) to the file answering it.
     const NetworkConfiguration &configuration = NetworkConfiguration::loadFromBundle();
     const QUrl base(configuration.urls.baseURLDev);
     const QJsonObject urls = configuration.urls.toJson();
