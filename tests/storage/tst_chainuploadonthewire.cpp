@@ -1,0 +1,68 @@
+#include "storage/NetworkRawOrderSender.h"
+
+#include "StorageTestOrders.h"
+#include "core/AppNotifications.h"
+#include "core/NetworkManager.h"
+#include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "support/BackofficePeer.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+// The chain upload of stored orders, through the real REST client, against the peer.
+class TestChainUploadOnTheWire : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void sendsEachOrderOnceFromTheEndWithItsFileName()
+    {
+        BackofficePeer peer;
+        QVERIFY(peer.start());
+        peer.script(QStringLiteral("/api/sendRawOrder"),
+                    QList<ScriptedAnswer>{ScriptedAnswer::json(200, "{}"), ScriptedAnswer::json(500, "{\"msg\":\"x\"}"),
+                                          ScriptedAnswer::json(200, "{}")});
+        NetworkManager::Endpoints endpoints;
+        endpoints.baseURL = peer.baseAddress();
+        endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
+        NetworkManager client(endpoints);
+        NetworkRawOrderSender sender(client);
+
+        QList<std::pair<int, int>> progress;
+        QObject context;
+        NotificationCenter::shared().addObserver(AppNotification::UploadingOrderChangedProgress, &context,
+                                                 [&](const Notification &note) {
+                                                     if (const auto pair = AppNotification::uploadingOrderProgress(note))
+                                                         progress.append(*pair);
+                                                 });
+
+        auto group = std::make_shared<DispatchGroup>();
+        bool finished = false;
+        const QList<std::pair<QString, TestBrochureOrder>> orders{
+            {QStringLiteral("A"), TestBrochureOrder{QStringLiteral("a"), 1, std::nullopt, std::nullopt}},
+            {QStringLiteral("Sin enviar"), TestBrochureOrder{QStringLiteral("b"), 2, std::nullopt, std::nullopt}},
+            {QStringLiteral("Sin enviar(1)"), TestBrochureOrder{QStringLiteral("c"), 3, std::nullopt, std::nullopt}}};
+        for (int i = 0; i < orders.size(); ++i)
+            group->enter();
+        group->notify([&] { finished = true; });
+        auto manager = OrderUploadManager::create(orders, group, sender);
+        NotificationCenter::shared().post(AppNotification::UploadOrder);
+
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+        QVERIFY(!progress.isEmpty());
+        const auto requests = peer.requestsTo(QStringLiteral("/api/sendRawOrder"));
+        QCOMPARE(requests.size(), 3);
+        QStringList names;
+        for (const auto &request : requests) {
+            QCOMPARE(request.method, QByteArray("POST"));
+            names.append(request.jsonBody().value(QStringLiteral("fileName")).toString());
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("Sin enviar(1)"), QStringLiteral("Sin enviar"), QStringLiteral("A")}));
+        QCOMPARE(progress.last(), std::make_pair(3, 3));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChainUploadOnTheWire)
+#include "tst_chainuploadonthewire.moc"
