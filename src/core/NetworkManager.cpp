@@ -2,6 +2,7 @@
 
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
+#include "model/brochure/RetrieveBrochureOrderListResponse.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "model/brochure/SaveBrochuresOrderResponse.h"
 
@@ -154,6 +155,14 @@ void NetworkManager::fetchPriceRecommendation(qint64 productId, const QString &p
                     {QStringLiteral("placePostalCode"), postalCode},
                     {QStringLiteral("placeLocality"), locality}},
         std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchBrochureOrder(qint64 orderId, Success<RetrieveBrochureOrderListResponse> success,
+                                        Failure failure)
+{
+    request<RetrieveBrochureOrderListResponse>(
+        m_endpoints.address(QStringLiteral("retrieveBrochureOrderURL")) + QLatin1Char('/') + QString::number(orderId),
+        Method::get, ParameterEncoding::urlMethodDependent, std::nullopt, std::move(success), std::move(failure));
 }
 
 void NetworkManager::claimOrder(qint64 orderId, const QString &comment, Success<MessageResponse> success,

@@ -22,6 +22,7 @@
 // operations' bodies include them.
 struct Customer;
 struct PriceRecommendationResponse;
+struct RetrieveBrochureOrderListResponse;
 struct SaveBrochuresOrder;
 struct SaveBrochuresOrderResponse;
 enum class OrderRequestType : qint64;
@@ -159,6 +160,8 @@ public:
     void fetchCustomers(const QVariantMap &searchParameters, Success<QList<Customer>> success, Failure failure);
     void fetchPriceRecommendation(qint64 productId, const QString &postalCode, const QString &locality,
                                   Success<PriceRecommendationResponse> success, Failure failure);
+    // One sent brochure order, by its number.
+    void fetchBrochureOrder(qint64 orderId, Success<RetrieveBrochureOrderListResponse> success, Failure failure);
     void claimOrder(qint64 orderId, const QString &comment, Success<MessageResponse> success, Failure failure);
     void sendSuggestion(qint64 categoryId, const QString &text, Success<MessageResponse> success, Failure failure);
     void demandBrandQr(qint64 orderId, qint64 qrId, qint64 qrTypeId, qint64 quantityQr, qint64 quantityQrCircular,

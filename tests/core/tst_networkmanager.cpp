@@ -1,6 +1,7 @@
 #include "core/NetworkManager.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
+#include "model/brochure/RetrieveBrochureOrderListResponse.h"
 #include "platform/foundation/AppBundle.h"
 #include "support/BackofficePeer.h"
 
@@ -286,6 +287,8 @@ private slots:
         QTest::newRow("price recommendation")
             << "price" << QByteArray("POST") << "/api/priceRecommendationURL"
             << QByteArray("placeLocality=M%C3%B3stoles&placePostalCode=28931&product_id=17") << QByteArray();
+        QTest::newRow("brochure order") << "brochureOrder" << QByteArray("GET") << "/api/retrieveBrochureOrderURL/42"
+                                        << QByteArray() << QByteArray();
         QTest::newRow("claim") << "claim" << QByteArray("POST") << "/api/claimOrder"
                                << QByteArray("comment=roto%20%26%20tarde&order_id=12") << QByteArray();
         QTest::newRow("suggestion") << "suggestion" << QByteArray("POST") << "/api/suggestionMailboxAdd"
@@ -333,6 +336,8 @@ private slots:
             } else if (operation == "price")
                 client->fetchPriceRecommendation(17, "28931", QStringLiteral("Móstoles"),
                                                  record<PriceRecommendationResponse>(o), recordFailure(o));
+            else if (operation == "brochureOrder")
+                client->fetchBrochureOrder(42, record<RetrieveBrochureOrderListResponse>(o), recordFailure(o));
             else if (operation == "claim")
                 client->claimOrder(12, "roto & tarde", record<MessageResponse>(o), recordFailure(o));
             else if (operation == "suggestion")
@@ -352,8 +357,9 @@ private slots:
                 client->sendOrder<Order, SimpleResponse>("sellingSheetOrderSendURL", Order{"Bar Pepe", 2.5, {1, 2}},
                                                          record<SimpleResponse>(o), recordFailure(o));
         });
-        // The price recommendation's sample answer is no record of its kind; only its wire counts here.
-        QVERIFY(o.succeeded || operation == "price");
+        // The sample answers of the price recommendation and the brochure order are no records of
+        // their kinds; only their wire counts here.
+        QVERIFY(o.succeeded || operation == "price" || operation == "brochureOrder");
         QCOMPARE(peer->requests().size(), 1);
         const RecordedRequest &r = peer->requests().first();
         QCOMPARE(r.method, method);
