@@ -1,5 +1,6 @@
 #include "core/NetworkManager.h"
 
+#include "core/orders/OrderList.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
@@ -155,6 +156,26 @@ void NetworkManager::fetchPriceRecommendation(qint64 productId, const QString &p
                     {QStringLiteral("placePostalCode"), postalCode},
                     {QStringLiteral("placeLocality"), locality}},
         std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchOrderList(const std::optional<QString> &orderId, const std::optional<QString> &customerCode,
+                                    const std::optional<QString> &pointOfSale, const std::optional<QString> &stateId,
+                                    std::optional<qint64> withoutConfirmation, std::optional<qint64> withoutCompletion,
+                                    std::optional<qint64> currentYear, bool cloud, Success<OrderList> success,
+                                    Failure failure)
+{
+    request<OrderList>(m_endpoints.address(QStringLiteral("retrieveBrochureOrderListURL")), Method::post,
+                       ParameterEncoding::urlFormBody,
+                       QVariantMap{{QStringLiteral("order_id"), orderId.value_or(QString())},
+                                   {QStringLiteral("orvo"), customerCode.value_or(QString())},
+                                   {QStringLiteral("pdv"), pointOfSale.value_or(QString())},
+                                   {QStringLiteral("state_id"), stateId.value_or(QString())},
+                                   {QStringLiteral("sin_confirmar"), withoutConfirmation.value_or(0)},
+                                   {QStringLiteral("sin_completar"), withoutCompletion.value_or(0)},
+                                   {QStringLiteral("current_year"), currentYear.value_or(0)},
+                                   // The server reads the switch as a digit.
+                                   {QStringLiteral("cloud"), cloud ? 1 : 0}},
+                       std::move(success), std::move(failure));
 }
 
 void NetworkManager::fetchBrochureOrder(qint64 orderId, Success<RetrieveBrochureOrderListResponse> success,

@@ -21,6 +21,7 @@
 // Records of the order models, named here so this header stays light; the
 // operations' bodies include them.
 struct Customer;
+struct OrderList;
 struct PriceRecommendationResponse;
 struct RetrieveBrochureOrderListResponse;
 struct SaveBrochuresOrder;
@@ -160,6 +161,12 @@ public:
     void fetchCustomers(const QVariantMap &searchParameters, Success<QList<Customer>> success, Failure failure);
     void fetchPriceRecommendation(qint64 productId, const QString &postalCode, const QString &locality,
                                   Success<PriceRecommendationResponse> success, Failure failure);
+    // The sent orders and cloud drafts matching the filters; an absent text goes out
+    // empty, an absent counter filter as 0.
+    void fetchOrderList(const std::optional<QString> &orderId, const std::optional<QString> &customerCode,
+                        const std::optional<QString> &pointOfSale, const std::optional<QString> &stateId,
+                        std::optional<qint64> withoutConfirmation, std::optional<qint64> withoutCompletion,
+                        std::optional<qint64> currentYear, bool cloud, Success<OrderList> success, Failure failure);
     // One sent brochure order, by its number.
     void fetchBrochureOrder(qint64 orderId, Success<RetrieveBrochureOrderListResponse> success, Failure failure);
     void claimOrder(qint64 orderId, const QString &comment, Success<MessageResponse> success, Failure failure);

@@ -1,4 +1,5 @@
 #include "core/NetworkManager.h"
+#include "core/orders/OrderList.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
@@ -287,6 +288,10 @@ private slots:
         QTest::newRow("price recommendation")
             << "price" << QByteArray("POST") << "/api/priceRecommendationURL"
             << QByteArray("placeLocality=M%C3%B3stoles&placePostalCode=28931&product_id=17") << QByteArray();
+        QTest::newRow("order list") << "orderList" << QByteArray("POST") << "/api/retrieveBrochureOrderListURL"
+                                    << QByteArray()
+                                    << QByteArray("cloud=1&current_year=2024&order_id=&orvo=A%26B&pdv=Bar%20Pepe"
+                                                  "&sin_completar=0&sin_confirmar=1&state_id=");
         QTest::newRow("brochure order") << "brochureOrder" << QByteArray("GET") << "/api/retrieveBrochureOrderURL/42"
                                         << QByteArray() << QByteArray();
         QTest::newRow("claim") << "claim" << QByteArray("POST") << "/api/claimOrder"
@@ -336,7 +341,11 @@ private slots:
             } else if (operation == "price")
                 client->fetchPriceRecommendation(17, "28931", QStringLiteral("Móstoles"),
                                                  record<PriceRecommendationResponse>(o), recordFailure(o));
-            else if (operation == "brochureOrder")
+            else if (operation == "orderList") {
+                peer->script("/api/retrieveBrochureOrderListURL", ScriptedAnswer::json(200, "{\"resumen\":{}}"));
+                client->fetchOrderList(std::nullopt, QStringLiteral("A&B"), QStringLiteral("Bar Pepe"), std::nullopt, 1,
+                                       std::nullopt, 2024, true, record<OrderList>(o), recordFailure(o));
+            } else if (operation == "brochureOrder")
                 client->fetchBrochureOrder(42, record<RetrieveBrochureOrderListResponse>(o), recordFailure(o));
             else if (operation == "claim")
                 client->claimOrder(12, "roto & tarde", record<MessageResponse>(o), recordFailure(o));

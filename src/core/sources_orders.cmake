@@ -1,0 +1,3 @@
+# The records of the order lists and of the order sends the REST client makes.
+list(APPEND VELMO_CORE_SOURCES
+    orders/OrderList.cpp orders/OrderList.h)
