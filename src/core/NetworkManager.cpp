@@ -1,6 +1,8 @@
 #include "core/NetworkManager.h"
 
+#include "core/GenericOrderResponse.h"
 #include "core/orders/OrderList.h"
+#include "core/orders/SellingSheetOrder.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
@@ -233,6 +235,13 @@ void NetworkManager::deleteSellingSheetOrder(qint64 orderId, const QString &orde
                             QVariantMap{{QStringLiteral("order_id"), orderId},
                                         {QStringLiteral("order_token"), orderToken}},
                             std::move(success), std::move(failure));
+}
+
+void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success,
+                                           Failure failure)
+{
+    sendOrder<SellingSheetOrder, GenericOrderResponse>(QStringLiteral("sellingSheetOrderSendURL"), order,
+                                                       std::move(success), std::move(failure));
 }
 
 void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &contents,

@@ -21,11 +21,13 @@
 // Records of the order models, named here so this header stays light; the
 // operations' bodies include them.
 struct Customer;
+struct GenericOrderResponse;
 struct OrderList;
 struct PriceRecommendationResponse;
 struct RetrieveBrochureOrderListResponse;
 struct SaveBrochuresOrder;
 struct SaveBrochuresOrderResponse;
+struct SellingSheetOrder;
 enum class OrderRequestType : qint64;
 
 // A record the client can decode an answer into: a type with a static fromJson, or a
@@ -176,6 +178,8 @@ public:
                        Success<DemandBrandQrErrorResponse> success, Failure failure);
     void deleteSellingSheetOrder(qint64 orderId, const QString &orderToken, Success<SimpleResponse> success,
                                  Failure failure);
+    // Places a selling sheet, or with `save` false only asks the server to render it.
+    void sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success, Failure failure);
     // Sends an outbox file's JSON object with "fileName" set to `fileName`.
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);

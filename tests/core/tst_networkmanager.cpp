@@ -1,5 +1,7 @@
 #include "core/NetworkManager.h"
+#include "core/GenericOrderResponse.h"
 #include "core/orders/OrderList.h"
+#include "core/orders/SellingSheetOrder.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
@@ -309,6 +311,14 @@ private slots:
                                           << QByteArray() << QByteArray();
         QTest::newRow("user profile") << "profile" << QByteArray("GET") << "/api/profileInformationURL"
                                       << QByteArray() << QByteArray();
+        QTest::newRow("selling sheet") << "sellingSheet" << QByteArray("POST") << "/api/sellingSheetOrderSendURL"
+                                       << QByteArray()
+                                       << QByteArray("{\"created_at\":\"\",\"date_from\":\"2024-05-01\",\"date_to\":\"\","
+                                                     "\"id\":0,\"include_logo_xqo\":false,\"items\":[{\"id\":1,"
+                                                     "\"position\":0,\"price\":12,\"product1_box\":2,\"product1_id\":7}],"
+                                                     "\"name_order\":\"Verano\",\"save\":false,"
+                                                     "\"show_one_module_per_page\":true,\"style_id\":3,\"sub_title\":\"\","
+                                                     "\"taxes_included\":true,\"title\":\"Ca\u00f1as\",\"token\":\"\"}");
         QTest::newRow("raw order") << "raw" << QByteArray("POST") << "/api/sendRawOrder" << QByteArray()
                                    << QByteArray("{\"a\":[1,{\"b\":true}],\"fileName\":\"Sin enviar (1)\"}");
         QTest::newRow("order send") << "order" << QByteArray("POST") << "/api/sellingSheetOrderSendURL" << QByteArray()
@@ -359,7 +369,20 @@ private slots:
                 client->fetchUserInformation(record<LoginResult>(o), recordFailure(o));
             else if (operation == "profile")
                 client->fetchUserProfile(record<UserProfile>(o), recordFailure(o));
-            else if (operation == "raw")
+            else if (operation == "sellingSheet") {
+                peer->script("/api/sellingSheetOrderSendURL", ScriptedAnswer::json(200, "{\"order_id\":5}"));
+                SellingSheetOrder sheet;
+                sheet.save = false;
+                sheet.styleIdentifier = 3;
+                sheet.orderName = "Verano";
+                sheet.title = QStringLiteral("Cañas");
+                sheet.subtitle = QString();
+                sheet.areTaxesIncluded = true;
+                sheet.fromDate = "2024-05-01";
+                sheet.showOneModulePerPage = true;
+                sheet.items = {SellingSheetOrder::Item{1, std::nullopt, 0, 7, 2, std::nullopt, std::nullopt, 12}};
+                client->sendSellingSheetOrder(sheet, record<GenericOrderResponse>(o), recordFailure(o));
+            } else if (operation == "raw")
                 client->sendRawOrder("Sin enviar (1)", "{\"fileName\":\"old\",\"a\":[1,{\"b\":true}]}",
                                      record<SimpleResponse>(o), recordFailure(o));
             else if (operation == "order")

@@ -1,6 +1,8 @@
 #include "core/JSONCoders.h"
 #include "core/orders/OrderList.h"
+#include "core/orders/SellingSheetOrder.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -14,6 +16,13 @@ const QByteArray brochureOrder =
 const QByteArray textileOrder =
     "{\"id\":9,\"application_type_id\":4,\"fecha\":\"01-12-2023 08:00:00\",\"token\":\"t9\",\"estado\":\"Nube\","
     "\"estadoId\":12,\"typography_id\":3}";
+const QByteArray sellingSheet =
+    "{\"id\":8,\"save\":true,\"token\":\"tk\",\"created_at\":\"05/03/2024\",\"style_id\":2,\"name_order\":\"Verano\","
+    "\"title\":\"Ofertas\",\"taxes_included\":false,\"date_from\":\"2024-05-01\",\"date_to\":\"2024-05-10\","
+    "\"include_logo_xqo\":true,\"show_one_module_per_page\":false,\"url_pdf\":\"http://127.0.0.1/s/8.pdf\","
+    "\"email_to_send1\":\"\",\"items\":[{\"id\":1,\"position\":0,\"product1_id\":7,\"product1_box\":2,"
+    "\"price\":12},{\"id\":2,\"code_promotion\":\"P2\",\"position\":1,\"product1_id\":7,\"product1_box\":1,"
+    "\"product2_id\":9,\"product2_box\":3,\"price\":4.5}]}";
 
 template <class T>
 T decoded(const QByteArray &json)
@@ -64,6 +73,53 @@ private slots:
         const auto nulls = decoded<OrderList>("{\"resumen\":{},\"pedidos\":null,\"pedidos_textil\":[]}");
         QVERIFY(!nulls.orders);
         QVERIFY(nulls.textileOrders && nulls.textileOrders->isEmpty());
+    }
+
+    void sellingSheetRoundTrips()
+    {
+        const auto sheet = decoded<SellingSheetOrder>(sellingSheet);
+        // "save" asks something of the server; it never comes back as part of the sheet.
+        QVERIFY(!sheet.save);
+        QVERIFY(!sheet.subtitle && !sheet.freeText && !sheet.emailToSend2);
+        QCOMPARE(sheet.emailToSend1, std::optional<QString>(QString()));
+        QCOMPARE(sheet.items.size(), 2);
+        QCOMPARE(sheet.items[0].price, 12.0);
+        QVERIFY(!sheet.items[0].productIdentifier2 && !sheet.items[0].productBox2);
+        const QJsonObject written = sheet.toJson();
+        QVERIFY(!written.contains("save") && !written.contains("sub_title") && written.contains("email_to_send1"));
+        QVERIFY(!written["items"].toArray()[0].toObject().contains("product2_id"));
+        const auto again = decodeJSON<SellingSheetOrder>(QJsonDocument(written).toJson());
+        QVERIFY2(again.ok(), qPrintable(again.error().toString()));
+        QVERIFY(*again == sheet);
+        const auto list = decoded<SellingSheetOrderListResponse>("{\"orders\":[" + sellingSheet + "]}");
+        QCOMPARE(list.orders.size(), 1);
+        QVERIFY(list.orders.first() == sheet);
+    }
+
+    void sellingSheetFails_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("path");
+        QByteArray textStyle = sellingSheet;
+        textStyle.replace("\"style_id\":2", "\"style_id\":\"2\"");
+        QByteArray noCreated = sellingSheet;
+        noCreated.replace("\"created_at\":\"05/03/2024\",", "");
+        QByteArray emptyPdf = sellingSheet;
+        emptyPdf.replace("\"http://127.0.0.1/s/8.pdf\"", "\"\"");
+        QByteArray textBoxes = sellingSheet;
+        textBoxes.replace("\"product2_box\":3", "\"product2_box\":\"3\"");
+        QTest::newRow("style as text") << textStyle << "style_id";
+        QTest::newRow("no creation date") << noCreated << "created_at";
+        QTest::newRow("empty pdf address") << emptyPdf << "url_pdf";
+        QTest::newRow("module boxes as text") << textBoxes << "items[1].product2_box";
+    }
+    void sellingSheetFails()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, path);
+        const auto result = decodeJSON<SellingSheetOrder>(json);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error().path, path);
     }
 
     void orderListFails_data()
