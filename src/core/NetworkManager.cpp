@@ -2,6 +2,7 @@
 
 #include "core/GenericOrderResponse.h"
 #include "core/orders/OrderList.h"
+#include "core/orders/PromotionOrder.h"
 #include "core/orders/SellingSheetOrder.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
@@ -242,6 +243,13 @@ void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Succe
 {
     sendOrder<SellingSheetOrder, GenericOrderResponse>(QStringLiteral("sellingSheetOrderSendURL"), order,
                                                        std::move(success), std::move(failure));
+}
+
+void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success,
+                                        Failure failure)
+{
+    sendOrder<PromotionOrder, GenericOrderResponse>(QStringLiteral("promotionOrderSendURL"), order, std::move(success),
+                                                    std::move(failure));
 }
 
 void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &contents,

@@ -24,6 +24,7 @@ struct Customer;
 struct GenericOrderResponse;
 struct OrderList;
 struct PriceRecommendationResponse;
+struct PromotionOrder;
 struct RetrieveBrochureOrderListResponse;
 struct SaveBrochuresOrder;
 struct SaveBrochuresOrderResponse;
@@ -180,6 +181,8 @@ public:
                                  Failure failure);
     // Places a selling sheet, or with `save` false only asks the server to render it.
     void sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success, Failure failure);
+    // Places a poster promotion order, or with `save` false only asks for its preview.
+    void sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success, Failure failure);
     // Sends an outbox file's JSON object with "fileName" set to `fileName`.
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);

@@ -1,6 +1,7 @@
 #include "core/NetworkManager.h"
 #include "core/GenericOrderResponse.h"
 #include "core/orders/OrderList.h"
+#include "core/orders/PromotionOrder.h"
 #include "core/orders/SellingSheetOrder.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
@@ -319,6 +320,15 @@ private slots:
                                                      "\"name_order\":\"Verano\",\"save\":false,"
                                                      "\"show_one_module_per_page\":true,\"style_id\":3,\"sub_title\":\"\","
                                                      "\"taxes_included\":true,\"title\":\"Ca\u00f1as\",\"token\":\"\"}");
+        QTest::newRow("promotion") << "promotion" << QByteArray("POST") << "/api/promotionOrderSendURL" << QByteArray()
+                                   << QByteArray("{\"attributes\":[{\"id\":4,\"value\":\"2x1\"}],"
+                                                 "\"comment\":\"\",\"customer\":{\"cod_orvo\":\"0012\"},"
+                                                 "\"emails\":[{\"email\":\"a@b.es\"}],\"promotion_id\":6,\"save\":true,"
+                                                 "\"show_menu\":false,\"show_promotion_day_1\":true,"
+                                                 "\"show_promotion_day_2\":false,\"show_promotion_day_3\":false,"
+                                                 "\"show_promotion_day_4\":false,\"show_promotion_day_5\":false,"
+                                                 "\"show_promotion_day_6\":false,\"show_promotion_day_7\":true,"
+                                                 "\"supports\":[{\"id\":2,\"language_id\":1}]}");
         QTest::newRow("raw order") << "raw" << QByteArray("POST") << "/api/sendRawOrder" << QByteArray()
                                    << QByteArray("{\"a\":[1,{\"b\":true}],\"fileName\":\"Sin enviar (1)\"}");
         QTest::newRow("order send") << "order" << QByteArray("POST") << "/api/sellingSheetOrderSendURL" << QByteArray()
@@ -382,6 +392,19 @@ private slots:
                 sheet.showOneModulePerPage = true;
                 sheet.items = {SellingSheetOrder::Item{1, std::nullopt, 0, 7, 2, std::nullopt, std::nullopt, 12}};
                 client->sendSellingSheetOrder(sheet, record<GenericOrderResponse>(o), recordFailure(o));
+            } else if (operation == "promotion") {
+                peer->script("/api/promotionOrderSendURL", ScriptedAnswer::json(200, "{}"));
+                PromotionOrder order;
+                order.save = true;
+                order.promotionId = 6;
+                order.emails = {{"a@b.es"}};
+                order.supports = {{2, 1}};
+                order.attributes = {{4, "2x1"}};
+                order.customer.codOrvo = "0012";
+                order.showPromotionDay1 = true;
+                order.showPromotionDay7 = true;
+                order.comment = QString();
+                client->sendPromotionOrder(order, record<GenericOrderResponse>(o), recordFailure(o));
             } else if (operation == "raw")
                 client->sendRawOrder("Sin enviar (1)", "{\"fileName\":\"old\",\"a\":[1,{\"b\":true}]}",
                                      record<SimpleResponse>(o), recordFailure(o));

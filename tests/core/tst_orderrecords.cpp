@@ -1,5 +1,6 @@
 #include "core/JSONCoders.h"
 #include "core/orders/OrderList.h"
+#include "core/orders/PromotionOrder.h"
 #include "core/orders/SellingSheetOrder.h"
 
 #include <QJsonArray>
@@ -120,6 +121,34 @@ private slots:
         const auto result = decodeJSON<SellingSheetOrder>(json);
         QVERIFY(!result.ok());
         QCOMPARE(result.error().path, path);
+    }
+
+    void promotionOrderWritesItsKeys()
+    {
+        const QJsonObject bare = PromotionOrder{}.toJson();
+        QCOMPARE(bare.keys(), (QStringList{"attributes", "customer", "emails", "promotion_id", "save", "show_menu",
+                                           "show_promotion_day_1", "show_promotion_day_2", "show_promotion_day_3",
+                                           "show_promotion_day_4", "show_promotion_day_5", "show_promotion_day_6",
+                                           "show_promotion_day_7", "supports"}));
+        QCOMPARE(bare["customer"].toObject(), QJsonObject());
+        QCOMPARE(bare["emails"].toArray(), QJsonArray());
+
+        PromotionOrder order;
+        order.promotionId = 6;
+        order.imageLogo = QString();
+        order.customer = {3, "0012", "Bar Pepe"};
+        order.dateFrom = "01/05/2024";
+        order.supports = {{2, 1}, {2, 3}};
+        const auto again = decodeJSON<PromotionOrder>(QJsonDocument(order.toJson()).toJson());
+        QVERIFY2(again.ok(), qPrintable(again.error().toString()));
+        QVERIFY(*again == order);
+        QCOMPARE(order.toJson()["image_logo"], QJsonValue(QString()));
+
+        QJsonObject bad = order.toJson();
+        bad["supports"] = QJsonArray{QJsonObject{{"id", 2}, {"language_id", "1"}}};
+        const auto failed = decodeJSON<PromotionOrder>(QJsonDocument(bad).toJson());
+        QVERIFY(!failed.ok());
+        QCOMPARE(failed.error().path, QString("supports[0].language_id"));
     }
 
     void orderListFails_data()
