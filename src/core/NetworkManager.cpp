@@ -1,6 +1,7 @@
 #include "core/NetworkManager.h"
 
 #include "core/GenericOrderResponse.h"
+#include "core/orders/ActivationOrder.h"
 #include "core/orders/OrderList.h"
 #include "core/orders/PromotionOrder.h"
 #include "core/orders/SellingSheetOrder.h"
@@ -250,6 +251,13 @@ void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<Gen
 {
     sendOrder<PromotionOrder, GenericOrderResponse>(QStringLiteral("promotionOrderSendURL"), order, std::move(success),
                                                     std::move(failure));
+}
+
+void NetworkManager::sendActivationOrder(const ActivationOrder &order,
+                                         Success<SaveBrochuresOrderActivationResponse> success, Failure failure)
+{
+    sendOrder<ActivationOrder, SaveBrochuresOrderActivationResponse>(QStringLiteral("activationOrderURL"), order,
+                                                                     std::move(success), std::move(failure));
 }
 
 void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &contents,

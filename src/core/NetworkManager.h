@@ -20,6 +20,7 @@
 
 // Records of the order models, named here so this header stays light; the
 // operations' bodies include them.
+struct ActivationOrder;
 struct Customer;
 struct GenericOrderResponse;
 struct OrderList;
@@ -27,6 +28,7 @@ struct PriceRecommendationResponse;
 struct PromotionOrder;
 struct RetrieveBrochureOrderListResponse;
 struct SaveBrochuresOrder;
+struct SaveBrochuresOrderActivationResponse;
 struct SaveBrochuresOrderResponse;
 struct SellingSheetOrder;
 enum class OrderRequestType : qint64;
@@ -183,6 +185,8 @@ public:
     void sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success, Failure failure);
     // Places a poster promotion order, or with `save` false only asks for its preview.
     void sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success, Failure failure);
+    void sendActivationOrder(const ActivationOrder &order, Success<SaveBrochuresOrderActivationResponse> success,
+                             Failure failure);
     // Sends an outbox file's JSON object with "fileName" set to `fileName`.
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);

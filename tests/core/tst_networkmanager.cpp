@@ -1,11 +1,13 @@
 #include "core/NetworkManager.h"
 #include "core/GenericOrderResponse.h"
+#include "core/orders/ActivationOrder.h"
 #include "core/orders/OrderList.h"
 #include "core/orders/PromotionOrder.h"
 #include "core/orders/SellingSheetOrder.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/brochure/SaveBrochuresOrderResponse.h"
 #include "platform/foundation/AppBundle.h"
 #include "support/BackofficePeer.h"
 
@@ -329,6 +331,12 @@ private slots:
                                                  "\"show_promotion_day_4\":false,\"show_promotion_day_5\":false,"
                                                  "\"show_promotion_day_6\":false,\"show_promotion_day_7\":true,"
                                                  "\"supports\":[{\"id\":2,\"language_id\":1}]}");
+        QTest::newRow("activation") << "activation" << QByteArray("POST") << "/api/activationOrderURL" << QByteArray()
+                                    << QByteArray("{\"activation\":{\"activation_id\":5,\"activation_relation_id\":77,"
+                                                  "\"comment\":\"\",\"date_event\":\"05-03-2024\",\"items\":[],"
+                                                  "\"time_from\":\"17:00\",\"time_to\":\"20:30\"},"
+                                                  "\"customer\":{\"cod_orvo\":12,\"full_address\":\"Mayor 1\","
+                                                  "\"name\":\"Bar Pepe\"}}");
         QTest::newRow("raw order") << "raw" << QByteArray("POST") << "/api/sendRawOrder" << QByteArray()
                                    << QByteArray("{\"a\":[1,{\"b\":true}],\"fileName\":\"Sin enviar (1)\"}");
         QTest::newRow("order send") << "order" << QByteArray("POST") << "/api/sellingSheetOrderSendURL" << QByteArray()
@@ -405,6 +413,20 @@ private slots:
                 order.showPromotionDay7 = true;
                 order.comment = QString();
                 client->sendPromotionOrder(order, record<GenericOrderResponse>(o), recordFailure(o));
+            } else if (operation == "activation") {
+                peer->script("/api/activationOrderURL", ScriptedAnswer::json(200, "{\"order_id\":78}"));
+                ActivationOrder order;
+                order.customer.name = "Bar Pepe";
+                order.customer.trosvikCode = 12;
+                order.customer.fullAddress = "Mayor 1";
+                order.activationInfo.activationId = 5;
+                order.activationInfo.dateEvent = "05-03-2024";
+                order.activationInfo.hourFrom = "17:00";
+                order.activationInfo.hourTo = "20:30";
+                order.activationInfo.comment = QString();
+                order.activationInfo.otherActivationRelationIdentifier = 77;
+                order.activationInfo.itemList = QList<ActivationOrder::ActivationInfo::Item>();
+                client->sendActivationOrder(order, record<SaveBrochuresOrderActivationResponse>(o), recordFailure(o));
             } else if (operation == "raw")
                 client->sendRawOrder("Sin enviar (1)", "{\"fileName\":\"old\",\"a\":[1,{\"b\":true}]}",
                                      record<SimpleResponse>(o), recordFailure(o));

@@ -1,4 +1,5 @@
 #include "core/JSONCoders.h"
+#include "core/orders/ActivationOrder.h"
 #include "core/orders/OrderList.h"
 #include "core/orders/PromotionOrder.h"
 #include "core/orders/SellingSheetOrder.h"
@@ -149,6 +150,56 @@ private slots:
         const auto failed = decodeJSON<PromotionOrder>(QJsonDocument(bad).toJson());
         QVERIFY(!failed.ok());
         QCOMPARE(failed.error().path, QString("supports[0].language_id"));
+    }
+
+    void activationOrderWritesItsKeys()
+    {
+        const QJsonObject bare = ActivationOrder{}.toJson();
+        QCOMPARE(bare["customer"].toObject().keys(), (QStringList{"full_address", "name"}));
+        QCOMPARE(bare["activation"].toObject().keys(),
+                 (QStringList{"activation_id", "date_event", "time_from", "time_to"}));
+
+        ActivationOrder order;
+        order.customer.trosvikCode = 12;
+        order.customer.email = QString();
+        order.activationInfo.attributesList = {{{3, "Terraza"}}};
+        order.activationInfo.itemList = {{{8}, {9}}};
+        const QJsonObject written = order.toJson();
+        QCOMPARE(written["customer"]["cod_orvo"], QJsonValue(12));
+        QCOMPARE(written["customer"]["email"], QJsonValue(QString()));
+        const auto again = decodeJSON<ActivationOrder>(QJsonDocument(written).toJson());
+        QVERIFY2(again.ok(), qPrintable(again.error().toString()));
+        QVERIFY(*again == order);
+    }
+
+    void activationQuota_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("path"); // empty: decodes
+        QTest::newRow("empty") << QByteArray("{\"activations\":[]}") << QString();
+        QTest::newRow("repeated ids, extra key")
+            << QByteArray("{\"activations\":[{\"id\":1,\"quota\":5,\"number_made\":2,\"name\":\"x\"},"
+                          "{\"id\":1,\"quota\":3,\"number_made\":0}]}")
+            << QString();
+        QTest::newRow("quota as text") << QByteArray("{\"activations\":[{\"id\":1,\"quota\":\"5\",\"number_made\":2}]}")
+                                       << "activations[0].quota";
+        QTest::newRow("no number made") << QByteArray("{\"activations\":[{\"id\":1,\"quota\":5,\"number_made\":2},"
+                                                      "{\"id\":2,\"quota\":5}]}")
+                                        << "activations[1].number_made";
+    }
+    void activationQuota()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, path);
+        const auto result = decodeJSON<ActivationsUserQuota>(json);
+        if (path.isEmpty()) {
+            QVERIFY2(result.ok(), qPrintable(result.error().toString()));
+            const auto again = decodeJSON<ActivationsUserQuota>(QJsonDocument(result->toJson()).toJson());
+            QVERIFY(again.ok() && *again == *result);
+        } else {
+            QVERIFY(!result.ok());
+            QCOMPARE(result.error().path, path);
+        }
     }
 
     void orderListFails_data()
