@@ -1,7 +1,13 @@
 #include "core/NetworkManager.h"
 
+#include "core/GenericOrderResponse.h"
+#include "core/orders/ActivationOrder.h"
+#include "core/orders/OrderList.h"
+#include "core/orders/PromotionOrder.h"
+#include "core/orders/SellingSheetOrder.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
+#include "model/brochure/RetrieveBrochureOrderListResponse.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "model/brochure/SaveBrochuresOrderResponse.h"
 
@@ -156,6 +162,34 @@ void NetworkManager::fetchPriceRecommendation(qint64 productId, const QString &p
         std::move(success), std::move(failure));
 }
 
+void NetworkManager::fetchOrderList(const std::optional<QString> &orderId, const std::optional<QString> &customerCode,
+                                    const std::optional<QString> &pointOfSale, const std::optional<QString> &stateId,
+                                    std::optional<qint64> withoutConfirmation, std::optional<qint64> withoutCompletion,
+                                    std::optional<qint64> currentYear, bool cloud, Success<OrderList> success,
+                                    Failure failure)
+{
+    request<OrderList>(m_endpoints.address(QStringLiteral("retrieveBrochureOrderListURL")), Method::post,
+                       ParameterEncoding::urlFormBody,
+                       QVariantMap{{QStringLiteral("order_id"), orderId.value_or(QString())},
+                                   {QStringLiteral("orvo"), customerCode.value_or(QString())},
+                                   {QStringLiteral("pdv"), pointOfSale.value_or(QString())},
+                                   {QStringLiteral("state_id"), stateId.value_or(QString())},
+                                   {QStringLiteral("sin_confirmar"), withoutConfirmation.value_or(0)},
+                                   {QStringLiteral("sin_completar"), withoutCompletion.value_or(0)},
+                                   {QStringLiteral("current_year"), currentYear.value_or(0)},
+                                   // The server reads the switch as a digit.
+                                   {QStringLiteral("cloud"), cloud ? 1 : 0}},
+                       std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchBrochureOrder(qint64 orderId, Success<RetrieveBrochureOrderListResponse> success,
+                                        Failure failure)
+{
+    request<RetrieveBrochureOrderListResponse>(
+        m_endpoints.address(QStringLiteral("retrieveBrochureOrderURL")) + QLatin1Char('/') + QString::number(orderId),
+        Method::get, ParameterEncoding::urlMethodDependent, std::nullopt, std::move(success), std::move(failure));
+}
+
 void NetworkManager::claimOrder(qint64 orderId, const QString &comment, Success<MessageResponse> success,
                                 Failure failure)
 {
@@ -203,6 +237,27 @@ void NetworkManager::deleteSellingSheetOrder(qint64 orderId, const QString &orde
                             QVariantMap{{QStringLiteral("order_id"), orderId},
                                         {QStringLiteral("order_token"), orderToken}},
                             std::move(success), std::move(failure));
+}
+
+void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success,
+                                           Failure failure)
+{
+    sendOrder<SellingSheetOrder, GenericOrderResponse>(QStringLiteral("sellingSheetOrderSendURL"), order,
+                                                       std::move(success), std::move(failure));
+}
+
+void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success,
+                                        Failure failure)
+{
+    sendOrder<PromotionOrder, GenericOrderResponse>(QStringLiteral("promotionOrderSendURL"), order, std::move(success),
+                                                    std::move(failure));
+}
+
+void NetworkManager::sendActivationOrder(const ActivationOrder &order,
+                                         Success<SaveBrochuresOrderActivationResponse> success, Failure failure)
+{
+    sendOrder<ActivationOrder, SaveBrochuresOrderActivationResponse>(QStringLiteral("activationOrderURL"), order,
+                                                                     std::move(success), std::move(failure));
 }
 
 void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &contents,

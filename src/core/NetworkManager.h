@@ -20,10 +20,17 @@
 
 // Records of the order models, named here so this header stays light; the
 // operations' bodies include them.
+struct ActivationOrder;
 struct Customer;
+struct GenericOrderResponse;
+struct OrderList;
 struct PriceRecommendationResponse;
+struct PromotionOrder;
+struct RetrieveBrochureOrderListResponse;
 struct SaveBrochuresOrder;
+struct SaveBrochuresOrderActivationResponse;
 struct SaveBrochuresOrderResponse;
+struct SellingSheetOrder;
 enum class OrderRequestType : qint64;
 
 // A record the client can decode an answer into: a type with a static fromJson, or a
@@ -159,6 +166,14 @@ public:
     void fetchCustomers(const QVariantMap &searchParameters, Success<QList<Customer>> success, Failure failure);
     void fetchPriceRecommendation(qint64 productId, const QString &postalCode, const QString &locality,
                                   Success<PriceRecommendationResponse> success, Failure failure);
+    // The sent orders and cloud drafts matching the filters; an absent text goes out
+    // empty, an absent counter filter as 0.
+    void fetchOrderList(const std::optional<QString> &orderId, const std::optional<QString> &customerCode,
+                        const std::optional<QString> &pointOfSale, const std::optional<QString> &stateId,
+                        std::optional<qint64> withoutConfirmation, std::optional<qint64> withoutCompletion,
+                        std::optional<qint64> currentYear, bool cloud, Success<OrderList> success, Failure failure);
+    // One sent brochure order, by its number.
+    void fetchBrochureOrder(qint64 orderId, Success<RetrieveBrochureOrderListResponse> success, Failure failure);
     void claimOrder(qint64 orderId, const QString &comment, Success<MessageResponse> success, Failure failure);
     void sendSuggestion(qint64 categoryId, const QString &text, Success<MessageResponse> success, Failure failure);
     void demandBrandQr(qint64 orderId, qint64 qrId, qint64 qrTypeId, qint64 quantityQr, qint64 quantityQrCircular,
@@ -166,6 +181,12 @@ public:
                        Success<DemandBrandQrErrorResponse> success, Failure failure);
     void deleteSellingSheetOrder(qint64 orderId, const QString &orderToken, Success<SimpleResponse> success,
                                  Failure failure);
+    // Places a selling sheet, or with `save` false only asks the server to render it.
+    void sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success, Failure failure);
+    // Places a poster promotion order, or with `save` false only asks for its preview.
+    void sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success, Failure failure);
+    void sendActivationOrder(const ActivationOrder &order, Success<SaveBrochuresOrderActivationResponse> success,
+                             Failure failure);
     // Sends an outbox file's JSON object with "fileName" set to `fileName`.
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);

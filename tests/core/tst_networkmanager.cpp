@@ -1,6 +1,13 @@
 #include "core/NetworkManager.h"
+#include "core/GenericOrderResponse.h"
+#include "core/orders/ActivationOrder.h"
+#include "core/orders/OrderList.h"
+#include "core/orders/PromotionOrder.h"
+#include "core/orders/SellingSheetOrder.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
+#include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/brochure/SaveBrochuresOrderResponse.h"
 #include "platform/foundation/AppBundle.h"
 #include "support/BackofficePeer.h"
 
@@ -286,6 +293,12 @@ private slots:
         QTest::newRow("price recommendation")
             << "price" << QByteArray("POST") << "/api/priceRecommendationURL"
             << QByteArray("placeLocality=M%C3%B3stoles&placePostalCode=28931&product_id=17") << QByteArray();
+        QTest::newRow("order list") << "orderList" << QByteArray("POST") << "/api/retrieveBrochureOrderListURL"
+                                    << QByteArray()
+                                    << QByteArray("cloud=1&current_year=2024&order_id=&orvo=A%26B&pdv=Bar%20Pepe"
+                                                  "&sin_completar=0&sin_confirmar=1&state_id=");
+        QTest::newRow("brochure order") << "brochureOrder" << QByteArray("GET") << "/api/retrieveBrochureOrderURL/42"
+                                        << QByteArray() << QByteArray();
         QTest::newRow("claim") << "claim" << QByteArray("POST") << "/api/claimOrder"
                                << QByteArray("comment=roto%20%26%20tarde&order_id=12") << QByteArray();
         QTest::newRow("suggestion") << "suggestion" << QByteArray("POST") << "/api/suggestionMailboxAdd"
@@ -301,6 +314,29 @@ private slots:
                                           << QByteArray() << QByteArray();
         QTest::newRow("user profile") << "profile" << QByteArray("GET") << "/api/profileInformationURL"
                                       << QByteArray() << QByteArray();
+        QTest::newRow("selling sheet") << "sellingSheet" << QByteArray("POST") << "/api/sellingSheetOrderSendURL"
+                                       << QByteArray()
+                                       << QByteArray("{\"created_at\":\"\",\"date_from\":\"2024-05-01\",\"date_to\":\"\","
+                                                     "\"id\":0,\"include_logo_xqo\":false,\"items\":[{\"id\":1,"
+                                                     "\"position\":0,\"price\":12,\"product1_box\":2,\"product1_id\":7}],"
+                                                     "\"name_order\":\"Verano\",\"save\":false,"
+                                                     "\"show_one_module_per_page\":true,\"style_id\":3,\"sub_title\":\"\","
+                                                     "\"taxes_included\":true,\"title\":\"Ca\u00f1as\",\"token\":\"\"}");
+        QTest::newRow("promotion") << "promotion" << QByteArray("POST") << "/api/promotionOrderSendURL" << QByteArray()
+                                   << QByteArray("{\"attributes\":[{\"id\":4,\"value\":\"2x1\"}],"
+                                                 "\"comment\":\"\",\"customer\":{\"cod_orvo\":\"0012\"},"
+                                                 "\"emails\":[{\"email\":\"a@b.es\"}],\"promotion_id\":6,\"save\":true,"
+                                                 "\"show_menu\":false,\"show_promotion_day_1\":true,"
+                                                 "\"show_promotion_day_2\":false,\"show_promotion_day_3\":false,"
+                                                 "\"show_promotion_day_4\":false,\"show_promotion_day_5\":false,"
+                                                 "\"show_promotion_day_6\":false,\"show_promotion_day_7\":true,"
+                                                 "\"supports\":[{\"id\":2,\"language_id\":1}]}");
+        QTest::newRow("activation") << "activation" << QByteArray("POST") << "/api/activationOrderURL" << QByteArray()
+                                    << QByteArray("{\"activation\":{\"activation_id\":5,\"activation_relation_id\":77,"
+                                                  "\"comment\":\"\",\"date_event\":\"05-03-2024\",\"items\":[],"
+                                                  "\"time_from\":\"17:00\",\"time_to\":\"20:30\"},"
+                                                  "\"customer\":{\"cod_orvo\":12,\"full_address\":\"Mayor 1\","
+                                                  "\"name\":\"Bar Pepe\"}}");
         QTest::newRow("raw order") << "raw" << QByteArray("POST") << "/api/sendRawOrder" << QByteArray()
                                    << QByteArray("{\"a\":[1,{\"b\":true}],\"fileName\":\"Sin enviar (1)\"}");
         QTest::newRow("order send") << "order" << QByteArray("POST") << "/api/sellingSheetOrderSendURL" << QByteArray()
@@ -333,6 +369,12 @@ private slots:
             } else if (operation == "price")
                 client->fetchPriceRecommendation(17, "28931", QStringLiteral("Móstoles"),
                                                  record<PriceRecommendationResponse>(o), recordFailure(o));
+            else if (operation == "orderList") {
+                peer->script("/api/retrieveBrochureOrderListURL", ScriptedAnswer::json(200, "{\"resumen\":{}}"));
+                client->fetchOrderList(std::nullopt, QStringLiteral("A&B"), QStringLiteral("Bar Pepe"), std::nullopt, 1,
+                                       std::nullopt, 2024, true, record<OrderList>(o), recordFailure(o));
+            } else if (operation == "brochureOrder")
+                client->fetchBrochureOrder(42, record<RetrieveBrochureOrderListResponse>(o), recordFailure(o));
             else if (operation == "claim")
                 client->claimOrder(12, "roto & tarde", record<MessageResponse>(o), recordFailure(o));
             else if (operation == "suggestion")
@@ -345,15 +387,56 @@ private slots:
                 client->fetchUserInformation(record<LoginResult>(o), recordFailure(o));
             else if (operation == "profile")
                 client->fetchUserProfile(record<UserProfile>(o), recordFailure(o));
-            else if (operation == "raw")
+            else if (operation == "sellingSheet") {
+                peer->script("/api/sellingSheetOrderSendURL", ScriptedAnswer::json(200, "{\"order_id\":5}"));
+                SellingSheetOrder sheet;
+                sheet.save = false;
+                sheet.styleIdentifier = 3;
+                sheet.orderName = "Verano";
+                sheet.title = QStringLiteral("Cañas");
+                sheet.subtitle = QString();
+                sheet.areTaxesIncluded = true;
+                sheet.fromDate = "2024-05-01";
+                sheet.showOneModulePerPage = true;
+                sheet.items = {SellingSheetOrder::Item{1, std::nullopt, 0, 7, 2, std::nullopt, std::nullopt, 12}};
+                client->sendSellingSheetOrder(sheet, record<GenericOrderResponse>(o), recordFailure(o));
+            } else if (operation == "promotion") {
+                peer->script("/api/promotionOrderSendURL", ScriptedAnswer::json(200, "{}"));
+                PromotionOrder order;
+                order.save = true;
+                order.promotionId = 6;
+                order.emails = {{"a@b.es"}};
+                order.supports = {{2, 1}};
+                order.attributes = {{4, "2x1"}};
+                order.customer.codOrvo = "0012";
+                order.showPromotionDay1 = true;
+                order.showPromotionDay7 = true;
+                order.comment = QString();
+                client->sendPromotionOrder(order, record<GenericOrderResponse>(o), recordFailure(o));
+            } else if (operation == "activation") {
+                peer->script("/api/activationOrderURL", ScriptedAnswer::json(200, "{\"order_id\":78}"));
+                ActivationOrder order;
+                order.customer.name = "Bar Pepe";
+                order.customer.trosvikCode = 12;
+                order.customer.fullAddress = "Mayor 1";
+                order.activationInfo.activationId = 5;
+                order.activationInfo.dateEvent = "05-03-2024";
+                order.activationInfo.hourFrom = "17:00";
+                order.activationInfo.hourTo = "20:30";
+                order.activationInfo.comment = QString();
+                order.activationInfo.otherActivationRelationIdentifier = 77;
+                order.activationInfo.itemList = QList<ActivationOrder::ActivationInfo::Item>();
+                client->sendActivationOrder(order, record<SaveBrochuresOrderActivationResponse>(o), recordFailure(o));
+            } else if (operation == "raw")
                 client->sendRawOrder("Sin enviar (1)", "{\"fileName\":\"old\",\"a\":[1,{\"b\":true}]}",
                                      record<SimpleResponse>(o), recordFailure(o));
             else if (operation == "order")
                 client->sendOrder<Order, SimpleResponse>("sellingSheetOrderSendURL", Order{"Bar Pepe", 2.5, {1, 2}},
                                                          record<SimpleResponse>(o), recordFailure(o));
         });
-        // The price recommendation's sample answer is no record of its kind; only its wire counts here.
-        QVERIFY(o.succeeded || operation == "price");
+        // The sample answers of the price recommendation and the brochure order are no records of
+        // their kinds; only their wire counts here.
+        QVERIFY(o.succeeded || operation == "price" || operation == "brochureOrder");
         QCOMPARE(peer->requests().size(), 1);
         const RecordedRequest &r = peer->requests().first();
         QCOMPARE(r.method, method);
