@@ -109,12 +109,6 @@ bool jsonDecodeEnum(const QJsonValue &json, ApplicationType &out, JsonError &err
     return enumjson::decodeInteger(json, out, error, "ApplicationType", &applicationTypeFromRawValue);
 }
 
-bool jsonDecodeEnum(const QJsonValue &json, ApplicationType &out)
-{
-    JsonError ignored;
-    return jsonDecodeEnum(json, out, ignored);
-}
-
 QJsonValue jsonEncodeEnum(ApplicationType type)
 {
     return rawValue(type);
@@ -166,12 +160,6 @@ bool jsonDecodeEnum(const QJsonValue &json, BrochureType &out, JsonError &error)
     return enumjson::decodeInteger(json, out, error, "BrochureType", &brochureTypeFromRawValue);
 }
 
-bool jsonDecodeEnum(const QJsonValue &json, BrochureType &out)
-{
-    JsonError ignored;
-    return jsonDecodeEnum(json, out, ignored);
-}
-
 QJsonValue jsonEncodeEnum(BrochureType type)
 {
     return rawValue(type);
@@ -199,12 +187,6 @@ size_t qHash(PromotionType type, size_t seed) noexcept
 bool jsonDecodeEnum(const QJsonValue &json, PromotionType &out, JsonError &error)
 {
     return enumjson::decodeInteger(json, out, error, "PromotionType", &promotionTypeFromRawValue);
-}
-
-bool jsonDecodeEnum(const QJsonValue &json, PromotionType &out)
-{
-    JsonError ignored;
-    return jsonDecodeEnum(json, out, ignored);
 }
 
 QJsonValue jsonEncodeEnum(PromotionType type)
@@ -236,12 +218,6 @@ size_t qHash(ApplicationFather father, size_t seed) noexcept
 bool jsonDecodeEnum(const QJsonValue &json, ApplicationFather &out, JsonError &error)
 {
     return enumjson::decodeInteger(json, out, error, "ApplicationFather", &applicationFatherFromRawValue);
-}
-
-bool jsonDecodeEnum(const QJsonValue &json, ApplicationFather &out)
-{
-    JsonError ignored;
-    return jsonDecodeEnum(json, out, ignored);
 }
 
 QJsonValue jsonEncodeEnum(ApplicationFather father)

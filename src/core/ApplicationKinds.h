@@ -53,7 +53,6 @@ const QList<ApplicationType> &allApplicationTypes();
 // result's switches filter them); carteleriaVino and mercado are never offered.
 const QList<ApplicationType> &homeScreenApplicationTypes();
 size_t qHash(ApplicationType type, size_t seed = 0) noexcept;
-bool jsonDecodeEnum(const QJsonValue &json, ApplicationType &out);
 bool jsonDecodeEnum(const QJsonValue &json, ApplicationType &out, JsonError &error);
 QJsonValue jsonEncodeEnum(ApplicationType type);
 
@@ -82,7 +81,6 @@ QString displayName(BrochureType type);
 // Every case, in declaration order.
 const QList<BrochureType> &allBrochureTypes();
 size_t qHash(BrochureType type, size_t seed = 0) noexcept;
-bool jsonDecodeEnum(const QJsonValue &json, BrochureType &out);
 bool jsonDecodeEnum(const QJsonValue &json, BrochureType &out, JsonError &error);
 QJsonValue jsonEncodeEnum(BrochureType type);
 
@@ -98,7 +96,6 @@ std::optional<PromotionType> promotionTypeFromRawValue(qint64 raw);
 constexpr qint64 rawValue(PromotionType type) { return qint64(type); }
 const QList<PromotionType> &allPromotionTypes();
 size_t qHash(PromotionType type, size_t seed = 0) noexcept;
-bool jsonDecodeEnum(const QJsonValue &json, PromotionType &out);
 bool jsonDecodeEnum(const QJsonValue &json, PromotionType &out, JsonError &error);
 QJsonValue jsonEncodeEnum(PromotionType type);
 
@@ -122,7 +119,6 @@ std::optional<ApplicationFather> applicationFatherFromRawValue(qint64 raw);
 constexpr qint64 rawValue(ApplicationFather father) { return qint64(father); }
 const QList<ApplicationFather> &allApplicationFathers();
 size_t qHash(ApplicationFather father, size_t seed = 0) noexcept;
-bool jsonDecodeEnum(const QJsonValue &json, ApplicationFather &out);
 bool jsonDecodeEnum(const QJsonValue &json, ApplicationFather &out, JsonError &error);
 QJsonValue jsonEncodeEnum(ApplicationFather father);
 

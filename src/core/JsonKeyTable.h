@@ -93,13 +93,20 @@ concept JsonRecord = requires(const QJsonValue &json, const T &record) {
     { record.toJson() } -> std::convertible_to<QJsonValue>;
 };
 
-// An enumeration: free functions found next to it, `bool jsonDecodeEnum(const QJsonValue &, E &)`
-// (false for a raw value that is no case) and `QJsonValue jsonEncodeEnum(E)`.
+// An enumeration: free functions found next to it, `QJsonValue jsonEncodeEnum(E)` and either
+// `bool jsonDecodeEnum(const QJsonValue &, E &, JsonError &)` (which words its own error) or
+// `bool jsonDecodeEnum(const QJsonValue &, E &)` (false for a raw value that is no case).
+template <class E>
+concept JsonEnumerationWithError = requires(const QJsonValue &json, E &out, JsonError &error) {
+    { jsonDecodeEnum(json, out, error) } -> std::same_as<bool>;
+};
+
 template <class E>
 concept JsonEnumeration = std::is_enum_v<E> && requires(const QJsonValue &json, E &out, E value) {
-    { jsonDecodeEnum(json, out) } -> std::same_as<bool>;
     { jsonEncodeEnum(value) } -> std::convertible_to<QJsonValue>;
-};
+} && (JsonEnumerationWithError<E> || requires(const QJsonValue &json, E &out) {
+    { jsonDecodeEnum(json, out) } -> std::same_as<bool>;
+});
 
 template <>
 struct JsonCodec<bool> {
@@ -167,13 +174,6 @@ struct JsonCodec<T> {
         return true;
     }
     static QJsonValue encode(const T &value) { return QJsonValue(value.toJson()); }
-};
-
-// An enumeration may also offer `bool jsonDecodeEnum(const QJsonValue &, E &, JsonError &)`,
-// which says itself why a value is no case (a type error, or the type and the raw value).
-template <class E>
-concept JsonEnumerationWithError = requires(const QJsonValue &json, E &out, JsonError &error) {
-    { jsonDecodeEnum(json, out, error) } -> std::same_as<bool>;
 };
 
 template <JsonEnumeration E>

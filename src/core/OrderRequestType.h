@@ -41,12 +41,6 @@ inline bool jsonDecodeEnum(const QJsonValue &json, OrderRequestType &out, JsonEr
     return enumjson::decodeInteger(json, out, error, "OrderRequestType", &orderRequestTypeFromRawValue);
 }
 
-inline bool jsonDecodeEnum(const QJsonValue &json, OrderRequestType &out)
-{
-    JsonError ignored;
-    return jsonDecodeEnum(json, out, ignored);
-}
-
 inline QJsonValue jsonEncodeEnum(OrderRequestType type)
 {
     return rawValue(type);

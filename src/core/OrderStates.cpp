@@ -32,12 +32,6 @@ bool jsonDecodeEnum(const QJsonValue &json, OrderState &out, JsonError &error)
     return enumjson::decodeInteger(json, out, error, "OrderState", &orderStateFromRawValue);
 }
 
-bool jsonDecodeEnum(const QJsonValue &json, OrderState &out)
-{
-    JsonError ignored;
-    return jsonDecodeEnum(json, out, ignored);
-}
-
 QJsonValue jsonEncodeEnum(OrderState state)
 {
     return rawValue(state);
@@ -82,12 +76,6 @@ size_t qHash(OrderSyncState state, size_t seed) noexcept
 bool jsonDecodeEnum(const QJsonValue &json, OrderSyncState &out, JsonError &error)
 {
     return enumjson::decodeText(json, out, error, "OrderSyncState", &orderSyncStateFromRawValue);
-}
-
-bool jsonDecodeEnum(const QJsonValue &json, OrderSyncState &out)
-{
-    JsonError ignored;
-    return jsonDecodeEnum(json, out, ignored);
 }
 
 QJsonValue jsonEncodeEnum(OrderSyncState state)

@@ -30,7 +30,6 @@ std::optional<OrderState> orderStateFromRawValue(qint64 raw);
 constexpr qint64 rawValue(OrderState state) { return qint64(state); }
 const QList<OrderState> &allOrderStates();
 size_t qHash(OrderState state, size_t seed = 0) noexcept;
-bool jsonDecodeEnum(const QJsonValue &json, OrderState &out);
 bool jsonDecodeEnum(const QJsonValue &json, OrderState &out, JsonError &error);
 QJsonValue jsonEncodeEnum(OrderState state);
 
@@ -47,6 +46,5 @@ QString rawValue(OrderSyncState state);
 const QList<OrderSyncState> &allOrderSyncStates();
 // Hashes the raw text, as equality goes by it.
 size_t qHash(OrderSyncState state, size_t seed = 0) noexcept;
-bool jsonDecodeEnum(const QJsonValue &json, OrderSyncState &out);
 bool jsonDecodeEnum(const QJsonValue &json, OrderSyncState &out, JsonError &error);
 QJsonValue jsonEncodeEnum(OrderSyncState state);

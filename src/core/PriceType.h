@@ -50,12 +50,6 @@ inline bool jsonDecodeEnum(const QJsonValue &json, PriceType &out, JsonError &er
     return enumjson::decodeInteger(json, out, error, "PriceType", &priceTypeFromRawValue);
 }
 
-inline bool jsonDecodeEnum(const QJsonValue &json, PriceType &out)
-{
-    JsonError ignored;
-    return jsonDecodeEnum(json, out, ignored);
-}
-
 inline QJsonValue jsonEncodeEnum(PriceType type)
 {
     return rawValue(type);
