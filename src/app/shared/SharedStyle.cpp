@@ -1,0 +1,33 @@
+#include "app/shared/SharedStyle.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+QColor SharedStyle::highlightGreen()
+{
+    return QColor::fromRgbF(0.3f, 1.0f, 0.53f, 1.0f);
+}
+
+void SharedStyle::applyDarkScreen(QWidget *screen)
+{
+    QPalette colours = screen->palette();
+    colours.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    screen->setPalette(colours);
+    screen->setAutoFillBackground(true);
+}
+
+QLabel *SharedStyle::pickerRowLabel()
+{
+    auto *label = new QLabel;
+    QFont font(QStringLiteral("Montserrat"), 17);
+    font.setPixelSize(17);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(colours);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
