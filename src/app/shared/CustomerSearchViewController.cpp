@@ -227,18 +227,19 @@ void CustomerSearchViewController::searchCustomers()
         {QStringLiteral("address_state_id"), province},
     };
     QPointer<CustomerSearchViewController> self(this);
+    const quint64 generation = ++m_searchGeneration;
     NetworkManager::shared().fetchCustomers(
         parameters,
-        [self](const QList<Customer> &found) {
-            if (!self)
+        [self, generation](const QList<Customer> &found) {
+            if (!self || generation != self->m_searchGeneration)
                 return;
             self->veloView->hide();
             self->customers = found;
             self->messageSearch = noMatchMessage;
             self->customerTable->reloadData();
         },
-        [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (!self)
+        [self, generation](const NetworkError &error, const std::optional<QStringList> &messages) {
+            if (!self || generation != self->m_searchGeneration)
                 return;
             const RequestErrorInfo info = requestErrorInfo(error);
             if (Alerts::isServerResponseError(info)) {

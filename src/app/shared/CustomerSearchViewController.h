@@ -15,8 +15,8 @@
 #include <functional>
 
 class AlertPresenter;
-class QLabel;
-class QPushButton;
+#include <QLabel>
+#include <QPushButton>
 
 // Told which customer the person chose (its identifier; the form loads it itself).
 class CustomerSearchViewControllerDelegate {
@@ -129,6 +129,10 @@ protected:
 private:
     AlertPresenter &alerts() const;
     QList<RoundedUITextField *> searchFields() const;
+
+    // Counts the requests sent: only the answer to the latest one is shown, so a slow
+    // answer to older criteria never replaces the list of the newer ones.
+    quint64 m_searchGeneration = 0;
 };
 
 // Registers the scene under the storyboard "Main".

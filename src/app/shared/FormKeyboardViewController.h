@@ -8,7 +8,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
-class QScrollArea;
+#include <QScrollArea>
 
 // The base of the form screens: remembers which text input is being edited and keeps
 // it visible above an on-screen keyboard, either by growing the bottom of the form's

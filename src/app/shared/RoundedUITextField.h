@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QToolButton;
+#include <QToolButton>
 
 // The pill-shaped text field of every form: text inset from both ends, a thin border,
 // and a clear button at the right end while the field holds text. Edits can be

@@ -11,7 +11,7 @@
 #include <optional>
 
 class AlertPresenter;
-class QPushButton;
+#include <QPushButton>
 
 // The suggestion mailbox: a category from the catalogue, a message, and send. The
 // server's answer is shown in an alert; after a successful send the screen moves on

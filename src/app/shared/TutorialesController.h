@@ -14,8 +14,8 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QPushButton;
+#include <QLabel>
+#include <QPushButton>
 
 // A thumbnail of the manuals grid.
 class ManualCellImageCarousel : public CollectionViewCell {

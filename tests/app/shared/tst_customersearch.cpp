@@ -191,7 +191,7 @@ private slots:
     {
         CustomerSearchViewController *search = open();
         search->customerCodeTextField->setFocus();
-        QTest::keyClicks(search->customerCodeTextField, "12345678901");
+        QTest::keyClicks(search->customerCodeTextField.data(), "12345678901");
         QCOMPARE(search->customerCodeTextField->text(), QStringLiteral("1234567890"));
     }
 
@@ -204,7 +204,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(fixture->peer.requests().isEmpty());
         search->customerNameTextField->setFocus();
-        QTest::keyClicks(search->customerNameTextField, "Bar");
+        QTest::keyClicks(search->customerNameTextField.data(), "Bar");
         search->customerZipTextField->setFocus();
         QTRY_COMPARE_WITH_TIMEOUT(fixture->peer.requestsTo(searchPath).size(), 1, 5000);
         QCOMPARE(query(fixture->peer.requestsTo(searchPath).first(), "name"), QStringLiteral("Bar"));
@@ -223,10 +223,26 @@ private slots:
         QCOMPARE(query(again, "name"), QString());
     }
 
+    void onlyTheLatestSearchsAnswerIsShown()
+    {
+        // The first search's answer comes late and must not replace the second's.
+        fixture->peer.script(searchPath, {ScriptedAnswer::json(200, twoCustomers, 800),
+                                          ScriptedAnswer::json(200, "[]")});
+        CustomerSearchViewController *search = open(QStringLiteral("12345"));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->peer.requestsTo(searchPath).size(), 1, 5000);
+        search->customerCodeTextField->setText(QStringLiteral("999"));
+        search->searchCustomers();
+        QTRY_COMPARE_WITH_TIMEOUT(messageRow(search), CustomerSearchViewController::noMatchMessage, 5000);
+        QTest::qWait(1200);
+        QVERIFY(search->customers.isEmpty());
+        QCOMPARE(messageRow(search), CustomerSearchViewController::noMatchMessage);
+        QVERIFY(search->veloView->isHidden());
+    }
+
     void closeLeavesWithoutTellingTheForm()
     {
         CustomerSearchViewController *search = open();
-        QTest::mouseClick(search->closeButton, Qt::LeftButton);
+        QTest::mouseClick(search->closeButton.data(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!presenter->presentedViewController(), 2000);
         QVERIFY(chooser.chosen.isEmpty());
     }

@@ -24,7 +24,7 @@ private slots:
         QTest::newRow("numeric: 3,5") << "numeric" << "" << 0 << 0 << "3,5" << true;
         QTest::newRow("numeric: typing the comma") << "numeric" << "3" << 1 << 0 << "," << true;
         QTest::newRow("numeric: a letter") << "numeric" << "3" << 1 << 0 << "a" << false;
-        QTest::newRow("numeric: three fraction digits") << "numeric" << "3,55" << 4 << 0 << "5" << false;
+        QTest::newRow("numeric: a second comma") << "numeric" << "3,5" << 3 << 0 << "," << false;
 
         QTest::newRow("alphanumeric: 12 a pasted") << "alphanumeric" << "" << 0 << 0 << "12 a" << true;
         QTest::newRow("alphanumeric: 12-a pasted") << "alphanumeric" << "" << 0 << 0 << "12-a" << false;

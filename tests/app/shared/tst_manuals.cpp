@@ -143,7 +143,7 @@ private slots:
         TutorialesController *screen = open();
         QCOMPARE(screen->typeCarousel->numberOfItems(), 0);
         QCOMPARE(screen->collectionTutorialImages->visibleCells().size(), 0);
-        QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+        QTest::mouseClick(screen->closeButton.data(), Qt::LeftButton);
         QVERIFY(closed);
         TutorialesController::showMainScreen() = {};
     }

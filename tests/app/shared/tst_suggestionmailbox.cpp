@@ -61,7 +61,7 @@ private slots:
     void anEmptyMessageIsNotSent()
     {
         SuggestonMailboxViewController *screen = open();
-        QTest::mouseClick(screen->sendButton, Qt::LeftButton);
+        QTest::mouseClick(screen->sendButton.data(), Qt::LeftButton);
         QCOMPARE(fixture->alerts->count(), 1);
         QCOMPARE(fixture->alerts->last().title(), QStringLiteral("Atencion"));
         QCOMPARE(fixture->alerts->last().message(), QStringLiteral("Has de informar de un mensaje."));
@@ -85,7 +85,7 @@ private slots:
         SuggestonMailboxViewController *screen = open();
         screen->categoryPickerView->pickRow(2, 0);
         screen->commentText->setPlainText(message);
-        QTest::mouseClick(screen->sendButton, Qt::LeftButton);
+        QTest::mouseClick(screen->sendButton.data(), Qt::LeftButton);
         QVERIFY(!screen->veloView->isHidden());
         QTRY_COMPARE_WITH_TIMEOUT(fixture->alerts->count(), 1, 5000);
         QVERIFY(screen->veloView->isHidden());
@@ -125,7 +125,7 @@ private slots:
         fixture->peer.script(sendPath, ScriptedAnswer::json(status, body));
         SuggestonMailboxViewController *screen = open();
         screen->commentText->setPlainText(QStringLiteral("Hola"));
-        QTest::mouseClick(screen->sendButton, Qt::LeftButton);
+        QTest::mouseClick(screen->sendButton.data(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(fixture->alerts->count(), 1, 5000);
         QCOMPARE(fixture->alerts->last().title(), QStringLiteral("Atención."));
         QCOMPARE(fixture->alerts->last().message(), shown);
@@ -141,7 +141,7 @@ private slots:
                              ScriptedAnswer::json(505, "{\"msg\": \"Actualiza\", \"update_link\": \"https://example.com/app\"}"));
         SuggestonMailboxViewController *screen = open();
         screen->commentText->setPlainText(QStringLiteral("Hola"));
-        QTest::mouseClick(screen->sendButton, Qt::LeftButton);
+        QTest::mouseClick(screen->sendButton.data(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(fixture->alerts->count(), 1, 5000);
         QCOMPARE(fixture->alerts->last().title(), QStringLiteral("Atención"));
         QCOMPARE(fixture->alerts->last().buttonTitles(), QStringList({"No", "Actualizar"}));
@@ -152,7 +152,7 @@ private slots:
         fixture->catalogue().suggestionCategories.clear();
         SuggestonMailboxViewController *screen = open();
         screen->commentText->setPlainText(QStringLiteral("Hola"));
-        QTest::mouseClick(screen->sendButton, Qt::LeftButton);
+        QTest::mouseClick(screen->sendButton.data(), Qt::LeftButton);
         QCOMPARE(fixture->alerts->count(), 1);
         QCOMPARE(fixture->alerts->last().message(), SuggestonMailboxViewController::noCategoryText);
         QTest::qWait(100);
