@@ -7,6 +7,7 @@
 #include "platform/ui/Storyboard.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 
 namespace {
@@ -38,11 +39,15 @@ bool ScreenFixture::start()
     AlertPresenter::setShared(alerts);
 
     QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Sample catalogue missing (is VELMO_TEST_DATA set?):" << file.fileName();
         return false;
+    }
     auto decoded = decodeJSON<ApplicationInformation>(file.readAll());
-    if (!decoded.ok())
+    if (!decoded.ok()) {
+        qWarning().noquote() << "Sample catalogue does not decode:" << decoded.error().toString();
         return false;
+    }
     auto session = std::make_unique<AppSingleton>();
     session->applicationInformation = std::move(decoded).value();
     AppSingleton::installShared(std::move(session));
