@@ -139,18 +139,28 @@ void RoundedUITextField::setShouldChangeText(std::function<bool(const QString &)
     setValidator(check ? new TextCheckValidator(std::move(check), this) : nullptr);
 }
 
+QColor placeholderColor(const QLineEdit *field)
+{
+    if (!field || field->placeholderText().isEmpty())
+        return QColor(Qt::transparent);
+    return field->palette().color(QPalette::PlaceholderText);
+}
+
+void setPlaceholderColor(QLineEdit *field, const QColor &color)
+{
+    if (!field || field->placeholderText().isEmpty())
+        return;
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::PlaceholderText, color);
+    field->setPalette(colours);
+}
+
 QColor RoundedUITextField::placeholderColor() const
 {
-    if (placeholderText().isEmpty())
-        return QColor(Qt::transparent);
-    return palette().color(QPalette::PlaceholderText);
+    return ::placeholderColor(this);
 }
 
 void RoundedUITextField::setPlaceholderColor(const QColor &color)
 {
-    if (placeholderText().isEmpty())
-        return;
-    QPalette colours = palette();
-    colours.setColor(QPalette::PlaceholderText, color);
-    setPalette(colours);
+    ::setPlaceholderColor(this, color);
 }

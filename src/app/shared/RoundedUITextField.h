@@ -9,6 +9,11 @@
 
 #include <QToolButton>
 
+// The placeholder colour of any text field: transparent without a placeholder; setting
+// it on a field without placeholder does nothing.
+QColor placeholderColor(const QLineEdit *field);
+void setPlaceholderColor(QLineEdit *field, const QColor &color);
+
 // The pill-shaped text field of every form: text inset from both ends, a thin border,
 // and a clear button at the right end while the field holds text. Edits can be
 // filtered with a whole-text check (see EditFilters).

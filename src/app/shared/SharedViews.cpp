@@ -1,5 +1,6 @@
 #include "app/shared/SharedViews.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -59,6 +60,30 @@ void roundedLayout(LayerView *view, int corners)
     ViewBorder::setBorderWidth(view, 1.0);
     view->setMaskedCorners(corners);
 }
+}
+
+void removeAllArrangedSubviews(QLayout *stack)
+{
+    if (!stack)
+        return;
+    while (QLayoutItem *item = stack->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+SimpleImageCollectionViewCell::SimpleImageCollectionViewCell(QWidget *parent) : CollectionViewCell(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    imageView = new QLabel(this);
+    imageView->setObjectName(QStringLiteral("imageView"));
+    imageView->setAlignment(Qt::AlignCenter);
+    layout->addWidget(imageView);
 }
 
 QColor ViewBorder::borderColor(const QWidget *view)

@@ -6,11 +6,12 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/shared/CollectionView.h"
 #include "app/shared/IndexPath.h"
 
 #include <optional>
 
-class QImage;
+class QLayout;
 
 // A view's border as layouts set it on any widget (dynamic properties "borderColor" and
 // "borderWidth"); the layered views below draw it.
@@ -21,6 +22,10 @@ void setBorderColor(QWidget *view, const QColor &color);
 qreal borderWidth(const QWidget *view);
 void setBorderWidth(QWidget *view, qreal width);
 }
+
+// Takes every widget of a row or column, in order, out of its layout and off the
+// screen (cells that rebuild their rows when they are reused).
+void removeAllArrangedSubviews(QLayout *stack);
 
 // Which corners a layered view rounds: the sum of the corners' values.
 namespace CornerMask {
@@ -129,6 +134,14 @@ public:
     explicit NamedImageView(QWidget *parent = nullptr);
     QPointer<QLabel> cardImage;
     QPointer<QLabel> cardLabel;
+};
+
+// A collection cell that shows one picture.
+class SimpleImageCollectionViewCell : public CollectionViewCell {
+    Q_OBJECT
+public:
+    explicit SimpleImageCollectionViewCell(QWidget *parent = nullptr);
+    QPointer<QLabel> imageView;
 };
 
 // A button that knows the list row it acts on, set when its cell is configured.

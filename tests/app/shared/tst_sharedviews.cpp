@@ -8,7 +8,10 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewController.h"
 
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -214,6 +217,20 @@ private slots:
 
         SnappingCollectionViewLayout detached;
         QVERIFY(!detached.currentIndex());
+    }
+
+    void removingArrangedSubviewsEmptiesTheRow()
+    {
+        QWidget row;
+        auto *stack = new QHBoxLayout(&row);
+        QPointer<QLabel> first = new QLabel(QStringLiteral("a"), &row);
+        stack->addWidget(first);
+        stack->addWidget(new QLabel(QStringLiteral("b"), &row));
+        removeAllArrangedSubviews(stack);
+        QCOMPARE(stack->count(), 0);
+        QVERIFY(!first->parent());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
     }
 
     void triples()
