@@ -110,6 +110,7 @@ void CarouselView::placeItems()
 void CarouselView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    emit resized();
     placeItems();
 }
 

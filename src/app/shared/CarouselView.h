@@ -48,6 +48,12 @@ public:
     QWidget *itemViewAtIndex(int index) const;
     // The item views shown now, from left to right.
     QList<QWidget *> visibleItemViews() const;
+    // Places the item views again (after their owner resized them).
+    void layoutItems() { placeItems(); }
+
+signals:
+    // The carousel's own size changed; owners whose items follow it resize them here.
+    void resized();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

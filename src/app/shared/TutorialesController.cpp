@@ -66,6 +66,14 @@ TutorialesController::TutorialesController(QWidget *parent) : ViewController(par
     collectionTutorialImages->registerCell<ManualCellImageCarousel>(ManualCellImageCarousel::reuseIdentifier());
     page->addWidget(collectionTutorialImages, 1);
     connect(closeButton, &QPushButton::clicked, this, &TutorialesController::closeSceneAction);
+    // The type labels are a quarter of the carousel wide and as high as it, whatever the
+    // window's size.
+    connect(typeCarousel, &CarouselView::resized, this, [this] {
+        for (int index = 0; index < typeCarousel->numberOfItems(); ++index) {
+            if (QWidget *label = typeCarousel->itemViewAtIndex(index))
+                label->resize(qMax(1, int(typeCarousel->width() * 0.25)), qMax(1, typeCarousel->height()));
+        }
+    });
 
     registerSegue(previewSegueIdentifier, SegueKind::Present, previewStoryboard, previewSceneIdentifier);
 }

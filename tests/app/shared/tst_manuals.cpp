@@ -81,6 +81,14 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("pdf"));
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
         QVERIFY(label->wordWrap());
+        QVERIFY(QTest::qWaitForWindowExposed(fixture->window.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(label->width(), int(screen->typeCarousel->width() * 0.25), 2000);
+        QCOMPARE(label->height(), screen->typeCarousel->height());
+        // Three labels side by side, the current one in the middle, 1.25 widths apart.
+        const QList<QWidget *> shown = screen->typeCarousel->visibleItemViews();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.at(1), screen->typeCarousel->itemViewAtIndex(0));
+        QVERIFY(qAbs(shown.at(2)->x() - shown.at(1)->x() - label->width() * 1.25) <= 1);
 
         screen->typeCarousel->scrollToItemAtIndex(2);
         QCOMPARE(labels(screen->manuales), QStringList({"p2a", "p2b"}));
