@@ -2,6 +2,7 @@
 
 #include "app/shared/SharedImages.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -30,6 +31,10 @@ RoundedUITextField::RoundedUITextField(QWidget *parent) : QLineEdit(parent)
 {
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Only the base is set here, so every other colour still follows the screen.
+    QPalette see = palette();
+    see.setBrush(QPalette::Base, Qt::transparent);
+    setPalette(see);
     connect(this, &QLineEdit::textChanged, this, [this] { layoutSubviews(); });
     layoutSubviews();
 }
@@ -119,13 +124,16 @@ void RoundedUITextField::focusOutEvent(QFocusEvent *event)
 
 void RoundedUITextField::paintEvent(QPaintEvent *event)
 {
+    // The field's own square panel is transparent (see the constructor); the pill takes
+    // the fill a text field would have here.
+    const QBrush fill = parentWidget() ? parentWidget()->palette().base() : QApplication::palette().base();
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal inset = m_borderWidth / 2;
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_cornerRadius, m_cornerRadius);
-        painter.fillPath(path, palette().base());
+        painter.fillPath(path, fill);
         painter.setPen(QPen(palette().color(QPalette::Mid), m_borderWidth));
         painter.drawPath(path);
     }

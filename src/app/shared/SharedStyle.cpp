@@ -15,6 +15,13 @@ void SharedStyle::applyDarkScreen(QWidget *screen)
     QPalette colours = screen->palette();
     colours.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
     colours.setColor(QPalette::WindowText, Qt::white);
+    colours.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    colours.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    colours.setColor(QPalette::Text, Qt::white);
+    colours.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
+    colours.setColor(QPalette::ButtonText, Qt::white);
+    colours.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9A, 0x9A));
+    colours.setColor(QPalette::Highlight, highlightGreen().darker(180));
     screen->setPalette(colours);
     screen->setAutoFillBackground(true);
 }
