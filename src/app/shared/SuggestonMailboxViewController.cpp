@@ -2,6 +2,7 @@
 
 #include "app/shared/RequestErrors.h"
 #include "app/shared/SharedStyle.h"
+#include "app/shared/SharedViews.h"
 #include "app/shared/VeilView.h"
 
 #include "core/AppSingleton.h"
@@ -31,7 +32,7 @@ SuggestonMailboxViewController::SuggestonMailboxViewController(QWidget *parent) 
     commentText = new RoundedUITextView(content);
     commentText->setObjectName(QStringLiteral("commentText"));
     page->addWidget(commentText, 1);
-    sendButton = new QPushButton(QStringLiteral("Enviar"), content);
+    sendButton = new RoundedUIButton(QStringLiteral("Enviar"), content);
     sendButton->setObjectName(QStringLiteral("sendButton"));
     page->addWidget(sendButton, 0, Qt::AlignHCenter);
     veloView = VeilView::install(this, content);

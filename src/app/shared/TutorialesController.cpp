@@ -25,6 +25,11 @@ ManualCellImageCarousel::ManualCellImageCarousel(QWidget *parent) : CollectionVi
     imageView->setObjectName(QStringLiteral("imageView"));
     imageView->setAlignment(Qt::AlignCenter);
     imageView->setScaledContents(true);
+    // A tile shows where the thumbnail goes until the image cache has set it.
+    imageView->setAutoFillBackground(true);
+    QPalette tile = imageView->palette();
+    tile.setColor(QPalette::Window, QColor(0x33, 0x33, 0x33));
+    imageView->setPalette(tile);
     layout->addWidget(imageView);
 }
 
