@@ -30,6 +30,7 @@ struct RetrieveBrochureOrderListResponse;
 struct SaveBrochuresOrder;
 struct SaveBrochuresOrderActivationResponse;
 struct SaveBrochuresOrderResponse;
+struct SearchMapsResponse;
 struct SellingSheetOrder;
 enum class OrderRequestType : qint64;
 
@@ -190,6 +191,15 @@ public:
     // Sends an outbox file's JSON object with "fileName" set to `fileName`.
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);
+    // The address search: the addresses the server finds for a typed address. Defined
+    // with the search's other pieces in AddressSearch.cpp. `keyPath` ("a.b") decodes the
+    // answer found under those keys; absent decodes the whole body.
+    void requestSearchMaps(const QString &url, http::Method method, http::ParameterEncoding encoding,
+                           const std::optional<QVariantMap> &parameters, const std::optional<QString> &keyPath,
+                           Success<SearchMapsResponse> success, Failure failure);
+    // The request the forms send: POST to the "searchMapsURL" endpoint with "direction"
+    // in the query string and an empty body.
+    void searchAddress(const QString &direction, Success<SearchMapsResponse> success, Failure failure);
 
     // Requests the screens make through the generic request.
     void fetchUserInformation(Success<LoginResult> success, Failure failure);
