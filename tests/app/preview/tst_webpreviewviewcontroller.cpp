@@ -1,13 +1,17 @@
 #include "app/preview/PreviewWebView.h"
 #include "app/preview/WebPreviewViewController.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"
 #include "support/BackofficePeer.h"
 
 #include <QFile>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+void registerPreviewScenes();
 
 namespace {
 
@@ -178,6 +182,24 @@ private slots:
         QCOMPARE(preview->webView()->content(), PreviewWebView::Content::empty);
         QVERIFY(opener->opened.isEmpty());
         QVERIFY(peer->requests().isEmpty());
+    }
+
+    void scenesAreRegisteredUnderTheirClassNames_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("web preview") << "WebPreviewViewController";
+        QTest::newRow("image viewer") << "ThemeView";
+        QTest::newRow("date selector") << "DateSelectorViewController";
+    }
+    void scenesAreRegisteredUnderTheirClassNames()
+    {
+        QFETCH(QString, identifier);
+        Storyboard::removeAllScenes();
+        registerPreviewScenes();
+        std::unique_ptr<ViewController> screen(Storyboard(QStringLiteral("Main")).instantiateViewController(identifier));
+        QVERIFY(screen);
+        QCOMPARE(QString::fromLatin1(screen->metaObject()->className()), identifier);
+        Storyboard::removeAllScenes();
     }
 
     void localDocumentsOnlyWhenAllowed()

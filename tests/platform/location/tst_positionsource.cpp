@@ -8,6 +8,13 @@
 class tst_PositionSource : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // QtPositioning hides the plugins that drive real devices from QtTest programs;
+        // this test wants the real file-driven one.
+        qunsetenv("QT_QTESTLIB_RUNNING");
+    }
+
     void withoutSystemSourceLocationIsOffAndRequestsFail()
     {
         SystemPositionSource source(nullptr, nullptr);
@@ -33,7 +40,7 @@ private slots:
         }
         log.close();
         QGeoPositionInfoSource *nmea = QGeoPositionInfoSource::createSource(
-            QStringLiteral("nmea"), {{QStringLiteral("nmea.source"), QUrl::fromLocalFile(logPath).toString()}}, nullptr);
+            QStringLiteral("nmea"), {{QStringLiteral("nmea.source"), logPath}}, nullptr);
         if (!nmea)
             QSKIP("the NMEA position plugin is not installed");
         SystemPositionSource source(nmea, nullptr);
