@@ -7,6 +7,7 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "support/BackofficePeer.h"
 
+#include <QSet>
 #include <QTest>
 #include <QUuid>
 
@@ -25,6 +26,7 @@ private slots:
 
     void a401LogsInAgainAndRepeatsWithTheNewToken_data();
     void a401LogsInAgainAndRepeatsWithTheNewToken();
+    void requestsRefusedTogetherShareOneLogin();
 
 private:
     BackofficePeer m_peer;
@@ -159,6 +161,33 @@ void TestSilentRelogin::a401LogsInAgainAndRepeatsWithTheNewToken()
         [&](const NetworkError &, const std::optional<QStringList> &) { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
     QCOMPARE(m_peer.requestsTo(loginPath).size(), credentialsStored ? 1 : 0);
+}
+
+void TestSilentRelogin::requestsRefusedTogetherShareOneLogin()
+{
+    QVERIFY(m_auth->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("contraseña"), QString()}));
+    // The login answers late, so every refusal arrives while it runs.
+    m_peer.script(loginPath, ScriptedAnswer::json(200, "{\"msg\":\"ok\",\"token\":\"fresh\"}", 300));
+
+    int succeeded = 0;
+    int failed = 0;
+    for (qint64 order = 1; order <= 3; ++order)
+        m_client->claimOrder(
+            order, QStringLiteral("roto"), [&](const MessageResponse &) { ++succeeded; },
+            [&](const NetworkError &, const std::optional<QStringList> &) { ++failed; });
+    QTRY_COMPARE_WITH_TIMEOUT(succeeded + failed, 3, 10000);
+    QCOMPARE(succeeded, 3);
+    QCOMPARE(m_peer.requestsTo(loginPath).size(), 1);
+
+    const QList<RecordedRequest> claims = m_peer.requestsTo(claimPath);
+    QCOMPARE(claims.size(), 6);
+    QSet<QByteArray> refused;
+    QSet<QByteArray> repeated;
+    for (const RecordedRequest &claim : claims)
+        (claim.header("Authorization") == QByteArray("Bearer fresh") ? repeated : refused).insert(claim.query);
+    // Each claim was refused once and repeated once, with the token of the one login.
+    QCOMPARE(refused.size(), 3);
+    QCOMPARE(repeated, refused);
 }
 
 QTEST_GUILESS_MAIN(TestSilentRelogin)
