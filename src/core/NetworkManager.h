@@ -120,7 +120,9 @@ public:
     explicit NetworkManager(Endpoints endpoints, QObject *parent = nullptr);
     ~NetworkManager() override;
 
-    // The process-wide client, made on first use from the shipped endpoint configuration.
+    // The process-wide client, made on first use from the shipped endpoint configuration,
+    // with the silent re-login over AuthManager::shared() as its answer to a 401 (a test
+    // that installs its own AuthManager does so before the first use of this client).
     static NetworkManager &shared();
     // Replaces the process-wide client (tests install one that talks to the test peer).
     static void installShared(std::unique_ptr<NetworkManager> manager);

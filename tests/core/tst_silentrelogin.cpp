@@ -1,13 +1,16 @@
 // The silent re-login as the app wires it: the REST client with the token refresh
 // installed, the remembered login in the real keychain, the back office on 127.0.0.1.
 #include "core/AuthManager.h"
+#include "core/NetworkConfiguration.h"
 #include "core/NetworkManager.h"
 #include "core/TokenRefreshInstall.h"
 #include "core/TokenRefresher.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "support/BackofficePeer.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -27,6 +30,7 @@ private slots:
     void a401LogsInAgainAndRepeatsWithTheNewToken_data();
     void a401LogsInAgainAndRepeatsWithTheNewToken();
     void requestsRefusedTogetherShareOneLogin();
+    void theSharedClientLogsInAgainWithTheSharedStore();
 
 private:
     BackofficePeer m_peer;
@@ -188,6 +192,47 @@ void TestSilentRelogin::requestsRefusedTogetherShareOneLogin()
     // Each claim was refused once and repeated once, with the token of the one login.
     QCOMPARE(refused.size(), 3);
     QCOMPARE(repeated, refused);
+}
+
+// The only test here that uses the process-wide objects: they read the endpoint list once,
+// from the bundle folder this test points at the peer.
+void TestSilentRelogin::theSharedClientLogsInAgainWithTheSharedStore()
+{
+    QTemporaryDir bundle;
+    QVERIFY(bundle.isValid());
+    NetworkConfiguration configuration;
+    configuration.urls.baseURLDev = m_peer.baseAddress();
+    configuration.urls.loginURL = loginPath;
+    configuration.urls.claimOrder = claimPath;
+    QFile plist(bundle.filePath(QStringLiteral("NetworkConfiguration.plist")));
+    QVERIFY(plist.open(QIODevice::WriteOnly));
+    plist.write(configuration.toPropertyList());
+    plist.close();
+    qputenv("VELMO_RESOURCES_DIR", QFile::encodeName(bundle.path()));
+    QCOMPARE(NetworkConfiguration::loadFromBundle().urls.baseURLDev, m_peer.baseAddress());
+
+    QVERIFY(AuthManager::shared().saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("contraseña"), QString()}));
+    m_peer.script(loginPath, ScriptedAnswer::json(200, "{\"msg\":\"ok\",\"token\":\"fresh\"}"));
+    NetworkManager &client = NetworkManager::shared();
+    client.setAccessToken(QStringLiteral("expired"));
+
+    bool done = false;
+    bool success = false;
+    client.claimOrder(
+        3, QStringLiteral("roto"),
+        [&](const MessageResponse &) {
+            done = true;
+            success = true;
+        },
+        [&](const NetworkError &, const std::optional<QStringList> &) { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    AuthManager::shared().deleteCredentials();
+    qunsetenv("VELMO_RESOURCES_DIR");
+
+    QVERIFY(success);
+    QCOMPARE(m_peer.requestsTo(loginPath).size(), 1);
+    QCOMPARE(m_peer.requests().last().header("Authorization"), QByteArray("Bearer fresh"));
+    QCOMPARE(client.accessToken(), QStringLiteral("fresh"));
 }
 
 QTEST_GUILESS_MAIN(TestSilentRelogin)
