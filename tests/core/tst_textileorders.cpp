@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 const QByteArray fetchedOrder =
@@ -168,6 +170,16 @@ private slots:
         const auto result = decodeJSON<SaveTextileOrder>(json);
         QVERIFY(!result.ok());
         QCOMPARE(result.error().path, path);
+    }
+
+    void aCountBeyondWhatJsonCarriesIsWrittenAsTheLargestThatDoes()
+    {
+        const SaveTextileOrder::Order::OrderLine line{1, std::numeric_limits<quint64>::max()};
+        const QJsonValue quantity = line.toJson().value("quantity");
+        QCOMPARE(quantity.toInteger(), std::numeric_limits<qint64>::max());
+        const auto again = decodeJsonValue<SaveTextileOrder::Order::OrderLine>(line.toJson());
+        QVERIFY2(again.ok(), qPrintable(again.error().toString()));
+        QCOMPARE(again->quantity, quint64(std::numeric_limits<qint64>::max()));
     }
 
     void nullOptionalsReadAsAbsent()
