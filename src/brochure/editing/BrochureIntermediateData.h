@@ -41,6 +41,10 @@ struct BrochureCatalogueSource {
     const ApplicationInformation *applicationInformation() const { return catalogue ? catalogue() : nullptr; }
     std::optional<SectionIdentifier> actualSection() const { return section ? section() : std::nullopt; }
     const LoginResult *loginResult() const { return login ? login() : nullptr; }
+
+    // The app's wiring: the session's catalogue, open section and login answer, read at
+    // each look-up (AppSingleton::shared()).
+    static BrochureCatalogueSource session();
 };
 
 // What a selectable product tile asks of whoever owns the selection.

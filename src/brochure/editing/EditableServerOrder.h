@@ -16,6 +16,10 @@ using ServerBrand = RetrieveBrochureOrderListResponse::Order::Beer::Brand;
 // or its brochure part nothing is added and the copy is made all the same.
 SaveBrochuresOrder makeEditableOrderFromServerOrder(const RetrieveBrochureOrderListResponse &record,
                                                     qint64 sourceIdentifier, ApplicationInformation *catalogue);
+// The same against the session's catalogue (AppSingleton::shared().applicationInformation),
+// as the orders list uses it in the answer of the order fetch.
+SaveBrochuresOrder makeEditableOrderFromServerOrder(const RetrieveBrochureOrderListResponse &record,
+                                                    qint64 sourceIdentifier);
 
 // One brand of the record as a brand of the request, after adding it to the catalogue
 // when missing there. The server's formats, volumes and prices are carried as stored;

@@ -5,6 +5,7 @@
 #include "EditingFixture.h"
 
 #include "brochure/editing/EditableServerOrder.h"
+#include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
 
 #include <QTest>
@@ -326,6 +327,32 @@ private slots:
         QVERIFY(!order->printedMyself);
         QCOMPARE(order->beverageInformation(-1, -1, false, QStringLiteral("Copa"))->name, QStringLiteral("Mojito"));
         QCOMPARE(order->beverageInformation(1, 1, false, QStringLiteral("Copa"))->price2, std::optional<double>(3));
+    }
+
+    // In the app the shared order and the conversion work on the session itself.
+    void sessionOrdersReadAndExtendTheSession()
+    {
+        auto session = std::make_unique<AppSingleton>();
+        session->applicationInformation = EditingFixture::sampleCatalogue();
+        session->actualSection = SectionIdentifier::Brochure(BrochureType::beverage);
+        session->loginResult = LoginResult{};
+        session->loginResult->customerCodeRequired = true;
+        AppSingleton::installShared(std::move(session));
+
+        const SaveBrochuresOrder copy = makeEditableOrderFromServerOrder(fetchedOrder(), 81234);
+        QVERIFY(productWithId(*AppSingleton::shared().applicationInformation, 30));
+
+        const auto order = BrochureIntermediateData::replaceSharedWithFresh();
+        order->loadOrder(copy);
+        QCOMPARE(order->selectedBrands.value(30), (QList<qint64>{3002, 3003}));
+        order->customerInformation->orvo.reset();
+        QVERIFY(order->validationErrors(OrderRequestType::sendToPrint)
+                    .contains(QStringLiteral("El código cliente debe informarse.")));
+        QCOMPARE(order->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false)->menu.orderType,
+                 BrochureType::beverage);
+
+        BrochureIntermediateData::setShared(nullptr);
+        AppSingleton::installShared(std::make_unique<AppSingleton>());
     }
 };
 
