@@ -7,6 +7,7 @@
 #include "core/JSONCoders.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <cmath>
@@ -100,6 +101,23 @@ private slots:
         QCOMPARE(cana.prices[1].id, qint64(2));
         QCOMPARE(cana.prices[1].price, 2.75);
         QVERIFY(menu.beerBrands[1].beers[0].isNew);
+
+        // The body as posted.
+        const auto body = encodeToJSONData(*request);
+        QVERIFY(body);
+        const QJsonObject json = QJsonDocument::fromJson(*body).object();
+        QCOMPARE(json.value("save").toInteger(), qint64(1));
+        QCOMPARE(json.value("order_copy").toInteger(), qint64(77001));
+        QCOMPARE(json.value("order_lines").toArray().size(), 2);
+        QCOMPARE(json.value("with_default_menu"), QJsonValue(true));
+        const QJsonObject jsonMenu = json.value("menu").toObject();
+        QCOMPARE(jsonMenu.value("order_type").toInteger(), qint64(1));
+        QCOMPARE(jsonMenu.value("product_featured_id").toInteger(), qint64(101));
+        QCOMPARE(jsonMenu.value("other_drinks"), QJsonValue(QJsonArray()));
+        const QJsonObject firstBeer = jsonMenu.value("items").toArray().at(0).toObject()
+                                          .value("sub_items").toArray().at(0).toObject();
+        QCOMPARE(firstBeer.value("sub_item_prices").toArray().size(), 2);
+        QVERIFY(!jsonMenu.contains("blackboard_format_id"));
     }
 
     void orderLines_data()
