@@ -258,6 +258,23 @@ private slots:
         QCOMPARE(request->menu.beerBrands[0].beers.size(), 1);
     }
 
+    // Wine brands carry no classification in the catalogue; they still go on the menu.
+    void brandWithoutClassificationIsSent()
+    {
+        EditingFixture fixture;
+        fixture.brand(20).productList.append(fixture.format(1, 101));
+        fixture.brand(20).productList.last().id = 2001;
+        fixture.section = SectionIdentifier::Brochure(BrochureType::wineA4);
+        const auto order = fixture.makeOrder();
+        QVERIFY(order->selectProduct(true, 2001, 20));
+        const auto request = order->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+        QCOMPARE(brandsOf(*request), QList<qint64>{20});
+        const auto &wine = request->menu.beerBrands[0];
+        QCOMPARE(wine.name, std::optional<QString>(QStringLiteral("Viña Albar Crianza")));
+        QVERIFY(!wine.segment && !wine.typology && !wine.taste && !wine.subTypology && !wine.age);
+        QCOMPARE(wine.beers.size(), 1);
+    }
+
     void typedDrinks_data()
     {
         QTest::addColumn<OrderRequestType>("request");
