@@ -363,6 +363,22 @@ private slots:
         QVERIFY(!order->brochureTypeParameters);
     }
 
+    // Checks that look into the catalogue are skipped without one; those that ask the
+    // catalogue-checked readers still fail, so such an order never passes.
+    void withoutACatalogue()
+    {
+        EditingFixture fixture;
+        const auto order = fixture.makeCompleteOrder();
+        order->customerInformation->freeText1 = repeated("a", 500);
+        order->brandPrices[99][9901][PriceType::main] = 1;
+        fixture.catalogue.reset();
+        QCOMPARE(order->validationErrors(OrderRequestType::sendToPrint),
+                 (QStringList{"Faltan por seleccionar los idiomas", "No hay ningún estilo seleccionado.",
+                              "No hay ningún estilo online seleccionado."}));
+        QVERIFY(!order->brochureTypeParameters);
+        QVERIFY(!order->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false));
+    }
+
     void checkHighlightedBrand()
     {
         EditingFixture fixture;
