@@ -17,9 +17,9 @@ Q_DECLARE_METATYPE(BrochureType)
 
 namespace {
 
-QString repeated(const char *piece, int times)
+QString repeated(const char *text, int times)
 {
-    return QString::fromUtf8(piece).repeated(times);
+    return QString::fromUtf8(text).repeated(times);
 }
 
 // Puts the drinks screen's state in place for a typed product of category 1 ("Vinos").
