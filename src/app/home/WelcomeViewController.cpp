@@ -98,7 +98,7 @@ void WelcomeViewController::buildView()
     veil->addStretch(1);
     progressIndicatorView = new ProgressView(progressVeilView);
     progressIndicatorView->setObjectName(QStringLiteral("progressIndicatorView"));
-    progressIndicatorView->setMaximumWidth(420);
+    progressIndicatorView->setFixedWidth(420);
     progressMessageLabel = new QLabel(progressVeilView);
     progressMessageLabel->setObjectName(QStringLiteral("progressMessageLabel"));
     progressMessageLabel->setAlignment(Qt::AlignCenter);
@@ -143,8 +143,10 @@ void WelcomeViewController::viewDidLoad()
     const AppSingleton &session = AppSingleton::shared();
     versionLabel->setText(QStringLiteral("v ") + session.version + QLatin1Char('.') + session.compilation);
     const bool xqo = session.loginResult && session.loginResult->showLogoXqo.value_or(false);
-    loginImage->setPixmap(appImage(xqo ? QStringLiteral("login_image_xqo") : QStringLiteral("login_image")));
-    loginImage->setProperty("imageName", xqo ? QStringLiteral("login_image_xqo") : QStringLiteral("login_image"));
+    const QString logo = xqo ? QStringLiteral("login_image_xqo") : QStringLiteral("login_image");
+    const QPixmap picture = appImage(logo);
+    loginImage->setPixmap(picture.isNull() ? picture : picture.scaledToHeight(64, Qt::SmoothTransformation));
+    loginImage->setProperty("imageName", logo);
 }
 
 void WelcomeViewController::viewWillAppear()
