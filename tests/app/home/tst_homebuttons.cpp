@@ -53,6 +53,7 @@ private slots:
     void panelWithoutNotificationsStaysHidden();
     void headerShowsVersionAndLogo_data();
     void headerShowsVersionAndLogo();
+    void profileButtonPresentsTheProfile();
 
 private:
     WelcomeViewController *openHome();
@@ -316,6 +317,16 @@ void TestHomeButtons::headerShowsVersionAndLogo()
     QCOMPARE(home->versionLabel->text(), QStringLiteral("v 2.3.1.45"));
     QCOMPARE(home->loginImage->property("imageName").toString(), logo);
     QVERIFY(!home->loginImage->pixmap().isNull());
+}
+
+void TestHomeButtons::profileButtonPresentsTheProfile()
+{
+    m_fixture.connected = false;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    home->profileButton->click();
+    QVERIFY(home->presentedViewController());
+    QCOMPARE(home->presentedViewController()->objectName(), QStringLiteral("ProfileInformationViewController"));
 }
 
 QTEST_MAIN(TestHomeButtons)

@@ -170,6 +170,8 @@ void TestWelcomeViewController::updateButtonRefreshesEverythingInOrder()
     QCOMPARE(AppSingleton::shared().loginResult, std::optional<LoginResult>(fresh));
     QVERIFY(AppSingleton::shared().applicationInformation.has_value());
     QCOMPARE(home->buttonsContainer->welcomeButtons().size(), 2);
+    // Laid out at once, at the same width: the grid never shows the previous sections.
+    QCOMPARE(home->buttonsContainer->rowSizes(), QList<int>{2});
     QCOMPARE(home->notificationsTitleLabel->text(), QStringLiteral("Notificaciones (1)"));
 }
 
