@@ -70,6 +70,7 @@ private slots:
     void secondRefreshWithWarmCacheRequestsNoImage();
     void afterAFormLoginOnlyTheCatalogueIsRequested_data();
     void afterAFormLoginOnlyTheCatalogueIsRequested();
+    void failedUserInformationShowsTheSharedAlert_data();
     void failedUserInformationShowsTheSharedAlert();
     void failedCatalogueOffersToGoBackToLogin();
     void comingBackFromASectionStartsNoRequest();
@@ -236,10 +237,29 @@ void TestWelcomeViewController::afterAFormLoginOnlyTheCatalogueIsRequested()
     QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/fonts/")), withImagesAndFonts ? 2 : 0);
 }
 
+void TestWelcomeViewController::failedUserInformationShowsTheSharedAlert_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("server message") << 500 << QByteArray("{\"msg\":\"Servidor en mantenimiento\"}")
+                                    << "Error de conexión con el servidor." << "Servidor en mantenimiento"
+                                    << QStringList{"Aceptar"};
+    QTest::newRow("update needed")
+        << 505 << QByteArray("{\"msg\":\"Actualice la aplicación\",\"update_link\":\"https://pedidos.example/app\"}")
+        << "Atención" << "Actualice la aplicación" << QStringList{"No", "Actualizar"};
+}
+
 void TestWelcomeViewController::failedUserInformationShowsTheSharedAlert()
 {
-    m_fixture.peer->script(HomeTestFixture::endpointPath("userInformation"),
-                           ScriptedAnswer::json(500, "{\"msg\":\"Servidor en mantenimiento\"}"));
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(QStringList, buttons);
+    m_fixture.peer->script(HomeTestFixture::endpointPath("userInformation"), ScriptedAnswer::json(status, body));
     LoginResult before;
     before.msg = QStringLiteral("antes");
     before.showTextile = true;
@@ -249,14 +269,15 @@ void TestWelcomeViewController::failedUserInformationShowsTheSharedAlert()
 
     home->updateInfoapp();
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), 1, 10000);
-    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Error de conexión con el servidor."));
-    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Servidor en mantenimiento"));
-    QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
-    QVERIFY(home->progressVeilView->isHidden());
+    QCOMPARE(m_fixture.alerts->last().title(), title);
+    QCOMPARE(m_fixture.alerts->last().message(), message);
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), buttons);
     QTest::qWait(100);
     QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/api/appInformationURL")), 0);
     QCOMPARE(AppSingleton::shared().loginResult, std::optional<LoginResult>(before));
     QCOMPARE(home->buttonsContainer->welcomeButtons().size(), 1);
+    if (status != 505)
+        QVERIFY(home->progressVeilView->isHidden());
 }
 
 void TestWelcomeViewController::failedCatalogueOffersToGoBackToLogin()

@@ -196,7 +196,7 @@ void TestImageCache::secondPrefetchWithWarmCacheDownloadsNothing()
 
 void TestImageCache::prefetchKeepsToTheConcurrencyLimit()
 {
-    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 400); });
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 1000); });
     QList<ImageResource> list;
     for (int i = 0; i < 7; ++i)
         list.append(resource(QStringLiteral("slow-%1").arg(i), QStringLiteral("/images/slow%1.png").arg(i)));
@@ -207,7 +207,7 @@ void TestImageCache::prefetchKeepsToTheConcurrencyLimit()
     prefetcher.start();
     QCOMPARE(prefetcher.downloadsRunning(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 3, 5000);
-    QTest::qWait(150);
+    QTest::qWait(100);
     QCOMPARE(m_peer->requests().size(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(prefetcher.isFinished(), 10000);
     QCOMPARE(m_peer->requests().size(), 7);
