@@ -2,6 +2,7 @@
 
 #include "app/shared/RemoteImages.h"
 #include "app/shared/SharedStyle.h"
+#include "app/preview/WebPreviewViewController.h"
 
 #include "core/AppSingleton.h"
 #include "platform/ui/Storyboard.h"
@@ -36,14 +37,6 @@ ManualCellImageCarousel::ManualCellImageCarousel(QWidget *parent) : CollectionVi
 std::function<void()> &TutorialesController::showMainScreen()
 {
     static std::function<void()> hook;
-    return hook;
-}
-
-std::function<void(ViewController *, const QUrl &)> &TutorialesController::setPreviewUrl()
-{
-    static std::function<void(ViewController *, const QUrl &)> hook = [](ViewController *preview, const QUrl &url) {
-        preview->setProperty("previewUrl", url);
-    };
     return hook;
 }
 
@@ -178,8 +171,10 @@ void TutorialesController::didSelectItemAt(CollectionView *, const IndexPath &in
 
 void TutorialesController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
 {
-    if (segue.identifier == previewSegueIdentifier && segue.destination && manualSelected && setPreviewUrl())
-        setPreviewUrl()(segue.destination, manualSelected->videoToken.downloadURL);
+    if (segue.identifier == previewSegueIdentifier && manualSelected) {
+        if (auto *preview = qobject_cast<WebPreviewViewController *>(segue.destination))
+            preview->setPreviewUrl(manualSelected->videoToken.downloadURL);
+    }
     ViewController::prepareForSegue(segue, sender);
 }
 

@@ -54,11 +54,9 @@ public:
 
     virtual void closeSceneAction();
 
-    // How the app's main screen comes back (the app delegate's main navigation), and how
-    // a preview learns its address. Set once by the app; the second defaults to the
-    // destination's "previewUrl" property.
+    // How the app's main screen comes back (the app delegate's main navigation); set once
+    // by the app.
     static std::function<void()> &showMainScreen();
-    static std::function<void(ViewController *preview, const QUrl &address)> &setPreviewUrl();
 
     // Grid.
     int numberOfItemsInSection(CollectionView *view, int section) override;

@@ -2,20 +2,16 @@
 
 #include "app/shared/TutorialesController.h"
 
+#include "app/preview/WebPreviewViewController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/UrlOpener.h"
 
 #include <QLabel>
 #include <QTest>
 
-namespace {
-// Stands in for the web preview: it only keeps the address it is given.
-class PreviewStandIn : public ViewController {
-    Q_OBJECT
-    Q_PROPERTY(QUrl previewUrl MEMBER previewUrl)
-public:
-    QUrl previewUrl;
-};
+void registerPreviewScenes();
 
+namespace {
 ApplicationInformation::Manual manual(const QString &type, qint64 position, const QString &name)
 {
     ApplicationInformation::Manual m;
@@ -43,6 +39,7 @@ class ManualsTest : public QObject {
 
 private:
     std::unique_ptr<ScreenFixture> fixture;
+    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
 
     TutorialesController *open()
     {
@@ -57,14 +54,19 @@ private slots:
     {
         fixture = std::make_unique<ScreenFixture>();
         QVERIFY(fixture->start());
-        Storyboard::registerScene<PreviewStandIn>(TutorialesController::previewStoryboard,
-                                                  TutorialesController::previewSceneIdentifier);
+        registerPreviewScenes();
+        // A page that is no document goes to the browser: here, to a recording opener.
+        UrlOpener::setShared(opener);
         fixture->catalogue().manuals = {
             manual("video", 3, "v3"), manual("video", 1, "v1"), manual("Video", 1, "V1"),
             manual("pdf", 2, "p2a"), manual("video", 2, "v2"), manual("pdf", 2, "p2b"),
         };
     }
-    void cleanup() { fixture.reset(); }
+    void cleanup()
+    {
+        fixture.reset();
+        UrlOpener::setShared(nullptr);
+    }
 
     void listsByTypeInPositionOrder()
     {
@@ -104,9 +106,9 @@ private slots:
         CollectionViewCell *third = screen->collectionTutorialImages->cellForItemAt({0, 2});
         QVERIFY(third);
         QTest::mouseClick(third, Qt::LeftButton);
-        auto *preview = qobject_cast<PreviewStandIn *>(screen->presentedViewController());
+        auto *preview = qobject_cast<WebPreviewViewController *>(screen->presentedViewController());
         QVERIFY(preview);
-        QCOMPARE(preview->previewUrl, QUrl(QStringLiteral("https://127.0.0.1:9/pages/v3")));
+        QCOMPARE(preview->previewUrl(), std::optional<QUrl>(QUrl(QStringLiteral("https://127.0.0.1:9/pages/v3"))));
         QCOMPARE(screen->manualSelected->label, QStringLiteral("v3"));
     }
 
