@@ -179,6 +179,9 @@ void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTas
             accepted.append({entry.fileName, *id});
             continue;
         }
+        // A run stores drafts in the cloud, whatever the draft was last saved for: a
+        // draft kept from a print request must not be placed for printing unseen.
+        order->save = OrderRequestType::saveCloud;
         candidates.append({entry.fileName, std::move(*order), records.lastAttempt(entry.fileName), nullptr});
     }
     // Never tried first, in the listing's order; then the longest untried.

@@ -8,7 +8,9 @@
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThreadPool>
 #include <QFile>
 #include <QTcpServer>
 
@@ -35,6 +37,10 @@ SyncTestFixture::SyncTestFixture() = default;
 
 SyncTestFixture::~SyncTestFixture()
 {
+    // A run still listing drafts on a worker, and what it queued for the main thread,
+    // end against this test's parts, not the next test's.
+    QThreadPool::globalInstance()->waitForDone(5000);
+    QCoreApplication::processEvents();
     // The uploader and the task hold the centre as delegate; they go first.
     OrderSyncManager::installShared(nullptr);
     BackgroundTaskScheduler::setShared(nullptr);
@@ -140,7 +146,7 @@ void SyncTestFixture::acceptSaves(qint64 firstId, int delayMs)
     m_peer->setFallback([next, delayMs](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         if (request.path != savePath)
             return std::nullopt;
-        const QByteArray body = "{\"orderId\":" + QByteArray::number((*next)++) + "}";
+        const QByteArray body = "{\"order_id\":" + QByteArray::number((*next)++) + "}";
         return ScriptedAnswer::json(200, body, delayMs);
     });
 }

@@ -27,7 +27,7 @@ QStringList sentNames(const QList<RecordedRequest> &requests)
 {
     QStringList names;
     for (const auto &request : requests)
-        names.append(request.jsonBody().value(QStringLiteral("filename")).toString());
+        names.append(request.jsonBody().value(QStringLiteral("name_archive_tablet")).toString());
     return names;
 }
 
@@ -48,14 +48,20 @@ private:
 
     BackgroundTaskScheduler &scheduler() { return m_fixture->scheduler(); }
 
+    // Makes the pending sync run due now (the app's own requests wait a second) and
+    // launches it; false when the scheduler launched nothing.
+    bool launchWhenDue()
+    {
+        const BackgroundTaskRequest due{BrochureSyncTask::identifier, QDateTime::currentDateTimeUtc().addMSecs(-1), true};
+        return scheduler().submit(due) && scheduler().runDueTasks() == 1;
+    }
+
     // Launches the pending sync run once it is due and waits for its end; whether it
     // succeeded (nothing when it did not end in time).
     std::optional<bool> runOnce()
     {
         QSignalSpy finished(&scheduler(), &BackgroundTaskScheduler::taskFinished);
-        bool launched = false;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT((launched = scheduler().runDueTasks() == 1), 3000); }();
-        if (!launched || !finished.wait(10000))
+        if (!launchWhenDue() || !finished.wait(10000))
             return std::nullopt;
         return finished.first().at(1).toBool();
     }
@@ -190,9 +196,9 @@ private slots:
             manager.syncPendingBrochureOrder(SyncTestFixture::order(pepe), m_fixture->editingState());
             QTRY_COMPARE_WITH_TIMEOUT(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1, 5000);
             BrochureSyncTask::scheduleBrochuresSync();
-            QTRY_VERIFY_WITH_TIMEOUT(scheduler().runDueTasks() == 1, 3000);
+            QVERIFY(launchWhenDue());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(scheduler().runDueTasks() == 1, 3000);
+            QVERIFY(launchWhenDue());
             QTRY_COMPARE_WITH_TIMEOUT(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 2, 5000);
             manager.syncPendingBrochureOrder(SyncTestFixture::order(pepe), m_fixture->editingState());
         }
@@ -260,9 +266,9 @@ private slots:
     {
         saveDrafts({QStringLiteral("Bien"), QStringLiteral("Mal")});
         m_fixture->peer().setFallback([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
-            if (request.jsonBody().value(QStringLiteral("filename")).toString() == QStringLiteral("Mal"))
+            if (request.jsonBody().value(QStringLiteral("name_archive_tablet")).toString() == QStringLiteral("Mal"))
                 return ScriptedAnswer::json(500, "{\"msg\":\"Error\"}");
-            return ScriptedAnswer::json(200, "{\"orderId\":8}");
+            return ScriptedAnswer::json(200, "{\"order_id\":8}");
         });
         QCOMPARE(runOnce(), std::optional(true));
         QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("Bien"))->orderIdentifier, std::optional<qint64>(8));
@@ -317,7 +323,8 @@ private slots:
         const QString pepe = QStringLiteral("Bar Pepe");
         saveDrafts({pepe});
         m_fixture->acceptSaves(1234);
-        QTest::qWait(1100); // the run is due one second after it was asked for
+        QVERIFY(scheduler().submit(
+            BackgroundTaskRequest{BrochureSyncTask::identifier, QDateTime::currentDateTimeUtc().addMSecs(-1), true}));
         QCOMPARE(runBackgroundTasksHeadless(scheduler()), 0);
 
         QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1);

@@ -248,8 +248,8 @@ private slots:
         m_fixture->peer().setFallback([&served](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
             if (request.path != SyncTestFixture::savePath)
                 return ScriptedAnswer::json(200, "{\"msg\":\"ok\"}");
-            const bool first = request.jsonBody().value(QStringLiteral("filename")).toString() == QStringLiteral("A");
-            return ScriptedAnswer::json(200, "{\"orderId\":" + QByteArray::number(100 + ++served) + "}",
+            const bool first = request.jsonBody().value(QStringLiteral("name_archive_tablet")).toString() == QStringLiteral("A");
+            return ScriptedAnswer::json(200, "{\"order_id\":" + QByteArray::number(100 + ++served) + "}",
                                         first ? 600 : 50);
         });
         QVERIFY(SyncTestFixture::saveDraft(QStringLiteral("A"), SyncTestFixture::order(QStringLiteral("A"))));
