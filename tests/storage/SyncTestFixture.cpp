@@ -49,7 +49,7 @@ SyncTestFixture::~SyncTestFixture()
     OrderDiskManager::setBeforeCommitHookForTesting({});
 }
 
-bool SyncTestFixture::setUp(QString *error)
+bool SyncTestFixture::setUp(QString *error, int runExpiryMs)
 {
     m_dir = std::make_unique<QTemporaryDir>();
     // A fresh orders folder: the store remakes its layout when a new instance is made.
@@ -78,7 +78,7 @@ bool SyncTestFixture::setUp(QString *error)
     BackgroundTaskScheduler::Options options;
     options.storagePath = m_dir->filePath(QStringLiteral("requests.json"));
     options.pollIntervalMs = 60 * 60 * 1000;
-    options.expiryIntervalMs = 20 * 1000;
+    options.expiryIntervalMs = runExpiryMs;
     BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
     if (!BrochureSyncTask::registerBrochureSyncTask()) {
         *error = QStringLiteral("the sync task cannot be registered");

@@ -27,8 +27,9 @@ public:
     SyncTestFixture();
     ~SyncTestFixture();
 
-    // False (with the reason in `error`) when a part cannot be set up.
-    bool setUp(QString *error);
+    // False (with the reason in `error`) when a part cannot be set up. A run of the
+    // scheduler expires after `runExpiryMs`.
+    bool setUp(QString *error, int runExpiryMs = 20 * 1000);
 
     BackofficePeer &peer() { return *m_peer; }
     BackgroundTaskScheduler &scheduler();

@@ -305,6 +305,28 @@ private slots:
         QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 2);
     }
 
+    // Time runs out before the answers: the run ends as failed, and the answers that
+    // still come rewrite the drafts and tell the user.
+    void answersAfterExpiryStillCount()
+    {
+        m_fixture = std::make_unique<SyncTestFixture>();
+        QString error;
+        QVERIFY2(m_fixture->setUp(&error, 150), qPrintable(error));
+        saveDrafts({QStringLiteral("Tarde")});
+        m_fixture->acceptSaves(640, 600);
+        QSignalSpy finished(&scheduler(), &BackgroundTaskScheduler::taskFinished);
+        QVERIFY(launchWhenDue());
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().at(1).toBool(), false);
+        QCOMPARE(finished.first().at(2).toBool(), true);
+        QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("Tarde"))->orderIdentifier, std::nullopt);
+
+        QTRY_COMPARE_WITH_TIMEOUT(SyncTestFixture::loadDraft(QStringLiteral("Tarde"))->orderIdentifier,
+                                  std::optional<qint64>(640), 5000);
+        QCOMPARE(m_fixture->recordingCenter()->addedRequests().size(), 1);
+        QCOMPARE(finished.size(), 1);
+    }
+
     // The headless mode as the system timer starts it: the run ends only when the
     // draft is on the server and "Pedido guardado" has reached the desktop.
     void theHeadlessRunSendsTheDraftAndTellsTheUser()

@@ -272,6 +272,26 @@ private slots:
         QVERIFY(clientSession->configuration().identifier.isEmpty());
     }
 
+    // The app's background time runs out before the answer: the upload is given up
+    // as expired, and the answer that still comes rewrites the draft and notifies.
+    void anAnswerAfterExpiryStillRewritesTheDraft()
+    {
+        OrderSyncManager::installShared(std::make_unique<OrderSyncManager>(OrderSyncManager::Options{100}));
+        m_fixture->acceptSaves(55, 500);
+        const SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
+        QVERIFY(SyncTestFixture::saveDraft(barPepe, order));
+        QSignalSpy finished(&manager(), &OrderSyncManager::uploadFinished);
+        QTest::ignoreMessage(QtInfoMsg, "background sync expired");
+        manager().syncPendingBrochureOrder(order, m_fixture->editingState());
+        QTRY_COMPARE_WITH_TIMEOUT(manager().backgroundTaskID(), std::optional<qint64>(OrderSyncManager::invalidBackgroundTask),
+                                  3000);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(SyncTestFixture::loadDraft(barPepe)->orderIdentifier, std::optional<qint64>(55));
+        QCOMPARE(notifications().last().content.title, QStringLiteral("Pedido guardado"));
+    }
+
     void aTapOpensTheOrdersOnlyForASyncedOrder_data()
     {
         QTest::addColumn<QVariantMap>("userInfo");
