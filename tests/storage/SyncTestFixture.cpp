@@ -3,7 +3,9 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/usernotifications/FreedesktopNotificationCenter.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
+#include "platform/usernotifications/TestNotificationService.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
@@ -12,7 +14,9 @@
 #include <QDir>
 #include <QThreadPool>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QTcpServer>
+#include <QTest>
 
 using Dir = OrderDiskManager::DirectoryName;
 
@@ -149,4 +153,33 @@ void SyncTestFixture::acceptSaves(qint64 firstId, int delayMs)
         const QByteArray body = "{\"order_id\":" + QByteArray::number((*next)++) + "}";
         return ScriptedAnswer::json(200, body, delayMs);
     });
+}
+
+bool SyncTestFixture::useDesktopNotifications(TestNotificationService &service, QString *error)
+{
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        *error = QStringLiteral("no session bus");
+        return false;
+    }
+    QDeadlineTimer deadline(15000);
+    while (!service.start()) {
+        if (deadline.hasExpired()) {
+            *error = QStringLiteral("the notification service's name stays taken");
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    UserNotificationCenter::setCurrent(std::make_unique<FreedesktopNotificationCenter>(
+        QDBusConnection::sessionBus(), QStringLiteral("Velmo Pedidos"), 0.05));
+    std::optional<bool> granted;
+    UserNotificationCenter::current().requestAuthorization(NotificationAuthorizationOption::alert,
+                                                           [&](bool g, const QString &) { granted = g; });
+    QDeadlineTimer answer(3000);
+    while (!granted && !answer.hasExpired())
+        QTest::qWait(10);
+    if (!granted.value_or(false)) {
+        *error = QStringLiteral("the desktop centre was not authorised");
+        return false;
+    }
+    return true;
 }

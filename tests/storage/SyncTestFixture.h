@@ -13,6 +13,7 @@
 class BackgroundTaskScheduler;
 class BrochureIntermediateData;
 class RecordingNotificationCenter;
+class TestNotificationService;
 
 // What every cloud-sync test starts from: an empty drafts folder on the real disk, the
 // back-office peer on 127.0.0.1 answering "/api/saveOrder", the REST client pointed at
@@ -46,6 +47,12 @@ public:
     static bool saveDraft(const QString &name, const SaveBrochuresOrder &order);
     static std::optional<SaveBrochuresOrder> loadDraft(const QString &name);
     static QString draftPath(const QString &name);
+    // Starts the test notification service on the private session bus, as the one
+    // desktop notification server, and makes a desktop centre on it the app's centre,
+    // authorised. Other tests take the service's name for a moment too (ctest runs
+    // them side by side), so this waits a few seconds for it to be free.
+    static bool useDesktopNotifications(TestNotificationService &service, QString *error);
+
     // Answers every save with {"orderId": next id}, starting at `firstId`, after `delayMs`.
     void acceptSaves(qint64 firstId, int delayMs = 0);
 

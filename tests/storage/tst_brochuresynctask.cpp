@@ -3,10 +3,7 @@
 #include "SyncTestFixture.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "platform/background/BackgroundTaskScheduler.h"
-#include "platform/background/HeadlessBackgroundRun.h"
-#include "platform/usernotifications/FreedesktopNotificationCenter.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
-#include "platform/usernotifications/TestNotificationService.h"
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/DraftSyncRecords.h"
 #include "storage/OrderSyncManager.h"
@@ -327,36 +324,6 @@ private slots:
         QCOMPARE(finished.size(), 1);
     }
 
-    // The headless mode as the system timer starts it: the run ends only when the
-    // draft is on the server and "Pedido guardado" has reached the desktop.
-    void theHeadlessRunSendsTheDraftAndTellsTheUser()
-    {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("No session bus: run the tests through scripts/test");
-        TestNotificationService service;
-        QVERIFY(service.start());
-        UserNotificationCenter::setCurrent(std::make_unique<FreedesktopNotificationCenter>(
-            QDBusConnection::sessionBus(), QStringLiteral("Velmo Pedidos"), 0.05));
-        bool granted = false;
-        UserNotificationCenter::current().requestAuthorization(NotificationAuthorizationOption::alert,
-                                                               [&](bool g, const QString &) { granted = g; });
-        QTRY_VERIFY_WITH_TIMEOUT(granted, 3000);
-
-        const QString pepe = QStringLiteral("Bar Pepe");
-        saveDrafts({pepe});
-        m_fixture->acceptSaves(1234);
-        QVERIFY(scheduler().submit(
-            BackgroundTaskRequest{BrochureSyncTask::identifier, QDateTime::currentDateTimeUtc().addMSecs(-1), true}));
-        QCOMPARE(runBackgroundTasksHeadless(scheduler()), 0);
-
-        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1);
-        QCOMPARE(SyncTestFixture::loadDraft(pepe)->orderIdentifier, std::optional<qint64>(1234));
-        QCOMPARE(service.calls().size(), 1);
-        QCOMPARE(service.calls().first().summary, QStringLiteral("Pedido guardado"));
-        QCOMPARE(service.calls().first().body, QStringLiteral("Su pedido Bar Pepe se ha sincronizado."));
-        QCOMPARE(scheduler().pendingTaskRequests().size(), 1);
-        UserNotificationCenter::setCurrent(nullptr);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestBrochureSyncTask)

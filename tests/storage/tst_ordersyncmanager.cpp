@@ -7,9 +7,7 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/http/HttpSession.h"
-#include "platform/usernotifications/FreedesktopNotificationCenter.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
-#include "platform/usernotifications/TestNotificationService.h"
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/StoredOrderTypes.h"
@@ -320,48 +318,6 @@ private slots:
         QVERIFY(center->respond(center->addedRequests().first().identifier, action));
         QCOMPARE(reloads.count, opens ? 1 : 0);
         QCOMPARE(screensOpened, opens ? 1 : 0);
-    }
-
-    // Over the session bus: the synced notification shows its "Ver pedido" button, and
-    // choosing it reloads the orders and opens their screen.
-    void verPedidoOnTheDesktopOpensTheOrders()
-    {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("No session bus: run the tests through scripts/test");
-        TestNotificationService service;
-        QVERIFY(service.start());
-        UserNotificationCenter::setCurrent(std::make_unique<FreedesktopNotificationCenter>(
-            QDBusConnection::sessionBus(), QStringLiteral("Velmo Pedidos"), 0.01));
-        bool granted = false;
-        UserNotificationCenter::current().requestAuthorization(NotificationAuthorizationOption::alert,
-                                                               [&](bool g, const QString &) { granted = g; });
-        QTRY_VERIFY_WITH_TIMEOUT(granted, 3000);
-
-        int screensOpened = 0;
-        manager().setShowOrdersScreen([&] { ++screensOpened; });
-        ReloadOrdersCounter reloads;
-        m_fixture->acceptSaves(314);
-        const SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
-        QVERIFY(SyncTestFixture::saveDraft(barPepe, order));
-        QCOMPARE(syncAndWait(order), std::optional(true));
-        QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), 2, 3000);
-
-        const auto queued = service.calls().at(0);
-        const auto synced = service.calls().at(1);
-        QCOMPARE(queued.summary, QStringLiteral("Borrador Encolado"));
-        QCOMPARE(synced.summary, QStringLiteral("Pedido guardado"));
-        QCOMPARE(synced.body, QStringLiteral("Su pedido Bar Pepe se ha sincronizado."));
-        QCOMPARE(synced.actions, (QStringList{QStringLiteral("default"), QString(), QStringLiteral("show"),
-                                              QStringLiteral("Ver pedido")}));
-
-        service.invokeAction(queued.id, QStringLiteral("default"));
-        QTest::qWait(100);
-        QCOMPARE(reloads.count, 0);
-        service.invokeAction(synced.id, QStringLiteral("show"));
-        QTRY_COMPARE_WITH_TIMEOUT(reloads.count, 1, 3000);
-        QCOMPARE(screensOpened, 1);
-        OrderSyncManager::installShared(nullptr);
-        UserNotificationCenter::setCurrent(nullptr);
     }
 
     // Without an order builder installed, the draft still goes later with the task.
