@@ -100,12 +100,13 @@ http::SessionConfiguration OrderSyncManager::makeBackgroundSessionConfiguration(
 void OrderSyncManager::syncPendingBrochureOrder()
 {
     const std::shared_ptr<BrochureIntermediateData> editingState = BrochureIntermediateData::shared();
-    std::optional<SaveBrochuresOrder> order;
-    if (m_orderBuilder)
-        order = m_orderBuilder(*editingState);
+    // Without validation: the user chose to keep the order as it stands.
+    std::optional<SaveBrochuresOrder> order = m_orderBuilder
+        ? m_orderBuilder(*editingState)
+        : editingState->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
     if (!order) {
         // The draft is on the device all the same: the background task takes it.
-        qInfo().noquote() << QStringLiteral("No brochure order to upload; the background sync will send the draft");
+        qInfo().noquote() << QStringLiteral("The brochure order cannot be built; the background sync will send the draft");
         BrochureSyncTask::rescheduleBrochuresSync();
         return;
     }

@@ -55,15 +55,15 @@ public:
     static void installShared(std::unique_ptr<OrderSyncManager> manager);
 
     // What the send screen calls after saving the draft: uploads the order of the
-    // current editing state, built by the installed order builder.
+    // current editing state, built as a save in the cloud without validation.
     void syncPendingBrochureOrder();
     // The same with the order given: `order` as built from `editingState` (the state
     // that takes the id when the server accepts; nothing to skip that). The order is
     // sent as a save-in-the-cloud request whatever its "save" says.
     void syncPendingBrochureOrder(SaveBrochuresOrder order, std::weak_ptr<BrochureIntermediateData> editingState);
 
-    // Builds the order to upload from the editing state (without validation). The
-    // app installs it where the editing state's order building lives.
+    // Replaces how the order is built from the editing state (tests; the default is
+    // the editing state's own request building).
     using OrderBuilder = std::function<std::optional<SaveBrochuresOrder>(BrochureIntermediateData &)>;
     void setOrderBuilder(OrderBuilder builder) { m_orderBuilder = std::move(builder); }
 

@@ -68,6 +68,7 @@ private slots:
     void crashBeforeCommitLeavesTheOldFile();
     void brochureOrderRoundTrip();
     void sellingSheetSaveListLoad();
+    void textileOrderSaveListLoad();
     void newOrderUnderAnOldNameForgetsItsSyncRecords();
 
 private:
@@ -467,6 +468,24 @@ void TestOrderDiskManager::sellingSheetSaveListLoad()
     QCOMPARE(m_store->loadOrder<SellingSheetOrder>(fileName, Dir::draft), std::optional(sheet));
     QVERIFY(m_store->deleteOrder<SellingSheetOrder>(fileName, Dir::draft));
     QVERIFY(m_store->listOrderFiles<SellingSheetOrder>(Dir::draft).isEmpty());
+}
+
+void TestOrderDiskManager::textileOrderSaveListLoad()
+{
+    SaveTextileOrder order;
+    order.orderInformation.message = QStringLiteral("Feria de abril");
+    order.orderInformation.typographyId = 3;
+    order.orderInformation.orderLines = {SaveTextileOrder::Order::OrderLine{11, 20}};
+    order.filename = QStringLiteral("Camisetas");
+
+    QVERIFY(m_store->saveOrder(QStringLiteral("Camisetas"), order, Dir::outbox));
+    QCOMPARE(readAll(typeFolder(Dir::outbox, QStringLiteral("SaveTextileOrder")) + QStringLiteral("/Camisetas.qzd")),
+             encodeJSON(order).value());
+    const auto listed = m_store->listOrderFiles<SaveTextileOrder>(Dir::outbox);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().fileName, QStringLiteral("Camisetas.qzd"));
+    QCOMPARE(m_store->loadOrder<SaveTextileOrder>(QStringLiteral("Camisetas.qzd"), Dir::outbox), std::optional(order));
+    QVERIFY(m_store->listOrderFiles<SaveTextileOrder>(Dir::draft).isEmpty());
 }
 
 void TestOrderDiskManager::newOrderUnderAnOldNameForgetsItsSyncRecords()

@@ -320,8 +320,10 @@ private slots:
         QCOMPARE(screensOpened, opens ? 1 : 0);
     }
 
-    // Without an order builder installed, the draft still goes later with the task.
-    void withoutABuilderOnlyTheTaskIsArmed()
+    // From the current editing state: an order that cannot be built (no brochure
+    // section open) sends nothing now and leaves the draft to the task; a built one
+    // goes as a save in the cloud.
+    void theOrderComesFromTheCurrentEditingState()
     {
         manager().syncPendingBrochureOrder();
         QCOMPARE(m_fixture->scheduler().pendingTaskRequests().size(), 1);
@@ -333,6 +335,7 @@ private slots:
         QSignalSpy finished(&manager(), &OrderSyncManager::uploadFinished);
         manager().syncPendingBrochureOrder();
         QVERIFY(finished.wait(10000));
+        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).first().jsonBody().value(QStringLiteral("save")).toInt(), 3);
         QCOMPARE(m_fixture->editingState()->orderIdentifier, std::optional<qint64>(5));
     }
 };
