@@ -175,7 +175,10 @@ bool JsonCodec<QUrl>::decodeNode(const JsonTree &tree, quint32 index, QUrl &out,
 {
     if (tree.node(index).kind != JsonTree::Node::String)
         return decode(tree.toJsonValue(index), out, error);
-    return decodeText(tree.string(index), out, error);
+    const QString text = tree.string(index);
+    if (tree.plainUrl(text, out))
+        return true;
+    return decodeText(text, out, error);
 }
 
 bool JsonCodec<QUrl>::decodeText(const QString &text, QUrl &out, JsonError &error)
@@ -679,6 +682,8 @@ struct JsonTreeParser {
 bool JsonTree::parse(const QByteArray &bytes)
 {
     m_nodes.clear();
+    m_urlStart.clear();
+    m_urlStartParsed.reset();
     m_keep = bytes;
     m_bytes = m_keep.constData();
     // Offsets are 32-bit.
@@ -695,4 +700,41 @@ bool JsonTree::parse(const QByteArray &bytes)
         return false;
     parser.skipSpace();
     return parser.p == parser.end;
+}
+
+bool JsonTree::plainUrl(const QString &text, QUrl &out) const
+{
+    // Only what decodeText parses tolerantly, with no query or fragment, whose scheme
+    // is one that QUrl reads as a scheme.
+    if (!isPlainUrlText(text) || text.contains(u'?') || text.contains(u'#'))
+        return false;
+    const qsizetype schemeEnd = text.indexOf(u"://");
+    if (schemeEnd <= 0)
+        return false;
+    for (qsizetype i = 0; i < schemeEnd; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!letter && (i == 0 || !((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.')))
+            return false;
+    }
+    const qsizetype pathStart = text.indexOf(u'/', schemeEnd + 3);
+    if (pathStart < 0)
+        return false;
+    const QStringView start = QStringView(text).left(pathStart);
+    if (start != m_urlStart) {
+        m_urlStart = start.toString();
+        QUrl parsed(m_urlStart, QUrl::TolerantMode);
+        if (parsed.isValid())
+            m_urlStartParsed = std::move(parsed);
+        else
+            m_urlStartParsed.reset();
+    }
+    if (!m_urlStartParsed)
+        return false;
+    QUrl url = *m_urlStartParsed;
+    url.setPath(text.mid(pathStart), QUrl::TolerantMode);
+    if (!url.isValid())
+        return false;
+    out = std::move(url);
+    return true;
 }

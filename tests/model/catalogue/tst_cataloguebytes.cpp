@@ -72,6 +72,8 @@ private slots:
     void badValueFailsWithTheSameErrorBothWays_data();
     void badValueFailsWithTheSameErrorBothWays();
     void emptyTextIsTheSameBothWays();
+    void urlsAreTheSameBothWays_data();
+    void urlsAreTheSameBothWays();
 };
 
 void TestCatalogueBytes::sampleIsReadStraightFromTheBytes()
@@ -276,6 +278,82 @@ void TestCatalogueBytes::emptyTextIsTheSameBothWays()
     QVERIFY2(fromTree.ok(), qPrintable(fromTree.error().toString()));
     QVERIFY(fromBytes->pairings[0].name.isEmpty());
     QCOMPARE(fromBytes->pairings[0].name.isNull(), fromTree->pairings[0].name.isNull());
+}
+
+void TestCatalogueBytes::urlsAreTheSameBothWays_data()
+{
+    QTest::addColumn<QStringList>("paths"); // the "images" of the sample, in this order
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("one server") << QStringList{QStringLiteral("http://127.0.0.1:8080/images/a.png"),
+                                               QStringLiteral("http://127.0.0.1:8080/images/b%20c.png"),
+                                               QStringLiteral("http://127.0.0.1:8080//double/slash.png"),
+                                               QStringLiteral("http://127.0.0.1:8080/"),
+                                               QStringLiteral("http://127.0.0.1:8080/images/a.png")}
+                                << true;
+    QTest::newRow("servers in turn") << QStringList{QStringLiteral("https://cdn.example/a.png"),
+                                                    QStringLiteral("http://cdn.example/a.png"),
+                                                    QStringLiteral("https://cdn.example:443/a.png"),
+                                                    QStringLiteral("https://user:pw@cdn.example/a.png"),
+                                                    QStringLiteral("HTTPS://CDN.Example/A.png"),
+                                                    QStringLiteral("https://cdn.example/a.png"),
+                                                    QStringLiteral("http://xn--bcher-kva.example/x"),
+                                                    QStringLiteral("http://127.1/x"),
+                                                    QStringLiteral("x+y.z-w://h/p")}
+                                     << true;
+    QTest::newRow("other shapes") << QStringList{QStringLiteral("http://h"), QStringLiteral("http://h/x?y=1"),
+                                                 QStringLiteral("http://h/x#top"), QStringLiteral("http://h?q/x"),
+                                                 QStringLiteral("file:///tmp/x"), QStringLiteral("mailto:x@y.example"),
+                                                 QStringLiteral("urn:isbn:1"),
+                                                 QStringLiteral("http://h/\u00f1.png"),
+                                                 QStringLiteral("http://[::1]/x"), QStringLiteral("//h/x"),
+                                                 QStringLiteral("http://h/..%2F/x")}
+                                  << true;
+    QTest::newRow("space in the path") << QStringList{QStringLiteral("http://h/a.png"), QStringLiteral("http://h/a b.png")}
+                                       << false;
+    QTest::newRow("scheme starting with a digit") << QStringList{QStringLiteral("1http://h/x")} << false;
+    QTest::newRow("bad port after a good one") << QStringList{QStringLiteral("http://h/a.png"),
+                                                              QStringLiteral("http://h:99999/x")}
+                                               << false;
+    QTest::newRow("bad server start") << QStringList{QStringLiteral("http://h:port/x")} << false;
+    QTest::newRow("bad escape") << QStringList{QStringLiteral("http://h/a.png"), QStringLiteral("http://h/%zz")}
+                                << false;
+    QTest::newRow("bad host") << QStringList{QStringLiteral("http://h/a.png"), QStringLiteral("http://a..b/x")}
+                              << false;
+}
+
+void TestCatalogueBytes::urlsAreTheSameBothWays()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(bool, valid);
+
+    QJsonArray images;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        images.append(QJsonObject{{QStringLiteral("hash"), QStringLiteral("h%1").arg(i)},
+                                  {QStringLiteral("path"), paths.at(i)},
+                                  {QStringLiteral("download_type"), 1}});
+    const QByteArray bytes =
+        QJsonDocument(withValueAt(sampleJson(), QStringLiteral("images"), images).toObject()).toJson(QJsonDocument::Compact);
+    QVERIFY(scanTakes(bytes));
+    compareBothWays(bytes);
+    if (QTest::currentTestFailed())
+        return;
+    const auto fromBytes = ApplicationInformation::decode(bytes);
+    QCOMPARE(fromBytes.ok(), valid);
+    if (!valid)
+        return;
+    const auto fromTree = decodeThroughQtTree(bytes);
+    QCOMPARE(fromBytes->images.size(), paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QUrl &a = fromBytes->images.at(i).downloadURL;
+        const QUrl &b = fromTree->images.at(i).downloadURL;
+        QCOMPARE(a, b);
+        QCOMPARE(a.toString(QUrl::FullyEncoded), b.toString(QUrl::FullyEncoded));
+        QCOMPARE(a.toString(), b.toString());
+        QCOMPARE(a.host(), b.host());
+        QCOMPARE(a.path(), b.path());
+        QCOMPARE(a.port(), b.port());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueBytes)
