@@ -175,10 +175,57 @@ bool JsonCodec<QUrl>::decodeNode(const JsonTree &tree, quint32 index, QUrl &out,
 {
     if (tree.node(index).kind != JsonTree::Node::String)
         return decode(tree.toJsonValue(index), out, error);
-    const QString text = tree.string(index);
-    if (tree.plainUrl(text, out))
-        return true;
-    return decodeText(text, out, error);
+    return decodeText(tree.string(index), out, error);
+}
+
+namespace {
+// The URLs of a document mostly share their scheme and server. For a plain
+// "scheme://server/path" text, a copy of the QUrl of that start with the path set on it
+// is the QUrl the whole text parses to (the parse sets the path the same way), for a
+// fraction of the work, and it shares the scheme and host strings with its siblings.
+// False when the text is not of that form: then it is parsed whole.
+struct UrlStart {
+    QString text;
+    std::optional<QUrl> parsed; // none when the start alone is no valid URL
+};
+thread_local UrlStart lastUrlStart;
+
+bool urlFromSharedStart(const QString &text, QUrl &out)
+{
+    // The caller has checked the characters (isPlainUrlText). No query or fragment, and
+    // a scheme that QUrl reads as one.
+    if (text.contains(u'?') || text.contains(u'#'))
+        return false;
+    const qsizetype schemeEnd = text.indexOf(u"://");
+    if (schemeEnd <= 0)
+        return false;
+    for (qsizetype i = 0; i < schemeEnd; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!letter && (i == 0 || !((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.')))
+            return false;
+    }
+    const qsizetype pathStart = text.indexOf(u'/', schemeEnd + 3);
+    if (pathStart < 0)
+        return false;
+    UrlStart &start = lastUrlStart;
+    if (QStringView(text).left(pathStart) != start.text) {
+        start.text = text.left(pathStart);
+        QUrl parsed(start.text, QUrl::TolerantMode);
+        if (parsed.isValid())
+            start.parsed = std::move(parsed);
+        else
+            start.parsed.reset();
+    }
+    if (!start.parsed)
+        return false;
+    QUrl url = *start.parsed;
+    url.setPath(text.mid(pathStart), QUrl::TolerantMode);
+    if (!url.isValid())
+        return false;
+    out = std::move(url);
+    return true;
+}
 }
 
 bool JsonCodec<QUrl>::decodeText(const QString &text, QUrl &out, JsonError &error)
@@ -186,7 +233,10 @@ bool JsonCodec<QUrl>::decodeText(const QString &text, QUrl &out, JsonError &erro
     // Strict parsing only adds the character checks to the tolerant one; text made of
     // nothing but the characters a URL may hold (and well-formed %-escapes) passes them,
     // so it takes the cheaper tolerant parse with the same result.
-    QUrl url(text, isPlainUrlText(text) ? QUrl::TolerantMode : QUrl::StrictMode);
+    const bool plain = isPlainUrlText(text);
+    if (plain && urlFromSharedStart(text, out))
+        return true;
+    QUrl url(text, plain ? QUrl::TolerantMode : QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid()) {
         error = {QString(), QStringLiteral("not a URL: %1").arg(describeJsonValue(QJsonValue(text)))};
         return false;
@@ -682,8 +732,6 @@ struct JsonTreeParser {
 bool JsonTree::parse(const QByteArray &bytes)
 {
     m_nodes.clear();
-    m_urlStart.clear();
-    m_urlStartParsed.reset();
     m_keep = bytes;
     m_bytes = m_keep.constData();
     // Offsets are 32-bit.
@@ -702,39 +750,3 @@ bool JsonTree::parse(const QByteArray &bytes)
     return parser.p == parser.end;
 }
 
-bool JsonTree::plainUrl(const QString &text, QUrl &out) const
-{
-    // Only what decodeText parses tolerantly, with no query or fragment, whose scheme
-    // is one that QUrl reads as a scheme.
-    if (!isPlainUrlText(text) || text.contains(u'?') || text.contains(u'#'))
-        return false;
-    const qsizetype schemeEnd = text.indexOf(u"://");
-    if (schemeEnd <= 0)
-        return false;
-    for (qsizetype i = 0; i < schemeEnd; ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        if (!letter && (i == 0 || !((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.')))
-            return false;
-    }
-    const qsizetype pathStart = text.indexOf(u'/', schemeEnd + 3);
-    if (pathStart < 0)
-        return false;
-    const QStringView start = QStringView(text).left(pathStart);
-    if (start != m_urlStart) {
-        m_urlStart = start.toString();
-        QUrl parsed(m_urlStart, QUrl::TolerantMode);
-        if (parsed.isValid())
-            m_urlStartParsed = std::move(parsed);
-        else
-            m_urlStartParsed.reset();
-    }
-    if (!m_urlStartParsed)
-        return false;
-    QUrl url = *m_urlStartParsed;
-    url.setPath(text.mid(pathStart), QUrl::TolerantMode);
-    if (!url.isValid())
-        return false;
-    out = std::move(url);
-    return true;
-}

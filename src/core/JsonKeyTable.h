@@ -126,12 +126,6 @@ public:
     // The value as Qt's parser would have given it.
     QJsonValue toJsonValue(quint32 index) const;
 
-    // The URLs of one document mostly share their scheme and server. For a plain
-    // "scheme://server/path" text, a copy of the start parsed once with the path set on
-    // it is the QUrl that parsing the whole text gives, for a fraction of the work.
-    // False when the text is not of that form (then parse it whole).
-    bool plainUrl(const QString &text, QUrl &out) const;
-
     // What a record's fromJson is handed while it is read from a tree: its JsonKeyReader
     // finds the node through the innermost Reading of its thread.
     static const QJsonValue &placeholder();
@@ -162,11 +156,7 @@ private:
 
     const char *m_bytes = nullptr;
     QByteArray m_keep; // holds m_bytes alive
-    std::vector<Node> m_nodes;
-    // The start of the last plain URL read, and the QUrl parsed from it when valid.
-    mutable QString m_urlStart;
-    mutable std::optional<QUrl> m_urlStartParsed;
-};
+    std::vector<Node> m_nodes;};
 
 // --- codecs --------------------------------------------------------------------
 // JsonCodec<T>::decode returns false and fills `error` (path relative to the value);

@@ -348,6 +348,10 @@ void TestCatalogueBytes::urlsAreTheSameBothWays()
         const QUrl &a = fromBytes->images.at(i).downloadURL;
         const QUrl &b = fromTree->images.at(i).downloadURL;
         QCOMPARE(a, b);
+        // Both ways share the parsing of a common start: Qt's reading of the whole text
+        // is the reference.
+        QCOMPARE(a, QUrl(paths.at(i), QUrl::TolerantMode));
+        QCOMPARE(a.toString(QUrl::FullyEncoded), QUrl(paths.at(i), QUrl::TolerantMode).toString(QUrl::FullyEncoded));
         QCOMPARE(a.toString(QUrl::FullyEncoded), b.toString(QUrl::FullyEncoded));
         QCOMPARE(a.toString(), b.toString());
         QCOMPARE(a.host(), b.host());
