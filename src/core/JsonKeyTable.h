@@ -156,7 +156,8 @@ private:
 
     const char *m_bytes = nullptr;
     QByteArray m_keep; // holds m_bytes alive
-    std::vector<Node> m_nodes;};
+    std::vector<Node> m_nodes;
+};
 
 // --- codecs --------------------------------------------------------------------
 // JsonCodec<T>::decode returns false and fills `error` (path relative to the value);

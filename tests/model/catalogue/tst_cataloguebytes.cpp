@@ -120,6 +120,7 @@ void TestCatalogueBytes::oddValueGivesTheSameResultBothWays_data()
     row("unicode escapes", text, "\"caf\\u00e9 \\u20AC\"", true);
     row("escaped surrogate pair", text, "\"\\ud83c\\udf7a\"", true);
     row("escaped lone surrogate", text, "\"x\\ud800y\"", true);
+    row("escaped NUL", text, "\"a\\u0000b\"", true);
     row("unknown escape", text, "\"\\x41\"", false);
     row("short unicode escape", text, "\"\\u12\"", false);
     row("UTF-8 text", text, "\"ca\xc3\xb1" "as\"", true);
