@@ -1,8 +1,9 @@
 // Typed decode of a large catalogue beside the bare parse of the same bytes, its
-// encode, and the memory the decoded catalogue keeps.
+// encode, the memory the decoded catalogue keeps and the peak memory of decoding it.
 
 #include "LargeCatalogue.h"
 
+#include "core/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"
 
 #include <QFile>
@@ -29,6 +30,27 @@ double residentMegabytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The most memory the process has held since the last resetPeak (VmHWM), in megabytes.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 void setFileSize(benchmark::State &state)
@@ -94,10 +116,32 @@ void BM_ResidentMemory(benchmark::State &state)
 }
 }
 
+// The peak above the resident memory before decoding: the bytes are held by the caller
+// throughout, so this is what the decode adds at its worst. Once straight from the bytes
+// (what ApplicationInformation::decode does) and once through Qt's parsed tree.
+template <bool throughQtTree>
+void BM_PeakMemory(benchmark::State &state)
+{
+    largeCatalogue();
+    for (auto _ : state) {
+        resetPeak();
+        const double before = residentMegabytes();
+        resetPeak();
+        JsonResult<ApplicationInformation> info = throughQtTree
+            ? decodeJsonValue<ApplicationInformation>(*parseJSON(largeCatalogue()))
+            : ApplicationInformation::decode(largeCatalogue());
+        state.counters["peak_MB"] = peakMegabytes() - before;
+        benchmark::DoNotOptimize(info);
+    }
+    state.counters["file_MB"] = double(largeCatalogue().size()) / (1024.0 * 1024.0);
+}
+
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedFromParsedTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_PeakMemory, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_PeakMemory, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -41,6 +41,18 @@ JsonResult<QJsonValue> parseJSON(const QByteArray &data);
 template <class T>
 JsonResult<T> decodeJSON(const QByteArray &data)
 {
+    if constexpr (JsonTreeDecodable<T>::value) {
+        // Straight from the bytes where the scan takes the document on; the values and
+        // errors are those of the tree below.
+        JsonTree tree;
+        if (tree.parse(data)) {
+            T out{};
+            JsonError error;
+            if (!decodeJsonNode<T>(tree, tree.root(), out, error))
+                return error;
+            return out;
+        }
+    }
     auto parsed = parseJSON(data);
     if (!parsed.ok())
         return parsed.error();

@@ -1,9 +1,11 @@
 #include "core/JsonKeyTable.h"
 
+#include <QByteArrayView>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -140,6 +142,14 @@ bool JsonCodec<QString>::decode(const QJsonValue &json, QString &out, JsonError 
     return true;
 }
 
+bool JsonCodec<QString>::decodeNode(const JsonTree &tree, quint32 index, QString &out, JsonError &error)
+{
+    if (tree.node(index).kind != JsonTree::Node::String)
+        return decode(tree.toJsonValue(index), out, error);
+    out = tree.string(index);
+    return true;
+}
+
 namespace {
 bool isHexDigit(char16_t c)
 {
@@ -178,16 +188,80 @@ bool JsonCodec<QUrl>::decode(const QJsonValue &json, QUrl &out, JsonError &error
         error = typeError("a URL text", json);
         return false;
     }
-    const QString text = json.toString();
+    return decodeText(json.toString(), out, error);
+}
+
+bool JsonCodec<QUrl>::decodeNode(const JsonTree &tree, quint32 index, QUrl &out, JsonError &error)
+{
+    if (tree.node(index).kind != JsonTree::Node::String)
+        return decode(tree.toJsonValue(index), out, error);
+    return decodeText(tree.string(index), out, error);
+}
+
+namespace {
+// The URLs of a document mostly share their scheme and server. For a plain
+// "scheme://server/path" text, a copy of the QUrl of that start with the path set on it
+// is the QUrl the whole text parses to (the parse sets the path the same way), for a
+// fraction of the work, and it shares the scheme and host strings with its siblings.
+// False when the text is not of that form: then it is parsed whole.
+struct UrlStart {
+    QString text;
+    std::optional<QUrl> parsed; // none when the start alone is no valid URL
+};
+thread_local UrlStart lastUrlStart;
+
+bool urlFromSharedStart(const QString &text, QUrl &out)
+{
+    // The caller has checked the characters (isPlainUrlText). No query or fragment, and
+    // a scheme that QUrl reads as one.
+    if (text.contains(u'?') || text.contains(u'#'))
+        return false;
+    const qsizetype schemeEnd = text.indexOf(u"://");
+    if (schemeEnd <= 0)
+        return false;
+    for (qsizetype i = 0; i < schemeEnd; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!letter && (i == 0 || !((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.')))
+            return false;
+    }
+    const qsizetype pathStart = text.indexOf(u'/', schemeEnd + 3);
+    if (pathStart < 0)
+        return false;
+    UrlStart &start = lastUrlStart;
+    if (QStringView(text).left(pathStart) != start.text) {
+        start.text = text.left(pathStart);
+        QUrl parsed(start.text, QUrl::TolerantMode);
+        if (parsed.isValid())
+            start.parsed = std::move(parsed);
+        else
+            start.parsed.reset();
+    }
+    if (!start.parsed)
+        return false;
+    QUrl url = *start.parsed;
+    url.setPath(text.mid(pathStart), QUrl::TolerantMode);
+    if (!url.isValid())
+        return false;
+    out = std::move(url);
+    return true;
+}
+}
+
+bool JsonCodec<QUrl>::decodeText(const QString &text, QUrl &out, JsonError &error)
+{
     // Strict parsing only adds the character checks to the tolerant one; text made of
     // nothing but the characters a URL may hold (and well-formed %-escapes) passes them,
     // so it takes the cheaper tolerant parse with the same result.
-    QUrl url(text, isPlainUrlText(text) ? QUrl::TolerantMode : QUrl::StrictMode);
+    const bool plain = isPlainUrlText(text);
+    if (plain && urlFromSharedStart(text, out))
+        return true;
+    QUrl url(text, plain ? QUrl::TolerantMode : QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid()) {
-        error = {QString(), QStringLiteral("not a URL: %1").arg(describeJsonValue(json))};
+        error = {QString(), QStringLiteral("not a URL: %1").arg(describeJsonValue(QJsonValue(text)))};
         return false;
     }
-    out = url;
+    out = std::move(url);
     return true;
 }
 
@@ -218,6 +292,23 @@ QJsonValue JsonCodec<QDateTime>::encode(const QDateTime &value)
 
 JsonKeyReader::JsonKeyReader(const QJsonValue &json)
 {
+    const JsonTree::Reading *reading = JsonTree::Reading::current();
+    if (reading && &json == &JsonTree::placeholder()) {
+        const JsonTree &tree = reading->tree();
+        const JsonTree::Node &node = tree.node(reading->index());
+        if (node.kind != JsonTree::Node::Object) {
+            m_ok = false;
+            m_error = typeError("an object", tree.toJsonValue(reading->index()));
+            return;
+        }
+        m_tree = &tree;
+        m_objectIndex = reading->index();
+        m_firstMember = m_objectIndex + 1;
+        m_membersEnd = node.next;
+        m_memberCount = node.count;
+        m_cursor = m_firstMember;
+        return;
+    }
     if (!json.isObject()) {
         m_ok = false;
         m_error = typeError("an object", json);
@@ -226,14 +317,23 @@ JsonKeyReader::JsonKeyReader(const QJsonValue &json)
     m_object = json.toObject();
 }
 
+const QJsonObject &JsonKeyReader::object() const
+{
+    if (m_tree && !m_objectBuilt) {
+        m_object = m_tree->toJsonValue(m_objectIndex).toObject();
+        m_objectBuilt = true;
+    }
+    return m_object;
+}
+
 bool JsonKeyReader::contains(const char *key) const
 {
-    return m_object.contains(QString::fromUtf8(key));
+    return object().contains(QString::fromUtf8(key));
 }
 
 QJsonValue JsonKeyReader::raw(const char *key) const
 {
-    return m_object.value(QString::fromUtf8(key));
+    return object().value(QString::fromUtf8(key));
 }
 
 void JsonKeyReader::fail(const char *key, const QString &reason)
@@ -248,3 +348,425 @@ void JsonKeyReader::failWith(const char *key, const JsonError &inner)
     m_ok = false;
     m_error = inner.under(QString::fromUtf8(key));
 }
+
+// --- JsonTree ----------------------------------------------------------------------
+
+const QJsonValue &JsonTree::placeholder()
+{
+    static const QJsonValue value(QJsonValue::Undefined);
+    return value;
+}
+
+QString JsonTree::string(quint32 index) const
+{
+    const Node &node = m_nodes[index];
+    const char *text = m_bytes + node.text.offset;
+    if (node.stringFlags & Node::Escaped)
+        return unescape(text, node.text.length);
+    if (node.stringFlags & Node::NonAscii)
+        return QString::fromUtf8(text, node.text.length);
+    return QString::fromLatin1(text, node.text.length);
+}
+
+namespace {
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+}
+
+// Escapes are turned into UTF-16 units one by one, as Qt's parser does (so a \u escape of
+// half a surrogate pair stays such a unit); the text between escapes is UTF-8, checked
+// by the scan.
+QString JsonTree::unescape(const char *text, quint32 length) const
+{
+    QString out;
+    out.reserve(length);
+    const char *end = text + length;
+    const char *run = text;
+    bool runIsAscii = true;
+    auto flush = [&](const char *upTo) {
+        if (upTo == run)
+            return;
+        if (runIsAscii)
+            out.append(QLatin1StringView(run, upTo - run));
+        else
+            out.append(QString::fromUtf8(run, upTo - run));
+    };
+    for (const char *p = text; p < end;) {
+        if (*p != '\\') {
+            if (static_cast<unsigned char>(*p) >= 0x80)
+                runIsAscii = false;
+            ++p;
+            continue;
+        }
+        flush(p);
+        const char escaped = p[1];
+        p += 2;
+        switch (escaped) {
+        case '"': out.append(QLatin1Char('"')); break;
+        case '\\': out.append(QLatin1Char('\\')); break;
+        case '/': out.append(QLatin1Char('/')); break;
+        case 'b': out.append(QLatin1Char('\b')); break;
+        case 'f': out.append(QLatin1Char('\f')); break;
+        case 'n': out.append(QLatin1Char('\n')); break;
+        case 'r': out.append(QLatin1Char('\r')); break;
+        case 't': out.append(QLatin1Char('\t')); break;
+        case 'u': {
+            char16_t unit = 0;
+            for (int i = 0; i < 4; ++i)
+                unit = char16_t(unit << 4 | hexValue(p[i]));
+            out.append(QChar(unit));
+            p += 4;
+            break;
+        }
+        }
+        run = p;
+        runIsAscii = true;
+    }
+    flush(end);
+    return out;
+}
+
+QJsonValue JsonTree::toJsonValue(quint32 index) const
+{
+    const Node &node = m_nodes[index];
+    switch (node.kind) {
+    case Node::Null:
+        return QJsonValue(QJsonValue::Null);
+    case Node::False:
+        return false;
+    case Node::True:
+        return true;
+    case Node::Integer:
+        return QJsonValue(node.integer);
+    case Node::Double:
+        return QJsonValue(node.number);
+    case Node::String:
+        return QJsonValue(string(index));
+    case Node::Array: {
+        QJsonArray array;
+        for (quint32 i = 0, element = index + 1; i < node.count; ++i, element = m_nodes[element].next)
+            array.append(toJsonValue(element));
+        return array;
+    }
+    case Node::Object: {
+        QJsonObject object;
+        for (quint32 i = 0, member = index + 1; i < node.count; ++i, member = m_nodes[member].next) {
+            const Node &m = m_nodes[member];
+            object.insert(QString::fromUtf8(m_bytes + m.keyOffset, m.keyLength), toJsonValue(member));
+        }
+        return object;
+    }
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+// One pass over the bytes. Every check that fails returns false: the ordinary parser
+// then reads the document and reports what it makes of it.
+struct JsonTreeParser {
+    using Node = JsonTree::Node;
+
+    // Well below Qt's own limit, so that a document deep enough for Qt to refuse is
+    // never taken here.
+    static constexpr int maximumDepth = 512;
+
+    const char *begin;
+    const char *p;
+    const char *end;
+    std::vector<Node> &nodes;
+    int depth = 0;
+
+    void skipSpace()
+    {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool literal(const char *word, qsizetype length)
+    {
+        if (end - p < length || std::memcmp(p, word, length) != 0)
+            return false;
+        p += length;
+        return true;
+    }
+
+    // At the opening quote; leaves p after the closing one.
+    bool string(Node::Text &text, quint8 &flags)
+    {
+        const char *start = ++p;
+        flags = 0;
+        while (p < end) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '"')
+                break;
+            if (c == '\\') {
+                flags |= Node::Escaped;
+                if (end - p < 2)
+                    return false;
+                switch (p[1]) {
+                case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+                    p += 2;
+                    continue;
+                case 'u':
+                    if (end - p < 6)
+                        return false;
+                    for (int i = 2; i < 6; ++i) {
+                        if (hexValue(p[i]) < 0)
+                            return false;
+                    }
+                    p += 6;
+                    continue;
+                default:
+                    return false;
+                }
+            }
+            if (c < 0x20)
+                return false;
+            if (c >= 0x80)
+                flags |= Node::NonAscii;
+            ++p;
+        }
+        if (p >= end)
+            return false;
+        text.offset = quint32(start - begin);
+        text.length = quint32(p - start);
+        ++p;
+        if ((flags & Node::NonAscii) && !QByteArrayView(start, text.length).isValidUtf8())
+            return false;
+        return true;
+    }
+
+    bool number(Node &node)
+    {
+        const char *start = p;
+        if (p < end && *p == '-')
+            ++p;
+        if (p < end && *p == '0') {
+            ++p;
+        } else if (p < end && *p >= '1' && *p <= '9') {
+            while (p < end && isDigit(*p))
+                ++p;
+        } else {
+            return false;
+        }
+        bool integral = true;
+        if (p < end && *p == '.') {
+            integral = false;
+            ++p;
+            if (p >= end || !isDigit(*p))
+                return false;
+            while (p < end && isDigit(*p))
+                ++p;
+        }
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            integral = false;
+            ++p;
+            if (p < end && (*p == '+' || *p == '-'))
+                ++p;
+            if (p >= end || !isDigit(*p))
+                return false;
+            while (p < end && isDigit(*p))
+                ++p;
+        }
+        // Like Qt: an integer that fits is kept exactly, anything else becomes a double.
+        if (integral) {
+            qint64 value = 0;
+            const auto [last, ec] = std::from_chars(start, p, value);
+            if (ec == std::errc() && last == p) {
+                node.kind = Node::Integer;
+                node.integer = value;
+                return true;
+            }
+        }
+        double value = 0;
+        const auto [last, ec] = std::from_chars(start, p, value);
+        if (ec != std::errc() || last != p || !std::isfinite(value))
+            return false;
+        node.kind = Node::Double;
+        node.number = value;
+        return true;
+    }
+
+    bool value(quint32 keyOffset, quint32 keyLength)
+    {
+        if (p >= end)
+            return false;
+        const quint32 index = quint32(nodes.size());
+        nodes.emplace_back();
+        nodes[index].keyOffset = keyOffset;
+        nodes[index].keyLength = keyLength;
+        bool ok = true;
+        switch (*p) {
+        case '{':
+            ok = object(index);
+            break;
+        case '[':
+            ok = array(index);
+            break;
+        case '"': {
+            Node::Text text{};
+            quint8 flags = 0;
+            ok = string(text, flags);
+            nodes[index].kind = Node::String;
+            nodes[index].text = text;
+            nodes[index].stringFlags = flags;
+            break;
+        }
+        case 't':
+            ok = literal("true", 4);
+            nodes[index].kind = Node::True;
+            break;
+        case 'f':
+            ok = literal("false", 5);
+            nodes[index].kind = Node::False;
+            break;
+        case 'n':
+            ok = literal("null", 4);
+            nodes[index].kind = Node::Null;
+            break;
+        default:
+            ok = number(nodes[index]);
+            break;
+        }
+        nodes[index].next = quint32(nodes.size());
+        return ok;
+    }
+
+    bool array(quint32 index)
+    {
+        if (++depth > maximumDepth)
+            return false;
+        ++p;
+        skipSpace();
+        quint32 count = 0;
+        if (p < end && *p == ']') {
+            ++p;
+        } else {
+            for (;;) {
+                if (!value(0, 0))
+                    return false;
+                ++count;
+                skipSpace();
+                if (p < end && *p == ',') {
+                    ++p;
+                    skipSpace();
+                    continue;
+                }
+                if (p < end && *p == ']') {
+                    ++p;
+                    break;
+                }
+                return false;
+            }
+        }
+        --depth;
+        nodes[index].kind = Node::Array;
+        nodes[index].count = count;
+        return true;
+    }
+
+    bool object(quint32 index)
+    {
+        if (++depth > maximumDepth)
+            return false;
+        ++p;
+        skipSpace();
+        quint32 count = 0;
+        if (p < end && *p == '}') {
+            ++p;
+        } else {
+            for (;;) {
+                if (p >= end || *p != '"')
+                    return false;
+                Node::Text key{};
+                quint8 flags = 0;
+                // An escaped key would have to be compared decoded: left to Qt's parser.
+                if (!string(key, flags) || (flags & Node::Escaped))
+                    return false;
+                skipSpace();
+                if (p >= end || *p != ':')
+                    return false;
+                ++p;
+                skipSpace();
+                if (!value(key.offset, key.length))
+                    return false;
+                ++count;
+                skipSpace();
+                if (p < end && *p == ',') {
+                    ++p;
+                    skipSpace();
+                    continue;
+                }
+                if (p < end && *p == '}') {
+                    ++p;
+                    break;
+                }
+                return false;
+            }
+        }
+        --depth;
+        nodes[index].kind = Node::Object;
+        nodes[index].count = count;
+        return !hasDuplicateKey(index, count);
+    }
+
+    // Qt keeps the last of equal keys; a record reading the first would differ, so such
+    // an object is left to Qt's parser.
+    bool hasDuplicateKey(quint32 index, quint32 count) const
+    {
+        if (count < 2)
+            return false;
+        if (count <= 32) {
+            quint32 members[32];
+            quint32 member = index + 1;
+            for (quint32 i = 0; i < count; ++i, member = nodes[member].next) {
+                const Node &node = nodes[member];
+                for (quint32 j = 0; j < i; ++j) {
+                    const Node &other = nodes[members[j]];
+                    if (other.keyLength == node.keyLength
+                        && std::memcmp(begin + other.keyOffset, begin + node.keyOffset, node.keyLength) == 0)
+                        return true;
+                }
+                members[i] = member;
+            }
+            return false;
+        }
+        std::vector<QByteArrayView> keys;
+        keys.reserve(count);
+        for (quint32 i = 0, member = index + 1; i < count; ++i, member = nodes[member].next)
+            keys.emplace_back(begin + nodes[member].keyOffset, qsizetype(nodes[member].keyLength));
+        std::sort(keys.begin(), keys.end());
+        return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+    }
+};
+
+bool JsonTree::parse(const QByteArray &bytes)
+{
+    m_nodes.clear();
+    m_keep = bytes;
+    m_bytes = m_keep.constData();
+    // Offsets are 32-bit.
+    if (bytes.size() >= qsizetype(std::numeric_limits<quint32>::max()))
+        return false;
+    // About one value for every 20 bytes of a typical answer.
+    m_nodes.reserve(size_t(bytes.size() / 16 + 16));
+    JsonTreeParser parser{m_bytes, m_bytes, m_bytes + bytes.size(), m_nodes};
+    parser.skipSpace();
+    // Qt takes only an object or an array as a document.
+    if (parser.p >= parser.end || (*parser.p != '{' && *parser.p != '['))
+        return false;
+    if (!parser.value(0, 0))
+        return false;
+    parser.skipSpace();
+    return parser.p == parser.end;
+}
+

@@ -30,10 +30,12 @@
 #include <QUrl>
 
 #include <concepts>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 struct JsonError {
     QString path;   // empty for the value itself
@@ -78,6 +80,85 @@ private:
 // The app's date format in every JSON document, read and written in local time.
 inline constexpr const char *jsonDateFormat = "dd-MM-yyyy HH:mm:ss";
 
+// --- a document read without Qt's tree ---------------------------------------------
+// Large answers (the catalogue) are read straight from their bytes: the document is
+// scanned once into a flat list of nodes that point into the bytes, and records take
+// their values from there, so no QJsonObject, QJsonArray or intermediate string is
+// built. The scan only takes on plain, unambiguous JSON; anything else (a syntax error,
+// a duplicate key, an escaped key, a number out of range, deep nesting...) makes parse()
+// return false and the caller reads the document the ordinary way, which gives the
+// same values and words the same errors.
+class JsonTree {
+public:
+    struct Node {
+        enum Kind : quint8 { Null, False, True, Integer, Double, String, Array, Object };
+        enum StringFlag : quint8 { Escaped = 1, NonAscii = 2 };
+        struct Text {
+            quint32 offset;
+            quint32 length;
+        };
+
+        Kind kind = Null;
+        quint8 stringFlags = 0;
+        quint32 keyOffset = 0; // a member of an object: its key in the bytes
+        quint32 keyLength = 0;
+        quint32 next = 0; // the node after this one and everything inside it
+        union {
+            qint64 integer;
+            double number;
+            Text text;      // String: the bytes between the quotes, escapes included
+            quint32 count;  // Array, Object: number of elements or members
+        };
+
+        Node() : integer(0) {}
+    };
+
+    // False when the bytes are not JSON of the plain kind described above.
+    bool parse(const QByteArray &bytes);
+
+    quint32 root() const { return 0; }
+    const Node &node(quint32 index) const { return m_nodes[index]; }
+    QString string(quint32 index) const; // the text of a String node
+    bool keyEquals(const Node &member, const char *key, quint32 keyLength) const
+    {
+        return member.keyLength == keyLength && std::memcmp(m_bytes + member.keyOffset, key, keyLength) == 0;
+    }
+    // The value as Qt's parser would have given it.
+    QJsonValue toJsonValue(quint32 index) const;
+
+    // What a record's fromJson is handed while it is read from a tree: its JsonKeyReader
+    // finds the node through the innermost Reading of its thread.
+    static const QJsonValue &placeholder();
+    class Reading {
+    public:
+        Reading(const JsonTree &tree, quint32 index) : m_outer(s_current), m_tree(&tree), m_index(index)
+        {
+            s_current = this;
+        }
+        ~Reading() { s_current = m_outer; }
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+
+        static const Reading *current() { return s_current; }
+        const JsonTree &tree() const { return *m_tree; }
+        quint32 index() const { return m_index; }
+
+    private:
+        static inline thread_local const Reading *s_current = nullptr;
+        const Reading *m_outer;
+        const JsonTree *m_tree;
+        quint32 m_index;
+    };
+
+private:
+    friend struct JsonTreeParser;
+    QString unescape(const char *text, quint32 length) const;
+
+    const char *m_bytes = nullptr;
+    QByteArray m_keep; // holds m_bytes alive
+    std::vector<Node> m_nodes;
+};
+
 // --- codecs --------------------------------------------------------------------
 // JsonCodec<T>::decode returns false and fills `error` (path relative to the value);
 // JsonCodec<T>::encode gives the JSON form. Records, enumerations, lists and maps plug in
@@ -107,6 +188,19 @@ concept JsonEnumeration = std::is_enum_v<E> && requires(const QJsonValue &json, 
 } && (JsonEnumerationWithError<E> || requires(const QJsonValue &json, E &out) {
     { jsonDecodeEnum(json, out) } -> std::same_as<bool>;
 });
+
+// A record whose fromJson hands its argument to a JsonKeyReader and reads nothing else
+// of it may say so with `static constexpr bool jsonKeyTableOnly = true;`: it is then
+// read straight from a JsonTree when its document is decoded from bytes.
+template <class T>
+concept JsonTreeReadableRecord = requires {
+    requires T::jsonKeyTableOnly;
+};
+
+// Decodes the node at `index` as JsonCodec<T>::decode would decode its QJsonValue: through
+// the codec's decodeNode where it has one, else through the node's QJsonValue.
+template <class T>
+bool decodeJsonNode(const JsonTree &tree, quint32 index, T &out, JsonError &error);
 
 template <>
 struct JsonCodec<bool> {
@@ -143,12 +237,16 @@ struct JsonCodec<double> {
 template <>
 struct JsonCodec<QString> {
     static bool decode(const QJsonValue &json, QString &out, JsonError &error);
+    static bool decodeNode(const JsonTree &tree, quint32 index, QString &out, JsonError &error);
     static QJsonValue encode(const QString &value) { return value; }
 };
 
 template <>
 struct JsonCodec<QUrl> {
     static bool decode(const QJsonValue &json, QUrl &out, JsonError &error);
+    static bool decodeNode(const JsonTree &tree, quint32 index, QUrl &out, JsonError &error);
+    // The checks of decode on a text already taken out of its JSON value.
+    static bool decodeText(const QString &text, QUrl &out, JsonError &error);
     static QJsonValue encode(const QUrl &value) { return value.toString(QUrl::FullyEncoded); }
 };
 
@@ -180,6 +278,12 @@ struct JsonCodec<T> {
         }
         out = std::move(result).value();
         return true;
+    }
+    static bool decodeNode(const JsonTree &tree, quint32 index, T &out, JsonError &error)
+        requires JsonTreeReadableRecord<T>
+    {
+        const JsonTree::Reading reading(tree, index);
+        return decode(JsonTree::placeholder(), out, error);
     }
     static QJsonValue encode(const T &value) { return QJsonValue(value.toJson()); }
 };
@@ -225,6 +329,28 @@ struct JsonCodec<QList<T>> {
                 return false;
             }
             items.append(std::move(item));
+        }
+        out = std::move(items);
+        return true;
+    }
+    static bool decodeNode(const JsonTree &tree, quint32 index, QList<T> &out, JsonError &error)
+    {
+        const JsonTree::Node &array = tree.node(index);
+        if (array.kind != JsonTree::Node::Array)
+            return decode(tree.toJsonValue(index), out, error);
+        QList<T> items;
+        items.reserve(array.count);
+        quint32 element = index + 1;
+        for (qsizetype i = 0; i < qsizetype(array.count); ++i, element = tree.node(element).next) {
+            if (tree.node(element).kind == JsonTree::Node::Null) {
+                error = JsonError{QString(), QStringLiteral("null element")}.underIndex(i);
+                return false;
+            }
+            JsonError inner;
+            if (!decodeJsonNode<T>(tree, element, items.emplaceBack(), inner)) {
+                error = inner.underIndex(i);
+                return false;
+            }
         }
         out = std::move(items);
         return true;
@@ -296,6 +422,12 @@ struct JsonCodec<T> {
         out = std::move(result).value();
         return true;
     }
+    static bool decodeNode(const JsonTree &tree, quint32 index, T &out, JsonError &error)
+        requires JsonTreeReadableRecord<T>
+    {
+        const JsonTree::Reading reading(tree, index);
+        return decode(JsonTree::placeholder(), out, error);
+    }
 };
 
 QString describeJsonValue(const QJsonValue &json);
@@ -305,6 +437,27 @@ QString JsonCodec<E>::describeJson(const QJsonValue &json)
 {
     return describeJsonValue(json);
 }
+
+template <class T>
+concept JsonCodecReadsTrees = requires(const JsonTree &tree, quint32 index, T &out, JsonError &error) {
+    { JsonCodec<T>::decodeNode(tree, index, out, error) } -> std::same_as<bool>;
+};
+
+template <class T>
+bool decodeJsonNode(const JsonTree &tree, quint32 index, T &out, JsonError &error)
+{
+    if constexpr (JsonCodecReadsTrees<T>)
+        return JsonCodec<T>::decodeNode(tree, index, out, error);
+    else
+        return JsonCodec<T>::decode(tree.toJsonValue(index), out, error);
+}
+
+// The types whose documents gain from being read as a JsonTree: records that allow it
+// and lists of them.
+template <class T>
+struct JsonTreeDecodable : std::bool_constant<JsonTreeReadableRecord<T>> {};
+template <class T>
+struct JsonTreeDecodable<QList<T>> : JsonTreeDecodable<T> {};
 
 // Decodes a bare value of type T (no key around it).
 template <class T>
@@ -343,6 +496,17 @@ public:
     {
         if (!m_ok)
             return;
+        if (m_tree) {
+            const qint64 member = findMember(key);
+            if (member < 0)
+                return fail(key, QStringLiteral("required key absent"));
+            if (m_tree->node(quint32(member)).kind == JsonTree::Node::Null)
+                return fail(key, QStringLiteral("required value is null"));
+            JsonError inner;
+            if (!decodeJsonNode<T>(*m_tree, quint32(member), field, inner))
+                return failWith(key, inner);
+            return;
+        }
         const QJsonValue value = lookup(key);
         if (value.isUndefined())
             return fail(key, QStringLiteral("required key absent"));
@@ -358,6 +522,19 @@ public:
     {
         if (!m_ok)
             return;
+        if (m_tree) {
+            const qint64 member = findMember(key);
+            if (member < 0 || m_tree->node(quint32(member)).kind == JsonTree::Node::Null) {
+                field.reset();
+                return;
+            }
+            JsonError inner;
+            if (!decodeJsonNode<T>(*m_tree, quint32(member), field.emplace(), inner)) {
+                field.reset();
+                return failWith(key, inner);
+            }
+            return;
+        }
         const QJsonValue value = lookup(key);
         if (value.isUndefined() || value.isNull()) {
             field.reset();
@@ -372,7 +549,8 @@ public:
 
     bool ok() const { return m_ok; }
     const JsonError &error() const { return m_error; }
-    const QJsonObject &object() const { return m_object; }
+    // Read from a tree, the object is built on first asking.
+    const QJsonObject &object() const;
     bool contains(const char *key) const;
     QJsonValue raw(const char *key) const;
 
@@ -390,6 +568,25 @@ public:
     }
 
 private:
+    // The member named `key` of the tree's object, or -1. Records read their keys in
+    // about the order the server writes them, so the search starts after the last find.
+    qint64 findMember(const char *key)
+    {
+        const quint32 length = quint32(std::strlen(key));
+        quint32 member = m_cursor;
+        for (quint32 n = 0; n < m_memberCount; ++n) {
+            if (member == m_membersEnd)
+                member = m_firstMember;
+            const JsonTree::Node &node = m_tree->node(member);
+            if (m_tree->keyEquals(node, key, length)) {
+                m_cursor = node.next;
+                return member;
+            }
+            member = node.next;
+        }
+        return -1;
+    }
+
     QJsonValue lookup(const char *key) const
     {
         // Key-table keys are ASCII literals: finding them as Latin-1 spares building a
@@ -399,9 +596,17 @@ private:
         return m_object.value(QString::fromUtf8(key));
     }
 
-    QJsonObject m_object;
+    mutable QJsonObject m_object;
     bool m_ok = true;
     JsonError m_error;
+    // Set when reading a JsonTree's object node; m_object is then empty until asked for.
+    const JsonTree *m_tree = nullptr;
+    quint32 m_objectIndex = 0;
+    quint32 m_firstMember = 0;
+    quint32 m_membersEnd = 0;
+    quint32 m_memberCount = 0;
+    quint32 m_cursor = 0;
+    mutable bool m_objectBuilt = false;
 };
 
 // --- writing one record ------------------------------------------------------------

@@ -15,6 +15,8 @@ struct Attribute {
 
         bool operator==(const SortableElement &) const = default;
 
+        static constexpr bool jsonKeyTableOnly = true;
+
         static JsonResult<SortableElement> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
     };
@@ -39,6 +41,8 @@ struct Attribute {
     bool acceptsEditedText(const QString &resultingText) const;
     // The choices ordered by position; equal positions keep the catalogue's order.
     QList<SortableElement> sortedValues() const;
+
+    static constexpr bool jsonKeyTableOnly = true;
 
     static JsonResult<Attribute> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;

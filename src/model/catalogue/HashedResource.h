@@ -22,6 +22,8 @@ struct HashedResource {
     // were given: the cache knows files by their hash only.
     bool operator==(const HashedResource &other) const { return cacheKey == other.cacheKey; }
 
+    static constexpr bool jsonKeyTableOnly = true;
+
     static JsonResult<HashedResource> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;
 };

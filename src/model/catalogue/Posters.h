@@ -17,6 +17,8 @@ struct Posters {
 
         bool operator==(const SupportType &) const = default;
 
+        static constexpr bool jsonKeyTableOnly = true;
+
         static JsonResult<SupportType> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
     };
@@ -27,6 +29,8 @@ struct Posters {
         QString name;
 
         bool operator==(const Classification &) const = default;
+
+        static constexpr bool jsonKeyTableOnly = true;
 
         static JsonResult<Classification> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
@@ -41,6 +45,8 @@ struct Posters {
 
             bool operator==(const Language &) const = default;
 
+            static constexpr bool jsonKeyTableOnly = true;
+
             static JsonResult<Language> fromJson(const QJsonValue &json);
             QJsonObject toJson() const;
         };
@@ -52,6 +58,8 @@ struct Posters {
             qint64 position = 0;
 
             bool operator==(const Support &) const = default;
+
+            static constexpr bool jsonKeyTableOnly = true;
 
             static JsonResult<Support> fromJson(const QJsonValue &json);
             QJsonObject toJson() const;
@@ -77,6 +85,8 @@ struct Posters {
         // The picture the picker shows: that of the first language marked default.
         std::optional<HashedResource> pickerImage() const;
 
+        static constexpr bool jsonKeyTableOnly = true;
+
         static JsonResult<Promotion> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
     };
@@ -92,6 +102,8 @@ struct Posters {
     QList<Classification> offeredClassifications(const QList<Promotion> &shown) const;
     // Promotions by position; equal positions keep the catalogue's order.
     static QList<Promotion> sortedByPosition(QList<Promotion> promotions);
+
+    static constexpr bool jsonKeyTableOnly = true;
 
     static JsonResult<Posters> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;

@@ -47,6 +47,8 @@ struct Product {
 
         bool operator==(const ProductFormat &) const = default;
 
+        static constexpr bool jsonKeyTableOnly = true;
+
         static JsonResult<ProductFormat> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
     };
@@ -64,6 +66,8 @@ struct Product {
         std::optional<qint64> ageId;
 
         bool operator==(const Category &) const = default;
+
+        static constexpr bool jsonKeyTableOnly = true;
 
         static JsonResult<Category> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
@@ -88,6 +92,8 @@ struct Product {
     QList<ProductFormat> productList;
 
     bool operator==(const Product &) const = default;
+
+    static constexpr bool jsonKeyTableOnly = true;
 
     static JsonResult<Product> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;

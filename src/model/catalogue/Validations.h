@@ -42,6 +42,8 @@ struct Validations {
     // "archive_price_secondary"); none for any other name or when the catalogue has none.
     std::optional<HashedResource> priceDocument(const QString &keyName) const;
 
+    static constexpr bool jsonKeyTableOnly = true;
+
     static JsonResult<Validations> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;
 };
