@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/ui/AppWindow.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 
 #include <QByteArray>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class AppWindow;
 struct LoginResult;
 class QGuiApplication;
 class ViewController;

@@ -6,10 +6,10 @@
 #include <QMargins>
 #include <QPointer>
 #include <QRect>
+#include <QScrollArea>
 
 class QLineEdit;
 class QPropertyAnimation;
-class QScrollArea;
 
 // The base of every form screen: keeps the field being edited visible above the
 // on-screen keyboard, either by giving the form's scroll area a bottom inset of the

@@ -13,3 +13,8 @@ RequestErrorInfo requestErrorInfo(const NetworkError &error)
     }
     return info;
 }
+
+bool isServerResponseError(const NetworkError &error)
+{
+    return std::holds_alternative<ServerResponseError>(error);
+}

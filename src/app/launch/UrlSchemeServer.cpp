@@ -24,14 +24,14 @@ QString UrlSchemeServer::defaultName()
 
 bool UrlSchemeServer::listen()
 {
-    if (m_server->listen(m_name))
-        return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
+    // Asked first: listening would take the name over from a live instance.
     QLocalSocket probe;
     probe.connectToServer(m_name);
-    if (probe.waitForConnected(500))
-        return false; // a live instance
+    if (probe.waitForConnected(500)) {
+        probe.disconnectFromServer();
+        return false;
+    }
+    // Nobody answers: whatever socket file is left belongs to an ended instance.
     QLocalServer::removeServer(m_name);
     return m_server->listen(m_name);
 }

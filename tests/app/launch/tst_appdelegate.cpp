@@ -3,6 +3,7 @@
 // session files written when the app leaves the foreground, the return to it, the
 // root swap and the screen switcher, launch hand-offs and tapped notifications.
 #include "app/launch/AppDelegate.h"
+#include "app/launch/LaunchViewController.h"
 
 #include "LaunchFixture.h"
 #include "core/AppNotifications.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/StoredSettings.h"
 #include "platform/push/PushClient.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 
 #include <QGuiApplication>
@@ -144,10 +146,20 @@ void TestAppDelegate::firstScreenFollowsItsRoad()
     NotificationCenter::shared().addObserver(AppNotification::NeedToUpdateResources, &context,
                                              [&](const Notification &) { ++updatesAsked; });
 
+    // The launch screen may be replaced at once (a skipped login): count it as made.
+    int launchScreensMade = 0;
+    Storyboard::registerScene(QStringLiteral("LaunchScreen"), QStringLiteral("LaunchViewControllerIdentifier"), [&] {
+        ++launchScreensMade;
+        return new LaunchViewController;
+    });
+
     auto delegate = makeDelegate(online);
     AppSingleton::shared().restoreStoredSession();
     delegate->loadInitialViewController();
-    QCOMPARE(LaunchFixture::rootName(delegate->window()), firstRoot);
+    QCOMPARE(launchScreensMade, firstRoot == QLatin1String("LaunchViewController") ? 1 : 0);
+    // While the login request runs, the launch screen shows.
+    if (loginRequests == 1 || firstRoot != QLatin1String("LaunchViewController"))
+        QCOMPARE(LaunchFixture::rootName(delegate->window()), firstRoot);
     QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), finalRoot, 5000);
     QCOMPARE(m_fixture.loginRequests().size(), loginRequests);
     QCOMPARE(StoredSettings::boolValue(flagKey), flagAfter);
