@@ -10,3 +10,9 @@ velmo_add_test(tst_launch_appdelegate
 velmo_add_test(tst_launch_login
     SOURCES launch/tst_login.cpp launch/LaunchFixture.cpp launch/LaunchFixture.h
     LIBS velmo_app velmo_test_support TIMEOUT 120)
+# The run command's back office as the program it is: its login check.
+velmo_add_test(tst_launch_backofficelogin SOURCES launch/tst_backofficelogin.cpp LIBS velmo_core TIMEOUT 60)
+add_dependencies(tst_launch_backofficelogin velmo-backoffice)
+target_compile_definitions(tst_launch_backofficelogin PRIVATE
+    VELMO_BACKOFFICE_BINARY="$<TARGET_FILE:velmo-backoffice>"
+    VELMO_BACKOFFICE_DATA="${PROJECT_SOURCE_DIR}/tools/backoffice/data")

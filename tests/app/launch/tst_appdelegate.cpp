@@ -51,6 +51,8 @@ private slots:
     void tappedOrderNotificationOpensTheOrderList_data();
     void tappedOrderNotificationOpensTheOrderList();
     void lockOrientationHoldsTheMask();
+    void openedUrlReplacesBothValues();
+    void foregroundNotificationsShowEverything();
 
 private:
     std::unique_ptr<AppDelegate> makeDelegate(bool online);
@@ -360,6 +362,38 @@ void TestAppDelegate::lockOrientationHoldsTheMask()
     QCOMPARE(delegate.supportedInterfaceOrientations(), 30);
     lockOrientation(2, 1);
     QCOMPARE(delegate.supportedInterfaceOrientations(), 2);
+}
+
+void TestAppDelegate::openedUrlReplacesBothValues()
+{
+    AppDelegate delegate;
+    int posts = 0;
+    QObject context;
+    NotificationCenter::shared().addObserver(AppNotification::URLSchemeOpened, &context, [&](const Notification &) { ++posts; });
+    QVERIFY(delegate.openURL(QUrl(QStringLiteral("velmopedidos://login?login=ana%40velmo.es&token=T1"))));
+    QCOMPARE(AppSingleton::shared().autoLoginUser, std::optional<QString>(QStringLiteral("ana%40velmo.es")));
+    QCOMPARE(AppSingleton::shared().autoLoginToken, std::optional<QString>(QStringLiteral("T1")));
+    // A link without the token erases the earlier one; one without a query erases both.
+    QVERIFY(delegate.openURL(QUrl(QStringLiteral("velmopedidos://login?login=bea"))));
+    QCOMPARE(AppSingleton::shared().autoLoginUser, std::optional<QString>(QStringLiteral("bea")));
+    QVERIFY(!AppSingleton::shared().autoLoginToken);
+    QVERIFY(delegate.openURL(QUrl(QStringLiteral("velmopedidos://abrir"))));
+    QVERIFY(!AppSingleton::shared().autoLoginUser);
+    QCOMPARE(posts, 3);
+    // Another scheme neither changes the values nor tells anyone.
+    AppSingleton::shared().autoLoginUser = QStringLiteral("kept");
+    QVERIFY(!delegate.openURL(QUrl(QStringLiteral("otraapp://login?login=x&token=y"))));
+    QCOMPARE(AppSingleton::shared().autoLoginUser, std::optional<QString>(QStringLiteral("kept")));
+    QCOMPARE(posts, 3);
+}
+
+void TestAppDelegate::foregroundNotificationsShowEverything()
+{
+    AppDelegate delegate;
+    NotificationPresentationOptions options;
+    delegate.willPresentNotification(UserNotificationCenter::current(), DeliveredNotification{},
+                                     [&](NotificationPresentationOptions given) { options = given; });
+    QCOMPARE(int(options), 7);
 }
 
 QTEST_MAIN(TestAppDelegate)

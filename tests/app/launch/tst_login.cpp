@@ -50,6 +50,7 @@ private slots:
     void linksOpenTheServersPages();
     void downloadSwitchReportsItsState();
     void unwindEndsTheSession();
+    void returnKeyMovesToTheNextField();
 
 private:
     LoginViewController *login() const;
@@ -426,6 +427,24 @@ void TestLogin::unwindEndsTheSession()
     QVERIFY(login()->passwordTextField->text().isEmpty());
     QCOMPARE(login()->emailTextField->text(), ana);
     QVERIFY(AppSingleton::shared().loginResult);
+}
+
+void TestLogin::returnKeyMovesToTheNextField()
+{
+    showLogin();
+    m_delegate->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
+    login()->emailTextField->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(login()->emailTextField->hasFocus(), 2000);
+    QTest::keyClick(login()->emailTextField, Qt::Key_Return);
+    QVERIFY(login()->passwordTextField->hasFocus());
+    login()->emailTextField->setText(ana);
+    login()->passwordTextField->setText(QStringLiteral("clave"));
+    // The last field only gives the focus up; the return key never logs in.
+    QTest::keyClick(login()->passwordTextField, Qt::Key_Return);
+    QVERIFY(!login()->passwordTextField->hasFocus());
+    QTest::qWait(50);
+    QVERIFY(m_fixture.loginRequests().isEmpty());
 }
 
 QTEST_MAIN(TestLogin)
