@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -84,6 +85,26 @@ bool JsonCodec<qint64>::decode(const QJsonValue &json, qint64 &out, JsonError &e
     }
     out = a;
     return true;
+}
+
+bool JsonCodec<quint64>::decode(const QJsonValue &json, quint64 &out, JsonError &error)
+{
+    qint64 signedValue = 0;
+    if (!JsonCodec<qint64>::decode(json, signedValue, error))
+        return false;
+    if (signedValue < 0) {
+        error = typeError("a count of zero or more", json);
+        return false;
+    }
+    out = quint64(signedValue);
+    return true;
+}
+
+QJsonValue JsonCodec<quint64>::encode(quint64 value)
+{
+    // Beyond the signed range a JSON number would lose digits; writing the largest
+    // value that travels exactly is better than a wrapped negative count.
+    return qint64(std::min<quint64>(value, quint64(std::numeric_limits<qint64>::max())));
 }
 
 bool JsonCodec<int>::decode(const QJsonValue &json, int &out, JsonError &error)

@@ -120,6 +120,14 @@ struct JsonCodec<qint64> {
     static QJsonValue encode(qint64 value) { return value; }
 };
 
+// A count that cannot be negative. JSON numbers carry at most the signed 64-bit range,
+// so that range is what travels; a negative number fails.
+template <>
+struct JsonCodec<quint64> {
+    static bool decode(const QJsonValue &json, quint64 &out, JsonError &error);
+    static QJsonValue encode(quint64 value);
+};
+
 template <>
 struct JsonCodec<int> {
     static bool decode(const QJsonValue &json, int &out, JsonError &error);

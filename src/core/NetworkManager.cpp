@@ -4,7 +4,9 @@
 #include "core/orders/ActivationOrder.h"
 #include "core/orders/OrderList.h"
 #include "core/orders/PromotionOrder.h"
+#include "core/orders/SaveTextileOrder.h"
 #include "core/orders/SellingSheetOrder.h"
+#include "model/catalogue/ApplicationInformation.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
@@ -260,6 +262,20 @@ void NetworkManager::sendActivationOrder(const ActivationOrder &order,
                                                                      std::move(success), std::move(failure));
 }
 
+void NetworkManager::createTextileOrder(const SaveTextileOrder &order, Success<SaveTextileOrderResponse> success,
+                                        Failure failure)
+{
+    sendOrder<SaveTextileOrder, SaveTextileOrderResponse>(QStringLiteral("createTextileOrder"), order,
+                                                          std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchTextileOrder(qint64 orderId, Success<RetrieveTextileOrderResponse> success, Failure failure)
+{
+    request<RetrieveTextileOrderResponse>(
+        m_endpoints.address(QStringLiteral("retrieveTextileOrder")) + QLatin1Char('/') + QString::number(orderId),
+        Method::get, ParameterEncoding::urlMethodDependent, std::nullopt, std::move(success), std::move(failure));
+}
+
 void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &contents,
                                   Success<SimpleResponse> success, Failure failure)
 {
@@ -284,6 +300,27 @@ void NetworkManager::fetchUserProfile(Success<UserProfile> success, Failure fail
 {
     request<UserProfile>(m_endpoints.address(QStringLiteral("profileInformationURL")), Method::get,
                          ParameterEncoding::urlFormBody, std::nullopt, std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure)
+{
+    request<ApplicationInformation>(m_endpoints.address(QStringLiteral("appInformationURL")), Method::get,
+                                    ParameterEncoding::urlMethodDependent, std::nullopt, std::move(success),
+                                    std::move(failure));
+}
+
+void NetworkManager::fetchSellingSheetOrderList(Success<SellingSheetOrderListResponse> success, Failure failure)
+{
+    request<SellingSheetOrderListResponse>(m_endpoints.address(QStringLiteral("sellingSheetOrderListURL")),
+                                           Method::get, ParameterEncoding::urlFormBody, std::nullopt,
+                                           std::move(success), std::move(failure));
+}
+
+void NetworkManager::fetchActivationUserQuota(Success<ActivationsUserQuota> success, Failure failure)
+{
+    request<ActivationsUserQuota>(m_endpoints.address(QStringLiteral("activationUserQuota")), Method::get,
+                                  ParameterEncoding::urlFormBody, std::nullopt, std::move(success),
+                                  std::move(failure));
 }
 
 void NetworkManager::uploadBrochureOrder(const SaveBrochuresOrder &order, Success<SaveBrochuresOrderResponse> success,

@@ -21,6 +21,8 @@
 // Records of the order models, named here so this header stays light; the
 // operations' bodies include them.
 struct ActivationOrder;
+struct ActivationsUserQuota;
+struct ApplicationInformation;
 struct Customer;
 struct GenericOrderResponse;
 struct OrderList;
@@ -30,7 +32,12 @@ struct RetrieveBrochureOrderListResponse;
 struct SaveBrochuresOrder;
 struct SaveBrochuresOrderActivationResponse;
 struct SaveBrochuresOrderResponse;
+struct SaveTextileOrder;
+struct SaveTextileOrderResponse;
+struct RetrieveTextileOrderResponse;
+struct SearchMapsResponse;
 struct SellingSheetOrder;
+struct SellingSheetOrderListResponse;
 enum class OrderRequestType : qint64;
 
 // A record the client can decode an answer into: a type with a static fromJson, or a
@@ -114,7 +121,9 @@ public:
     explicit NetworkManager(Endpoints endpoints, QObject *parent = nullptr);
     ~NetworkManager() override;
 
-    // The process-wide client, made on first use from the shipped endpoint configuration.
+    // The process-wide client, made on first use from the shipped endpoint configuration,
+    // with the silent re-login over AuthManager::shared() as its answer to a 401 (a test
+    // that installs its own AuthManager does so before the first use of this client).
     static NetworkManager &shared();
     // Replaces the process-wide client (tests install one that talks to the test peer).
     static void installShared(std::unique_ptr<NetworkManager> manager);
@@ -187,13 +196,33 @@ public:
     void sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success, Failure failure);
     void sendActivationOrder(const ActivationOrder &order, Success<SaveBrochuresOrderActivationResponse> success,
                              Failure failure);
+    // Places a textile order, asks for its preview or keeps it in the cloud, as its `save` says.
+    void createTextileOrder(const SaveTextileOrder &order, Success<SaveTextileOrderResponse> success,
+                            Failure failure);
+    // One sent textile order, by its number.
+    void fetchTextileOrder(qint64 orderId, Success<RetrieveTextileOrderResponse> success, Failure failure);
     // Sends an outbox file's JSON object with "fileName" set to `fileName`.
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);
+    // The address search: the addresses the server finds for a typed address. Defined
+    // with the search's other pieces in AddressSearch.cpp. `keyPath` ("a.b") decodes the
+    // answer found under those keys; absent decodes the whole body.
+    void requestSearchMaps(const QString &url, http::Method method, http::ParameterEncoding encoding,
+                           const std::optional<QVariantMap> &parameters, const std::optional<QString> &keyPath,
+                           Success<SearchMapsResponse> success, Failure failure);
+    // The request the forms send: POST to the "searchMapsURL" endpoint with "direction"
+    // in the query string and an empty body.
+    void searchAddress(const QString &direction, Success<SearchMapsResponse> success, Failure failure);
 
     // Requests the screens make through the generic request.
     void fetchUserInformation(Success<LoginResult> success, Failure failure);
     void fetchUserProfile(Success<UserProfile> success, Failure failure);
+    // The catalogue of the home screen's refresh.
+    void fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure);
+    // The selling sheets the user has sent.
+    void fetchSellingSheetOrderList(Success<SellingSheetOrderListResponse> success, Failure failure);
+    // How many activations of each type the user may still make.
+    void fetchActivationUserQuota(Success<ActivationsUserQuota> success, Failure failure);
     // The brochure order upload of the send screen, the orders list and the background task.
     void uploadBrochureOrder(const SaveBrochuresOrder &order, Success<SaveBrochuresOrderResponse> success,
                              Failure failure);

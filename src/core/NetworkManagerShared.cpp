@@ -1,7 +1,9 @@
 #include "core/NetworkManager.h"
 
 #include "core/AppSingleton.h"
+#include "core/AuthManager.h"
 #include "core/NetworkConfiguration.h"
+#include "core/TokenRefreshInstall.h"
 
 #include "platform/reachability/Reachability.h"
 
@@ -46,6 +48,9 @@ NetworkManager &NetworkManager::shared()
         // The session state is read at the moment a request is made.
         slot->setPushTokenProvider([] { return AppSingleton::shared().pushToken; });
         slot->setSectionProvider([] { return AppSingleton::shared().actualSection; });
+        // An expired token never reaches a screen: a 401 logs in again with the
+        // remembered credentials. Both shared objects live as long as the process.
+        installTokenRefresh(*slot, AuthManager::shared());
     }
     return *slot;
 }

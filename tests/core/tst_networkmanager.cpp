@@ -3,11 +3,13 @@
 #include "core/orders/ActivationOrder.h"
 #include "core/orders/OrderList.h"
 #include "core/orders/PromotionOrder.h"
+#include "core/orders/SaveTextileOrder.h"
 #include "core/orders/SellingSheetOrder.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
 #include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/catalogue/ApplicationInformation.h"
 #include "platform/foundation/AppBundle.h"
 #include "support/BackofficePeer.h"
 
@@ -314,6 +316,14 @@ private slots:
                                           << QByteArray() << QByteArray();
         QTest::newRow("user profile") << "profile" << QByteArray("GET") << "/api/profileInformationURL"
                                       << QByteArray() << QByteArray();
+        QTest::newRow("catalogue") << "catalogue" << QByteArray("GET") << "/api/appInformationURL" << QByteArray()
+                                   << QByteArray();
+        QTest::newRow("selling sheet list") << "sellingSheetList" << QByteArray("GET") << "/api/sellingSheetOrderListURL"
+                                            << QByteArray() << QByteArray();
+        QTest::newRow("activation quota") << "quota" << QByteArray("GET") << "/api/activationUserQuota" << QByteArray()
+                                          << QByteArray();
+        QTest::newRow("textile order") << "textileOrder" << QByteArray("GET") << "/api/retrieveTextileOrder/1234"
+                                       << QByteArray() << QByteArray();
         QTest::newRow("selling sheet") << "sellingSheet" << QByteArray("POST") << "/api/sellingSheetOrderSendURL"
                                        << QByteArray()
                                        << QByteArray("{\"created_at\":\"\",\"date_from\":\"2024-05-01\",\"date_to\":\"\","
@@ -337,6 +347,10 @@ private slots:
                                                   "\"time_from\":\"17:00\",\"time_to\":\"20:30\"},"
                                                   "\"customer\":{\"cod_orvo\":12,\"full_address\":\"Mayor 1\","
                                                   "\"name\":\"Bar Pepe\"}}");
+        QTest::newRow("create textile order")
+            << "createTextile" << QByteArray("POST") << "/api/createTextileOrder" << QByteArray()
+            << QByteArray("{\"customer\":{\"orvo\":\"ORV-1\"},\"order\":{\"application_type_id\":21,"
+                          "\"lines\":[{\"quantity\":2,\"textil_id\":1}],\"message\":\"Pe\u00f1a\"},\"save\":2}");
         QTest::newRow("raw order") << "raw" << QByteArray("POST") << "/api/sendRawOrder" << QByteArray()
                                    << QByteArray("{\"a\":[1,{\"b\":true}],\"fileName\":\"Sin enviar (1)\"}");
         QTest::newRow("order send") << "order" << QByteArray("POST") << "/api/sellingSheetOrderSendURL" << QByteArray()
@@ -387,6 +401,17 @@ private slots:
                 client->fetchUserInformation(record<LoginResult>(o), recordFailure(o));
             else if (operation == "profile")
                 client->fetchUserProfile(record<UserProfile>(o), recordFailure(o));
+            else if (operation == "catalogue")
+                client->fetchApplicationInformation(record<ApplicationInformation>(o), recordFailure(o));
+            else if (operation == "sellingSheetList") {
+                peer->script("/api/sellingSheetOrderListURL", ScriptedAnswer::json(200, "{\"orders\":[]}"));
+                client->fetchSellingSheetOrderList(record<SellingSheetOrderListResponse>(o), recordFailure(o));
+            } else if (operation == "quota") {
+                peer->script("/api/activationUserQuota",
+                             ScriptedAnswer::json(200, "{\"activations\":[{\"id\":1,\"quota\":5,\"number_made\":2}]}"));
+                client->fetchActivationUserQuota(record<ActivationsUserQuota>(o), recordFailure(o));
+            } else if (operation == "textileOrder")
+                client->fetchTextileOrder(1234, record<RetrieveTextileOrderResponse>(o), recordFailure(o));
             else if (operation == "sellingSheet") {
                 peer->script("/api/sellingSheetOrderSendURL", ScriptedAnswer::json(200, "{\"order_id\":5}"));
                 SellingSheetOrder sheet;
@@ -427,6 +452,15 @@ private slots:
                 order.activationInfo.otherActivationRelationIdentifier = 77;
                 order.activationInfo.itemList = QList<ActivationOrder::ActivationInfo::Item>();
                 client->sendActivationOrder(order, record<SaveBrochuresOrderActivationResponse>(o), recordFailure(o));
+            } else if (operation == "createTextile") {
+                SaveTextileOrder order;
+                order.save = OrderRequestType::sendPreview;
+                order.orderInformation.message = QStringLiteral("Peña");
+                order.orderInformation.applicationType = ApplicationType::textilWine;
+                order.orderInformation.orderLines = {{1, 2}};
+                order.customer = SaveTextileOrder::Customer();
+                order.customer->orvo = QStringLiteral("ORV-1");
+                client->createTextileOrder(order, record<SaveTextileOrderResponse>(o), recordFailure(o));
             } else if (operation == "raw")
                 client->sendRawOrder("Sin enviar (1)", "{\"fileName\":\"old\",\"a\":[1,{\"b\":true}]}",
                                      record<SimpleResponse>(o), recordFailure(o));
@@ -434,9 +468,10 @@ private slots:
                 client->sendOrder<Order, SimpleResponse>("sellingSheetOrderSendURL", Order{"Bar Pepe", 2.5, {1, 2}},
                                                          record<SimpleResponse>(o), recordFailure(o));
         });
-        // The sample answers of the price recommendation and the brochure order are no records of
-        // their kinds; only their wire counts here.
-        QVERIFY(o.succeeded || operation == "price" || operation == "brochureOrder");
+        // The fallback answer is no record of these kinds (their decoding has tests of its own);
+        // only their wire counts here.
+        const QStringList wireOnly{"price", "brochureOrder", "catalogue", "textileOrder"};
+        QVERIFY(o.succeeded || wireOnly.contains(operation));
         QCOMPARE(peer->requests().size(), 1);
         const RecordedRequest &r = peer->requests().first();
         QCOMPARE(r.method, method);

@@ -10,7 +10,8 @@ namespace {
 struct SharedSlot {
     QMutex mutex;
     std::shared_ptr<BrochureIntermediateData> current;
-    BrochureCatalogueSource source;
+    // The app's orders read the session unless told otherwise.
+    BrochureCatalogueSource source = BrochureCatalogueSource::session();
 };
 
 SharedSlot &sharedSlot()

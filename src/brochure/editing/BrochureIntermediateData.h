@@ -10,6 +10,8 @@
 // instance is safe against a race.
 
 #include "core/ApplicationKinds.h"
+#include "core/LoginResult.h"
+#include "core/OrderRequestType.h"
 #include "model/brochure/Customer.h"
 #include "model/brochure/MenuPromotion.h"
 #include "core/PriceType.h"
@@ -20,6 +22,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -27,15 +30,21 @@
 #include <tuple>
 #include <utility>
 
-// Where the editing state reads the catalogue and the open section. The app wires it to
-// the session state; a test fills it with its own catalogue. Either function may be
-// empty or answer nothing: that reads as "no catalogue" / "no section open".
+// Where the editing state reads the catalogue, the open section and the login answer. The
+// app wires it to the session state; a test fills it with its own. Any function may be
+// empty or answer nothing: that reads as "no catalogue" / "no section open" / "no login".
 struct BrochureCatalogueSource {
     std::function<const ApplicationInformation *()> catalogue;
     std::function<std::optional<SectionIdentifier>()> section;
+    std::function<const LoginResult *()> login;
 
     const ApplicationInformation *applicationInformation() const { return catalogue ? catalogue() : nullptr; }
     std::optional<SectionIdentifier> actualSection() const { return section ? section() : std::nullopt; }
+    const LoginResult *loginResult() const { return login ? login() : nullptr; }
+
+    // The app's wiring: the session's catalogue, open section and login answer, read at
+    // each look-up (AppSingleton::shared()).
+    static BrochureCatalogueSource session();
 };
 
 // What a selectable product tile asks of whoever owns the selection.
@@ -110,8 +119,29 @@ public:
     static std::shared_ptr<BrochureIntermediateData> replaceSharedWithFresh();
     // The catalogue source every shared instance made from now on uses (the app's wiring).
     static void setSharedCatalogueSource(BrochureCatalogueSource source);
+    // The documents file in which the brochure screens keep the order being composed.
+    static QString autoSaveFileName() { return QStringLiteral("temporalBrochure"); }
 
     const BrochureCatalogueSource &catalogueSource() const { return m_source; }
+
+    // --- Loading, validating and building the request ------------------------------------
+    // Fills this order from a stored one, as far as the current catalogue still knows its
+    // elements; deletes the auto-save file "temporalBrochure" first. Meant for a fresh
+    // instance: on one that holds an order, the stored order is merged in.
+    void loadOrder(const SaveBrochuresOrder &order);
+    // The Spanish sentences of every problem that blocks the request, in check order; empty
+    // when the order may go. Refreshes `brochureTypeParameters` from the catalogue and may
+    // clear a highlighted brand the catalogue no longer has.
+    QStringList validationErrors(OrderRequestType requestType);
+    // The highlighted brand while the catalogue has it; clears it otherwise (not without a
+    // catalogue, where nothing can be told).
+    std::optional<qint64> checkHighlightedBrand();
+    // Prices above the advised maximum of their format, one text each; they do not block.
+    QStringList brandFormatWarnings() const;
+    // The order request, or nothing when it cannot be built: validation fails (when asked
+    // to validate), no brochure section is open, or the catalogue lacks the open type or
+    // its parameters. Clears a highlighted brand the catalogue does not know.
+    std::optional<SaveBrochuresOrder> makeSaveBrochuresOrder(OrderRequestType requestType, bool validate);
 
     // --- Stored fields, in declaration order ---------------------------------------------
     std::optional<qint64> sourceIdentifier;
@@ -258,6 +288,9 @@ private:
     bool offersPriceColumn(PriceType column) const;
     template <class Map>
     Map narrowedToOpenBrochureType(const Map &map) const;
+    QList<SaveBrochuresOrder::Menu::BeerBrand> requestBeerBrands(const BrandPriceTable &prices) const;
+    QList<SaveBrochuresOrder::Menu::OtherDrinkCategory> requestOtherDrinks(OrderRequestType requestType) const;
+    void loadOtherDrinks(const QList<SaveBrochuresOrder::Menu::OtherDrinkCategory> &categories);
 
     const Brochures::Drink *catalogueDrinkCategory(qint64 categoryIdentifier) const;
     const Brochures::Drink::Product *catalogueDrinkProduct(qint64 categoryIdentifier, qint64 productIdentifier) const;

@@ -106,11 +106,16 @@ QJsonObject SaveBrochuresOrder::toJson() const
 
 bool SaveBrochuresOrder::operator==(const SaveBrochuresOrder &other) const
 {
-    const auto left = encodeJSON(*this);
-    if (!left)
+    return saveBrochuresOrderEncodedEquals(*this, other);
+}
+
+bool saveBrochuresOrderEncodedEquals(const SaveBrochuresOrder &left, const SaveBrochuresOrder &right)
+{
+    const auto leftBytes = encodeJSON(left);
+    if (!leftBytes)
         return false;
-    const auto right = encodeJSON(other);
-    if (!right)
+    const auto rightBytes = encodeJSON(right);
+    if (!rightBytes)
         return false;
-    return *left == *right;
+    return *leftBytes == *rightBytes;
 }

@@ -205,3 +205,7 @@ struct SaveBrochuresOrder {
     // (a price that is not a finite number) equals no order, itself included.
     bool operator==(const SaveBrochuresOrder &other) const;
 };
+
+// The comparison behind the equality operator, by name: true when both orders encode to
+// the same compact bytes.
+bool saveBrochuresOrderEncodedEquals(const SaveBrochuresOrder &left, const SaveBrochuresOrder &right);

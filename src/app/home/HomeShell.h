@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/NetworkResponses.h"
+#include "platform/ui/Alerts.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class ViewController;
+
+// What the home and profile screens need of the app around them: the connection test,
+// the swap of the window's root screen, and the alerts' view of a failed request. The
+// application delegate installs its own root swap (with its animation); without one the
+// root of the screen's window is replaced directly.
+namespace HomeShell {
+
+bool isConnectedToNetwork();
+// Null puts the reachability test back. Tests decide the connection with it.
+void setConnectivityCheck(std::function<bool()> check);
+
+using RootSwitcher = std::function<void(QWidget *from, ViewController *root)>;
+// Installs `root` as the root screen of the window that shows `from` (the window takes it).
+void setRootViewController(QWidget *from, ViewController *root);
+void setRootSwitcher(RootSwitcher switcher);
+
+// Puts the scene `identifier` of `storyboard` in place of everything the window shows.
+void showScreen(QWidget *from, const QString &storyboard, const QString &identifier);
+using ScreenSwitcher = std::function<void(QWidget *from, const QString &storyboard, const QString &identifier)>;
+void setScreenSwitcher(ScreenSwitcher switcher);
+
+// The storyboard and identifiers of the root screens the home screen leads to.
+inline const QString mainStoryboard = QStringLiteral("Main");
+inline const QString mainNavigationIdentifier = QStringLiteral("MainNavigationControllerIdentifier");
+inline const QString loginNavigationIdentifier = QStringLiteral("LoginNavigationControllerIdentifier");
+inline const QString profileIdentifier = QStringLiteral("ProfileInformationViewControllerIdentifier");
+
+// A failed request as the shared alerts read it.
+RequestErrorInfo requestErrorInfo(const NetworkError &error);
+
+}

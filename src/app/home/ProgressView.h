@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProgressBar>
+
+// A progress bar read and written as a fraction from 0.0 to 1.0.
+class ProgressView : public QProgressBar {
+    Q_OBJECT
+public:
+    static constexpr int steps = 1000;
+
+    explicit ProgressView(QWidget *parent = nullptr) : QProgressBar(parent)
+    {
+        setRange(0, steps);
+        setTextVisible(false);
+    }
+
+    // Anything outside [0, 1] (or not a number) is held at the nearest end.
+    void setProgress(double fraction)
+    {
+        if (!(fraction >= 0.0))
+            fraction = 0.0;
+        m_progress = qMin(fraction, 1.0);
+        setValue(int(m_progress * steps + 0.5));
+    }
+    double progress() const { return m_progress; }
+
+private:
+    double m_progress = 0.0;
+};

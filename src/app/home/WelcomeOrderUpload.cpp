@@ -1,0 +1,122 @@
+// The home screen's copy of the pending brochure orders to the server.
+#include "app/home/WelcomeViewController.h"
+
+#include "app/home/HomeShell.h"
+#include "app/home/ProgressView.h"
+#include "core/AppNotifications.h"
+#include "core/AppSingleton.h"
+#include "core/NetworkManager.h"
+#include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "storage/NetworkRawOrderSender.h"
+#include "storage/OrderUploadManager.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QLabel>
+#include <QThreadPool>
+
+namespace {
+// The chain may outlive the screen (a request under way keeps it going), so it sends
+// through this one long-lived sender, which asks for the current client at each order.
+class SharedClientRawOrderSender : public RawOrderSender {
+public:
+    void sendRawOrder(const QString &fileName, const QByteArray &json, std::function<void()> success,
+                      std::function<void()> failure) override
+    {
+        NetworkRawOrderSender(NetworkManager::shared()).sendRawOrder(fileName, json, std::move(success),
+                                                                     std::move(failure));
+    }
+};
+
+RawOrderSender &rawOrderSender()
+{
+    static SharedClientRawOrderSender sender;
+    return sender;
+}
+}
+
+WelcomeViewController::PendingOrders WelcomeViewController::gatherPendingOrders()
+{
+    PendingOrders orders;
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    for (OrderDiskManager::DirectoryName directory :
+         {OrderDiskManager::DirectoryName::draft, OrderDiskManager::DirectoryName::outbox}) {
+        for (const StoredOrderFile &file : disk.listOrderFiles<SaveBrochuresOrder>(directory)) {
+            if (auto order = disk.loadOrder<SaveBrochuresOrder>(file.fileName, directory))
+                orders.emplaceBack(file.fileName, std::move(*order));
+        }
+    }
+    return orders;
+}
+
+void WelcomeViewController::tryToUploadOrders()
+{
+    std::optional<LoginResult> &loginResult = AppSingleton::shared().loginResult;
+    const bool connected = HomeShell::isConnectedToNetwork();
+    const bool wanted = loginResult && loginResult->sendOrderInformation.value_or(false);
+    // The copy goes out once per login answer that asks for it, whatever happens next.
+    if (loginResult)
+        loginResult->sendOrderInformation = false;
+
+    QPointer<WelcomeViewController> self(this);
+    if (!connected) {
+        dispatchToMain(this, [self] { self->showVeil(false); });
+        return;
+    }
+    if (!wanted) {
+        beginUploadRun({});
+        return;
+    }
+    // Reading the files is the only part that may leave the main thread; the run itself
+    // (group, uploader, requests, veil) starts back there.
+    QThreadPool::globalInstance()->start([self] {
+        PendingOrders orders = gatherPendingOrders();
+        dispatchToMain([self, orders = std::move(orders)] {
+            if (self)
+                self->beginUploadRun(orders);
+        });
+    });
+}
+
+void WelcomeViewController::beginUploadRun(const PendingOrders &orders)
+{
+    auto group = std::make_shared<DispatchGroup>();
+    uploadDispatchGroup = group;
+    for (qsizetype i = 0; i < orders.size(); ++i)
+        group->enter();
+    QPointer<WelcomeViewController> self(this);
+    std::weak_ptr<DispatchGroup> weakGroup = group;
+    group->notify([self, weakGroup] {
+        dispatchToMain([self, weakGroup] {
+            // A newer run owns the veil now.
+            if (self && self->uploadDispatchGroup == weakGroup.lock())
+                self->showVeil(false);
+        });
+    });
+    startOrderUpload(orders, group);
+}
+
+void WelcomeViewController::startOrderUpload(const PendingOrders &orders, const std::shared_ptr<DispatchGroup> &group)
+{
+    setProgress(0.0, ordersProgressText(0, orders.size()));
+    uploadManager = OrderUploadManager::create(orders, group, rawOrderSender());
+    if (!m_observingProgress) {
+        // One observer for every run: a second one would only repeat each update.
+        m_observingProgress = true;
+        NotificationCenter::shared().addObserverOnMainThread(
+            AppNotification::UploadingOrderChangedProgress, this,
+            [this](const Notification &note) { updateOrderSendingProgress(note); });
+    }
+    NotificationCenter::shared().post(AppNotification::UploadOrder);
+}
+
+void WelcomeViewController::updateOrderSendingProgress(const Notification &notification)
+{
+    const auto progress = AppNotification::uploadingOrderProgress(notification);
+    if (!progress)
+        return;
+    const auto [done, total] = *progress;
+    // A run without orders reports nothing, but a total of 0 must never divide.
+    setProgress(total > 0 ? double(done) / double(total) : 0.0, ordersProgressText(done, total));
+}

@@ -1,0 +1,125 @@
+// The home screen's refresh chain: user information, catalogue, images, fonts.
+#include "app/home/WelcomeViewController.h"
+
+#include "app/home/HomeShell.h"
+#include "app/home/ProgressView.h"
+#include "core/AppNotifications.h"
+#include "core/AppSingleton.h"
+#include "core/FontDownloader.h"
+#include "core/NetworkManager.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/images/ImagePrefetcher.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
+
+#include <QLabel>
+
+namespace {
+const QString connectionErrorTitle = QStringLiteral("Error de conexión con el servidor.");
+constexpr int imageDownloadsAtOnce = 5;
+
+QList<ImageResource> imageResources(const QList<HashedResource> &resources)
+{
+    QList<ImageResource> images;
+    images.reserve(resources.size());
+    for (const HashedResource &resource : resources)
+        images.append(ImageResource{resource.cacheKey, resource.downloadURL});
+    return images;
+}
+}
+
+void WelcomeViewController::updateInfoapp()
+{
+    NotificationCenter::shared().post(AppNotification::NeedToUpdateResources);
+}
+
+void WelcomeViewController::updateUserInformation()
+{
+    QPointer<WelcomeViewController> self(this);
+    dispatchToMain(this, [self] {
+        self->showVeil(true);
+        self->setProgress(0.0, updatingInformationText());
+        NetworkManager::shared().fetchUserInformation(
+            [self](const LoginResult &answer) {
+                if (!self)
+                    return;
+                self->setVeilProgress(1.0 / 3.0);
+                AppSingleton::shared().loginResult = answer;
+                self->buildSectionButtons();
+                self->refreshApplicationInformation();
+            },
+            [self](const NetworkError &error, const std::optional<QStringList> &messages) {
+                if (!self)
+                    return;
+                Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->progressVeilView,
+                                              HomeShell::requestErrorInfo(error), messages, true,
+                                              connectionErrorTitle);
+            });
+    });
+}
+
+void WelcomeViewController::refreshApplicationInformation()
+{
+    QPointer<WelcomeViewController> self(this);
+    dispatchToMain(this, [self] {
+        self->showVeil(true);
+        self->setVeilText(updatingInformationText());
+        NetworkManager &client = NetworkManager::shared();
+        client.request<ApplicationInformation>(
+            client.endpoints().address(QStringLiteral("appInformationURL")), http::Method::get,
+            http::ParameterEncoding::urlFormBody, std::nullopt,
+            [self](const ApplicationInformation &catalogue) {
+                if (!self)
+                    return;
+                self->updateNotificationsPanel();
+                AppSingleton::shared().applicationInformation = catalogue;
+                self->downloadApplicationInformation = false;
+
+                const QList<ImageResource> withProgress =
+                    imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchWithProgress));
+                const qsizetype total = withProgress.size();
+                self->setProgress(2.0 / 3.0, imagesProgressText(0, total));
+
+                // A new refresh drops the previous one's prefetchers; their downloads that
+                // are under way still fill the cache.
+                delete self->m_imagePrefetcher;
+                delete self->m_silentPrefetcher;
+                auto *prefetcher = new ImagePrefetcher(withProgress, nullptr, nullptr, self);
+                self->m_imagePrefetcher = prefetcher;
+                prefetcher->setMaxConcurrentDownloads(imageDownloadsAtOnce);
+                prefetcher->setProgress([self, total](const ImagePrefetcher::Report &report) {
+                    if (!self || total == 0)
+                        return;
+                    const qsizetype done = report.handled();
+                    self->setProgress(double(done) / double(total) / 3.0 + 2.0 / 3.0,
+                                      imagesProgressText(done, total));
+                });
+                const QList<Textile::Typography> typographies = catalogue.textileTypographies();
+                prefetcher->setCompletion([typographies](const ImagePrefetcher::Report &) {
+                    FontDownloader::shared().downloadFonts(typographies);
+                });
+                prefetcher->start();
+
+                auto *silent = new ImagePrefetcher(
+                    imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchInBackground)), nullptr,
+                    nullptr, self);
+                self->m_silentPrefetcher = silent;
+                silent->setMaxConcurrentDownloads(imageDownloadsAtOnce);
+                silent->start();
+            },
+            [self](const NetworkError &, const std::optional<QStringList> &messages) {
+                if (!self)
+                    return;
+                const QString message = messages ? messages->join(QLatin1Char('\n')) : QString();
+                QPointer<WelcomeViewController> screen = self;
+                AlertPresenter::shared().showAlert(
+                    self, connectionErrorTitle, message, QStringLiteral("Volver"), std::nullopt, {},
+                    [screen](const AlertTap &tap) {
+                        if (tap.buttonIndex == AlertPresenter::cancelButtonIndex)
+                            HomeShell::showScreen(screen, HomeShell::mainStoryboard,
+                                                  HomeShell::loginNavigationIdentifier);
+                    });
+            });
+    });
+}

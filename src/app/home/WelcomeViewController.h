@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/ApplicationKinds.h"
+#include "platform/images/ImagePrefetcher.h"
+#include "platform/ui/ViewController.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+
+class ButtonsContainerView;
+class DispatchGroup;
+class LayoutConstraint;
+class NotificationsView;
+class OrderUploadManager;
+class ProgressView;
+class QLabel;
+class QToolButton;
+class WelcomeButton;
+struct Notification;
+struct SaveBrochuresOrder;
+
+// The home screen. It offers the order sections the login answer allows, shows the
+// user's notifications, logs out, and keeps the session fresh: user information,
+// catalogue, images and fonts, then a copy of the pending brochure orders when the
+// server asks for one. A veil with a bar and a text covers it while that runs.
+//
+// All of its work runs on the main thread; only the reading of the order files for
+// the upload runs on a worker, whose result comes back to the main thread.
+class WelcomeViewController : public ViewController {
+    Q_OBJECT
+public:
+    explicit WelcomeViewController(QWidget *parent = nullptr);
+    ~WelcomeViewController() override;
+
+    using PendingOrders = QList<std::pair<QString, SaveBrochuresOrder>>;
+
+    // --- resource refresh ---
+    QPointer<QWidget> progressVeilView;
+    QPointer<ProgressView> progressIndicatorView;
+    QPointer<QLabel> progressMessageLabel;
+    bool downloadApplicationInformation = false;
+
+    // --- buttons, panel ---
+    QPointer<QLabel> versionLabel;
+    QPointer<QLabel> loginImage;
+    QPointer<ButtonsContainerView> buttonsContainer;
+    QList<QPointer<WelcomeButton>> welcomeButtons;
+    const QList<ApplicationType> sortedWelcomeOptions;
+    QPointer<NotificationsView> notificationsView;
+    QPointer<QLabel> notificationsTitleLabel;
+    QPointer<QWidget> notificationsFrameView;
+    QPointer<LayoutConstraint> notificationViewTopConstraint;
+
+    // --- the controls of the top bar ---
+    QPointer<QToolButton> updateButton;
+    QPointer<QToolButton> profileButton;
+    QPointer<QToolButton> notificationsButton;
+    QPointer<QToolButton> logoutButton;
+
+    // --- upload of pending orders ---
+    std::shared_ptr<DispatchGroup> uploadDispatchGroup;
+    std::shared_ptr<OrderUploadManager> uploadManager;
+
+    // Actions and steps, in the order of the screen's method table.
+    void updateOrderSendingProgress(const Notification &notification);
+    void openSection(QObject *sender);
+    void dismissNotificationsAction(const QPoint &location);
+    void logout();
+    void updateInfoapp();
+    void tryToUploadOrders();
+    void startOrderUpload(const PendingOrders &orders, const std::shared_ptr<DispatchGroup> &group);
+    void updateUserInformation();
+    void refreshApplicationInformation();
+    void updateNotificationsPanel();
+    void buildSectionButtons();
+
+    // The brochure orders of the drafts, then of the outbox, in listing order; files that
+    // do not read or decode are left out. Touches only the disk, so it may run anywhere.
+    static PendingOrders gatherPendingOrders();
+
+    // The prefetchers of the last catalogue (with progress, silent), for the screen's tests.
+    ImagePrefetcher *imagePrefetcher() const { return m_imagePrefetcher; }
+    ImagePrefetcher *silentImagePrefetcher() const { return m_silentPrefetcher; }
+    // The height the panel hides at: the screen's own height.
+    qreal screenHeight() const;
+
+    // The text of the veil for a count ("Actualizando imágenes %d/%d", "Enviando pedidos %d/%d").
+    static QString imagesProgressText(qsizetype done, qsizetype total);
+    static QString ordersProgressText(qsizetype done, qsizetype total);
+    static QString updatingInformationText() { return QStringLiteral("Actualizando información"); }
+
+signals:
+    // The first time the screen has painted itself (start-up timing).
+    void firstPaint();
+    // Every text and every value the veil's label and bar are given, in order.
+    void veilTextChanged(const QString &text);
+    void veilProgressChanged(double fraction);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildView();
+    int numberOfNotifications() const;
+    void showVeil(bool show);
+    void setProgress(double fraction, const QString &text);
+    void setVeilText(const QString &text);
+    void setVeilProgress(double fraction);
+    void placeNotificationsPanel();
+    void beginUploadRun(const PendingOrders &orders);
+
+    QPointer<ImagePrefetcher> m_imagePrefetcher;
+    QPointer<ImagePrefetcher> m_silentPrefetcher;
+    bool m_observingProgress = false;
+    bool m_painted = false;
+};

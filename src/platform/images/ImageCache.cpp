@@ -1,0 +1,140 @@
+#include "platform/images/ImageCache.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/foundation/AppPaths.h"
+
+namespace {
+std::unique_ptr<ImageCache> &sharedSlot()
+{
+    static std::unique_ptr<ImageCache> slot;
+    return slot;
+}
+
+int costOf(const QImage &image)
+{
+    const qint64 bytes = image.sizeInBytes();
+    return int(std::clamp<qint64>(bytes, 1, std::numeric_limits<int>::max()));
+}
+}
+
+ImageCache::ImageCache(QString folder, qsizetype memoryLimitBytes)
+    : m_folder(std::move(folder))
+    , m_memory(int(std::clamp<qsizetype>(memoryLimitBytes, 1, std::numeric_limits<int>::max())))
+{
+}
+
+QString ImageCache::defaultFolder()
+{
+    return AppPaths::caches() + QStringLiteral("/ImageCache");
+}
+
+ImageCache &ImageCache::shared()
+{
+    auto &slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<ImageCache>(defaultFolder());
+    return *slot;
+}
+
+void ImageCache::installShared(std::unique_ptr<ImageCache> cache)
+{
+    sharedSlot() = std::move(cache);
+}
+
+QString ImageCache::diskFileName(const QString &cacheKey)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(cacheKey.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString ImageCache::diskPath(const QString &cacheKey) const
+{
+    return m_folder + QLatin1Char('/') + diskFileName(cacheKey);
+}
+
+bool ImageCache::contains(const QString &cacheKey) const
+{
+    if (cacheKey.isEmpty())
+        return false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_memory.contains(cacheKey))
+            return true;
+    }
+    return QFileInfo(diskPath(cacheKey)).isFile();
+}
+
+std::optional<QImage> ImageCache::image(const QString &cacheKey)
+{
+    if (cacheKey.isEmpty())
+        return std::nullopt;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const QImage *held = m_memory.object(cacheKey))
+            return *held;
+    }
+    const QString path = diskPath(cacheKey);
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QImage decoded = QImage::fromData(file.readAll());
+    file.close();
+    if (decoded.isNull()) {
+        // A damaged file would be skipped by every prefetch; dropping it lets the next one
+        // download the image again.
+        qInfo().noquote() << QStringLiteral("Removing an image cache file that does not decode:") << path;
+        QFile::remove(path);
+        return std::nullopt;
+    }
+    keepInMemory(cacheKey, decoded);
+    return decoded;
+}
+
+bool ImageCache::store(const QString &cacheKey, const QByteArray &data, QImage *decoded)
+{
+    if (cacheKey.isEmpty())
+        return false;
+    const QImage image = QImage::fromData(data);
+    if (image.isNull())
+        return false;
+    keepInMemory(cacheKey, image);
+    if (decoded)
+        *decoded = image;
+
+    if (!QDir().mkpath(m_folder)) {
+        qInfo().noquote() << QStringLiteral("Cannot create the image cache folder") << m_folder;
+        return false;
+    }
+    QSaveFile file(diskPath(cacheKey));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        qInfo().noquote() << QStringLiteral("Cannot write an image cache file:") << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ImageCache::keepInMemory(const QString &cacheKey, const QImage &image)
+{
+    QMutexLocker lock(&m_mutex);
+    m_memory.insert(cacheKey, new QImage(image), costOf(image));
+}
+
+void ImageCache::clearMemory()
+{
+    QMutexLocker lock(&m_mutex);
+    m_memory.clear();
+}
+
+void ImageCache::removeAll()
+{
+    clearMemory();
+    QDir(m_folder).removeRecursively();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/images/ImageResource.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class ImageCache;
+class QAbstractButton;
+class QLabel;
+class QNetworkReply;
+
+// Fetches images into the cache: from memory or disk when it holds them, else from the
+// network. Only http and https addresses are fetched; an answer counts only with a 2xx
+// status and bytes that decode as an image. Two requests for one key while its
+// download runs share that download. Everything runs on the main thread.
+class ImageDownloader : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { cached, downloaded, failed };
+    using Completion = std::function<void(Outcome outcome, const QImage &image)>;
+
+    // The platform's default time-out of a plain download.
+    static constexpr int downloadTimeoutMs = 60 * 1000;
+
+    // `cache` null means the shared cache at the time of each call.
+    explicit ImageDownloader(ImageCache *cache = nullptr, QObject *parent = nullptr);
+    ~ImageDownloader() override;
+
+    static ImageDownloader &shared();
+
+    // Calls `completion` once: at once when the cache holds the image, else when the
+    // download ends. With a context, the completion is dropped when it is destroyed first.
+    void fetch(const ImageResource &resource, QObject *context, Completion completion);
+    // Downloads even when the cache holds the key (the prefetcher decided already).
+    void download(const ImageResource &resource, QObject *context, Completion completion);
+
+    int downloadsInFlight() const { return int(m_inFlight.size()); }
+    // Stops every download under way; their completions run with `failed`.
+    void cancelAll();
+
+    static bool isDownloadable(const QUrl &url);
+
+private:
+    struct Waiter {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        Completion completion;
+    };
+
+    ImageCache &cache() const;
+    void finished(QNetworkReply *reply, const QString &cacheKey);
+    static void notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image);
+
+    ImageCache *m_cache = nullptr;
+    QNetworkAccessManager m_session;
+    QHash<QString, QPointer<QNetworkReply>> m_inFlight;
+    QHash<QString, QList<Waiter>> m_waiters;
+};
+
+// Sets a widget's picture from the cache or, when it is not there yet, once downloaded.
+// A widget that asks for another image (or for none) in the meantime keeps the newer
+// request: a late answer never replaces it. The placeholder shows until the image is
+// there; a failed download leaves the placeholder (or the widget as it was without one).
+namespace ImageLoading {
+void setImage(QLabel *label, const ImageResource &resource, const QPixmap &placeholder = {},
+              ImageDownloader *downloader = nullptr);
+void setImage(QAbstractButton *button, const ImageResource &resource, const QPixmap &placeholder = {},
+              ImageDownloader *downloader = nullptr);
+// An image known only by its address (its text is the key).
+ImageResource resourceForUrl(const QUrl &url);
+// The key the widget last asked for, empty when none.
+QString requestedKey(const QObject *widget);
+}

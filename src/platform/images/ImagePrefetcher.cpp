@@ -1,0 +1,81 @@
+#include "platform/images/ImagePrefetcher.h"
+
+#include "platform/images/ImageCache.h"
+#include "platform/images/ImageDownloader.h"
+
+#include <QPointer>
+#include <QTimer>
+
+ImagePrefetcher::ImagePrefetcher(QList<ImageResource> resources, ImageCache *cache, ImageDownloader *downloader,
+                                 QObject *parent)
+    : QObject(parent), m_resources(std::move(resources)), m_cache(cache), m_downloader(downloader)
+{
+}
+
+ImagePrefetcher::~ImagePrefetcher()
+{
+    // The downloads themselves go on (another screen may want the same images); only
+    // their answers to this prefetcher are dropped, through the context below.
+    m_progress = {};
+    m_completion = {};
+}
+
+void ImagePrefetcher::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (m_resources.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { handled(); });
+        return;
+    }
+    pump();
+}
+
+void ImagePrefetcher::pump()
+{
+    // Skipped images finish inside this loop; the guard keeps their progress calls from
+    // starting a second loop within the first.
+    if (m_pumping)
+        return;
+    m_pumping = true;
+    ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
+    ImageDownloader &downloader = m_downloader ? *m_downloader : ImageDownloader::shared();
+    QPointer<ImagePrefetcher> self(this);
+    while (self && m_next < m_resources.size() && m_running < m_maxConcurrent) {
+        const ImageResource resource = m_resources.at(m_next++);
+        if (cache.contains(resource.cacheKey)) {
+            m_report.skipped.append(resource);
+            handled();
+            continue;
+        }
+        ++m_running;
+        downloader.download(resource, this, [this, resource](ImageDownloader::Outcome outcome, const QImage &) {
+            --m_running;
+            if (outcome == ImageDownloader::Outcome::failed)
+                m_report.failed.append(resource);
+            else
+                m_report.completed.append(resource);
+            handled();
+            pump();
+        });
+    }
+    if (self)
+        m_pumping = false;
+}
+
+void ImagePrefetcher::handled()
+{
+    if (m_finished)
+        return;
+    QPointer<ImagePrefetcher> self(this);
+    if (m_progress && !m_resources.isEmpty())
+        m_progress(m_report);
+    if (!self)
+        return;
+    if (m_report.handled() == m_resources.size()) {
+        m_finished = true;
+        if (m_completion)
+            m_completion(m_report);
+    }
+}

@@ -1,0 +1,333 @@
+// The home screen's section grid, its buttons' sections, the notifications panel and
+// the header, offscreen.
+#include "HomeTestFixture.h"
+
+#include "app/home/ButtonsContainerView.h"
+#include "app/home/HomeShell.h"
+#include "app/home/LayoutConstraint.h"
+#include "app/home/NotificationsView.h"
+#include "app/home/WelcomeButton.h"
+#include "app/home/WelcomeViewController.h"
+#include "core/AppSingleton.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(std::optional<LoginResult>)
+Q_DECLARE_METATYPE(ApplicationType)
+Q_DECLARE_METATYPE(std::optional<SectionIdentifier>)
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+namespace {
+LoginResult everySection()
+{
+    LoginResult r;
+    r.showBeerBrochures = r.showBeveragesVitrina = r.showBeveragesBrochures = r.showFoodBrochures = true;
+    r.showSellingSheet = r.showFlyer = r.showChalkboard = r.showCarteleria = r.showActivations = true;
+    r.showTextile = r.showVideoBrochure = r.showMantelBrochure = r.showEncarteBrochure = true;
+    r.appShowWineA4 = r.appShowWineOrder = r.appShowWineTextil = true;
+    return r;
+}
+}
+
+class TestHomeButtons : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void gridFollowsCountAndOrientation_data();
+    void gridFollowsCountAndOrientation();
+    void buttonsFollowTheLoginResult_data();
+    void buttonsFollowTheLoginResult();
+    void aButtonRecordsItsSectionAndOpensIt_data();
+    void aButtonRecordsItsSectionAndOpensIt();
+    void aSectionWithoutScreenOnlyRecordsItsSection();
+    void notificationsPanelSlidesInAndOut();
+    void panelWithoutNotificationsStaysHidden();
+    void headerShowsVersionAndLogo_data();
+    void headerShowsVersionAndLogo();
+    void profileButtonPresentsTheProfile();
+
+private:
+    WelcomeViewController *openHome();
+
+    HomeTestFixture m_fixture;
+    std::unique_ptr<AppWindow> m_window;
+};
+
+void TestHomeButtons::init()
+{
+    QVERIFY2(m_fixture.setUp(), qPrintable(m_fixture.failure));
+}
+
+void TestHomeButtons::cleanup()
+{
+    m_window.reset();
+    m_fixture.tearDown();
+}
+
+WelcomeViewController *TestHomeButtons::openHome()
+{
+    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+                           .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
+    if (!navigation)
+        return nullptr;
+    m_window = HomeTestFixture::showInWindow(navigation);
+    return qobject_cast<WelcomeViewController *>(navigation->rootViewController());
+}
+
+void TestHomeButtons::gridFollowsCountAndOrientation_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<int>>("rowSizes");
+
+    const QSize portrait(768, 1024);
+    const QSize landscape(1024, 768);
+    QTest::newRow("2 portrait") << 2 << portrait << 3 << QList<int>{2};
+    QTest::newRow("15 portrait") << 15 << portrait << 3 << QList<int>{3, 3, 3, 3, 3};
+    QTest::newRow("16 portrait") << 16 << portrait << 4 << QList<int>{4, 4, 4, 4};
+    QTest::newRow("17 portrait") << 17 << portrait << 4 << QList<int>{4, 4, 4, 4, 1};
+    QTest::newRow("12 landscape") << 12 << landscape << 4 << QList<int>{4, 4, 4};
+    QTest::newRow("13 landscape") << 13 << landscape << 5 << QList<int>{5, 5, 3};
+    QTest::newRow("17 landscape") << 17 << landscape << 5 << QList<int>{5, 5, 5, 2};
+    QTest::newRow("none") << 0 << landscape << 4 << QList<int>{};
+    QTest::newRow("square counts as portrait") << 5 << QSize(800, 800) << 3 << QList<int>{3, 2};
+}
+
+void TestHomeButtons::gridFollowsCountAndOrientation()
+{
+    QFETCH(int, total);
+    QFETCH(QSize, size);
+    QFETCH(int, columns);
+    QFETCH(QList<int>, rowSizes);
+
+    ButtonsContainerView container;
+    container.resize(size);
+    QList<WelcomeButton *> buttons;
+    for (int i = 0; i < total; ++i)
+        buttons.append(new WelcomeButton);
+    container.setWelcomeButtons(buttons);
+    container.show();
+    QTRY_COMPARE_WITH_TIMEOUT(container.frameWidth, double(size.width()), 2000);
+    QCOMPARE(container.total, total);
+    QCOMPARE(container.columns, columns);
+    QCOMPARE(container.rows, int(rowSizes.size()));
+    QCOMPARE(container.rowSizes(), rowSizes);
+    QCOMPARE(container.buttonWidth(), (size.width() - 20.0 * (columns + 1)) / columns);
+}
+
+void TestHomeButtons::buttonsFollowTheLoginResult_data()
+{
+    QTest::addColumn<std::optional<LoginResult>>("loginResult");
+    QTest::addColumn<QStringList>("titles");
+
+    LoginResult posters;
+    posters.showCarteleria = true;
+    LoginResult mixed;
+    mixed.showBeerBrochures = true;
+    mixed.showTextile = false;
+    mixed.appShowWineTextil = true;
+    mixed.showActivations = true;
+    mixed.showFlyer = false;
+
+    QTest::newRow("no login result") << std::optional<LoginResult>() << QStringList{};
+    QTest::newRow("no switch") << std::optional<LoginResult>(LoginResult{}) << QStringList{};
+    QTest::newRow("only posters") << std::optional<LoginResult>(posters)
+                                  << QStringList{"Cartelería Promocional", "Redes Sociales"};
+    QTest::newRow("some on, some off") << std::optional<LoginResult>(mixed)
+                                       << QStringList{"Carta de Cervezas", "Textil Vino", "Activaciones"};
+    QTest::newRow("every section")
+        << std::optional<LoginResult>(everySection())
+        << QStringList{"Carta de Cervezas", "Carta Vitrina", "Carta de Cervezas (hoja única)", "Carta de Bebidas",
+                       "Carta de Menú", "Pizarra", "Mantelería", "Video carta", "Encarte de Cervezas",
+                       "Carta de Vinos A4", "Carta de Vinos", "Cartelería Promocional", "Redes Sociales",
+                       "Hoja vendedora", "Textil", "Textil Vino", "Activaciones"};
+}
+
+void TestHomeButtons::buttonsFollowTheLoginResult()
+{
+    QFETCH(std::optional<LoginResult>, loginResult);
+    QFETCH(QStringList, titles);
+    AppSingleton::shared().loginResult = loginResult;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QStringList shown;
+    for (WelcomeButton *button : home->buttonsContainer->welcomeButtons()) {
+        shown.append(button->label->text());
+        QVERIFY2(!button->button->icon().isNull(), qPrintable(button->label->text()));
+        QVERIFY(button->isVisible());
+    }
+    QCOMPARE(shown, titles);
+    QCOMPARE(home->welcomeButtons.size(), titles.size());
+}
+
+void TestHomeButtons::aButtonRecordsItsSectionAndOpensIt_data()
+{
+    QTest::addColumn<ApplicationType>("type");
+    QTest::addColumn<std::optional<SectionIdentifier>>("section");
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("presented");
+
+    QTest::newRow("beer menu") << ApplicationType::orderBeer << std::optional<SectionIdentifier>(SectionIdentifier::Brochure(BrochureType::beer))
+                               << "BrochureMenuViewController" << true;
+    QTest::newRow("wine menu") << ApplicationType::orderWineOrder
+                               << std::optional<SectionIdentifier>(SectionIdentifier::Brochure(BrochureType::wineOrder)) << "BrochureMenuViewController"
+                               << true;
+    QTest::newRow("posters") << ApplicationType::carteleria << std::optional<SectionIdentifier>(SectionIdentifier::Promotion(PromotionType::promotion))
+                             << "PromotionViewController" << false;
+    QTest::newRow("social networks") << ApplicationType::rrss
+                                     << std::optional<SectionIdentifier>(SectionIdentifier::Promotion(PromotionType::carteleria))
+                                     << "PromotionViewController" << false;
+    QTest::newRow("selling sheet") << ApplicationType::hojaVendedora << std::optional<SectionIdentifier>(SectionIdentifier::SellingSheet())
+                                   << "SellingSheetOrderListManagerViewController" << false;
+    QTest::newRow("wine textile") << ApplicationType::textilWine
+                                  << std::optional<SectionIdentifier>(SectionIdentifier::Textile(ApplicationType::textilWine))
+                                  << "TextileMenuViewController" << true;
+    QTest::newRow("activations") << ApplicationType::activaciones << std::optional<SectionIdentifier>(SectionIdentifier::Activations())
+                                 << "ActivationsBrandSelectionViewController" << false;
+}
+
+void TestHomeButtons::aButtonRecordsItsSectionAndOpensIt()
+{
+    QFETCH(ApplicationType, type);
+    QFETCH(std::optional<SectionIdentifier>, section);
+    QFETCH(QString, scene);
+    QFETCH(bool, presented);
+    HomeTestFixture::registerStandIn(QStringLiteral("Brochures"), QStringLiteral("BrochureMenuViewController"));
+    for (const char *name : {"PromotionViewController", "SellingSheetOrderListManagerViewController",
+                             "TextileMenuViewController", "ActivationsBrandSelectionViewController"})
+        HomeTestFixture::registerStandIn(QStringLiteral("Main"), QString::fromLatin1(name));
+    AppSingleton::shared().loginResult = everySection();
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+
+    WelcomeButton *chosen = nullptr;
+    for (WelcomeButton *button : home->buttonsContainer->welcomeButtons()) {
+        if (button->button->property("tag").toLongLong() == rawValue(type))
+            chosen = button;
+    }
+    QVERIFY(chosen);
+    QTest::mouseClick(chosen->button, Qt::LeftButton);
+    QCOMPARE(AppSingleton::shared().actualSection, section);
+    QCOMPARE(AppSingleton::shared().actualApplicationType, std::optional<ApplicationType>(type));
+    if (presented) {
+        QVERIFY(home->presentedViewController());
+        QCOMPARE(home->presentedViewController()->objectName(), scene);
+    } else {
+        QCOMPARE(home->navigationController()->topViewController()->objectName(), scene);
+    }
+}
+
+void TestHomeButtons::aSectionWithoutScreenOnlyRecordsItsSection()
+{
+    AppSingleton::shared().loginResult = everySection();
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    WelcomeButton *first = home->buttonsContainer->welcomeButtons().value(0);
+    QVERIFY(first);
+    QTest::mouseClick(first->button, Qt::LeftButton);
+    QCOMPARE(AppSingleton::shared().actualApplicationType, std::optional<ApplicationType>(ApplicationType::orderBeer));
+    QVERIFY(!home->presentedViewController());
+    QCOMPARE(home->navigationController()->viewControllers().size(), 1);
+}
+
+void TestHomeButtons::notificationsPanelSlidesInAndOut()
+{
+    m_fixture.serveImages();
+    LoginResult result;
+    result.notifications = QList<UserNotification>{
+        {QStringLiteral("Campaña"), QStringLiteral("Cartas de terraza"), m_fixture.peer->url("/images/n.png").toString()},
+        {QStringLiteral("Aviso"), std::nullopt, QStringLiteral("no es una dirección")}};
+    AppSingleton::shared().loginResult = result;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QCOMPARE(home->notificationViewTopConstraint->constant(), home->screenHeight());
+
+    home->updateNotificationsPanel();
+    QCOMPARE(home->notificationsTitleLabel->text(), QStringLiteral("Notificaciones (2)"));
+    QTRY_COMPARE_WITH_TIMEOUT(home->notificationViewTopConstraint->constant(), 0.0, 3000);
+    QVERIFY(home->notificationsView->isVisible());
+    QCOMPARE(home->notificationsView->tableView->count(), 2);
+    auto *first = qobject_cast<NotificationTableCell *>(
+        home->notificationsView->tableView->itemWidget(home->notificationsView->tableView->item(0)));
+    auto *second = qobject_cast<NotificationTableCell *>(
+        home->notificationsView->tableView->itemWidget(home->notificationsView->tableView->item(1)));
+    QVERIFY(first && second);
+    QCOMPARE(first->notificationTitleLabel->text(), QStringLiteral("Campaña"));
+    QCOMPARE(first->notificationDescriptionLabel->text(), QStringLiteral("Cartas de terraza"));
+    QTRY_VERIFY_WITH_TIMEOUT(!first->notificationImage->pixmap().isNull(), 5000);
+    QCOMPARE(second->notificationDescriptionLabel->text(), QString());
+    QVERIFY(second->notificationImage->pixmap().isNull());
+
+    // A touch inside the frame keeps the panel; one outside it hides it.
+    home->dismissNotificationsAction(home->notificationsFrameView->geometry().center());
+    QTest::qWait(100);
+    QCOMPARE(home->notificationViewTopConstraint->constant(), 0.0);
+    QTest::mouseClick(home->notificationsView, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(home->notificationViewTopConstraint->constant(), home->screenHeight(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!home->notificationsView->isVisible(), 2000);
+
+    // A hidden panel follows the screen's height.
+    m_window->resize(1024, 900);
+    QTRY_COMPARE_WITH_TIMEOUT(home->notificationViewTopConstraint->constant(), home->screenHeight(), 2000);
+    QVERIFY(home->screenHeight() > 800);
+}
+
+void TestHomeButtons::panelWithoutNotificationsStaysHidden()
+{
+    AppSingleton::shared().loginResult = std::nullopt;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    home->updateNotificationsPanel();
+    QCOMPARE(home->notificationsTitleLabel->text(), QStringLiteral("Notificaciones (0)"));
+    QTest::qWait(600);
+    QCOMPARE(home->notificationViewTopConstraint->constant(), home->screenHeight());
+    QVERIFY(!home->notificationsView->isVisible());
+}
+
+void TestHomeButtons::headerShowsVersionAndLogo_data()
+{
+    QTest::addColumn<std::optional<bool>>("showLogoXqo");
+    QTest::addColumn<QString>("logo");
+    QTest::newRow("absent") << std::optional<bool>() << "login_image";
+    QTest::newRow("false") << std::optional<bool>(false) << "login_image";
+    QTest::newRow("true") << std::optional<bool>(true) << "login_image_xqo";
+}
+
+void TestHomeButtons::headerShowsVersionAndLogo()
+{
+    QFETCH(std::optional<bool>, showLogoXqo);
+    QFETCH(QString, logo);
+    LoginResult result;
+    result.showLogoXqo = showLogoXqo;
+    AppSingleton::shared().loginResult = result;
+    AppSingleton::shared().version = QStringLiteral("2.3.1");
+    AppSingleton::shared().compilation = QStringLiteral("45");
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QCOMPARE(home->versionLabel->text(), QStringLiteral("v 2.3.1.45"));
+    QCOMPARE(home->loginImage->property("imageName").toString(), logo);
+    QVERIFY(!home->loginImage->pixmap().isNull());
+}
+
+void TestHomeButtons::profileButtonPresentsTheProfile()
+{
+    m_fixture.connected = false;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    home->profileButton->click();
+    QVERIFY(home->presentedViewController());
+    QCOMPARE(home->presentedViewController()->objectName(), QStringLiteral("ProfileInformationViewController"));
+}
+
+QTEST_MAIN(TestHomeButtons)
+#include "tst_homebuttons.moc"

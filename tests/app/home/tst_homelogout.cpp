@@ -1,0 +1,126 @@
+// Logging out of the home screen, with the credentials in the real Secret Service of
+// the test command (gnome-keyring under a private session bus).
+#include "HomeTestFixture.h"
+
+#include "app/home/HomeShell.h"
+#include "app/home/WelcomeViewController.h"
+#include "core/AppSingleton.h"
+#include "core/AuthManager.h"
+#include "platform/foundation/StoredSettings.h"
+#include "platform/keychain/SecretServiceKeychain.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QTest>
+#include <QToolButton>
+#include <QUuid>
+
+namespace {
+const QString startupFlag = QStringLiteral("loadIntoInitialViewController");
+}
+
+class TestHomeLogout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void confirmedLogoutBlanksTheCredentialsAndShowsLogin_data();
+    void confirmedLogoutBlanksTheCredentialsAndShowsLogin();
+    void declinedLogoutChangesNothing();
+
+private:
+    WelcomeViewController *openHome();
+
+    HomeTestFixture m_fixture;
+    std::shared_ptr<SecretServiceKeychain> m_keychain;
+    QString m_server;
+    std::unique_ptr<AppWindow> m_window;
+};
+
+void TestHomeLogout::init()
+{
+    QVERIFY2(m_fixture.setUp(), qPrintable(m_fixture.failure));
+    m_keychain = std::make_shared<SecretServiceKeychain>();
+    m_server = QStringLiteral("https://pedidos.example/api/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    AuthManager::installShared(std::make_unique<AuthManager>(m_keychain, [this] { return m_server; }));
+    StoredSettings::setBool(startupFlag, true);
+}
+
+void TestHomeLogout::cleanup()
+{
+    m_window.reset();
+    m_keychain->remove(m_server);
+    m_fixture.tearDown();
+}
+
+WelcomeViewController *TestHomeLogout::openHome()
+{
+    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+                           .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
+    if (!navigation)
+        return nullptr;
+    m_window = HomeTestFixture::showInWindow(navigation);
+    return qobject_cast<WelcomeViewController *>(navigation->rootViewController());
+}
+
+void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("remembered credentials") << true;
+    QTest::newRow("nothing remembered") << false;
+}
+
+void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin()
+{
+    QFETCH(bool, stored);
+    if (stored)
+        QVERIFY(AuthManager::shared().saveCredentials(QStringLiteral("ana@velmo.es"),
+                                                      {QStringLiteral("secreta"), QStringLiteral("token-1")}));
+    LoginResult result;
+    result.showTextile = true;
+    AppSingleton::shared().loginResult = result;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+
+    home->logoutButton->click();
+    QCOMPARE(m_fixture.alerts->count(), 1);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("¿Desea cerrar sesión?"));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), (QStringList{"No", "Sí"}));
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Sí")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->rootViewController()->objectName(), HomeShell::loginNavigationIdentifier,
+                              5000);
+    const auto credentials = AuthManager::shared().loadCredentials();
+    if (stored) {
+        QVERIFY(credentials.has_value());
+        QCOMPARE(credentials->account, QStringLiteral("ana@velmo.es"));
+        QCOMPARE(credentials->credentials.password, QString());
+        QCOMPARE(credentials->credentials.token, QString());
+        QVERIFY(!StoredSettings::boolValue(startupFlag, true));
+    } else {
+        QVERIFY(!credentials.has_value());
+    }
+    // The session in memory stays as it was.
+    QCOMPARE(AppSingleton::shared().loginResult, std::optional<LoginResult>(result));
+}
+
+void TestHomeLogout::declinedLogoutChangesNothing()
+{
+    const AuthCredentials secrets{QStringLiteral("secreta"), QStringLiteral("token-1")};
+    QVERIFY(AuthManager::shared().saveCredentials(QStringLiteral("ana@velmo.es"), secrets));
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    home->logout();
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("No")));
+    QTest::qWait(50);
+    QCOMPARE(m_window->rootViewController()->objectName(), QString());
+    QCOMPARE(AuthManager::shared().loadCredentials()->credentials, secrets);
+    QVERIFY(StoredSettings::boolValue(startupFlag));
+}
+
+QTEST_MAIN(TestHomeLogout)
+#include "tst_homelogout.moc"

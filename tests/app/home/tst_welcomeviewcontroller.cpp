@@ -1,0 +1,458 @@
+// The home screen's refresh chain and its copy of the pending orders, driven offscreen
+// against the back-office peer, with the order files on a real disk.
+#include "HomeTestFixture.h"
+
+#include "app/home/ButtonsContainerView.h"
+#include "app/home/HomeShell.h"
+#include "app/home/NotificationsView.h"
+#include "app/home/ProgressView.h"
+#include "app/home/WelcomeButton.h"
+#include "app/home/WelcomeViewController.h"
+#include "core/AppNotifications.h"
+#include "core/AppSingleton.h"
+#include "core/JSONCoders.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+
+namespace {
+QStringList capturedWarnings;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // Widgets or timers touched off their thread are what Qt warns about here.
+    if (type != QtInfoMsg && type != QtDebugMsg && message.contains(QLatin1String("thread"), Qt::CaseInsensitive))
+        capturedWarnings.append(message);
+}
+
+SaveBrochuresOrder sampleOrder()
+{
+    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/brochure/order_full.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decodeJSON<SaveBrochuresOrder>(file.readAll()).toOptional().value_or(SaveBrochuresOrder());
+}
+
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList list;
+    for (const QList<QVariant> &call : spy)
+        list.append(call.at(0).toString());
+    return list;
+}
+
+QList<double> fractions(const QSignalSpy &spy)
+{
+    QList<double> list;
+    for (const QList<QVariant> &call : spy)
+        list.append(call.at(0).toDouble());
+    return list;
+}
+}
+
+class TestWelcomeViewController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void updateButtonRefreshesEverythingInOrder();
+    void secondRefreshWithWarmCacheRequestsNoImage();
+    void afterAFormLoginOnlyTheCatalogueIsRequested_data();
+    void afterAFormLoginOnlyTheCatalogueIsRequested();
+    void failedUserInformationShowsTheSharedAlert_data();
+    void failedUserInformationShowsTheSharedAlert();
+    void failedCatalogueOffersToGoBackToLogin();
+    void comingBackFromASectionStartsNoRequest();
+
+    void pendingOrdersGoOutFromTheEndWithProgress_data();
+    void pendingOrdersGoOutFromTheEndWithProgress();
+    void withoutTheServersRequestNothingIsSent();
+    void withoutConnectionNothingIsSentAndTheFlagClears();
+    void progressWithATotalOfZeroShowsZero();
+
+private:
+    WelcomeViewController *openHome(bool show = true);
+
+    HomeTestFixture m_fixture;
+    std::unique_ptr<AppWindow> m_window;
+    int m_resourcesEnded = 0;
+    std::unique_ptr<QObject> m_context;
+};
+
+void TestWelcomeViewController::init()
+{
+    QVERIFY2(m_fixture.setUp(), qPrintable(m_fixture.failure));
+    m_resourcesEnded = 0;
+    m_context = std::make_unique<QObject>();
+    NotificationCenter::shared().addObserver(AppNotification::UpdatingResourcesDidEnd, m_context.get(),
+                                             [this](const Notification &) { ++m_resourcesEnded; });
+}
+
+void TestWelcomeViewController::cleanup()
+{
+    m_context.reset();
+    m_window.reset();
+    m_fixture.tearDown();
+}
+
+WelcomeViewController *TestWelcomeViewController::openHome(bool show)
+{
+    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+                           .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
+    if (!navigation)
+        return nullptr;
+    auto *home = qobject_cast<WelcomeViewController *>(navigation->rootViewController());
+    m_window = std::make_unique<AppWindow>();
+    m_window->resize(1024, 768);
+    m_window->setRootViewController(navigation);
+    if (show)
+        m_window->show();
+    return home;
+}
+
+void TestWelcomeViewController::updateButtonRefreshesEverythingInOrder()
+{
+    LoginResult fresh;
+    fresh.msg = QStringLiteral("ok");
+    fresh.showCarteleria = true;
+    fresh.notifications = QList<UserNotification>{{QStringLiteral("Aviso"), QStringLiteral("Texto"), std::nullopt}};
+    m_fixture.peer->script(HomeTestFixture::endpointPath("userInformation"),
+                           ScriptedAnswer::json(200, HomeTestFixture::loginResultJson(fresh)));
+    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"),
+                           ScriptedAnswer::json(200, m_fixture.sampleCatalogue()));
+    m_fixture.serveImages();
+    AppSingleton::shared().loginResult = LoginResult{};
+
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QCOMPARE(home->buttonsContainer->welcomeButtons().size(), 0);
+    QSignalSpy textSpy(home, &WelcomeViewController::veilTextChanged);
+    QSignalSpy barSpy(home, &WelcomeViewController::veilProgressChanged);
+
+    home->updateButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_resourcesEnded, 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isHidden(), 5000);
+
+    // The requests: user information, then the catalogue, then its images of kinds 1
+    // and 2 (never of kind 3), then the two fonts.
+    const QStringList paths = m_fixture.requestedPaths();
+    QCOMPARE(paths.mid(0, 2), (QStringList{"/api/userInformation", "/api/appInformationURL"}));
+    QStringList images = paths.filter(QStringLiteral("/images/"));
+    images.sort();
+    QCOMPARE(images, (QStringList{"/images/estilo_1_thumb.png", "/images/marca_1.png", "/images/marca_2.png",
+                                  "/images/marca_3.png", "/images/marca_4.png", "/images/marca_5.png"}));
+    QCOMPARE(paths.filter(QStringLiteral("/fonts/")).size(), 2);
+    QCOMPARE(paths.size(), 10);
+
+    QCOMPARE(texts(textSpy), (QStringList{"Actualizando información", "Actualizando información",
+                                          "Actualizando imágenes 0/5", "Actualizando imágenes 1/5",
+                                          "Actualizando imágenes 2/5", "Actualizando imágenes 3/5",
+                                          "Actualizando imágenes 4/5", "Actualizando imágenes 5/5",
+                                          "Enviando pedidos 0/0"}));
+    const QList<double> bar = fractions(barSpy);
+    QCOMPARE(bar.mid(0, 3), (QList<double>{0.0, 1.0 / 3.0, 2.0 / 3.0}));
+    QCOMPARE(bar.at(3), 1.0 / 5.0 / 3.0 + 2.0 / 3.0);
+    QCOMPARE(bar.at(bar.size() - 2), 1.0);
+
+    // The answers are the session's now (the upload step has cleared its request flag);
+    // the grid and the panel follow them.
+    fresh.sendOrderInformation = false;
+    QCOMPARE(AppSingleton::shared().loginResult, std::optional<LoginResult>(fresh));
+    QVERIFY(AppSingleton::shared().applicationInformation.has_value());
+    QCOMPARE(home->buttonsContainer->welcomeButtons().size(), 2);
+    // Laid out at once, at the same width: the grid never shows the previous sections.
+    QCOMPARE(home->buttonsContainer->rowSizes(), QList<int>{2});
+    QCOMPARE(home->notificationsTitleLabel->text(), QStringLiteral("Notificaciones (1)"));
+}
+
+void TestWelcomeViewController::secondRefreshWithWarmCacheRequestsNoImage()
+{
+    m_fixture.peer->script(HomeTestFixture::endpointPath("userInformation"),
+                           ScriptedAnswer::json(200, HomeTestFixture::loginResultJson(LoginResult{})));
+    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"),
+                           ScriptedAnswer::json(200, m_fixture.sampleCatalogue()));
+    m_fixture.serveImages();
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    home->updateInfoapp();
+    QTRY_COMPARE_WITH_TIMEOUT(m_resourcesEnded, 1, 10000);
+    QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/images/")), 6);
+    QTRY_VERIFY_WITH_TIMEOUT(home->silentImagePrefetcher()->isFinished(), 5000);
+
+    m_fixture.peer->clearRequests();
+    QSignalSpy textSpy(home, &WelcomeViewController::veilTextChanged);
+    home->updateInfoapp();
+    QTRY_COMPARE_WITH_TIMEOUT(m_resourcesEnded, 2, 10000);
+    QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/images/")), 0);
+    QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/api/")), 2);
+    QCOMPARE(home->imagePrefetcher()->report().skipped.size(), 5);
+    QVERIFY(texts(textSpy).contains(QStringLiteral("Actualizando imágenes 5/5")));
+}
+
+void TestWelcomeViewController::afterAFormLoginOnlyTheCatalogueIsRequested_data()
+{
+    QTest::addColumn<bool>("withImagesAndFonts");
+    QTest::newRow("sample catalogue") << true;
+    QTest::newRow("no images, no textile part") << false;
+}
+
+void TestWelcomeViewController::afterAFormLoginOnlyTheCatalogueIsRequested()
+{
+    QFETCH(bool, withImagesAndFonts);
+    QByteArray catalogue = m_fixture.sampleCatalogue();
+    if (!withImagesAndFonts) {
+        QJsonObject root = QJsonDocument::fromJson(catalogue).object();
+        root.insert(QStringLiteral("images"), QJsonArray());
+        root.remove(QStringLiteral("textil"));
+        catalogue = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    }
+    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"), ScriptedAnswer::json(200, catalogue));
+    m_fixture.serveImages();
+
+    WelcomeViewController *home = openHome(false);
+    QVERIFY(home);
+    home->downloadApplicationInformation = true;
+    QSignalSpy textSpy(home, &WelcomeViewController::veilTextChanged);
+    m_window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_resourcesEnded, 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isHidden(), 5000);
+
+    QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/api/userInformation")), 0);
+    QCOMPARE(m_fixture.requestedPaths().value(0), QStringLiteral("/api/appInformationURL"));
+    QVERIFY(!home->downloadApplicationInformation);
+    const QString firstImageText = withImagesAndFonts ? QStringLiteral("Actualizando imágenes 0/5")
+                                                      : QStringLiteral("Actualizando imágenes 0/0");
+    QVERIFY(texts(textSpy).contains(firstImageText));
+    QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/fonts/")), withImagesAndFonts ? 2 : 0);
+}
+
+void TestWelcomeViewController::failedUserInformationShowsTheSharedAlert_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("server message") << 500 << QByteArray("{\"msg\":\"Servidor en mantenimiento\"}")
+                                    << "Error de conexión con el servidor." << "Servidor en mantenimiento"
+                                    << QStringList{"Aceptar"};
+    QTest::newRow("update needed")
+        << 505 << QByteArray("{\"msg\":\"Actualice la aplicación\",\"update_link\":\"https://pedidos.example/app\"}")
+        << "Atención" << "Actualice la aplicación" << QStringList{"No", "Actualizar"};
+}
+
+void TestWelcomeViewController::failedUserInformationShowsTheSharedAlert()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(QStringList, buttons);
+    m_fixture.peer->script(HomeTestFixture::endpointPath("userInformation"), ScriptedAnswer::json(status, body));
+    LoginResult before;
+    before.msg = QStringLiteral("antes");
+    before.showTextile = true;
+    AppSingleton::shared().loginResult = before;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+
+    home->updateInfoapp();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), 1, 10000);
+    QCOMPARE(m_fixture.alerts->last().title(), title);
+    QCOMPARE(m_fixture.alerts->last().message(), message);
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), buttons);
+    QTest::qWait(100);
+    QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/api/appInformationURL")), 0);
+    QCOMPARE(AppSingleton::shared().loginResult, std::optional<LoginResult>(before));
+    QCOMPARE(home->buttonsContainer->welcomeButtons().size(), 1);
+    if (status != 505)
+        QVERIFY(home->progressVeilView->isHidden());
+}
+
+void TestWelcomeViewController::failedCatalogueOffersToGoBackToLogin()
+{
+    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"),
+                           ScriptedAnswer::json(422, "{\"msg\":\"x\",\"errors\":{\"a\":[\"Uno\"],\"b\":[\"Dos\"]}}"));
+    WelcomeViewController *home = openHome(false);
+    QVERIFY(home);
+    home->downloadApplicationInformation = true;
+    m_window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), 1, 10000);
+    const auto &alert = m_fixture.alerts->last();
+    QCOMPARE(alert.title(), QStringLiteral("Error de conexión con el servidor."));
+    QCOMPARE(alert.message(), QStringLiteral("Uno\nDos"));
+    QCOMPARE(alert.buttonTitles(), QStringList{"Volver"});
+    QVERIFY(home->downloadApplicationInformation);
+    QVERIFY(!AppSingleton::shared().applicationInformation);
+
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Volver")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->rootViewController()->objectName(), HomeShell::loginNavigationIdentifier,
+                              5000);
+}
+
+void TestWelcomeViewController::comingBackFromASectionStartsNoRequest()
+{
+    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"),
+                           ScriptedAnswer::json(200, m_fixture.sampleCatalogue()));
+    m_fixture.serveImages();
+    HomeTestFixture::registerStandIn(QStringLiteral("Main"), QStringLiteral("PromotionViewController"));
+    LoginResult result;
+    result.showCarteleria = true;
+    AppSingleton::shared().loginResult = result;
+    WelcomeViewController *home = openHome(false);
+    QVERIFY(home);
+    home->downloadApplicationInformation = true;
+    m_window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_resourcesEnded, 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(home->silentImagePrefetcher()->isFinished(), 5000);
+    const auto requests = m_fixture.peer->requests().size();
+
+    // Into the poster section and back.
+    home->buttonsContainer->welcomeButtons().at(0)->button->click();
+    auto *navigation = home->navigationController();
+    QTRY_COMPARE_WITH_TIMEOUT(navigation->viewControllers().size(), 2, 2000);
+    QVERIFY(AppSingleton::shared().actualSection.has_value());
+    navigation->popViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(home->isAppeared(), 2000);
+    QVERIFY(!AppSingleton::shared().actualSection.has_value());
+    QTest::qWait(100);
+    QCOMPARE(m_fixture.peer->requests().size(), requests);
+    QVERIFY(home->progressVeilView->isHidden());
+}
+
+void TestWelcomeViewController::pendingOrdersGoOutFromTheEndWithProgress_data()
+{
+    QTest::addColumn<bool>("postedFromAWorker");
+    QTest::newRow("fonts ended on the main thread") << false;
+    QTest::newRow("fonts ended on a worker") << true;
+}
+
+void TestWelcomeViewController::pendingOrdersGoOutFromTheEndWithProgress()
+{
+    QFETCH(bool, postedFromAWorker);
+    const SaveBrochuresOrder order = sampleOrder();
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    QVERIFY(disk.saveOrder(QStringLiteral("A"), order, OrderDiskManager::DirectoryName::draft));
+    QVERIFY(disk.saveOrder(QStringLiteral("B"), order, OrderDiskManager::DirectoryName::draft));
+    QVERIFY(disk.saveOrder(QStringLiteral("Sin enviar"), order, OrderDiskManager::DirectoryName::outbox));
+    // The first answer fails: the chain goes on all the same.
+    m_fixture.peer->script(HomeTestFixture::endpointPath("sendRawOrder"),
+                           QList<ScriptedAnswer>{ScriptedAnswer::json(500, "{\"msg\":\"no\"}"),
+                                                 ScriptedAnswer::json(200, "{}")});
+    LoginResult result;
+    result.sendOrderInformation = true;
+    AppSingleton::shared().loginResult = result;
+
+    QStringList expected;
+    for (const auto &[fileName, pending] : WelcomeViewController::gatherPendingOrders())
+        expected.prepend(fileName);
+    QCOMPARE(expected.size(), 3);
+    QCOMPARE(expected.first(), QStringLiteral("Sin enviar.qzd"));
+
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QSignalSpy textSpy(home, &WelcomeViewController::veilTextChanged);
+    QSignalSpy barSpy(home, &WelcomeViewController::veilProgressChanged);
+    capturedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+    if (postedFromAWorker) {
+        std::unique_ptr<QThread> worker(QThread::create(
+            [] { NotificationCenter::shared().post(AppNotification::UpdatingResourcesDidEnd); }));
+        worker->start();
+        QVERIFY(worker->wait(5000));
+    } else {
+        NotificationCenter::shared().post(AppNotification::UpdatingResourcesDidEnd);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsUnder(QStringLiteral("/api/sendRawOrder")), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(textSpy.size(), 4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isHidden(), 5000);
+    qInstallMessageHandler(previous);
+    QVERIFY2(capturedWarnings.isEmpty(), qPrintable(capturedWarnings.join(QLatin1Char('\n'))));
+
+    QStringList sent;
+    for (const RecordedRequest &request : m_fixture.peer->requestsTo(HomeTestFixture::endpointPath("sendRawOrder"))) {
+        const QJsonObject body = request.jsonBody();
+        sent.append(body.value(QStringLiteral("fileName")).toString());
+        QJsonObject withoutName = body;
+        withoutName.remove(QStringLiteral("fileName"));
+        QCOMPARE(withoutName, order.toJson());
+    }
+    QCOMPARE(sent, expected);
+    QCOMPARE(texts(textSpy), (QStringList{"Enviando pedidos 0/3", "Enviando pedidos 2/3", "Enviando pedidos 3/3",
+                                          "Enviando pedidos 3/3"}));
+    QCOMPARE(fractions(barSpy), (QList<double>{0.0, 2.0 / 3.0, 1.0, 1.0}));
+    QCOMPARE(AppSingleton::shared().loginResult->sendOrderInformation, std::optional<bool>(false));
+    QCOMPARE(disk.listOrderFiles<SaveBrochuresOrder>(OrderDiskManager::DirectoryName::draft).size(), 2);
+    QCOMPARE(disk.listOrderFiles<SaveBrochuresOrder>(OrderDiskManager::DirectoryName::outbox).size(), 1);
+
+    // Once per login answer that asks: a second end of the refresh sends nothing.
+    NotificationCenter::shared().post(AppNotification::UpdatingResourcesDidEnd);
+    QTRY_COMPARE_WITH_TIMEOUT(textSpy.size(), 5, 5000);
+    QCOMPARE(textSpy.last().at(0).toString(), QStringLiteral("Enviando pedidos 0/0"));
+    QTest::qWait(100);
+    QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/api/sendRawOrder")), 3);
+}
+
+void TestWelcomeViewController::withoutTheServersRequestNothingIsSent()
+{
+    QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("A"), sampleOrder(),
+                                                 OrderDiskManager::DirectoryName::draft));
+    AppSingleton::shared().loginResult = LoginResult{};
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QSignalSpy textSpy(home, &WelcomeViewController::veilTextChanged);
+    NotificationCenter::shared().post(AppNotification::UpdatingResourcesDidEnd);
+    QTRY_COMPARE_WITH_TIMEOUT(textSpy.size(), 1, 5000);
+    QCOMPARE(textSpy.at(0).at(0).toString(), QStringLiteral("Enviando pedidos 0/0"));
+    QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isHidden(), 5000);
+    QTest::qWait(100);
+    QCOMPARE(m_fixture.peer->requests().size(), 0);
+    QCOMPARE(AppSingleton::shared().loginResult->sendOrderInformation, std::optional<bool>(false));
+}
+
+void TestWelcomeViewController::withoutConnectionNothingIsSentAndTheFlagClears()
+{
+    QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("A"), sampleOrder(),
+                                                 OrderDiskManager::DirectoryName::outbox));
+    LoginResult result;
+    result.sendOrderInformation = true;
+    AppSingleton::shared().loginResult = result;
+    m_fixture.connected = false;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    home->progressVeilView->show();
+    NotificationCenter::shared().post(AppNotification::UpdatingResourcesDidEnd);
+    QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isHidden(), 5000);
+    QTest::qWait(100);
+    QCOMPARE(m_fixture.peer->requests().size(), 0);
+    QCOMPARE(AppSingleton::shared().loginResult->sendOrderInformation, std::optional<bool>(false));
+}
+
+void TestWelcomeViewController::progressWithATotalOfZeroShowsZero()
+{
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    std::optional<Notification> posted;
+    NotificationCenter::shared().addObserver(AppNotification::UploadingOrderChangedProgress, m_context.get(),
+                                             [&posted](const Notification &note) { posted = note; });
+    AppNotification::postUploadingOrderChangedProgress(0, 0);
+    QVERIFY(posted.has_value());
+    home->progressIndicatorView->setProgress(0.5);
+    home->updateOrderSendingProgress(*posted);
+    QCOMPARE(home->progressIndicatorView->progress(), 0.0);
+    QCOMPARE(home->progressMessageLabel->text(), QStringLiteral("Enviando pedidos 0/0"));
+}
+
+QTEST_MAIN(TestWelcomeViewController)
+#include "tst_welcomeviewcontroller.moc"

@@ -1,0 +1,283 @@
+// The image cache, its downloader and the list prefetcher against PNGs served by the
+// back-office peer on 127.0.0.1, with the cache on a real disk folder.
+#include "platform/images/ImageCache.h"
+#include "platform/images/ImageDownloader.h"
+#include "platform/images/ImagePrefetcher.h"
+#include "support/BackofficePeer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+QByteArray pngOf(QColor colour, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+ScriptedAnswer png(QColor colour = Qt::red, int side = 4, int delayMs = 0)
+{
+    return ScriptedAnswer{200, pngOf(colour, side), delayMs, "image/png"};
+}
+}
+
+class TestImageCache : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void diskFileIsNamedFromTheKeyHash_data();
+    void diskFileIsNamedFromTheKeyHash();
+    void singleImageOutcome_data();
+    void singleImageOutcome();
+    void prefetchReportsEveryImageAndCompletesOnce();
+    void secondPrefetchWithWarmCacheDownloadsNothing();
+    void prefetchKeepsToTheConcurrencyLimit();
+    void emptyListCompletesAfterStartReturns();
+    void damagedDiskFileIsDownloadedAgain();
+    void labelAndButtonGetTheImage();
+    void lateAnswerDoesNotReplaceANewerRequest();
+
+private:
+    ImageResource resource(const QString &key, const QString &path) const
+    {
+        return ImageResource{key, m_peer->url(path)};
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<BackofficePeer> m_peer;
+    std::unique_ptr<ImageCache> m_cache;
+    std::unique_ptr<ImageDownloader> m_downloader;
+};
+
+void TestImageCache::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_peer = std::make_unique<BackofficePeer>();
+    QVERIFY(m_peer->start());
+    m_cache = std::make_unique<ImageCache>(m_dir->filePath(QStringLiteral("ImageCache")));
+    m_downloader = std::make_unique<ImageDownloader>(m_cache.get());
+}
+
+void TestImageCache::cleanup()
+{
+    m_downloader.reset();
+    m_cache.reset();
+    m_peer.reset();
+    m_dir.reset();
+}
+
+void TestImageCache::diskFileIsNamedFromTheKeyHash_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("plain") << QStringLiteral("h-marca_1");
+    QTest::newRow("climbs out") << QStringLiteral("../../etc/passwd");
+    QTest::newRow("absolute") << QStringLiteral("/tmp/x.png");
+    QTest::newRow("nul and accents") << QStringLiteral("a\u0000b ñ");
+}
+
+void TestImageCache::diskFileIsNamedFromTheKeyHash()
+{
+    QFETCH(QString, key);
+    QVERIFY(m_cache->store(key, pngOf(Qt::blue, 2)));
+    const QString path = m_cache->diskPath(key);
+    QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_cache->folder()).absolutePath());
+    QCOMPARE(QFileInfo(path).fileName().size(), 64);
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(QDir(m_cache->folder()).entryList(QDir::Files).size(), 1);
+    m_cache->clearMemory();
+    QCOMPARE(m_cache->image(key)->size(), QSize(2, 2));
+}
+
+void TestImageCache::singleImageOutcome_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("downloaded");
+    QTest::addColumn<int>("requests");
+
+    const QByteArray image = pngOf(Qt::green, 3);
+    QTest::newRow("png") << "k1" << "peer:/images/a.png" << 200 << image << true << 1;
+    QTest::newRow("not found") << "k2" << "peer:/images/a.png" << 404 << image << false << 1;
+    QTest::newRow("not an image") << "k3" << "peer:/images/a.png" << 200 << QByteArray("<html>") << false << 1;
+    QTest::newRow("file address") << "k4" << "file:///etc/hostname" << 200 << image << false << 0;
+    QTest::newRow("no key") << "" << "peer:/images/a.png" << 200 << image << false << 0;
+}
+
+void TestImageCache::singleImageOutcome()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, address);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, downloaded);
+    QFETCH(int, requests);
+
+    m_peer->script(QStringLiteral("/images/a.png"), ScriptedAnswer{status, body, 0, "image/png"});
+    const QUrl url = address.startsWith(QLatin1String("peer:")) ? m_peer->url(address.mid(5)) : QUrl(address);
+    std::optional<ImageDownloader::Outcome> outcome;
+    m_downloader->fetch(ImageResource{key, url}, nullptr,
+                        [&](ImageDownloader::Outcome o, const QImage &) { outcome = o; });
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5000);
+    QCOMPARE(*outcome == ImageDownloader::Outcome::downloaded, downloaded);
+    QCOMPARE(int(m_peer->requests().size()), requests);
+    QCOMPARE(m_cache->contains(key), downloaded);
+    QCOMPARE(QFileInfo::exists(m_cache->diskPath(key)), downloaded);
+}
+
+void TestImageCache::prefetchReportsEveryImageAndCompletesOnce()
+{
+    m_peer->script(QStringLiteral("/images/missing.png"), ScriptedAnswer::json(404, "{}"));
+    m_peer->setFallback([](const RecordedRequest &) { return png(); });
+    const QList<ImageResource> list{resource("a", "/images/a.png"), resource("b", "/images/missing.png"),
+                                    resource("c", "/images/c.png"), ImageResource{"d", QUrl("ftp://x/d.png")}};
+    ImagePrefetcher prefetcher(list, m_cache.get(), m_downloader.get());
+    prefetcher.setMaxConcurrentDownloads(5);
+    QList<qsizetype> progress;
+    int completions = 0;
+    ImagePrefetcher::Report final;
+    prefetcher.setProgress([&](const ImagePrefetcher::Report &r) { progress.append(r.handled()); });
+    prefetcher.setCompletion([&](const ImagePrefetcher::Report &r) {
+        ++completions;
+        final = r;
+    });
+    prefetcher.start();
+    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, 5000);
+    QCOMPARE(progress, (QList<qsizetype>{1, 2, 3, 4}));
+    QCOMPARE(final.completed.size(), 2);
+    QCOMPARE(final.failed.size(), 2);
+    QCOMPARE(final.skipped.size(), 0);
+    QTest::qWait(50);
+    QCOMPARE(completions, 1);
+}
+
+void TestImageCache::secondPrefetchWithWarmCacheDownloadsNothing()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return png(); });
+    QList<ImageResource> list;
+    for (int i = 0; i < 6; ++i)
+        list.append(resource(QStringLiteral("img-%1").arg(i), QStringLiteral("/images/%1.png").arg(i)));
+    {
+        ImagePrefetcher first(list, m_cache.get(), m_downloader.get());
+        bool done = false;
+        first.setCompletion([&](const ImagePrefetcher::Report &) { done = true; });
+        first.start();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QCOMPARE(first.report().completed.size(), 6);
+    }
+    QCOMPARE(m_peer->requests().size(), 6);
+
+    // As after a restart: a new cache over the same folder, nothing in memory.
+    ImageCache reopened(m_cache->folder());
+    ImageDownloader downloader(&reopened);
+    ImagePrefetcher second(list, &reopened, &downloader);
+    bool done = false;
+    second.setCompletion([&](const ImagePrefetcher::Report &) { done = true; });
+    second.start();
+    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+    QCOMPARE(second.report().skipped.size(), 6);
+    QCOMPARE(m_peer->requests().size(), 6);
+}
+
+void TestImageCache::prefetchKeepsToTheConcurrencyLimit()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 1000); });
+    QList<ImageResource> list;
+    for (int i = 0; i < 7; ++i)
+        list.append(resource(QStringLiteral("slow-%1").arg(i), QStringLiteral("/images/slow%1.png").arg(i)));
+    ImagePrefetcher prefetcher(list, m_cache.get(), m_downloader.get());
+    prefetcher.setMaxConcurrentDownloads(3);
+    int maxRunning = 0;
+    prefetcher.setProgress([&](const ImagePrefetcher::Report &) { maxRunning = qMax(maxRunning, prefetcher.downloadsRunning()); });
+    prefetcher.start();
+    QCOMPARE(prefetcher.downloadsRunning(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 3, 5000);
+    QTest::qWait(100);
+    QCOMPARE(m_peer->requests().size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(prefetcher.isFinished(), 10000);
+    QCOMPARE(m_peer->requests().size(), 7);
+    QVERIFY(maxRunning <= 3);
+}
+
+void TestImageCache::emptyListCompletesAfterStartReturns()
+{
+    ImagePrefetcher prefetcher({}, m_cache.get(), m_downloader.get());
+    int completions = 0;
+    int progress = 0;
+    prefetcher.setProgress([&](const ImagePrefetcher::Report &) { ++progress; });
+    prefetcher.setCompletion([&](const ImagePrefetcher::Report &) { ++completions; });
+    prefetcher.start();
+    QCOMPARE(completions, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(completions, 1, 2000);
+    QCOMPARE(progress, 0);
+}
+
+void TestImageCache::damagedDiskFileIsDownloadedAgain()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return png(); });
+    QVERIFY(m_cache->store(QStringLiteral("k"), pngOf(Qt::red, 2)));
+    m_cache->clearMemory();
+    QFile file(m_cache->diskPath(QStringLiteral("k")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("broken");
+    file.close();
+
+    std::optional<ImageDownloader::Outcome> outcome;
+    m_downloader->fetch(resource("k", "/images/k.png"), nullptr,
+                        [&](ImageDownloader::Outcome o, const QImage &) { outcome = o; });
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5000);
+    QCOMPARE(*outcome, ImageDownloader::Outcome::downloaded);
+    QCOMPARE(m_peer->requests().size(), 1);
+    m_cache->clearMemory();
+    QVERIFY(m_cache->image(QStringLiteral("k")).has_value());
+}
+
+void TestImageCache::labelAndButtonGetTheImage()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::blue, 8); });
+    QLabel label;
+    QToolButton button;
+    ImageLoading::setImage(&label, resource("lbl", "/images/l.png"), {}, m_downloader.get());
+    ImageLoading::setImage(&button, resource("btn", "/images/b.png"), {}, m_downloader.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!label.pixmap().isNull(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!button.icon().isNull(), 5000);
+    QCOMPARE(label.pixmap().size(), QSize(8, 8));
+    QCOMPARE(button.icon().availableSizes().value(0), QSize(8, 8));
+
+    // From the cache: at once, without a request.
+    const auto before = m_peer->requests().size();
+    QLabel again;
+    ImageLoading::setImage(&again, resource("lbl", "/images/l.png"), {}, m_downloader.get());
+    QVERIFY(!again.pixmap().isNull());
+    QCOMPARE(m_peer->requests().size(), before);
+}
+
+void TestImageCache::lateAnswerDoesNotReplaceANewerRequest()
+{
+    m_peer->script(QStringLiteral("/images/slow.png"), png(Qt::red, 5, 300));
+    m_peer->script(QStringLiteral("/images/fast.png"), png(Qt::green, 7));
+    QLabel label;
+    ImageLoading::setImage(&label, resource("slow", "/images/slow.png"), {}, m_downloader.get());
+    ImageLoading::setImage(&label, resource("fast", "/images/fast.png"), {}, m_downloader.get());
+    QTRY_VERIFY_WITH_TIMEOUT(m_cache->contains(QStringLiteral("slow")), 5000);
+    QCOMPARE(ImageLoading::requestedKey(&label), QStringLiteral("fast"));
+    QCOMPARE(label.pixmap().size(), QSize(7, 7));
+}
+
+QTEST_MAIN(TestImageCache)
+#include "tst_imagecache.moc"
