@@ -7,7 +7,6 @@ list(APPEND VELMO_APP_SOURCES
     launch/LaunchScenes.cpp launch/LaunchScenes.h
     launch/LaunchViewController.cpp launch/LaunchViewController.h
     launch/LoginViewController.cpp launch/LoginViewController.h
-    launch/RequestErrorInfo.cpp launch/RequestErrorInfo.h
     launch/URLParser.cpp launch/URLParser.h
     launch/UrlSchemeServer.cpp launch/UrlSchemeServer.h)
 find_package(Qt6 REQUIRED COMPONENTS Network)

@@ -1,5 +1,7 @@
 #include "app/launch/AppDelegate.h"
 
+#include "app/home/HomeShell.h"
+#include "app/launch/LaunchOptions.h"
 #include "app/launch/URLParser.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
@@ -56,6 +58,10 @@ AppDelegate::AppDelegate(QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    if (m_switchersInstalled) {
+        HomeShell::setRootSwitcher({});
+        HomeShell::setScreenSwitcher({});
+    }
     if (m_notificationDelegate && UserNotificationCenter::current().delegate() == this)
         UserNotificationCenter::current().setDelegate(nullptr);
     delete m_window;
@@ -118,6 +124,13 @@ bool AppDelegate::didFinishLaunching()
         installTokenRefresh(client, AuthManager::shared());
         client.setProperty(tokenRefreshInstalledProperty, true);
     }
+
+    // The home screen's logout and its way back to the login swap roots through here.
+    HomeShell::setRootSwitcher([this](QWidget *, ViewController *root) { setRootViewController(root); });
+    HomeShell::setScreenSwitcher([this](QWidget *, const QString &storyboard, const QString &identifier) {
+        showScreen(storyboard, identifier);
+    });
+    m_switchersInstalled = true;
 
     loadInitialViewController();
     registerBackgroundSyncTask();
@@ -228,6 +241,7 @@ void AppDelegate::setRootViewController(ViewController *screen)
         screen->deleteLater();
         return;
     }
+    watchForHomeScreenPaint(screen);
     if (!m_window->rootViewController()) {
         m_window->setRootViewController(screen);
         return;
@@ -266,10 +280,18 @@ void AppDelegate::setRootViewController(ViewController *screen)
 
 void AppDelegate::showScreen(RootScreen screen)
 {
-    ViewController *root = instantiate(screen);
+    showScreen(storyboardName(screen), sceneIdentifier(screen));
+}
+
+void AppDelegate::showScreen(const QString &storyboard, const QString &identifier)
+{
+    ViewController *root = Storyboard(storyboard).instantiateViewController(identifier);
+    watchForHomeScreenPaint(root);
     auto *window = new AppWindow;
-    if (m_window)
+    if (m_window) {
         window->setGeometry(m_window->geometry());
+        window->setWindowTitle(m_window->windowTitle());
+    }
     if (root)
         window->setRootViewController(root);
     AppWindow *old = m_window;

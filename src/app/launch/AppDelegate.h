@@ -71,6 +71,8 @@ public:
     void setRootViewController(ViewController *screen);
     // Installs `screen` in a new window that replaces the old one with all it showed.
     void showScreen(RootScreen screen);
+    // The same for any scene (what the home screen asks for by storyboard and identifier).
+    void showScreen(const QString &storyboard, const QString &identifier);
 
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
@@ -106,6 +108,7 @@ private:
     Qt::ApplicationState m_state = Qt::ApplicationActive;
     bool m_inBackground = false;
     bool m_notificationDelegate = false;
+    bool m_switchersInstalled = false;
 };
 
 // Keeps the interface to the orientations of `mask`. A desktop window does not turn,

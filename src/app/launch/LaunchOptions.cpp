@@ -1,5 +1,7 @@
 #include "app/launch/LaunchOptions.h"
 
+#include "app/home/WelcomeViewController.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -54,4 +56,16 @@ void homeScreenPainted()
     done = true;
     qInfo().noquote() << "Home screen painted; quitting as asked";
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void watchForHomeScreenPaint(ViewController *screen)
+{
+    if (!screen || !LaunchOptions::current().quitWhenHomePainted)
+        return;
+    QList<WelcomeViewController *> homes = screen->findChildren<WelcomeViewController *>();
+    if (auto *home = qobject_cast<WelcomeViewController *>(screen))
+        homes.append(home);
+    for (WelcomeViewController *home : homes)
+        QObject::connect(home, &WelcomeViewController::firstPaint, home, [] { homeScreenPainted(); },
+                         Qt::UniqueConnection);
 }

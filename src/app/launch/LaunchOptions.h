@@ -20,6 +20,11 @@ struct LaunchOptions {
     static void setCurrent(const LaunchOptions &options);
 };
 
-// Called by the home screen after its first paint: ends the program when it was
-// started with --quit-when-home-painted, and does nothing otherwise.
+class ViewController;
+
+// Ends the program when it was started with --quit-when-home-painted, and does
+// nothing otherwise. Called once the home screen has painted for the first time.
 void homeScreenPainted();
+// With --quit-when-home-painted: has the home screen in `screen` (the screen itself or
+// inside it, e.g. the root of a navigation stack) call homeScreenPainted on its first paint.
+void watchForHomeScreenPaint(ViewController *screen);

@@ -1,6 +1,8 @@
 #include "app/launch/LoginViewController.h"
 
-#include "app/launch/RequestErrorInfo.h"
+#include "app/home/HomeShell.h"
+#include "app/home/WelcomeViewController.h"
+#include "app/launch/LaunchOptions.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
@@ -8,6 +10,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
@@ -41,7 +45,13 @@ LoginViewController::LoginViewController(QWidget *parent)
 {
     setObjectName(QStringLiteral("LoginViewController"));
     buildForm();
-    registerSegue(showUserApplicationsSegue, SegueKind::Show, homeStoryboard, homeSceneIdentifier);
+    registerSegue(showUserApplicationsSegue, SegueKind::Show, []() -> ViewController * {
+        // The home screen has no scene of its own in the main storyboard (it opens the
+        // main stack there); a scene registered under its name takes its place.
+        if (Storyboard::hasScene(homeStoryboard, homeSceneIdentifier))
+            return Storyboard(homeStoryboard).instantiateViewController(homeSceneIdentifier);
+        return new WelcomeViewController;
+    });
     registerUnwindAction(unwindSegue, [this](const StoryboardSegue &segue) { unwindToLoginView(segue); });
 }
 
@@ -146,6 +156,22 @@ void LoginViewController::viewDidLoad()
     logoIconButton->setEnabled(true);
 }
 
+void LoginViewController::viewWillAppear()
+{
+    FormKeyboardViewController::viewWillAppear();
+    if (NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(true);
+}
+
+void LoginViewController::viewWillDisappear()
+{
+    FormKeyboardViewController::viewWillDisappear();
+    // The screens above the login (home, sections) have the bar with its back button.
+    NavigationController *navigation = navigationController();
+    if (navigation && navigation->topViewController() != this)
+        navigation->setNavigationBarHidden(false);
+}
+
 void LoginViewController::viewDidDisappear()
 {
     FormKeyboardViewController::viewDidDisappear();
@@ -232,8 +258,8 @@ void LoginViewController::completeLogin(const LoginResult &result, LoginKind kin
 void LoginViewController::failLogin(const NetworkError &error, const std::optional<QStringList> &messages)
 {
     loginButton->setEnabled(true);
-    Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, veilView, requestErrorInfo(error), messages, true,
-                                  QStringLiteral("Incidencia"));
+    Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, veilView, HomeShell::requestErrorInfo(error),
+                                  messages, true, QStringLiteral("Incidencia"));
 }
 
 void LoginViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
@@ -241,9 +267,13 @@ void LoginViewController::prepareForSegue(const StoryboardSegue &segue, QObject 
     FormKeyboardViewController::prepareForSegue(segue, sender);
     if (segue.identifier != showUserApplicationsSegue || !segue.destination)
         return;
-    const QMetaObject *meta = segue.destination->metaObject();
-    if (meta->indexOfProperty(downloadApplicationInformationProperty) >= 0)
+    if (auto *home = qobject_cast<WelcomeViewController *>(segue.destination))
+        home->downloadApplicationInformation = true;
+    else if (segue.destination->metaObject()->indexOfProperty(downloadApplicationInformationProperty) >= 0)
         segue.destination->setProperty(downloadApplicationInformationProperty, true);
+    // Back from the home screen is the logout, not a button.
+    segue.destination->setHidesBackButton(true);
+    watchForHomeScreenPaint(segue.destination);
 }
 
 void LoginViewController::storeRememberedCredentials()

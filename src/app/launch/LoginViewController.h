@@ -27,10 +27,11 @@ public:
     // The segue to the home screen, and the home scene it leads to.
     static inline const QString showUserApplicationsSegue = QStringLiteral("showUserApplications");
     static inline const QString homeStoryboard = QStringLiteral("Main");
+    // Registered only by tests (a stand-in); the app makes the home screen itself.
     static inline const QString homeSceneIdentifier = QStringLiteral("WelcomeViewController");
     // The unwind segue that brings a screen above back to this one (the logout).
     static inline const QString unwindSegue = QStringLiteral("unwindToLoginView");
-    // The home screen's property that this screen sets before the segue.
+    // What a stand-in home screen offers in place of WelcomeViewController's member.
     static constexpr const char *downloadApplicationInformationProperty = "downloadApplicationInformation";
 
     explicit LoginViewController(QWidget *parent = nullptr);
@@ -68,6 +69,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewWillDisappear() override;
     void viewDidDisappear() override;
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
 

@@ -4,7 +4,9 @@
 #include "app/launch/LoginViewController.h"
 
 #include "LaunchFixture.h"
+#include "app/home/WelcomeViewController.h"
 #include "app/launch/AppDelegate.h"
+#include "app/launch/LaunchScenes.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
 #include "core/NetworkManager.h"
@@ -12,11 +14,13 @@
 #include "platform/foundation/StoredSettings.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -51,6 +55,7 @@ private slots:
     void downloadSwitchReportsItsState();
     void unwindEndsTheSession();
     void returnKeyMovesToTheNextField();
+    void loginLeadsToTheHomeScreen();
 
 private:
     LoginViewController *login() const;
@@ -140,6 +145,9 @@ void TestLogin::formLoginStoresWhatTheSwitchSays()
     QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);
     auto *home = qobject_cast<StandInHome *>(navigation->topViewController());
     QVERIFY(home->downloadApplicationInformation);
+    // Above the login the bar shows, without a way back: leaving is the logout.
+    QVERIFY(!navigation->isNavigationBarHidden());
+    QVERIFY(navigation->backButton()->isHidden());
 
     const RecordedRequest request = m_fixture.loginRequests().first();
     QVERIFY(request.formItems().contains(qMakePair(QStringLiteral("login"), ana)));
@@ -421,6 +429,7 @@ void TestLogin::unwindEndsTheSession()
     QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);
     QVERIFY(navigation->topViewController()->performSegue(LoginViewController::unwindSegue));
     QCOMPARE(navigation->topViewController(), login());
+    QVERIFY(navigation->isNavigationBarHidden());
     QCOMPARE(NetworkManager::shared().accessToken(), QString());
     QVERIFY(!AppSingleton::shared().userEmail);
     QVERIFY(!AppSingleton::shared().userPassword);
@@ -445,6 +454,22 @@ void TestLogin::returnKeyMovesToTheNextField()
     QVERIFY(!login()->passwordTextField->hasFocus());
     QTest::qWait(50);
     QVERIFY(m_fixture.loginRequests().isEmpty());
+}
+
+void TestLogin::loginLeadsToTheHomeScreen()
+{
+    // The real home screen, told to download the catalogue, asks the peer for it.
+    Storyboard::removeAllScenes();
+    registerLaunchScenes();
+    const QString cataloguePath = NetworkManager::shared().endpoints().paths.value(QStringLiteral("appInformationURL"));
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    m_fixture.peer.script(cataloguePath, ScriptedAnswer::json(503, "{\"msg\":\"Mantenimiento\"}"));
+    showLogin();
+    typeAndLogin(ana, QStringLiteral("clave"));
+    auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WelcomeViewController *>(navigation->topViewController()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.peer.requestsTo(cataloguePath).size(), 1, 5000);
+    QCOMPARE(m_fixture.peer.requestsTo(cataloguePath).first().header("Authorization"), QByteArray("Bearer fresh"));
 }
 
 QTEST_MAIN(TestLogin)
