@@ -65,7 +65,10 @@ void watchForHomeScreenPaint(ViewController *screen)
     QList<WelcomeViewController *> homes = screen->findChildren<WelcomeViewController *>();
     if (auto *home = qobject_cast<WelcomeViewController *>(screen))
         homes.append(home);
-    for (WelcomeViewController *home : homes)
-        QObject::connect(home, &WelcomeViewController::firstPaint, home, [] { homeScreenPainted(); },
-                         Qt::UniqueConnection);
+    for (WelcomeViewController *home : homes) {
+        if (home->property("velmoPaintWatched").toBool())
+            continue;
+        home->setProperty("velmoPaintWatched", true);
+        QObject::connect(home, &WelcomeViewController::firstPaint, home, [] { homeScreenPainted(); });
+    }
 }
