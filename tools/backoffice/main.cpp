@@ -1,11 +1,11 @@
-// velmo-backoffice [--port N] [--data DIR]
+// velmo-backoffice [--port N] [--data DIR] [--users FILE]
 // Answers each endpoint of the app's NetworkConfiguration with the file
 // "<configuration key>.json" of the data folder (the catalogue with
 // "applicationInformation.json"); an endpoint followed by "/<number>" answers with the
 // same file. Listens on 127.0.0.1 only.
 //
-// The login checks its form against "users.json" of the data folder
-// ({"users": [{"login", "password", "token"}]}): the user's password, or the token a
+// The login checks its form against the users file (tools/backoffice/users.json:
+// {"users": [{"login", "password", "token"}]}): the user's password, or the token a
 // link carries, logs in; anything else is refused with 403 and a Spanish "msg", as the
 // real server refuses wrong credentials.
 
@@ -58,8 +58,13 @@ int main(int argc, char **argv)
                                   QStringLiteral("8080"));
     QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder of sample answers."),
                                   QStringLiteral("dir"), QStringLiteral(VELMO_BACKOFFICE_DATA));
+    QCommandLineOption usersOption(QStringLiteral("users"), QStringLiteral("Users the login accepts."),
+                                   QStringLiteral("file"),
+                                   // beside the samples folder, which holds endpoint answers only
+                                   QFileInfo(QStringLiteral(VELMO_BACKOFFICE_DATA "/../users.json")).absoluteFilePath());
     parser.addOption(portOption);
     parser.addOption(dataOption);
+    parser.addOption(usersOption);
     parser.process(app);
 
     bool portOk = false;
@@ -69,6 +74,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir data(parser.value(dataOption));
+    const QString usersFile = parser.value(usersOption);
 
     // Path of each endpoint (what follows the base address) to the file answering it.
     const NetworkConfiguration &configuration = NetworkConfiguration::loadFromBundle();
@@ -86,9 +92,9 @@ int main(int argc, char **argv)
 
     BackofficePeer peer;
     const QString loginPath = base.path() + configuration.urls.loginURL;
-    peer.setFallback([files, data, loginPath](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+    peer.setFallback([files, data, loginPath, usersFile](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         QString path = request.path;
-        if (path == loginPath && !credentialsAccepted(data.filePath(QStringLiteral("users.json")), request)) {
+        if (path == loginPath && !credentialsAccepted(usersFile, request)) {
             qInfo().noquote() << request.method << request.path << "-> 403 (credentials refused)";
             return ScriptedAnswer::json(403, "{\"msg\":\"Usuario o contraseña incorrectos.\"}");
         }
