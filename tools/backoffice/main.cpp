@@ -1,8 +1,13 @@
-// velmo-backoffice [--port N] [--data DIR]
+// velmo-backoffice [--port N] [--data DIR] [--users FILE]
 // Answers each endpoint of the app's NetworkConfiguration with the file
 // "<configuration key>.json" of the data folder (the catalogue with
 // "applicationInformation.json"); an endpoint followed by "/<number>" answers with the
 // same file. Listens on 127.0.0.1 only.
+//
+// The login checks its form against the users file (tools/backoffice/users.json:
+// {"users": [{"login", "password", "token"}]}): the user's password, or the token a
+// link carries, logs in; anything else is refused with 403 and a Spanish "msg", as the
+// real server refuses wrong credentials.
 
 #include "core/NetworkConfiguration.h"
 #include "support/BackofficePeer.h"
@@ -12,6 +17,36 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+// True when the login form names a user of `usersFile` with that user's password or token.
+bool credentialsAccepted(const QString &usersFile, const RecordedRequest &request)
+{
+    QFile file(usersFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonArray users = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("users")).toArray();
+    QHash<QString, QString> form;
+    for (const auto &[name, value] : request.formItems())
+        form.insert(name, value);
+    const QString login = form.value(QStringLiteral("login"));
+    for (const QJsonValue &entry : users) {
+        const QJsonObject user = entry.toObject();
+        if (login.isEmpty() || user.value(QStringLiteral("login")).toString().compare(login, Qt::CaseInsensitive) != 0)
+            continue;
+        if (form.contains(QStringLiteral("password")))
+            return form.value(QStringLiteral("password")) == user.value(QStringLiteral("password")).toString();
+        if (form.contains(QStringLiteral("token")))
+            return !form.value(QStringLiteral("token")).isEmpty()
+                   && form.value(QStringLiteral("token")) == user.value(QStringLiteral("token")).toString();
+        return false;
+    }
+    return false;
+}
+}
 
 int main(int argc, char **argv)
 {
@@ -23,8 +58,13 @@ int main(int argc, char **argv)
                                   QStringLiteral("8080"));
     QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder of sample answers."),
                                   QStringLiteral("dir"), QStringLiteral(VELMO_BACKOFFICE_DATA));
+    QCommandLineOption usersOption(QStringLiteral("users"), QStringLiteral("Users the login accepts."),
+                                   QStringLiteral("file"),
+                                   // beside the samples folder, which holds endpoint answers only
+                                   QFileInfo(QStringLiteral(VELMO_BACKOFFICE_DATA "/../users.json")).absoluteFilePath());
     parser.addOption(portOption);
     parser.addOption(dataOption);
+    parser.addOption(usersOption);
     parser.process(app);
 
     bool portOk = false;
@@ -34,6 +74,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir data(parser.value(dataOption));
+    const QString usersFile = parser.value(usersOption);
 
     // Path of each endpoint (what follows the base address) to the file answering it.
     const NetworkConfiguration &configuration = NetworkConfiguration::loadFromBundle();
@@ -50,8 +91,13 @@ int main(int argc, char **argv)
     }
 
     BackofficePeer peer;
-    peer.setFallback([files, data](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+    const QString loginPath = base.path() + configuration.urls.loginURL;
+    peer.setFallback([files, data, loginPath, usersFile](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         QString path = request.path;
+        if (path == loginPath && !credentialsAccepted(usersFile, request)) {
+            qInfo().noquote() << request.method << request.path << "-> 403 (credentials refused)";
+            return ScriptedAnswer::json(403, "{\"msg\":\"Usuario o contraseña incorrectos.\"}");
+        }
         QString file = files.value(path);
         if (file.isEmpty()) {
             // "/<endpoint>/<order number>"

@@ -52,11 +52,14 @@ void NavigationController::adopt(ViewController *screen)
     screen->setParentViewController(this);
     m_pages->addWidget(screen);
     connect(screen, &ViewController::titleChanged, this, &NavigationController::updateBar, Qt::UniqueConnection);
+    connect(screen, &ViewController::navigationItemChanged, this, &NavigationController::updateBar,
+            Qt::UniqueConnection);
 }
 
 void NavigationController::release(ViewController *screen)
 {
     disconnect(screen, &ViewController::titleChanged, this, &NavigationController::updateBar);
+    disconnect(screen, &ViewController::navigationItemChanged, this, &NavigationController::updateBar);
     m_pages->removeWidget(screen);
     screen->setParentViewController(nullptr);
     screen->setParent(nullptr);
@@ -195,5 +198,5 @@ void NavigationController::updateBar()
     m_bar->setVisible(!m_barHidden);
     ViewController *top = topViewController();
     m_titleLabel->setText(top ? top->title() : QString());
-    m_backButton->setVisible(viewControllers().size() > 1);
+    m_backButton->setVisible(viewControllers().size() > 1 && !(top && top->hidesBackButton()));
 }

@@ -15,6 +15,14 @@ ViewController::ViewController(QWidget *parent)
 
 ViewController::~ViewController() = default;
 
+void ViewController::setHidesBackButton(bool hides)
+{
+    if (m_hidesBackButton == hides)
+        return;
+    m_hidesBackButton = hides;
+    emit navigationItemChanged();
+}
+
 void ViewController::setTitle(const QString &title)
 {
     if (m_title == title)

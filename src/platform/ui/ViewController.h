@@ -45,10 +45,16 @@ public:
 
 signals:
     void titleChanged(const QString &title);
+    // Something the navigation bar shows of this screen changed (its back button).
+    void navigationItemChanged();
 
 public:
     QString title() const { return m_title; }
     void setTitle(const QString &title);
+    // A screen the user must not leave by "back" (the home screen above the login)
+    // hides the navigation bar's back button while it is on top.
+    bool hidesBackButton() const { return m_hidesBackButton; }
+    void setHidesBackButton(bool hides);
 
     // Runs loadView and viewDidLoad once, the first time the screen is needed.
     void loadViewIfNeeded();
@@ -124,6 +130,7 @@ private:
     friend class AppWindow;
 
     QString m_title;
+    bool m_hidesBackButton = false;
     bool m_viewLoaded = false;
     Appearance m_appearance = Appearance::Disappeared;
     QPointer<ViewController> m_parentViewController;

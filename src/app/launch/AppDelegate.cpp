@@ -1,0 +1,427 @@
+#include "app/launch/AppDelegate.h"
+
+#include "app/home/HomeShell.h"
+#include "app/launch/LaunchOptions.h"
+#include "app/launch/URLParser.h"
+#include "core/AppNotifications.h"
+#include "core/AppSingleton.h"
+#include "core/AuthManager.h"
+#include "core/NetworkManager.h"
+#include "core/TokenRefreshInstall.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StoredSettings.h"
+#include "platform/push/PushClient.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QDateTime>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+
+namespace {
+const QString loadIntoInitialViewControllerKey = QStringLiteral("loadIntoInitialViewController");
+const QString needToDownloadKey = QStringLiteral("needToDownloadServerInformationWhenOnline");
+constexpr const char *tokenRefreshInstalledProperty = "velmoTokenRefreshInstalled";
+
+QPointer<AppDelegate> &sharedDelegate()
+{
+    static QPointer<AppDelegate> delegate;
+    return delegate;
+}
+
+bool holdsInteger(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent),
+      isConnectedToNetwork([] { return NetworkManager::isConnectedToNetwork(); })
+{
+    sharedDelegate() = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (m_switchersInstalled) {
+        HomeShell::setRootSwitcher({});
+        HomeShell::setScreenSwitcher({});
+    }
+    if (m_notificationDelegate && UserNotificationCenter::current().delegate() == this)
+        UserNotificationCenter::current().setDelegate(nullptr);
+    delete m_window;
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    return sharedDelegate();
+}
+
+QString AppDelegate::storyboardName(RootScreen screen)
+{
+    return screen == RootScreen::launch ? QStringLiteral("LaunchScreen") : QStringLiteral("Main");
+}
+
+QString AppDelegate::sceneIdentifier(RootScreen screen)
+{
+    switch (screen) {
+    case RootScreen::mainNavigation:
+        return QStringLiteral("MainNavigationControllerIdentifier");
+    case RootScreen::loginNavigation:
+        return QStringLiteral("LoginNavigationControllerIdentifier");
+    case RootScreen::launch:
+        return QStringLiteral("LaunchViewControllerIdentifier");
+    case RootScreen::allOrders:
+        return QStringLiteral("AllOrdersControllerIdentifier");
+    }
+    return {};
+}
+
+ViewController *AppDelegate::instantiate(RootScreen screen) const
+{
+    return Storyboard(storyboardName(screen)).instantiateViewController(sceneIdentifier(screen));
+}
+
+void AppDelegate::setWindow(AppWindow *window)
+{
+    if (m_window == window)
+        return;
+    delete m_window;
+    m_window = window;
+}
+
+bool AppDelegate::didFinishLaunching()
+{
+    AppSingleton &session = AppSingleton::shared();
+    session.restoreStoredSession();
+
+    // The REST client learns the push token and the open section from the session, and
+    // answers a 401 by logging in again with the remembered credentials.
+    NetworkManager &client = NetworkManager::shared();
+    client.setPushTokenProvider([]() -> std::optional<QString> {
+        if (const std::optional<QString> token = AppSingleton::shared().pushToken)
+            return token;
+        const PushClient &push = PushClient::shared();
+        return push.isConfigured() ? push.registrationToken() : std::nullopt;
+    });
+    client.setSectionProvider([] { return AppSingleton::shared().actualSection; });
+    if (!client.property(tokenRefreshInstalledProperty).toBool()) {
+        installTokenRefresh(client, AuthManager::shared());
+        client.setProperty(tokenRefreshInstalledProperty, true);
+    }
+
+    // The home screen's logout and its way back to the login swap roots through here.
+    HomeShell::setRootSwitcher([this](QWidget *, ViewController *root) { setRootViewController(root); });
+    HomeShell::setScreenSwitcher([this](QWidget *, const QString &storyboard, const QString &identifier) {
+        showScreen(storyboard, identifier);
+    });
+    m_switchersInstalled = true;
+
+    loadInitialViewController();
+    registerBackgroundSyncTask();
+
+    Analytics::shared().configure();
+    PushClient &push = PushClient::shared();
+    push.configure();
+    connect(&push, &PushClient::registrationTokenReceived, this, [this](const QString &token) {
+        didReceiveRegistrationToken(token.isEmpty() ? std::nullopt : std::optional<QString>(token));
+    });
+    connect(&push, &PushClient::didRegisterForRemoteNotifications, this,
+            &AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken);
+    connect(&push, &PushClient::didFailToRegisterForRemoteNotifications, this,
+            &AppDelegate::didFailToRegisterForRemoteNotificationsWithError);
+
+    UserNotificationCenter &center = UserNotificationCenter::current();
+    center.setDelegate(this);
+    m_notificationDelegate = true;
+    // The answer changes nothing: the remote registration is asked for either way.
+    center.requestAuthorization(NotificationAuthorizationOption::alert | NotificationAuthorizationOption::badge
+                                    | NotificationAuthorizationOption::sound,
+                                [](bool, const QString &) {});
+    push.registerForRemoteNotifications();
+    return true;
+}
+
+void AppDelegate::observeApplication(QGuiApplication *application)
+{
+    m_state = application->applicationState();
+    connect(application, &QGuiApplication::applicationStateChanged, this, &AppDelegate::applicationStateChanged);
+    connect(application, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
+{
+    const Qt::ApplicationState previous = m_state;
+    m_state = state;
+    if (previous == Qt::ApplicationActive && state != Qt::ApplicationActive)
+        applicationDidEnterBackground();
+    // A desktop window that only lost the focus was never put away: its session in
+    // memory is intact, so only a return from hidden or suspended reads it back.
+    if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
+        m_inBackground = true;
+    if (state == Qt::ApplicationActive && m_inBackground) {
+        m_inBackground = false;
+        applicationWillEnterForeground();
+    }
+}
+
+void AppDelegate::loadInitialViewController()
+{
+    const bool remembered = StoredSettings::boolValue(loadIntoInitialViewControllerKey);
+    const std::optional<AuthManager::StoredCredentials> stored =
+        remembered ? AuthManager::shared().loadCredentials() : std::nullopt;
+    if (!stored) {
+        StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
+        setRootViewController(instantiate(RootScreen::loginNavigation));
+        return;
+    }
+    NetworkManager::shared().setAccessToken(stored->credentials.token);
+    if (!isConnectedToNetwork()) {
+        restoreSessionOffline();
+        return;
+    }
+    autoLoginOnline(stored->account, stored->credentials.password);
+}
+
+void AppDelegate::autoLoginOnline(const QString &account, const QString &password)
+{
+    setRootViewController(instantiate(RootScreen::launch));
+    if (StoredSettings::boolValue(needToDownloadKey)) {
+        restoreSessionOffline();
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    NetworkManager::shared().login(
+        account, password, std::nullopt,
+        [self](const LoginResult &result) {
+            if (self)
+                self->completeAutoLogin(result);
+        },
+        [self](const NetworkError &, const std::optional<QStringList> &) {
+            if (self)
+                self->restoreSessionOffline();
+        });
+}
+
+void AppDelegate::restoreSessionOffline()
+{
+    const bool restored = AppSingleton::shared().restoreStoredSession();
+    setRootViewController(instantiate(restored ? RootScreen::mainNavigation : RootScreen::loginNavigation));
+}
+
+void AppDelegate::completeAutoLogin(const LoginResult &result)
+{
+    // The access token stays the one from the keychain; the home screen's refresh
+    // fetches the user information and the catalogue with it.
+    AppSingleton::shared().loginResult = result;
+    setRootViewController(instantiate(RootScreen::mainNavigation));
+    NotificationCenter::shared().post(AppNotification::NeedToUpdateResources);
+}
+
+void AppDelegate::setRootViewController(ViewController *screen)
+{
+    if (!screen)
+        return;
+    if (!m_window) {
+        screen->deleteLater();
+        return;
+    }
+    watchForHomeScreenPaint(screen);
+    if (!m_window->rootViewController()) {
+        m_window->setRootViewController(screen);
+        return;
+    }
+    const QPixmap snapshot = m_window->isVisible() ? m_window->grab() : QPixmap();
+    m_window->setRootViewController(screen);
+    if (snapshot.isNull())
+        return;
+
+    // The old screen's picture lies over the new one and grows while it fades out.
+    auto *picture = new QLabel(screen);
+    picture->setObjectName(QStringLiteral("rootSwapSnapshot"));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setPixmap(snapshot);
+    picture->setScaledContents(true);
+    const QRect start(QPoint(0, 0), m_window->size());
+    picture->setGeometry(start);
+    picture->show();
+    picture->raise();
+    auto *opacity = new QGraphicsOpacityEffect(picture);
+    opacity->setOpacity(1.0);
+    picture->setGraphicsEffect(opacity);
+
+    auto *group = new QParallelAnimationGroup(picture);
+    auto *fade = new QPropertyAnimation(opacity, "opacity", group);
+    fade->setDuration(1000);
+    fade->setEndValue(0.0);
+    auto *grow = new QPropertyAnimation(picture, "geometry", group);
+    grow->setDuration(1000);
+    QRect end(0, 0, int(start.width() * 1.5), int(start.height() * 1.5));
+    end.moveCenter(start.center());
+    grow->setEndValue(end);
+    connect(group, &QAbstractAnimation::finished, picture, &QObject::deleteLater);
+    group->start();
+}
+
+void AppDelegate::showScreen(RootScreen screen)
+{
+    showScreen(storyboardName(screen), sceneIdentifier(screen));
+}
+
+void AppDelegate::showScreen(const QString &storyboard, const QString &identifier)
+{
+    ViewController *root = Storyboard(storyboard).instantiateViewController(identifier);
+    watchForHomeScreenPaint(root);
+    auto *window = new AppWindow;
+    if (m_window) {
+        window->setGeometry(m_window->geometry());
+        window->setWindowTitle(m_window->windowTitle());
+    }
+    if (root)
+        window->setRootViewController(root);
+    AppWindow *old = m_window;
+    m_window = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    emit windowChanged(window);
+}
+
+void AppDelegate::saveSessionFiles()
+{
+    // Only what is present is written: a file of an earlier session stays otherwise.
+    AppSingleton::shared().saveStoredSession();
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    saveSessionFiles();
+    BackgroundTaskScheduler::shared().cancelAll();
+    scheduleBrochuresSync();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    if (!AppSingleton::shared().restoreStoredSession())
+        setRootViewController(instantiate(RootScreen::loginNavigation));
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    saveSessionFiles();
+}
+
+void AppDelegate::registerBackgroundSyncTask()
+{
+    if (!brochuresSyncHandler)
+        return;
+    BackgroundTaskScheduler::shared().registerForTask(brochuresSyncTaskIdentifier, brochuresSyncHandler);
+}
+
+void AppDelegate::scheduleBrochuresSync()
+{
+    if (!BackgroundTaskScheduler::shared().isRegistered(brochuresSyncTaskIdentifier))
+        return; // nothing would run it
+    BackgroundTaskRequest request;
+    request.identifier = brochuresSyncTaskIdentifier;
+    request.requiresNetworkConnectivity = true;
+    request.earliestBeginDate = QDateTime::currentDateTimeUtc().addMSecs(1000);
+    QString error;
+    if (!BackgroundTaskScheduler::shared().submit(request, &error))
+        qInfo().noquote() << QStringLiteral("Could not schedule brochures sync: ") + error;
+}
+
+bool AppDelegate::openURL(const QUrl &url)
+{
+    // Only the app's own links may log anyone in; the scheme alone is logged, the rest
+    // of a link carries an account and a token.
+    if (url.scheme().compare(urlScheme, Qt::CaseInsensitive) != 0) {
+        qInfo().noquote() << "Ignored an opened URL of another scheme:"
+                          << (url.scheme().isEmpty() ? QStringLiteral("(none)") : url.scheme());
+        return false;
+    }
+    const URLParser parser(url);
+    AppSingleton &session = AppSingleton::shared();
+    session.autoLoginUser = parser.valueForVariable(QStringLiteral("login"));
+    session.autoLoginToken = parser.valueForVariable(QStringLiteral("token"));
+    NotificationCenter::shared().post(AppNotification::URLSchemeOpened);
+    return true;
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken)
+{
+    PushClient::shared().setDeviceToken(deviceToken);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const QString &errorDescription)
+{
+    qInfo().noquote() << QStringLiteral("Unable to register for remote notifications: ") + errorDescription;
+}
+
+void AppDelegate::didReceiveRegistrationToken(const std::optional<QString> &token)
+{
+    AppSingleton::shared().pushToken = token;
+}
+
+void AppDelegate::willPresentNotification(UserNotificationCenter &, const DeliveredNotification &,
+                                          std::function<void(NotificationPresentationOptions)> completion)
+{
+    completion(NotificationPresentationOption::alert | NotificationPresentationOption::badge
+               | NotificationPresentationOption::sound);
+}
+
+void AppDelegate::didReceiveNotificationResponse(UserNotificationCenter &, const NotificationResponse &response,
+                                                 std::function<void()> completion)
+{
+    const NotificationContent &content = response.notification.request.content;
+    qInfo().noquote() << response.actionIdentifier;
+    qInfo().noquote() << content.title << content.body;
+    const QString &action = response.actionIdentifier;
+    if (holdsInteger(content.userInfo.value(QStringLiteral("orderId")))) {
+        if (action == NotificationResponse::defaultActionIdentifier)
+            openOrderFromNotification();
+    } else if (action == NotificationResponse::dismissActionIdentifier) {
+        qInfo().noquote() << "Dismiss Action";
+    } else if (action == NotificationResponse::defaultActionIdentifier) {
+        qInfo().noquote() << "Open Action";
+    } else if (action == QLatin1String("Snooze")) {
+        qInfo().noquote() << "Snooze";
+    } else if (action == QLatin1String("Delete")) {
+        qInfo().noquote() << "Delete";
+    } else {
+        qInfo().noquote() << "default";
+    }
+    if (completion)
+        completion();
+}
+
+void AppDelegate::openOrderFromNotification()
+{
+    NotificationCenter::shared().post(AppNotification::ReloadOrders);
+    showScreen(RootScreen::allOrders);
+}
+
+void lockOrientation(int mask, int)
+{
+    if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->orientationLock = mask;
+}

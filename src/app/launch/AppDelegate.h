@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/usernotifications/UserNotificationCenter.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+struct LoginResult;
+class QGuiApplication;
+class ViewController;
+
+// The object the program hands control to: restores the stored session, chooses the
+// first screen (login, home, or the launch screen while it logs in again), sets up the
+// push client, analytics and notification permission, saves the session files when
+// the app leaves the foreground or ends, and answers opened URLs and tapped
+// notifications. It owns the one window and offers the two ways the rest of the app
+// replaces the whole screen: an animated swap of the root screen and a switcher that
+// puts one of four root screens into a new window.
+class AppDelegate : public QObject, public UserNotificationCenterDelegate {
+    Q_OBJECT
+public:
+    // The screens showScreen can install.
+    enum class RootScreen { mainNavigation = 0, loginNavigation = 1, launch = 2, allOrders = 3 };
+
+    // The app's own URL scheme; a URL of another scheme logs nobody in.
+    static inline const QString urlScheme = QStringLiteral("velmopedidos");
+    static inline const QString brochuresSyncTaskIdentifier = QStringLiteral("com.Velmo.brochures");
+    // Portrait (2), upside down (4), landscape left (16) and right (8).
+    static constexpr int allOrientations = 30;
+
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The app's delegate (the last one made), or null.
+    static AppDelegate *shared();
+
+    static QString storyboardName(RootScreen screen);
+    static QString sceneIdentifier(RootScreen screen);
+
+    AppWindow *window() const { return m_window; }
+    // Takes the window (the program's first one, showing the initial scene).
+    void setWindow(AppWindow *window);
+    int orientationLock = allOrientations;
+    int supportedInterfaceOrientations() const { return orientationLock; }
+
+    // Whether the device has a network; the REST client's test unless told otherwise.
+    std::function<bool()> isConnectedToNetwork;
+    // The launch handler of the background sync of brochure orders; registered at
+    // launch when set (by the order sync), and the task is scheduled again whenever
+    // the app leaves the foreground.
+    BackgroundTaskScheduler::LaunchHandler brochuresSyncHandler;
+
+    // Launch: restores the session, chooses the first screen, registers the background
+    // sync, configures analytics and the push client, asks for notification permission
+    // and registers for remote notifications. Answers true.
+    bool didFinishLaunching();
+    // Follows the application's state (leaving and re-entering the foreground) and its end.
+    void observeApplication(QGuiApplication *application);
+
+    // The first-screen choice.
+    void loadInitialViewController();
+    // Installs `screen` as the window's root, animated when a root was shown already.
+    void setRootViewController(ViewController *screen);
+    // Installs `screen` in a new window that replaces the old one with all it showed.
+    void showScreen(RootScreen screen);
+    // The same for any scene (what the home screen asks for by storyboard and identifier).
+    void showScreen(const QString &storyboard, const QString &identifier);
+
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationWillTerminate();
+
+    // A URL handed to the app (command line, a second start, the desktop's handler).
+    bool openURL(const QUrl &url);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken);
+    void didFailToRegisterForRemoteNotificationsWithError(const QString &errorDescription);
+    void didReceiveRegistrationToken(const std::optional<QString> &token);
+    void willPresentNotification(UserNotificationCenter &center, const DeliveredNotification &notification,
+                                 std::function<void(NotificationPresentationOptions)> completion) override;
+    void didReceiveNotificationResponse(UserNotificationCenter &center, const NotificationResponse &response,
+                                        std::function<void()> completion) override;
+    void openOrderFromNotification();
+
+    void registerBackgroundSyncTask();
+    void scheduleBrochuresSync();
+
+signals:
+    // The window was replaced (showScreen); the old one is deleted later.
+    void windowChanged(AppWindow *window);
+
+private:
+    void autoLoginOnline(const QString &account, const QString &password);
+    void restoreSessionOffline();
+    void completeAutoLogin(const LoginResult &result);
+    void saveSessionFiles();
+    void applicationStateChanged(Qt::ApplicationState state);
+    ViewController *instantiate(RootScreen screen) const;
+
+    QPointer<AppWindow> m_window;
+    Qt::ApplicationState m_state = Qt::ApplicationActive;
+    bool m_inBackground = false;
+    bool m_notificationDelegate = false;
+    bool m_switchersInstalled = false;
+};
+
+// Keeps the interface to the orientations of `mask`. A desktop window does not turn,
+// so only the delegate's lock is kept, for the screens that read it.
+void lockOrientation(int mask, int orientation);

@@ -1,0 +1,88 @@
+// velmo-pedidos [URL] [--quit-when-home-painted] [--run-background-tasks]
+// Starts the app in its 1024x768 window. A URL of the app's scheme
+// (velmopedidos://login?login=...&token=...) logs in by token; when the app already
+// runs, a second start hands its URL to the first and ends.
+
+#include "app/AppScenes.h"
+#include "app/launch/AppDelegate.h"
+#include "app/launch/LaunchOptions.h"
+#include "app/launch/LaunchViewController.h"
+#include "app/launch/UrlSchemeServer.h"
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/background/HeadlessBackgroundRun.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/KeyboardNotifications.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+void setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmo Pedidos"));
+}
+
+int runHeadless(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    AppDelegate delegate;
+    delegate.registerBackgroundSyncTask();
+    return runBackgroundTasksHeadless(BackgroundTaskScheduler::shared());
+}
+}
+
+int main(int argc, char **argv)
+{
+    setIdentity();
+    if (wantsHeadlessBackgroundRun(argc, argv))
+        return runHeadless(argc, argv);
+
+    QApplication app(argc, argv);
+    QString error;
+    const std::optional<LaunchOptions> options = LaunchOptions::parse(app.arguments(), &error);
+    if (!options) {
+        qCritical().noquote() << error;
+        return 2;
+    }
+    LaunchOptions::setCurrent(*options);
+
+    UrlSchemeServer instance;
+    if (!instance.listen()) {
+        if (UrlSchemeServer::handToRunningInstance(instance.name(), options->url))
+            return 0;
+        qCritical().noquote() << "Velmo Pedidos is already running but does not answer";
+        return 1;
+    }
+
+    registerAppScenes();
+    KeyboardNotifications::installInputMethodBridge();
+
+    AppDelegate delegate;
+    auto *window = new AppWindow;
+    window->setWindowTitle(QStringLiteral("Velmo Pedidos"));
+    window->resize(AppWindow::defaultSize);
+    // The initial scene, shown until the first-screen choice swaps it.
+    window->setRootViewController(new LaunchViewController);
+    delegate.setWindow(window);
+    window->show();
+    delegate.observeApplication(&app);
+
+    QObject::connect(&instance, &UrlSchemeServer::urlReceived, &delegate, &AppDelegate::openURL);
+    QObject::connect(&instance, &UrlSchemeServer::activationRequested, &delegate, [&delegate] {
+        if (AppWindow *shown = delegate.window()) {
+            shown->showNormal();
+            shown->raise();
+            shown->activateWindow();
+        }
+    });
+
+    delegate.didFinishLaunching();
+    BackgroundTaskScheduler::shared().start();
+    if (options->url) {
+        // After the first screen exists, as a URL that opens a running app would come.
+        const QUrl url = *options->url;
+        QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.openURL(url); });
+    }
+    return app.exec();
+}

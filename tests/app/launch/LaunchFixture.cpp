@@ -1,0 +1,131 @@
+#include "LaunchFixture.h"
+
+#include "app/launch/LaunchScenes.h"
+#include "core/AppSingleton.h"
+#include "core/AuthManager.h"
+#include "core/DocumentFiles.h"
+#include "core/NetworkConfiguration.h"
+#include "core/NetworkManager.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/StoredSettings.h"
+#include "platform/keychain/SecretServiceKeychain.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace {
+const QString sessionService = QStringLiteral("Velmo Pedidos session (tests)");
+
+QByteArray catalogueFixture()
+{
+    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("catalogue fixture missing");
+    return file.readAll();
+}
+
+class Named : public ViewController {
+public:
+    explicit Named(const QString &name) { setObjectName(name); }
+};
+}
+
+bool LaunchFixture::setUpOnce()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    alerts = std::make_shared<RecordingAlertPresenter>();
+    AlertPresenter::setShared(alerts);
+    opener = std::make_shared<RecordingUrlOpener>();
+    UrlOpener::setShared(opener);
+    return peer.start();
+}
+
+void LaunchFixture::setUp()
+{
+    QDir(AppPaths::documents()).removeRecursively();
+    QSettings().clear();
+    alerts->clear();
+    opener->opened.clear();
+    peer.clearScripts();
+    peer.clearRequests();
+
+    server = peer.baseAddress() + QStringLiteral("/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString itemServer = server;
+    AuthManager::installShared(
+        std::make_unique<AuthManager>(std::make_shared<SecretServiceKeychain>(), [itemServer] { return itemServer; }));
+    AppSingleton::installShared(std::make_unique<AppSingleton>(std::make_shared<SecretServiceKeychain>(sessionService),
+                                                               [itemServer] { return itemServer; }));
+
+    // The shipped endpoint paths under the peer's address.
+    NetworkManager::Endpoints endpoints;
+    endpoints.baseURL = peer.baseAddress();
+    const QJsonObject urls = NetworkConfiguration::loadFromBundle().urls.toJson();
+    for (auto it = urls.begin(); it != urls.end(); ++it)
+        endpoints.paths.insert(it.key(), it.value().toString());
+    NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
+
+    Storyboard::removeAllScenes();
+    registerLaunchScenes();
+    Storyboard::registerScene(QStringLiteral("Main"), QStringLiteral("MainNavigationControllerIdentifier"),
+                              [] { return new Named(QStringLiteral("StandInMain")); });
+    Storyboard::registerScene(QStringLiteral("Main"), QStringLiteral("AllOrdersControllerIdentifier"),
+                              [] { return new Named(QStringLiteral("StandInOrders")); });
+    Storyboard::registerScene<StandInHome>(QStringLiteral("Main"), QStringLiteral("WelcomeViewController"));
+}
+
+void LaunchFixture::tearDown()
+{
+    SecretServiceKeychain().remove(server);
+    SecretServiceKeychain(sessionService).remove(server);
+}
+
+QByteArray LaunchFixture::loginAnswer(const QString &token)
+{
+    LoginResult result = sampleLoginResult();
+    result.token = token;
+    return QJsonDocument(result.toJson()).toJson(QJsonDocument::Compact);
+}
+
+LoginResult LaunchFixture::sampleLoginResult()
+{
+    LoginResult result;
+    result.msg = QStringLiteral("Bienvenido");
+    result.userIdentifier = 7;
+    result.token = QStringLiteral("session-token");
+    result.showTextile = true;
+    return result;
+}
+
+void LaunchFixture::writeSessionFiles(bool loginResult, bool catalogue)
+{
+    if (loginResult && !saveToDocuments(sampleLoginResult(), AppSingleton::loginResultFileName()))
+        qFatal("cannot write the login result file");
+    if (catalogue) {
+        QFile file(AppPaths::documents() + QLatin1Char('/') + AppSingleton::applicationInformationFileName());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(catalogueFixture()) < 0)
+            qFatal("cannot write the catalogue file");
+    }
+}
+
+bool LaunchFixture::documentExists(const QString &name)
+{
+    return QFile::exists(AppPaths::documents() + QLatin1Char('/') + name);
+}
+
+void LaunchFixture::removeDocument(const QString &name)
+{
+    QFile::remove(AppPaths::documents() + QLatin1Char('/') + name);
+}
+
+QString LaunchFixture::rootName(const AppWindow *window)
+{
+    return window && window->rootViewController() ? window->rootViewController()->objectName() : QString();
+}

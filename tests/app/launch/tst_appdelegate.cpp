@@ -1,0 +1,400 @@
+// The application delegate: the five roads to the first screen (settings, keychain
+// and session files arranged here, the login against the back-office peer), the
+// session files written when the app leaves the foreground, the return to it, the
+// root swap and the screen switcher, launch hand-offs and tapped notifications.
+#include "app/launch/AppDelegate.h"
+#include "app/launch/LaunchViewController.h"
+
+#include "LaunchFixture.h"
+#include "core/AppNotifications.h"
+#include "core/AppSingleton.h"
+#include "core/AuthManager.h"
+#include "core/NetworkManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StoredSettings.h"
+#include "platform/push/PushClient.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/usernotifications/RecordingNotificationCenter.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QString flagKey = QStringLiteral("loadIntoInitialViewController");
+const QString skipKey = QStringLiteral("needToDownloadServerInformationWhenOnline");
+const QString account = QStringLiteral("ana@velmo.es");
+const QString storedToken = QStringLiteral("stored-token");
+}
+
+class TestAppDelegate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstScreenFollowsItsRoad_data();
+    void firstScreenFollowsItsRoad();
+    void acceptedAutomaticLoginKeepsTheKeychainToken();
+    void leavingTheForegroundWritesBothSessionFiles();
+    void leavingTheForegroundWithoutSessionWritesNothing();
+    void returningWithoutSessionFilesShowsANewLogin();
+    void losingOnlyTheFocusReadsNothingBack();
+    void terminationWritesTheSessionFiles();
+    void rootSwapAnimatesOnlyOverAnEarlierRoot();
+    void showScreenReplacesTheWholeWindow();
+    void launchHandsOverPushTokenAndAsksForPermission();
+    void tappedOrderNotificationOpensTheOrderList_data();
+    void tappedOrderNotificationOpensTheOrderList();
+    void lockOrientationHoldsTheMask();
+    void openedUrlReplacesBothValues();
+    void foregroundNotificationsShowEverything();
+
+private:
+    std::unique_ptr<AppDelegate> makeDelegate(bool online);
+
+    LaunchFixture m_fixture;
+};
+
+void TestAppDelegate::initTestCase()
+{
+    QVERIFY(m_fixture.setUpOnce());
+    UserNotificationCenter::setCurrent(std::make_unique<RecordingNotificationCenter>());
+}
+
+void TestAppDelegate::init()
+{
+    m_fixture.setUp();
+}
+
+void TestAppDelegate::cleanup()
+{
+    m_fixture.tearDown();
+}
+
+std::unique_ptr<AppDelegate> TestAppDelegate::makeDelegate(bool online)
+{
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->isConnectedToNetwork = [online] { return online; };
+    auto *window = new AppWindow;
+    delegate->setWindow(window);
+    window->show();
+    return delegate;
+}
+
+void TestAppDelegate::firstScreenFollowsItsRoad_data()
+{
+    QTest::addColumn<bool>("flag");
+    QTest::addColumn<bool>("keychain");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("skipDownload");
+    QTest::addColumn<bool>("loginResultFile");
+    QTest::addColumn<bool>("catalogueFile");
+    QTest::addColumn<int>("serverStatus");
+    QTest::addColumn<QString>("firstRoot");
+    QTest::addColumn<QString>("finalRoot");
+    QTest::addColumn<int>("loginRequests");
+    QTest::addColumn<bool>("flagAfter");
+
+    const QString login = QStringLiteral("LoginNavigationController");
+    const QString launch = QStringLiteral("LaunchViewController");
+    const QString main = QStringLiteral("StandInMain");
+    // Road 1: no stored login.
+    QTest::newRow("first start") << false << false << true << false << true << true << 200 << login << login << 0 << false;
+    QTest::newRow("setting off, keychain full") << false << true << true << false << true << true << 200 << login << login << 0 << false;
+    QTest::newRow("setting on, keychain empty") << true << false << true << false << true << true << 200 << login << login << 0 << false;
+    // Roads 2 and 3: stored login, no network.
+    QTest::newRow("offline, both files") << true << true << false << false << true << true << 200 << main << main << 0 << true;
+    QTest::newRow("offline, no login file") << true << true << false << false << false << true << 200 << login << login << 0 << true;
+    QTest::newRow("offline, no catalogue") << true << true << false << false << true << false << 200 << login << login << 0 << true;
+    // Road 4: stored login and a network.
+    QTest::newRow("online, accepted") << true << true << true << false << false << false << 200 << launch << main << 1 << true;
+    QTest::newRow("online, refused, both files") << true << true << true << false << true << true << 403 << launch << main << 1 << true;
+    QTest::newRow("online, skipped, both files") << true << true << true << true << true << true << 200 << launch << main << 0 << true;
+    // Road 5: as 4 without a readable session.
+    QTest::newRow("online, refused, no files") << true << true << true << false << false << false << 403 << launch << login << 1 << true;
+    QTest::newRow("online, skipped, no catalogue") << true << true << true << true << true << false << 200 << launch << login << 0 << true;
+}
+
+void TestAppDelegate::firstScreenFollowsItsRoad()
+{
+    QFETCH(bool, flag);
+    QFETCH(bool, keychain);
+    QFETCH(bool, online);
+    QFETCH(bool, skipDownload);
+    QFETCH(bool, loginResultFile);
+    QFETCH(bool, catalogueFile);
+    QFETCH(int, serverStatus);
+    QFETCH(QString, firstRoot);
+    QFETCH(QString, finalRoot);
+    QFETCH(int, loginRequests);
+    QFETCH(bool, flagAfter);
+
+    StoredSettings::setBool(flagKey, flag);
+    StoredSettings::setBool(skipKey, skipDownload);
+    if (keychain)
+        QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
+    LaunchFixture::writeSessionFiles(loginResultFile, catalogueFile);
+    m_fixture.peer.script(m_fixture.loginPath(),
+                          ScriptedAnswer::json(serverStatus, serverStatus == 200
+                                                                 ? LaunchFixture::loginAnswer(QStringLiteral("fresh"))
+                                                                 : QByteArray("{\"msg\":\"Usuario o contraseña incorrectos.\"}")));
+    int updatesAsked = 0;
+    QObject context;
+    NotificationCenter::shared().addObserver(AppNotification::NeedToUpdateResources, &context,
+                                             [&](const Notification &) { ++updatesAsked; });
+
+    // The launch screen may be replaced at once (a skipped login): count it as made.
+    int launchScreensMade = 0;
+    Storyboard::registerScene(QStringLiteral("LaunchScreen"), QStringLiteral("LaunchViewControllerIdentifier"), [&] {
+        ++launchScreensMade;
+        return new LaunchViewController;
+    });
+
+    auto delegate = makeDelegate(online);
+    AppSingleton::shared().restoreStoredSession();
+    delegate->loadInitialViewController();
+    QCOMPARE(launchScreensMade, firstRoot == QLatin1String("LaunchViewController") ? 1 : 0);
+    // While the login request runs, the launch screen shows.
+    if (loginRequests == 1 || firstRoot != QLatin1String("LaunchViewController"))
+        QCOMPARE(LaunchFixture::rootName(delegate->window()), firstRoot);
+    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), finalRoot, 5000);
+    QCOMPARE(m_fixture.loginRequests().size(), loginRequests);
+    QCOMPARE(StoredSettings::boolValue(flagKey), flagAfter);
+    // Only an accepted login asks the home screen to fetch everything again.
+    QCOMPARE(updatesAsked, loginRequests == 1 && serverStatus == 200 ? 1 : 0);
+    // No alert on any road, whatever the server said.
+    QVERIFY(m_fixture.alerts->isEmpty());
+    if (loginRequests == 1) {
+        const RecordedRequest request = m_fixture.loginRequests().first();
+        QVERIFY(request.formItems().contains(qMakePair(QStringLiteral("login"), account)));
+        QVERIFY(request.formItems().contains(qMakePair(QStringLiteral("password"), QStringLiteral("secreto"))));
+    }
+}
+
+void TestAppDelegate::acceptedAutomaticLoginKeepsTheKeychainToken()
+{
+    StoredSettings::setBool(flagKey, true);
+    QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    auto delegate = makeDelegate(true);
+    delegate->loadInitialViewController();
+    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInMain"), 5000);
+    QCOMPARE(AppSingleton::shared().loginResult->token, QStringLiteral("fresh"));
+    QCOMPARE(NetworkManager::shared().accessToken(), storedToken);
+    QVERIFY(!AppSingleton::shared().userEmail);
+    QVERIFY(!AppSingleton::shared().userPassword);
+    // The login request itself was made with the keychain's token.
+    QCOMPARE(m_fixture.loginRequests().first().header("Authorization"), QByteArray("Bearer ") + storedToken.toUtf8());
+}
+
+void TestAppDelegate::leavingTheForegroundWritesBothSessionFiles()
+{
+    auto delegate = makeDelegate(true);
+    delegate->observeApplication(qGuiApp);
+    AppSingleton &session = AppSingleton::shared();
+    LaunchFixture::writeSessionFiles(true, true);
+    QVERIFY(session.restoreStoredSession());
+    LaunchFixture::removeDocument(AppSingleton::loginResultFileName());
+    LaunchFixture::removeDocument(AppSingleton::applicationInformationFileName());
+    session.loginResult->msg = QStringLiteral("cambiado en memoria");
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
+    QVERIFY(LaunchFixture::documentExists(AppSingleton::loginResultFileName()));
+    QVERIFY(LaunchFixture::documentExists(AppSingleton::applicationInformationFileName()));
+    AppSingleton fresh;
+    QVERIFY(fresh.restoreStoredSession());
+    QCOMPARE(fresh.loginResult->msg, QStringLiteral("cambiado en memoria"));
+    QCOMPARE(fresh.applicationInformation, session.applicationInformation);
+}
+
+void TestAppDelegate::leavingTheForegroundWithoutSessionWritesNothing()
+{
+    auto delegate = makeDelegate(true);
+    delegate->observeApplication(qGuiApp);
+    AppSingleton::shared().loginResult.reset();
+    AppSingleton::shared().applicationInformation.reset();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!LaunchFixture::documentExists(AppSingleton::loginResultFileName()));
+    QVERIFY(!LaunchFixture::documentExists(AppSingleton::applicationInformationFileName()));
+}
+
+void TestAppDelegate::returningWithoutSessionFilesShowsANewLogin()
+{
+    auto delegate = makeDelegate(true);
+    delegate->observeApplication(qGuiApp);
+    delegate->loadInitialViewController();
+    ViewController *first = delegate->window()->rootViewController();
+    QCOMPARE(first->objectName(), QStringLiteral("LoginNavigationController"));
+    QPointer<ViewController> guard(first);
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("LoginNavigationController"));
+    QVERIFY(delegate->window()->rootViewController() != first);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, 2000);
+}
+
+void TestAppDelegate::losingOnlyTheFocusReadsNothingBack()
+{
+    auto delegate = makeDelegate(true);
+    delegate->observeApplication(qGuiApp);
+    delegate->loadInitialViewController();
+    ViewController *first = delegate->window()->rootViewController();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(delegate->window()->rootViewController(), first);
+}
+
+void TestAppDelegate::terminationWritesTheSessionFiles()
+{
+    auto delegate = makeDelegate(true);
+    AppSingleton::shared().loginResult = LaunchFixture::sampleLoginResult();
+    delegate->applicationWillTerminate();
+    QVERIFY(LaunchFixture::documentExists(AppSingleton::loginResultFileName()));
+    // No catalogue in memory: no file, and none made up.
+    QVERIFY(!LaunchFixture::documentExists(AppSingleton::applicationInformationFileName()));
+}
+
+void TestAppDelegate::rootSwapAnimatesOnlyOverAnEarlierRoot()
+{
+    auto delegate = makeDelegate(true);
+    QVERIFY(QTest::qWaitForWindowExposed(delegate->window()));
+    auto *first = new ViewController;
+    delegate->setRootViewController(first);
+    QVERIFY(!first->findChild<QLabel *>(QStringLiteral("rootSwapSnapshot")));
+
+    auto *second = new ViewController;
+    delegate->setRootViewController(second);
+    QCOMPARE(delegate->window()->rootViewController(), second);
+    QVERIFY(second->findChild<QLabel *>(QStringLiteral("rootSwapSnapshot")));
+    // The snapshot goes once the 1 s animation has run.
+    QTRY_VERIFY_WITH_TIMEOUT(!second->findChild<QLabel *>(QStringLiteral("rootSwapSnapshot")), 3000);
+}
+
+void TestAppDelegate::showScreenReplacesTheWholeWindow()
+{
+    auto delegate = makeDelegate(true);
+    delegate->loadInitialViewController();
+    QPointer<AppWindow> old(delegate->window());
+    QSignalSpy changed(delegate.get(), &AppDelegate::windowChanged);
+    delegate->showScreen(AppDelegate::RootScreen::allOrders);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(delegate->window() != old);
+    QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInOrders"));
+    QTRY_VERIFY_WITH_TIMEOUT(!old, 2000);
+}
+
+void TestAppDelegate::launchHandsOverPushTokenAndAsksForPermission()
+{
+    auto *center = static_cast<RecordingNotificationCenter *>(&UserNotificationCenter::current());
+    center->clear();
+    auto delegate = makeDelegate(true);
+    QVERIFY(delegate->didFinishLaunching());
+    QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("LoginNavigationController"));
+    QCOMPARE(center->delegate(), delegate.get());
+    QCOMPARE(center->authorizationRequests().size(), 1);
+    QCOMPARE(center->authorizationRequests().first(),
+             NotificationAuthorizationOption::alert | NotificationAuthorizationOption::badge
+                 | NotificationAuthorizationOption::sound);
+    QTRY_VERIFY_WITH_TIMEOUT(AppSingleton::shared().pushToken.has_value(), 3000);
+    QCOMPARE(AppSingleton::shared().pushToken, PushClient::shared().registrationToken());
+    QTRY_VERIFY_WITH_TIMEOUT(!PushClient::shared().deviceToken().isEmpty(), 3000);
+
+    // The next login carries it as the terminal code.
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("t"))));
+    bool answered = false;
+    NetworkManager::shared().login(account, QStringLiteral("x"), std::nullopt, [&](const LoginResult &) { answered = true; },
+                                   [&](const auto &, const auto &) { answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+    QVERIFY(m_fixture.loginRequests().last().formItems().contains(
+        qMakePair(QStringLiteral("terminal_code"), *AppSingleton::shared().pushToken)));
+    center->setDelegate(nullptr);
+}
+
+void TestAppDelegate::tappedOrderNotificationOpensTheOrderList_data()
+{
+    QTest::addColumn<QVariant>("orderId");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("tapped with an integer id") << QVariant(qint64(42)) << NotificationResponse::defaultActionIdentifier << true;
+    QTest::newRow("dismissed") << QVariant(qint64(42)) << NotificationResponse::dismissActionIdentifier << false;
+    QTest::newRow("id as text") << QVariant(QStringLiteral("42")) << NotificationResponse::defaultActionIdentifier << false;
+    QTest::newRow("no id") << QVariant() << NotificationResponse::defaultActionIdentifier << false;
+}
+
+void TestAppDelegate::tappedOrderNotificationOpensTheOrderList()
+{
+    QFETCH(QVariant, orderId);
+    QFETCH(QString, action);
+    QFETCH(bool, opens);
+
+    auto delegate = makeDelegate(true);
+    delegate->loadInitialViewController();
+    int reloads = 0;
+    QObject context;
+    NotificationCenter::shared().addObserver(AppNotification::ReloadOrders, &context, [&](const Notification &) { ++reloads; });
+
+    NotificationResponse response;
+    response.actionIdentifier = action;
+    if (orderId.isValid())
+        response.notification.request.content.userInfo.insert(QStringLiteral("orderId"), orderId);
+    int completions = 0;
+    delegate->didReceiveNotificationResponse(UserNotificationCenter::current(), response, [&] { ++completions; });
+    QCOMPARE(completions, 1);
+    QCOMPARE(reloads, opens ? 1 : 0);
+    QCOMPARE(LaunchFixture::rootName(delegate->window()),
+             opens ? QStringLiteral("StandInOrders") : QStringLiteral("LoginNavigationController"));
+}
+
+void TestAppDelegate::lockOrientationHoldsTheMask()
+{
+    AppDelegate delegate;
+    QCOMPARE(delegate.supportedInterfaceOrientations(), 30);
+    lockOrientation(2, 1);
+    QCOMPARE(delegate.supportedInterfaceOrientations(), 2);
+}
+
+void TestAppDelegate::openedUrlReplacesBothValues()
+{
+    AppDelegate delegate;
+    int posts = 0;
+    QObject context;
+    NotificationCenter::shared().addObserver(AppNotification::URLSchemeOpened, &context, [&](const Notification &) { ++posts; });
+    QVERIFY(delegate.openURL(QUrl(QStringLiteral("velmopedidos://login?login=ana%40velmo.es&token=T1"))));
+    QCOMPARE(AppSingleton::shared().autoLoginUser, std::optional<QString>(QStringLiteral("ana%40velmo.es")));
+    QCOMPARE(AppSingleton::shared().autoLoginToken, std::optional<QString>(QStringLiteral("T1")));
+    // A link without the token erases the earlier one; one without a query erases both.
+    QVERIFY(delegate.openURL(QUrl(QStringLiteral("velmopedidos://login?login=bea"))));
+    QCOMPARE(AppSingleton::shared().autoLoginUser, std::optional<QString>(QStringLiteral("bea")));
+    QVERIFY(!AppSingleton::shared().autoLoginToken);
+    QVERIFY(delegate.openURL(QUrl(QStringLiteral("velmopedidos://abrir"))));
+    QVERIFY(!AppSingleton::shared().autoLoginUser);
+    QCOMPARE(posts, 3);
+    // Another scheme neither changes the values nor tells anyone.
+    AppSingleton::shared().autoLoginUser = QStringLiteral("kept");
+    QVERIFY(!delegate.openURL(QUrl(QStringLiteral("otraapp://login?login=x&token=y"))));
+    QCOMPARE(AppSingleton::shared().autoLoginUser, std::optional<QString>(QStringLiteral("kept")));
+    QCOMPARE(posts, 3);
+}
+
+void TestAppDelegate::foregroundNotificationsShowEverything()
+{
+    AppDelegate delegate;
+    NotificationPresentationOptions options;
+    delegate.willPresentNotification(UserNotificationCenter::current(), DeliveredNotification{},
+                                     [&](NotificationPresentationOptions given) { options = given; });
+    QCOMPARE(int(options), 7);
+}
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"

@@ -1,0 +1,476 @@
+// The login screen against the back-office peer, with the remembered credentials in
+// the real Secret Service: form logins with and without "remember", failures and
+// their alerts, the login by token from an opened URL, the switch, links and unwind.
+#include "app/launch/LoginViewController.h"
+
+#include "LaunchFixture.h"
+#include "app/home/WelcomeViewController.h"
+#include "app/launch/AppDelegate.h"
+#include "app/launch/LaunchScenes.h"
+#include "core/AppSingleton.h"
+#include "core/AuthManager.h"
+#include "core/NetworkManager.h"
+#include "core/NetworkResponses.h"
+#include "platform/foundation/StoredSettings.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+
+namespace {
+const QString flagKey = QStringLiteral("loadIntoInitialViewController");
+const QString ana = QStringLiteral("ana@velmo.es");
+}
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void formLoginStoresWhatTheSwitchSays_data();
+    void formLoginStoresWhatTheSwitchSays();
+    void failedLoginShowsTheServersReason_data();
+    void failedLoginShowsTheServersReason();
+    void withoutNetworkNothingIsSent();
+    void emptyFieldsSendNothing_data();
+    void emptyFieldsSendNothing();
+    void openedUrlLogsInByToken_data();
+    void openedUrlLogsInByToken();
+    void tokenLoginLeavesTheKeychainAlone();
+    void urlForAnotherAccountAsksFirst_data();
+    void urlForAnotherAccountAsksFirst();
+    void rememberedItemFillsTheForm();
+    void switchingRememberOffForgetsTheLogin();
+    void linksOpenTheServersPages_data();
+    void linksOpenTheServersPages();
+    void downloadSwitchReportsItsState();
+    void unwindEndsTheSession();
+    void returnKeyMovesToTheNextField();
+    void loginLeadsToTheHomeScreen();
+
+private:
+    LoginViewController *login() const;
+    void showLogin();
+    void typeAndLogin(const QString &email, const QString &password);
+
+    LaunchFixture m_fixture;
+    std::unique_ptr<AppDelegate> m_delegate;
+};
+
+void TestLogin::initTestCase()
+{
+    QVERIFY(m_fixture.setUpOnce());
+}
+
+void TestLogin::init()
+{
+    m_fixture.setUp();
+}
+
+void TestLogin::cleanup()
+{
+    m_delegate.reset();
+    m_fixture.tearDown();
+}
+
+void TestLogin::showLogin()
+{
+    m_delegate = std::make_unique<AppDelegate>();
+    m_delegate->isConnectedToNetwork = [] { return true; };
+    auto *window = new AppWindow;
+    m_delegate->setWindow(window);
+    window->show();
+    m_delegate->loadInitialViewController();
+    QVERIFY(login());
+    login()->isConnectedToNetwork = [] { return true; };
+    QVERIFY(login()->isAppeared());
+}
+
+LoginViewController *TestLogin::login() const
+{
+    auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+    return navigation ? qobject_cast<LoginViewController *>(navigation->rootViewController()) : nullptr;
+}
+
+void TestLogin::typeAndLogin(const QString &email, const QString &password)
+{
+    login()->emailTextField->setText(email);
+    login()->passwordTextField->setText(password);
+    QTest::mouseClick(login()->loginButton, Qt::LeftButton);
+}
+
+void TestLogin::formLoginStoresWhatTheSwitchSays_data()
+{
+    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("itemAfter");
+    QTest::addColumn<QString>("itemPassword");
+    QTest::addColumn<QString>("itemToken");
+
+    QTest::newRow("remember on, nothing stored") << false << true << "nueva" << true << "nueva" << "fresh";
+    QTest::newRow("remember off") << false << false << "nueva" << false << "" << "";
+    QTest::newRow("same remembered login: untouched") << true << true << "vieja" << true << "vieja" << "old-token";
+    QTest::newRow("changed password: updated") << true << true << "otra" << true << "otra" << "fresh";
+}
+
+void TestLogin::formLoginStoresWhatTheSwitchSays()
+{
+    QFETCH(bool, storedBefore);
+    QFETCH(bool, remember);
+    QFETCH(QString, password);
+    QFETCH(bool, itemAfter);
+    QFETCH(QString, itemPassword);
+    QFETCH(QString, itemToken);
+
+    if (storedBefore)
+        QVERIFY(AuthManager::shared().saveCredentials(ana, {QStringLiteral("vieja"), QStringLiteral("old-token")}));
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    showLogin();
+    QCOMPARE(login()->rememberPasswordSwitch->isChecked(), storedBefore);
+    login()->rememberPasswordSwitch->setChecked(remember);
+    typeAndLogin(ana, password);
+    QVERIFY(!login()->loginButton->isEnabled());
+
+    auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+    QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);
+    auto *home = qobject_cast<StandInHome *>(navigation->topViewController());
+    QVERIFY(home->downloadApplicationInformation);
+    // Above the login the bar shows, without a way back: leaving is the logout.
+    QVERIFY(!navigation->isNavigationBarHidden());
+    QVERIFY(navigation->backButton()->isHidden());
+
+    const RecordedRequest request = m_fixture.loginRequests().first();
+    QVERIFY(request.formItems().contains(qMakePair(QStringLiteral("login"), ana)));
+    QVERIFY(request.formItems().contains(qMakePair(QStringLiteral("password"), password)));
+    QCOMPARE(NetworkManager::shared().accessToken(), QStringLiteral("fresh"));
+    QCOMPARE(StoredSettings::boolValue(flagKey), true);
+    QCOMPARE(AppSingleton::shared().userEmail, ana);
+    QCOMPARE(AppSingleton::shared().userPassword, password);
+    QCOMPARE(AppSingleton::shared().loginResult->token, QStringLiteral("fresh"));
+
+    const auto item = AuthManager::shared().loadCredentials();
+    QCOMPARE(item.has_value(), itemAfter);
+    if (item) {
+        QCOMPARE(item->account, ana);
+        QCOMPARE(item->credentials.password, itemPassword);
+        QCOMPARE(item->credentials.token, itemToken);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(login()->loginButton->isEnabled(), 2000); // enabled again once it disappeared
+}
+
+void TestLogin::failedLoginShowsTheServersReason_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("buttons");
+
+    const QStringList accept{QStringLiteral("Aceptar")};
+    QTest::newRow("wrong password") << 403 << QByteArray("{\"msg\":\"Usuario o contraseña incorrectos.\"}")
+                                    << "Incidencia" << "Usuario o contraseña incorrectos." << accept;
+    QTest::newRow("no message") << 500 << QByteArray("<html>") << "Incidencia" << NetworkMessages::incidentText << accept;
+    QTest::newRow("answer without token") << 200 << QByteArray("{\"msg\":\"ok\"}") << "Incidencia"
+                                          << NetworkMessages::incidentText << accept;
+    QTest::newRow("update needed") << 505
+                                   << QByteArray("{\"msg\":\"Actualice la app.\",\"update_link\":\"https://velmo.example/app\"}")
+                                   << "Atención" << "Actualice la app."
+                                   << QStringList{QStringLiteral("No"), QStringLiteral("Actualizar")};
+}
+
+void TestLogin::failedLoginShowsTheServersReason()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(QStringList, buttons);
+
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(status, body));
+    showLogin();
+    typeAndLogin(ana, QStringLiteral("mala"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), 1, 5000);
+    QCOMPARE(m_fixture.alerts->last().title(), title);
+    QCOMPARE(m_fixture.alerts->last().message(), message);
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), buttons);
+    QVERIFY(login()->loginButton->isEnabled());
+    QVERIFY(!AppSingleton::shared().loginResult);
+    QVERIFY(!AuthManager::shared().loadCredentials());
+    QCOMPARE(StoredSettings::boolValue(flagKey), false);
+}
+
+void TestLogin::withoutNetworkNothingIsSent()
+{
+    showLogin();
+    login()->isConnectedToNetwork = [] { return false; };
+    typeAndLogin(ana, QStringLiteral("clave"));
+    QCOMPARE(m_fixture.alerts->count(), 1);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Error"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("No hay conexión a internet."));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{QStringLiteral("Aceptar")});
+    QVERIFY(login()->loginButton->isEnabled());
+    QTest::qWait(50);
+    QVERIFY(m_fixture.loginRequests().isEmpty());
+}
+
+void TestLogin::emptyFieldsSendNothing_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("no password") << ana << "";
+    QTest::newRow("no e-mail") << "" << "clave";
+}
+
+void TestLogin::emptyFieldsSendNothing()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, password);
+    showLogin();
+    typeAndLogin(email, password);
+    QVERIFY(login()->loginButton->isEnabled());
+    QVERIFY(m_fixture.alerts->isEmpty());
+    QTest::qWait(50);
+    QVERIFY(m_fixture.loginRequests().isEmpty());
+}
+
+void TestLogin::openedUrlLogsInByToken_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("sends");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("token");
+
+    QTest::newRow("login and token") << "velmopedidos://login?login=ana@velmo.es&token=T0K" << true << ana << "T0K";
+    QTest::newRow("token first") << "velmopedidos://x?token=T0K&login=ana@velmo.es" << true << ana << "T0K";
+    QTest::newRow("scheme in capitals") << "VelmoPedidos://login?login=ana@velmo.es&token=T0K" << true << ana << "T0K";
+    QTest::newRow("only login") << "velmopedidos://login?login=ana@velmo.es" << false << "" << "";
+    QTest::newRow("only token") << "velmopedidos://login?token=T0K" << false << "" << "";
+    QTest::newRow("empty login") << "velmopedidos://login?login=&token=T0K" << false << "" << "";
+    QTest::newRow("no query") << "velmopedidos://login" << false << "" << "";
+    QTest::newRow("another scheme") << "https://evil.example/?login=ana@velmo.es&token=T0K" << false << "" << "";
+    QTest::newRow("a file") << "file:///tmp/x?login=ana@velmo.es&token=T0K" << false << "" << "";
+}
+
+void TestLogin::openedUrlLogsInByToken()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, sends);
+    QFETCH(QString, user);
+    QFETCH(QString, token);
+
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    showLogin();
+    const bool ownScheme = QUrl(url).scheme().compare(QStringLiteral("velmopedidos"), Qt::CaseInsensitive) == 0;
+    QCOMPARE(m_delegate->openURL(QUrl(url)), ownScheme);
+    if (!ownScheme) {
+        // Ignored whole: no value reaches the session.
+        QVERIFY(!AppSingleton::shared().autoLoginUser);
+        QVERIFY(!AppSingleton::shared().autoLoginToken);
+    }
+    if (!sends) {
+        QTest::qWait(100);
+        QVERIFY(m_fixture.loginRequests().isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.loginRequests().size(), 1, 5000);
+    const auto form = m_fixture.loginRequests().first().formItems();
+    QVERIFY(form.contains(qMakePair(QStringLiteral("login"), user)));
+    QVERIFY(form.contains(qMakePair(QStringLiteral("token"), token)));
+    for (const auto &item : form)
+        QVERIFY2(item.first != QLatin1String("password"), "a token login sends no password");
+    QCOMPARE(login()->emailTextField->text(), user);
+    QTRY_VERIFY_WITH_TIMEOUT(AppSingleton::shared().loginResult.has_value(), 5000);
+    QCOMPARE(AppSingleton::shared().userEmail, user);
+    QVERIFY(!AppSingleton::shared().userPassword);
+}
+
+void TestLogin::tokenLoginLeavesTheKeychainAlone()
+{
+    // Someone else's login is remembered and fills the form; a link logs in Bea.
+    QVERIFY(AuthManager::shared().saveCredentials(ana, {QStringLiteral("de-ana"), QStringLiteral("old-token")}));
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    showLogin();
+    QVERIFY(login()->rememberPasswordSwitch->isChecked());
+    QCOMPARE(login()->passwordTextField->text(), QStringLiteral("de-ana"));
+    QVERIFY(m_delegate->openURL(QUrl(QStringLiteral("velmopedidos://login?login=bea@velmo.es&token=T0K"))));
+    QTRY_VERIFY_WITH_TIMEOUT(AppSingleton::shared().loginResult.has_value(), 5000);
+    const auto item = AuthManager::shared().loadCredentials();
+    QVERIFY(item);
+    QCOMPARE(item->account, ana);
+    QCOMPARE(item->credentials, (AuthCredentials{QStringLiteral("de-ana"), QStringLiteral("old-token")}));
+    QVERIFY(!AppSingleton::shared().userPassword);
+    QCOMPARE(NetworkManager::shared().accessToken(), QStringLiteral("fresh"));
+}
+
+void TestLogin::urlForAnotherAccountAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("yes") << "Sí" << 2;
+    QTest::newRow("no") << "No" << 1;
+}
+
+void TestLogin::urlForAnotherAccountAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, requests);
+
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    showLogin();
+    typeAndLogin(ana, QStringLiteral("clave"));
+    QTRY_COMPARE_WITH_TIMEOUT(AppSingleton::shared().userEmail, std::optional<QString>(ana), 5000);
+
+    // The same account again needs no question.
+    QVERIFY(m_delegate->openURL(QUrl(QStringLiteral("velmopedidos://login?login=ANA@velmo.es&token=T1"))));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.loginRequests().size(), 2, 5000);
+    QVERIFY(m_fixture.alerts->isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(AppSingleton::shared().userEmail, std::optional<QString>(QStringLiteral("ANA@velmo.es")), 5000);
+
+    m_fixture.peer.clearRequests();
+    QVERIFY(m_delegate->openURL(QUrl(QStringLiteral("velmopedidos://login?login=bea@velmo.es&token=T2"))));
+    QCOMPARE(m_fixture.alerts->count(), 1);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Cambio de usuario"));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), (QStringList{QStringLiteral("No"), QStringLiteral("Sí")}));
+    QTest::qWait(50);
+    QVERIFY(m_fixture.loginRequests().isEmpty());
+    QVERIFY(m_fixture.alerts->tap(answer));
+    if (requests == 2) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.loginRequests().size(), 1, 5000);
+        QVERIFY(m_fixture.loginRequests().first().formItems().contains(
+            qMakePair(QStringLiteral("login"), QStringLiteral("bea@velmo.es"))));
+    } else {
+        QTest::qWait(100);
+        QVERIFY(m_fixture.loginRequests().isEmpty());
+        QCOMPARE(AppSingleton::shared().userEmail, std::optional<QString>(QStringLiteral("ANA@velmo.es")));
+    }
+}
+
+void TestLogin::rememberedItemFillsTheForm()
+{
+    QVERIFY(AuthManager::shared().saveCredentials(ana, {QStringLiteral("clave"), QStringLiteral("t")}));
+    showLogin();
+    QCOMPARE(login()->emailTextField->text(), ana);
+    QCOMPARE(login()->passwordTextField->text(), QStringLiteral("clave"));
+    QVERIFY(login()->rememberPasswordSwitch->isChecked());
+    QVERIFY(login()->retrievedCredentials);
+    QVERIFY(login()->tryoutLabel->isVisible());
+    QVERIFY(login()->crashButton->isVisible());
+    QCOMPARE(login()->versionLabel->text(),
+             QStringLiteral("v ") + AppSingleton::shared().version + u'.' + AppSingleton::shared().compilation);
+}
+
+void TestLogin::switchingRememberOffForgetsTheLogin()
+{
+    QVERIFY(AuthManager::shared().saveCredentials(ana, {QStringLiteral("clave"), QStringLiteral("t")}));
+    StoredSettings::setBool(flagKey, true);
+    m_delegate = std::make_unique<AppDelegate>();
+    m_delegate->isConnectedToNetwork = [] { return false; };
+    auto *window = new AppWindow;
+    m_delegate->setWindow(window);
+    window->show();
+    // Offline without session files: the login screen, with the remembered login.
+    m_delegate->loadInitialViewController();
+    QVERIFY(login());
+    QTest::mouseClick(login()->rememberPasswordSwitch, Qt::LeftButton, {}, QPoint(5, login()->rememberPasswordSwitch->height() / 2));
+    QVERIFY(!login()->rememberPasswordSwitch->isChecked());
+    QVERIFY(login()->emailTextField->text().isEmpty());
+    QVERIFY(login()->passwordTextField->text().isEmpty());
+    QVERIFY(!login()->retrievedCredentials);
+    QVERIFY(!AuthManager::shared().loadCredentials());
+    QCOMPARE(StoredSettings::boolValue(flagKey), false);
+}
+
+void TestLogin::linksOpenTheServersPages_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("new user") << "newUserButton" << "/web/new-user";
+    QTest::newRow("forgotten password") << "resetPasswordButton" << "/web/forgot-password";
+    QTest::newRow("activation") << "activateUserButton" << "/web/forgot-password";
+}
+
+void TestLogin::linksOpenTheServersPages()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, path);
+    showLogin();
+    QTest::mouseClick(login()->findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(m_fixture.opener->opened, QList<QUrl>{QUrl(m_fixture.peer.baseAddress() + path)});
+}
+
+void TestLogin::downloadSwitchReportsItsState()
+{
+    showLogin();
+    QTest::mouseClick(login()->logoIconButton, Qt::LeftButton);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Descargar Info"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Se encuentra desactivado"));
+    QCOMPARE(StoredSettings::boolValue(QStringLiteral("needToDownloadServerInformationWhenOnline")), true);
+    QTest::mouseClick(login()->logoIconButton, Qt::LeftButton);
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Se encuentra activado"));
+    QCOMPARE(StoredSettings::boolValue(QStringLiteral("needToDownloadServerInformationWhenOnline")), false);
+}
+
+void TestLogin::unwindEndsTheSession()
+{
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    showLogin();
+    typeAndLogin(ana, QStringLiteral("clave"));
+    auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+    QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);
+    QVERIFY(navigation->topViewController()->performSegue(LoginViewController::unwindSegue));
+    QCOMPARE(navigation->topViewController(), login());
+    QVERIFY(navigation->isNavigationBarHidden());
+    QCOMPARE(NetworkManager::shared().accessToken(), QString());
+    QVERIFY(!AppSingleton::shared().userEmail);
+    QVERIFY(!AppSingleton::shared().userPassword);
+    QVERIFY(login()->passwordTextField->text().isEmpty());
+    QCOMPARE(login()->emailTextField->text(), ana);
+    QVERIFY(AppSingleton::shared().loginResult);
+}
+
+void TestLogin::returnKeyMovesToTheNextField()
+{
+    showLogin();
+    m_delegate->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
+    login()->emailTextField->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(login()->emailTextField->hasFocus(), 2000);
+    QTest::keyClick(login()->emailTextField, Qt::Key_Return);
+    QVERIFY(login()->passwordTextField->hasFocus());
+    login()->emailTextField->setText(ana);
+    login()->passwordTextField->setText(QStringLiteral("clave"));
+    // The last field only gives the focus up; the return key never logs in.
+    QTest::keyClick(login()->passwordTextField, Qt::Key_Return);
+    QVERIFY(!login()->passwordTextField->hasFocus());
+    QTest::qWait(50);
+    QVERIFY(m_fixture.loginRequests().isEmpty());
+}
+
+void TestLogin::loginLeadsToTheHomeScreen()
+{
+    // The real home screen, told to download the catalogue, asks the peer for it.
+    Storyboard::removeAllScenes();
+    registerLaunchScenes();
+    const QString cataloguePath = NetworkManager::shared().endpoints().paths.value(QStringLiteral("appInformationURL"));
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    m_fixture.peer.script(cataloguePath, ScriptedAnswer::json(503, "{\"msg\":\"Mantenimiento\"}"));
+    showLogin();
+    typeAndLogin(ana, QStringLiteral("clave"));
+    auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WelcomeViewController *>(navigation->topViewController()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.peer.requestsTo(cataloguePath).size(), 1, 5000);
+    QCOMPARE(m_fixture.peer.requestsTo(cataloguePath).first().header("Authorization"), QByteArray("Bearer fresh"));
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
