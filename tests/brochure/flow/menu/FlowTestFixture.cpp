@@ -61,8 +61,10 @@ void StandInSection::saveSelectionsToOrder()
 bool FlowTestFixture::setUp(BrochureType type)
 {
     QStandardPaths::setTestModeEnabled(true);
-    QDir(AppPaths::documents()).removeRecursively();
+    // The order folders stay (the store makes them once); only the working file goes.
     QDir().mkpath(AppPaths::documents());
+    if (const auto path = documentFilePath(BrochureIntermediateData::autoSaveFileName()))
+        QFile::remove(*path);
     peer = std::make_unique<BackofficePeer>();
     if (!peer->start()) {
         failure = QStringLiteral("the peer does not start");

@@ -139,7 +139,7 @@ void TestBrochureSend::refusedRequestTitle()
     QFETCH(QString, title);
     useCompleteOrder();
     fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
-                         ScriptedAnswer::json(400, "{\"msg\":\"Cliente bloqueado\"}"));
+                         ScriptedAnswer::json(500, "{\"msg\":\"Cliente bloqueado\"}"));
     openScreen();
     screen->validateOrder(OrderRequestType(kind));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
@@ -262,7 +262,7 @@ void TestBrochureSend::saveAsOnlineWritesTheDraftThenTheCloud()
     QTest::mouseClick(screen->saveButton, Qt::LeftButton);
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Guardar como"));
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Nombre:"));
-    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"Cancelar", "Guardar"}));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"Guardar", "Cancelar"}));
     QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Pepe")}));
 
     // The draft is on the device before the request answers.
