@@ -12,6 +12,7 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/UrlOpener.h"
+#include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QEvent>
@@ -44,7 +45,7 @@ void runPendingOrderSync()
     if (pendingOrderSync())
         pendingOrderSync()();
     else
-        qInfo().noquote() << QStringLiteral("No background uploader is installed; the draft stays on the device.");
+        OrderSyncManager::shared().syncPendingBrochureOrder();
 }
 
 QString number(std::optional<qint64> value)

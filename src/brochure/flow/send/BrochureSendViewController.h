@@ -32,8 +32,8 @@ public:
     ~BrochureSendViewController() override;
 
     // What a save-and-sync does when the server cannot take it now: hand the order of
-    // the editing state to the background uploader. The app installs the uploader's
-    // entry; tests install a recorder. Null puts the default back (logs only).
+    // the editing state to the background uploader (OrderSyncManager::shared() unless
+    // replaced; tests install a recorder). Null puts the shared uploader back.
     static void setPendingOrderSync(std::function<void()> sync);
 
     QPointer<QLabel> localNameLabel;
