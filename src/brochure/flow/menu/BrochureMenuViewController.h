@@ -1,0 +1,94 @@
+#pragma once
+
+#include "brochure/flow/menu/SerializeAutoSave.h"
+#include "core/ApplicationKinds.h"
+#include "platform/ui/ViewController.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class BrochureIntermediateData;
+class QLabel;
+class QPushButton;
+struct Notification;
+
+// The frame of a brochure order: the section buttons the brochure kind offers, one
+// embedded section screen at a time, the blocking veil the sections ask for, and the
+// order in progress kept in the working file whenever a section is left.
+class BrochureMenuViewController : public ViewController {
+    Q_OBJECT
+public:
+    explicit BrochureMenuViewController(QWidget *parent = nullptr);
+    ~BrochureMenuViewController() override;
+
+    // The roles of the menu buttons, by their position in ascending tag order.
+    enum ButtonPosition {
+        resetPosition = 0,
+        configurationPosition,
+        productListPosition,
+        priceSetterPosition,
+        digitalStylePosition,
+        ownStylePosition,
+        drinkListPosition,
+        orderSheetPosition,
+        sendPosition,
+        promotionPosition,
+        orderPennantPosition,
+        pennantBrandPosition,
+        buttonCount
+    };
+
+    QPointer<QWidget> containerView;
+    QPointer<QWidget> beveragesStack;
+    QPointer<QWidget> promotionStack;
+    QPointer<QWidget> styleDigitalStack;
+    QPointer<QWidget> orderSheetStack;
+    QPointer<QWidget> orderPennantStack;
+    QPointer<QWidget> pennantBrandStack;
+    QPointer<QWidget> veilView;
+    QPointer<QLabel> styleDefaultLabel;
+    QPointer<QPushButton> closeButton;
+    std::shared_ptr<BrochureIntermediateData> actualOrder;
+    bool alreadyDismissedPreferredBrandsBanner = false;
+
+    // Sorted by ascending tag (stable) on every assignment.
+    void setMenuButtons(QList<QPushButton *> buttons);
+    const QList<QPointer<QPushButton>> &menuButtons() const { return m_menuButtons; }
+    // The button of a role (null when the list is shorter).
+    QPushButton *menuButton(int position) const;
+
+    ViewController *activeViewController() const { return m_activeViewController; }
+    // Saves the screen being replaced (unless a reset is under way) and embeds `screen`.
+    void setActiveViewController(ViewController *screen);
+
+    virtual void handleMenuButton(QPushButton *sender);
+    virtual void showSection(BrochureSection section);
+    virtual void setVeilVisible(const Notification &notification);
+    void closeSceneAction();
+
+    // The medium caption of the own-style button for a brochure kind.
+    static QString ownStyleCaption(BrochureType type);
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildView();
+    void resumeTemporalBrochure();
+    void applyBrochureKind();
+    void askReset(QPushButton *sender, QPushButton *previous);
+    void confirmReset(QPushButton *previous);
+    void saveActiveSection();
+    void removeObservers();
+
+    QList<QPointer<QPushButton>> m_menuButtons;
+    QPointer<ViewController> m_activeViewController;
+    std::optional<BrochureSection> m_activeSection;
+    QList<quint64> m_observers;
+};

@@ -1,0 +1,41 @@
+#include "brochure/flow/menu/SerializeAutoSave.h"
+
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "core/DocumentFiles.h"
+
+QString storyboardIdentifier(BrochureSection section)
+{
+    switch (section) {
+    case BrochureSection::configuration:
+        return QStringLiteral("BrochureConfigurationViewController");
+    case BrochureSection::style:
+        return QStringLiteral("BrochureStyleSelectorViewController");
+    case BrochureSection::productList:
+        return QStringLiteral("BrochureProductListViewController");
+    case BrochureSection::drinkList:
+        return QStringLiteral("BrochureDrinkListViewController");
+    case BrochureSection::priceSetter:
+        return QStringLiteral("BrochurePriceSetterViewController");
+    case BrochureSection::orderSheet:
+        return QStringLiteral("BrochureOrderSheetViewController");
+    case BrochureSection::send:
+        return QStringLiteral("BrochureSendViewController");
+    case BrochureSection::promotion:
+        return QStringLiteral("BrochurePromotionViewController");
+    case BrochureSection::orderPennant:
+        return QStringLiteral("BrochureOrderPennantViewController");
+    case BrochureSection::pennantBrand:
+        return QStringLiteral("PennantBrandViewController");
+    }
+    return {};
+}
+
+bool serializeTemporalBrochure()
+{
+    auto order = BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    if (!order)
+        return false;
+    // The logo picture is large and is typed again when needed; the working file never keeps it.
+    order->menu.customer.imageLogo.reset();
+    return saveToDocuments(*order, BrochureIntermediateData::autoSaveFileName());
+}

@@ -1,0 +1,773 @@
+#include "brochure/flow/send/BrochureSendViewController.h"
+
+#include "app/home/HomeShell.h"
+#include "app/preview/WebPreviewViewController.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "core/AppFormatter.h"
+#include "core/AppNotifications.h"
+#include "core/AppSingleton.h"
+#include "core/DocumentFiles.h"
+#include "core/NetworkManager.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
+#include "platform/ui/UrlOpener.h"
+#include "storage/OrderSyncManager.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+const QString acceptTitle = QStringLiteral("Aceptar");
+const QString noConnectionTitle = QStringLiteral("Sin conexión a internet.");
+const QString notSavedMessage = QStringLiteral("Su pedido no se ha podido guardar");
+const QString draftErrorTitle = QStringLiteral("Error al guardar pedido.");
+const QString previewSegue = QStringLiteral("previewSegueIdentifier");
+
+std::function<void()> &pendingOrderSync()
+{
+    static std::function<void()> sync;
+    return sync;
+}
+
+void runPendingOrderSync()
+{
+    if (pendingOrderSync())
+        pendingOrderSync()();
+    else
+        OrderSyncManager::shared().syncPendingBrochureOrder();
+}
+
+QString number(std::optional<qint64> value)
+{
+    return AppFormatter::shared().integerFormatter.string(double(value.value_or(0)));
+}
+
+bool hasText(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+void append(QLabel *label, const QString &line, bool lineFeed = true)
+{
+    label->setText(label->text() + line + (lineFeed ? QStringLiteral("\n") : QString()));
+}
+
+QString failureVerb(OrderRequestType type)
+{
+    switch (type) {
+    case OrderRequestType::sendToPrint:
+        return QStringLiteral("realizar");
+    case OrderRequestType::sendPreview:
+        return QStringLiteral("previsualizar");
+    case OrderRequestType::saveCloud:
+        return QStringLiteral("sincronizar");
+    }
+    return {};
+}
+
+std::optional<BrochureType> openBrochureType()
+{
+    const auto &section = AppSingleton::shared().actualSection;
+    if (!section || section->kind() != SectionIdentifier::Case::Brochure)
+        return std::nullopt;
+    return section->brochureType();
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, QLayout *layout)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &title, QLayout *layout)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setObjectName(name);
+    layout->addWidget(button);
+    return button;
+}
+}
+
+void BrochureSendViewController::setPendingOrderSync(std::function<void()> sync)
+{
+    pendingOrderSync() = std::move(sync);
+}
+
+BrochureSendViewController::BrochureSendViewController(QWidget *parent) : ViewController(parent)
+{
+    setObjectName(QStringLiteral("BrochureSendViewController"));
+    buildView();
+    registerSegue(previewSegue, SegueKind::Present, QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"));
+}
+
+BrochureSendViewController::~BrochureSendViewController() = default;
+
+void BrochureSendViewController::buildView()
+{
+    auto *layout = new QVBoxLayout(this);
+    localNameLabel = makeLabel(this, QStringLiteral("localNameLabel"), layout);
+
+    auto *images = new QHBoxLayout;
+    layout->addLayout(images);
+    styleImage = makeLabel(this, QStringLiteral("styleImage"), images);
+    styleDigitalImage = makeLabel(this, QStringLiteral("styleDigitalImage"), images);
+    firstBrandImage = makeLabel(this, QStringLiteral("firstBrandImage"), images);
+    secondBrandImage = makeLabel(this, QStringLiteral("secondBrandImage"), images);
+    thirdBrandImage = makeLabel(this, QStringLiteral("thirdBrandImage"), images);
+    localLogoImage = makeLabel(this, QStringLiteral("localLogoImage"), images);
+    localLogoImage->setScaledContents(false);
+    logoLabel = makeLabel(this, QStringLiteral("logoLabel"), images);
+
+    // Portrait shows the columns in place; landscape shows a button row that opens them
+    // in the information panel.
+    orderInfoDataStackView = new QWidget(this);
+    auto *columns = new QHBoxLayout(orderInfoDataStackView);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    orderDataInfoLeft = makeLabel(orderInfoDataStackView, QStringLiteral("orderDataInfoLeft"), left);
+    orderDataInfoLeftWarning = makeLabel(orderInfoDataStackView, QStringLiteral("orderDataInfoLeftWarning"), left);
+    orderDataInfoLeftWarning->setStyleSheet(QStringLiteral("color: red;"));
+    orderDataInfoRight = makeLabel(orderInfoDataStackView, QStringLiteral("orderDataInfoRight"), right);
+    orderDataInfoRightWarning = makeLabel(orderInfoDataStackView, QStringLiteral("orderDataInfoRightWarning"), right);
+    orderDataInfoRightWarning->setStyleSheet(QStringLiteral("color: red;"));
+    layout->addWidget(orderInfoDataStackView);
+
+    orderInfoBtnDataStackView = new QWidget(this);
+    auto *infoRow = new QHBoxLayout(orderInfoBtnDataStackView);
+    auto *infoButton = makeButton(orderInfoBtnDataStackView, QStringLiteral("infoOrderButton"),
+                                  QStringLiteral("Datos del pedido"), infoRow);
+    connect(infoButton, &QPushButton::clicked, this, [this] { infoOrderAction(); });
+    layout->addWidget(orderInfoBtnDataStackView);
+
+    panelInfoOrderView = new QWidget(this);
+    panelInfoOrderView->setObjectName(QStringLiteral("panelInfoOrderView"));
+    auto *panel = new QGridLayout(panelInfoOrderView);
+    orderDataInfoLeftPopup = new QLabel(panelInfoOrderView);
+    orderDataInfoLeftPopupWarning = new QLabel(panelInfoOrderView);
+    orderDataInfoRightPopup = new QLabel(panelInfoOrderView);
+    orderDataInfoRightPopupWarning = new QLabel(panelInfoOrderView);
+    panel->addWidget(orderDataInfoLeftPopup, 0, 0);
+    panel->addWidget(orderDataInfoLeftPopupWarning, 1, 0);
+    panel->addWidget(orderDataInfoRightPopup, 0, 1);
+    panel->addWidget(orderDataInfoRightPopupWarning, 1, 1);
+    auto *closeInfo = new QPushButton(QStringLiteral("Cerrar"), panelInfoOrderView);
+    closeInfo->setObjectName(QStringLiteral("closeInfoOrderButton"));
+    connect(closeInfo, &QPushButton::clicked, this, [this] { closeInfoOrderAction(); });
+    panel->addWidget(closeInfo, 2, 1);
+    panelInfoOrderView->hide();
+    layout->addWidget(panelInfoOrderView);
+
+    freeTextForSupport = new QTextEdit(this);
+    freeTextForSupport->setObjectName(QStringLiteral("freeTextForSupport"));
+    freeTextForSupport->installEventFilter(this);
+    layout->addWidget(freeTextForSupport);
+
+    auto *actions = new QHBoxLayout;
+    layout->addLayout(actions);
+    makeOrderButton = makeButton(this, QStringLiteral("makeOrderButton"), QStringLiteral("Realizar pedido con impresión"),
+                                 actions);
+    printedVelmoButton = makeButton(this, QStringLiteral("printedVelmoButton"), QStringLiteral("?"), actions);
+    buidOrderWithoutPrinted = makeButton(this, QStringLiteral("buidOrderWithoutPrinted"),
+                                         QStringLiteral("Realizar pedido sin impresión"), actions);
+    printedMyselfButton = makeButton(this, QStringLiteral("printedMyselfButton"), QStringLiteral("?"), actions);
+    previewButton = makeButton(this, QStringLiteral("previewButton"), QStringLiteral("Previsualizar"), actions);
+    saveButton = makeButton(this, QStringLiteral("saveButton"), QStringLiteral("Guardar como"), actions);
+    connect(makeOrderButton, &QPushButton::clicked, this, [this] { sendOrderAction(); });
+    connect(buidOrderWithoutPrinted, &QPushButton::clicked, this, [this] { sendOrderMyselfAction(); });
+    connect(printedVelmoButton, &QPushButton::clicked, this, [this] { showPrintedByBrewerHelp(); });
+    connect(printedMyselfButton, &QPushButton::clicked, this, [this] { showPrintedMyselfHelp(); });
+    connect(previewButton, &QPushButton::clicked, this, [this] { previewAction(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveOrderAction(); });
+}
+
+// --- set-up and summary ------------------------------------------------------------
+
+void BrochureSendViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    const auto &catalogue = AppSingleton::shared().applicationInformation;
+    if (catalogue) {
+        validations = catalogue->validations;
+        brochure = catalogue->brochures;
+        if (brochure) {
+            brochureStylesInfo = brochure->styles;
+            languagesList = brochure->languages;
+            priceTypesList = brochure->prices;
+        }
+    }
+    const auto type = openBrochureType();
+    if (!type)
+        return;
+    if (brochure)
+        orderType = brochure->type(*type);
+    brochureTypeParameters = orderType ? orderType->parameters : std::nullopt;
+    if (brochureTypeParameters)
+        isSecondLanguageAlowed = brochureTypeParameters->multiLanguage;
+    if (*type == BrochureType::video)
+        makeOrderButton->setText(QStringLiteral("Realizar pedido"));
+    else if (*type == BrochureType::encarte)
+        makeOrderButton->setText(QStringLiteral("Realizar pedido sin impresión"));
+    else
+        makeOrderButton->setText(QStringLiteral("Realizar pedido con impresión"));
+    printedVelmoButton->setVisible(*type != BrochureType::video);
+}
+
+void BrochureSendViewController::viewWillAppear()
+{
+    ViewController::viewWillAppear();
+    const auto order = BrochureIntermediateData::shared();
+    styleLogosInfo.reset();
+    if (const auto styleId = order->selectedStyle(); styleId && brochureStylesInfo && brochure) {
+        for (const auto &style : *brochureStylesInfo) {
+            if (style.id != *styleId)
+                continue;
+            QList<Brochures::Logo> logos;
+            for (qint64 logoId : style.logotypeIdentifiers) {
+                for (const auto &logo : brochure->logos) {
+                    if (logo.id == logoId) {
+                        logos.append(logo);
+                        break;
+                    }
+                }
+            }
+            styleLogosInfo = logos;
+            break;
+        }
+    }
+    showOrderImages();
+    fillEstablishmentColumn();
+    fillCustomerColumn();
+
+    const std::pair<QLabel *, QLabel *> pairs[] = {{orderDataInfoLeft, orderDataInfoLeftPopup},
+                                                   {orderDataInfoLeftWarning, orderDataInfoLeftPopupWarning},
+                                                   {orderDataInfoRight, orderDataInfoRightPopup},
+                                                   {orderDataInfoRightWarning, orderDataInfoRightPopupWarning}};
+    for (const auto &[label, popup] : pairs) {
+        popup->setText(label->text());
+        label->setHidden(label->text().isEmpty());
+        popup->setHidden(label->isHidden());
+    }
+    const auto &customer = order->customerInformation;
+    freeTextForSupport->setPlainText(customer ? customer->commentImageLogo.value_or(QString()) : QString());
+    applyPrintingChoices();
+}
+
+void BrochureSendViewController::applyPrintingChoices()
+{
+    const bool offered = brochureTypeParameters && brochureTypeParameters->withPrinter && validations
+                         && validations->withPrintedMyself;
+    printedMyselfButton->setVisible(offered);
+    buidOrderWithoutPrinted->setVisible(offered);
+    if (offered)
+        printedVelmoCenterConstant = -22.0;
+}
+
+void BrochureSendViewController::showOrderImages()
+{
+    // The pictures themselves come through the image cache; the summary decides what shows.
+    const auto order = BrochureIntermediateData::shared();
+    styleDigitalImage->setVisible(order->includeDigitalBrochure);
+    const bool paper = order->includePaperBrochure || (brochureTypeParameters && brochureTypeParameters->allowDigitalPdf);
+    styleImage->setVisible(paper);
+    firstBrandImage->setVisible(paper);
+    secondBrandImage->setVisible(paper);
+    thirdBrandImage->setVisible(paper);
+    if (paper && !order->selectedLogos()) {
+        firstBrandImage->hide();
+        secondBrandImage->hide();
+        thirdBrandImage->hide();
+    }
+
+    const auto &customer = order->customerInformation;
+    if (!customer || !customer->imageLogo) {
+        localLogoImage->hide();
+        logoLabel->setText(QStringLiteral("Sin logotipo"));
+        return;
+    }
+    const QString &logo = *customer->imageLogo;
+    const qsizetype comma = logo.indexOf(QLatin1Char(','));
+    QPixmap picture;
+    if (comma >= 0) {
+        const auto decoded = QByteArray::fromBase64Encoding(logo.mid(comma + 1).toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded && !decoded.decoded.isEmpty())
+            picture.loadFromData(decoded.decoded);
+    }
+    if (picture.isNull())
+        localLogoImage->clear();
+    else
+        localLogoImage->setPixmap(picture.scaled(QSize(120, 120), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void BrochureSendViewController::fillEstablishmentColumn()
+{
+    const auto order = BrochureIntermediateData::shared();
+    orderDataInfoLeft->setText(QString());
+    orderDataInfoLeftWarning->setText(QString());
+    const auto &customer = order->customerInformation;
+    if (customer && !customer->name.isEmpty()) {
+        append(orderDataInfoLeft, customer->name);
+        localNameLabel->setText(customer->name);
+        localNameLabel->setStyleSheet(QString());
+    } else {
+        localNameLabel->setText(QStringLiteral("Nombre del local no especificado"));
+        localNameLabel->setStyleSheet(QStringLiteral("color: red;"));
+        append(orderDataInfoLeftWarning, QStringLiteral("Nombre del local no especificado"));
+    }
+    if (customer) {
+        for (const auto *value : {&customer->localPhone, &customer->url, &customer->facebook, &customer->twitter,
+                                  &customer->instagram}) {
+            if (hasText(*value))
+                append(orderDataInfoLeft, **value);
+        }
+    }
+    if (!openBrochureType())
+        return;
+    if (customer && brochureTypeParameters) {
+        const std::optional<QString> *texts[] = {&customer->freeText1, &customer->freeText2, &customer->freeText3};
+        const qint64 count = std::clamp<qint64>(brochureTypeParameters->freeTextNumberOfFields, 0, 3);
+        for (qint64 i = 0; i < count; ++i) {
+            if (*texts[i])
+                append(orderDataInfoLeft, **texts[i]);
+        }
+    }
+    if (brochureTypeParameters && brochureTypeParameters->allowOrderSheet) {
+        const Brochures::OrderSheet *sheet = nullptr;
+        if (const auto id = order->selectedOrderSheet(); id && brochure) {
+            for (const auto &entry : brochure->orderSheets) {
+                if (entry.id == *id) {
+                    sheet = &entry;
+                    break;
+                }
+            }
+        }
+        append(orderDataInfoLeft, sheet ? QStringLiteral("Comandero: ") + sheet->name + QStringLiteral(" (")
+                                              + sheet->reference + QLatin1Char(')')
+                                        : QStringLiteral("Comandero: no seleccionado"));
+    }
+    if (brochureTypeParameters && brochureTypeParameters->withPennantBrand) {
+        const Brochures::PennantBrand *pennant = nullptr;
+        if (const auto id = order->selectedPennantBrand(); id && brochure) {
+            for (const auto &entry : brochure->pennantBrands) {
+                if (entry.id == *id) {
+                    pennant = &entry;
+                    break;
+                }
+            }
+        }
+        append(orderDataInfoLeft, pennant ? QStringLiteral("Banderín de marca: ") + pennant->name + QLatin1Char(' ')
+                                          : QStringLiteral("Banderín de marca: no seleccionado"));
+    }
+}
+
+void BrochureSendViewController::fillCustomerColumn()
+{
+    const auto order = BrochureIntermediateData::shared();
+    orderDataInfoRight->setText(QString());
+    orderDataInfoRightWarning->setText(QString());
+    const auto &customer = order->customerInformation;
+    const std::pair<const std::optional<QString> *, QString> contactRows[] = {
+        {customer ? &customer->contact : nullptr, QStringLiteral("Nombre del cliente sin especificar")},
+        {customer ? &customer->email : nullptr, QStringLiteral("Email del cliente sin especificar")},
+        {customer ? &customer->telephone : nullptr, QStringLiteral("Teléfono de contacto del cliente sin especificar")}};
+    for (const auto &[value, missing] : contactRows) {
+        if (value && hasText(*value))
+            append(orderDataInfoRight, **value);
+        else
+            append(orderDataInfoRightWarning, missing);
+    }
+
+    auto languageName = [this](qint64 id) -> std::optional<QString> {
+        if (languagesList) {
+            for (const auto &language : *languagesList) {
+                if (language.id == id)
+                    return language.name;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto languages = order->selectedLanguages();
+    const auto mainName = languages ? languageName(languages->main) : std::nullopt;
+    if (mainName)
+        append(orderDataInfoRight, *mainName);
+    else
+        append(orderDataInfoRightWarning, QStringLiteral("Idioma principal sin especificar"));
+    if (languages && languages->secondary) {
+        if (const auto name = languageName(*languages->secondary))
+            append(orderDataInfoRight, *name);
+    }
+
+    if (!order->includePaperBrochure && !order->includeDigitalBrochure) {
+        append(orderDataInfoRightWarning, QStringLiteral("Nº de unidades sin especificar"));
+    } else {
+        const auto &counts = order->selectedNumberOfBrochures;
+        const bool numbersSet = order->selectedLanguageIdentifiers && counts;
+        if (order->includePaperBrochure) {
+            if (numbersSet)
+                append(orderDataInfoRight, QStringLiteral("Nº de cartas: ") + number(counts->main));
+            else
+                append(orderDataInfoRightWarning, QStringLiteral("Nº de cartas sin especificar"));
+            if (brochureTypeParameters && brochureTypeParameters->printSecondPrice && priceTypesList) {
+                if (const auto second = order->selectedSecondPriceType()) {
+                    for (const auto &price : *priceTypesList) {
+                        if (price.id != *second)
+                            continue;
+                        if (numbersSet && counts->secondary)
+                            append(orderDataInfoRight, QStringLiteral("Nº de cartas de ") + price.name
+                                                           + QStringLiteral(": ") + number(counts->secondary));
+                        else
+                            append(orderDataInfoRightWarning,
+                                   QStringLiteral("Nº de cartas de ") + price.name + QStringLiteral(" sin especificar"));
+                        break;
+                    }
+                }
+            }
+        }
+        if (order->printDigitalBrochure) {
+            switch (order->selectedBrandQrType().value_or(0)) {
+            case 1:
+                append(orderDataInfoRight, QStringLiteral("Nº vinilos mesa: ") + number(order->selectedQuantityQr));
+                append(orderDataInfoRight,
+                       QStringLiteral("Nº vinilos puerta: ") + number(order->selectedQuantityQrCircular));
+                break;
+            case 2:
+                append(orderDataInfoRight, QStringLiteral("Nº tacos de madera: ") + number(order->selectedQuantityQrTaco));
+                break;
+            case 3:
+                append(orderDataInfoRight,
+                       QStringLiteral("Nº tacos de metacrilato: ") + number(order->selectedQuantityQrMeta));
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (brochureTypeParameters && brochureTypeParameters->withPennants && order->withPennant)
+        append(orderDataInfoRight, QStringLiteral("Pedido con banderines"), false);
+}
+
+void BrochureSendViewController::showPrintedMyselfHelp()
+{
+    showOneButtonAlert(QStringLiteral("Información"), validations ? validations->printedMyselfHelptext : QString());
+}
+
+void BrochureSendViewController::showPrintedByBrewerHelp()
+{
+    QString text;
+    if (validations)
+        text = brochureTypeParameters && brochureTypeParameters->withPrinter ? validations->printedVelmoHelptext
+                                                                              : validations->printedMyselfHelptext;
+    showOneButtonAlert(QStringLiteral("Información"), text);
+}
+
+void BrochureSendViewController::infoOrderAction()
+{
+    panelInfoOrderView->show();
+}
+
+void BrochureSendViewController::closeInfoOrderAction()
+{
+    panelInfoOrderView->hide();
+}
+
+void BrochureSendViewController::textViewDidEndEditing()
+{
+    auto order = BrochureIntermediateData::shared();
+    if (order->customerInformation)
+        order->customerInformation->commentImageLogo = freeTextForSupport->toPlainText();
+}
+
+bool BrochureSendViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == freeTextForSupport && event->type() == QEvent::FocusOut)
+        textViewDidEndEditing();
+    return ViewController::eventFilter(watched, event);
+}
+
+void BrochureSendViewController::updateLayoutForOrientation()
+{
+    // The window's shape stands for the device's orientation.
+    const QWidget *frame = window() ? window() : this;
+    const bool landscape = frame->width() > frame->height();
+    orderInfoDataStackView->setHidden(landscape);
+    orderInfoBtnDataStackView->setHidden(!landscape);
+}
+
+void BrochureSendViewController::resizeEvent(QResizeEvent *event)
+{
+    ViewController::resizeEvent(event);
+    updateLayoutForOrientation();
+}
+
+// --- handing the order over --------------------------------------------------------
+
+void BrochureSendViewController::endEditing()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+}
+
+void BrochureSendViewController::showOneButtonAlert(const QString &title, const QString &message)
+{
+    AlertPresenter::shared().showAlert(this, title, message, acceptTitle);
+}
+
+void BrochureSendViewController::placeOrder(bool printedMyself)
+{
+    BrochureIntermediateData::shared()->printedMyself = printedMyself;
+    endEditing();
+    if (orderURL) {
+        openWebLink(UrlOpener::shared(), *orderURL);
+        return;
+    }
+    validateOrder(OrderRequestType::sendToPrint);
+}
+
+void BrochureSendViewController::previewAction()
+{
+    endEditing();
+    validateOrder(OrderRequestType::sendPreview);
+}
+
+void BrochureSendViewController::validateOrder(OrderRequestType requestType)
+{
+    const bool checked = requestType != OrderRequestType::saveCloud;
+    auto order = BrochureIntermediateData::shared();
+    const QStringList errors = checked ? order->validationErrors(requestType) : QStringList();
+    if (!errors.isEmpty()) {
+        showOneButtonAlert(QStringLiteral("Pedido incompleto"), errors.join(QLatin1Char('\n')));
+        return;
+    }
+    const QStringList warnings = checked ? order->brandFormatWarnings() : QStringList();
+    if (warnings.isEmpty()) {
+        sendOrder(requestType);
+        return;
+    }
+    QPointer<BrochureSendViewController> self(this);
+    Alerts::showAlertWithOtherButton(AlertPresenter::shared(), this, QStringLiteral("¿Los precios son correctos?"),
+                                     warnings.join(QLatin1Char('\n')), QStringLiteral("Corregir"),
+                                     QStringLiteral("Continuar"), [self, requestType] {
+                                         if (self)
+                                             self->sendOrder(requestType);
+                                     });
+}
+
+void BrochureSendViewController::sendOrder(OrderRequestType requestType)
+{
+    auto editing = BrochureIntermediateData::shared();
+    editing->orderIdentifier.reset();
+    if (!HomeShell::isConnectedToNetwork()) {
+        switch (requestType) {
+        case OrderRequestType::sendToPrint:
+            saveOrderInOutbox();
+            break;
+        case OrderRequestType::sendPreview:
+            showOneButtonAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
+            break;
+        case OrderRequestType::saveCloud:
+            showOneButtonAlert(QStringLiteral("Guardado sólo localmente"),
+                               QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido "
+                                              "sincronizar."));
+            runPendingOrderSync();
+            break;
+        }
+        return;
+    }
+    // Queued, so the veil follows whatever the caller does right after starting the send.
+    dispatchToMain([] { AppNotification::postVisibilityVeilView(true); });
+    auto built = editing->makeSaveBrochuresOrder(requestType, requestType != OrderRequestType::saveCloud);
+    if (!built) {
+        // Nothing can be sent without an open brochure type in the catalogue.
+        dispatchToMain([] { AppNotification::postVisibilityVeilView(false); });
+        showOneButtonAlert(QStringLiteral("El pedido no se puede ") + failureVerb(requestType),
+                           NetworkMessages::incidentText);
+        return;
+    }
+    if (requestType == OrderRequestType::sendPreview)
+        built->menu.customer.imageLogo.reset();
+    QPointer<BrochureSendViewController> self(this);
+    const SaveBrochuresOrder sent = *built;
+    NetworkManager::shared().uploadBrochureOrder(
+        sent,
+        [self, sent, requestType](const SaveBrochuresOrderResponse &response) {
+            if (self)
+                self->handleOrderResponse(response, requestType, sent);
+            else
+                AppNotification::postVisibilityVeilView(false);
+        },
+        [self, sent, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
+            if (self)
+                self->handleOrderFailure(error, messages, sent, requestType);
+            else
+                AppNotification::postVisibilityVeilView(false);
+        });
+}
+
+void BrochureSendViewController::saveOrderInOutbox()
+{
+    AppNotification::postVisibilityVeilView(true);
+    const auto order = BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    const QString base = QString::fromLatin1(OrderDiskManager::unsentOrderName);
+    QString name = base;
+    for (int n = 1; disk.orderExists<SaveBrochuresOrder>(name, OrderDiskManager::DirectoryName::outbox); ++n)
+        name = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+    const bool written = order && disk.saveOrder(name, *order, OrderDiskManager::DirectoryName::outbox);
+    AppNotification::postVisibilityVeilView(false);
+    if (written)
+        showOneButtonAlert(noConnectionTitle, QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"")
+                                                  + name + QStringLiteral("\"."));
+    else
+        showOneButtonAlert(noConnectionTitle, notSavedMessage);
+}
+
+void BrochureSendViewController::handleOrderResponse(const SaveBrochuresOrderResponse &response,
+                                                     OrderRequestType requestType, SaveBrochuresOrder order)
+{
+    AppNotification::postVisibilityVeilView(false);
+    switch (requestType) {
+    case OrderRequestType::sendToPrint:
+        if (!response.urlOrder) {
+            showOneButtonAlert(QStringLiteral("Error"),
+                               QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
+            return;
+        }
+        deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
+        buidOrderWithoutPrinted->hide();
+        printedMyselfButton->hide();
+        printedVelmoButton->hide();
+        printedVelmoCenterConstant = 0.0;
+        orderURL = response.urlOrder;
+        makeOrderButton->setText(QStringLiteral("Ver pedido"));
+        showOneButtonAlert(QStringLiteral("Éxito"), response.message.value_or(QString()));
+        return;
+    case OrderRequestType::sendPreview:
+        if (!response.urlPDF) {
+            showOneButtonAlert(QStringLiteral("Error"),
+                               QStringLiteral("No hay url que previsualizar. Contacte con soporte."));
+            return;
+        }
+        previewURL = response.urlPDF;
+        performSegue(previewSegue, this);
+        return;
+    case OrderRequestType::saveCloud:
+        showOneButtonAlert(QStringLiteral("Pedido guardado"),
+                           QStringLiteral("El pedido se encuentra guardado en local y sincronizado"));
+        if (response.orderId) {
+            order.orderIdentifier = response.orderId;
+            BrochureIntermediateData::shared()->orderIdentifier = response.orderId;
+            if (order.filename)
+                OrderDiskManager::shared().overwriteOrder(order,
+                                                          *order.filename + QLatin1Char('.')
+                                                              + QLatin1String(OrderDiskManager::fileExtension),
+                                                          OrderDiskManager::DirectoryName::draft);
+        }
+        return;
+    }
+}
+
+void BrochureSendViewController::handleOrderFailure(const NetworkError &error,
+                                                    const std::optional<QStringList> &messages,
+                                                    const SaveBrochuresOrder &order, OrderRequestType requestType)
+{
+    AppNotification::postVisibilityVeilView(false);
+    const QString title = QStringLiteral("El pedido no se puede ") + failureVerb(order.save);
+    Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, nullptr, HomeShell::requestErrorInfo(error),
+                                  messages, true, title);
+    if (requestType == OrderRequestType::saveCloud)
+        runPendingOrderSync();
+}
+
+bool BrochureSendViewController::allowsDraftName(const QString &text)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9\\s]*$"));
+    return allowed.match(text).hasMatch();
+}
+
+void BrochureSendViewController::askDraftName()
+{
+    endEditing();
+    auto editing = BrochureIntermediateData::shared();
+    editing->orderIdentifier.reset();
+    m_draft = editing->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    QPointer<BrochureSendViewController> self(this);
+    Alerts::showTextInputAlert(
+        AlertPresenter::shared(), this, QStringLiteral("Guardar como"), QStringLiteral("Nombre:"),
+        QStringLiteral("Guardar"),
+        [self](const QString &name) {
+            if (self)
+                self->saveDraft(name);
+        },
+        QStringLiteral("Cancelar"), {}, &BrochureSendViewController::allowsDraftName);
+}
+
+void BrochureSendViewController::saveDraft(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    BrochureIntermediateData::shared()->fileName = name;
+    if (!m_draft) {
+        showOneButtonAlert(draftErrorTitle, notSavedMessage);
+        return;
+    }
+    m_draft->filename = name;
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    if (disk.orderExists<SaveBrochuresOrder>(name, OrderDiskManager::DirectoryName::draft)) {
+        QPointer<BrochureSendViewController> self(this);
+        Alerts::showAlertWithOtherButton(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                         QStringLiteral("Ya existe un archivo con ese nombre. ¿desea sobrescribirlo?"),
+                                         QStringLiteral("No"), QStringLiteral("Sí"), [self] {
+                                             if (self)
+                                                 self->overwriteDraft();
+                                         });
+        return;
+    }
+    AppNotification::postVisibilityVeilView(true);
+    const bool written = disk.saveOrder(name, *m_draft, OrderDiskManager::DirectoryName::draft);
+    AppNotification::postVisibilityVeilView(false);
+    if (written)
+        validateOrder(OrderRequestType::saveCloud);
+    else
+        showOneButtonAlert(draftErrorTitle, notSavedMessage);
+}
+
+void BrochureSendViewController::overwriteDraft()
+{
+    AppNotification::postVisibilityVeilView(true);
+    const bool written = m_draft && m_draft->filename
+                         && OrderDiskManager::shared().overwriteOrder(
+                             *m_draft, *m_draft->filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension),
+                             OrderDiskManager::DirectoryName::draft);
+    if (written) {
+        validateOrder(OrderRequestType::saveCloud);
+        AppNotification::postVisibilityVeilView(false);
+    } else {
+        AppNotification::postVisibilityVeilView(false);
+        showOneButtonAlert(draftErrorTitle, notSavedMessage);
+    }
+}
+
+void BrochureSendViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
+{
+    ViewController::prepareForSegue(segue, sender);
+    if (segue.identifier != previewSegue)
+        return;
+    if (auto *preview = qobject_cast<WebPreviewViewController *>(segue.destination))
+        preview->setPreviewUrl(previewURL);
+}

@@ -1,0 +1,377 @@
+#include "FlowTestFixture.h"
+#include "brochure/editing/EditingFixture.h"
+
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/send/BrochureSendViewController.h"
+#include "core/AppSingleton.h"
+#include "core/DocumentFiles.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTest>
+
+namespace {
+// The preview screen stands in for the web preview: it only keeps the link it was given.
+class PreviewStandIn : public ViewController {
+public:
+    std::optional<QUrl> url;
+};
+
+const auto outbox = OrderDiskManager::DirectoryName::outbox;
+const auto drafts = OrderDiskManager::DirectoryName::draft;
+}
+
+class TestBrochureSend : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void placingOnlineSendsAndShowsTheOrder();
+    void refusedRequestTitle_data();
+    void refusedRequestTitle();
+    void placedOrderOpensItsLinkInsteadOfPlacingAgain();
+    void placingWithoutOrderLinkSaysSo();
+    void incompleteOrderIsNotSent();
+    void previewCarriesNoLogoAndOpensTheDocument();
+    void offlinePreviewWritesNothing();
+    void offlinePlacingsGoToTheOutbox();
+    void saveAsOnlineWritesTheDraftThenTheCloud();
+    void saveAsOfflineKeepsTheDraftForTheBackgroundUpload();
+    void saveAsExistingNameAsksToOverwrite_data();
+    void saveAsExistingNameAsksToOverwrite();
+    void saveAsEmptyNameSavesNothing();
+    void draftNameFilter_data();
+    void draftNameFilter();
+    void summaryWithoutCustomer();
+
+private:
+    BrochureSendViewController *openScreen();
+    void useCompleteOrder(BrochureType type = BrochureType::beer);
+    QList<RecordedRequest> orderRequests() const
+    {
+        return fixture.peer->requestsTo(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")));
+    }
+
+    FlowTestFixture fixture;
+    std::unique_ptr<EditingFixture> editing;
+    std::unique_ptr<AppWindow> window;
+    QPointer<BrochureSendViewController> screen;
+    int backgroundSyncs = 0;
+};
+
+void TestBrochureSend::init()
+{
+    QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
+    backgroundSyncs = 0;
+    BrochureSendViewController::setPendingOrderSync([this] { ++backgroundSyncs; });
+    Storyboard::registerScene(QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"),
+                              [] { return new PreviewStandIn; });
+}
+
+void TestBrochureSend::cleanup()
+{
+    window.reset();
+    BrochureSendViewController::setPendingOrderSync({});
+    fixture.tearDown();
+    editing.reset();
+}
+
+void TestBrochureSend::useCompleteOrder(BrochureType type)
+{
+    editing = std::make_unique<EditingFixture>();
+    auto order = editing->makeCompleteOrder(type);
+    order->customerInformation->imageLogo = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+    BrochureIntermediateData::setShared(order);
+    AppSingleton::shared().actualSection = SectionIdentifier::Brochure(type);
+}
+
+BrochureSendViewController *TestBrochureSend::openScreen()
+{
+    screen = new BrochureSendViewController;
+    window = FlowTestFixture::showInWindow(screen);
+    return screen;
+}
+
+void TestBrochureSend::placingOnlineSendsAndShowsTheOrder()
+{
+    useCompleteOrder();
+    QVERIFY(writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), QByteArray("{}")));
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/7\","
+                                                   "\"order_id\":7,\"message\":\"Pedido 7 realizado\"}"));
+    openScreen();
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+
+    QCOMPARE(orderRequests().size(), 1);
+    const QJsonObject body = orderRequests().first().jsonBody();
+    QCOMPARE(body.value("save").toInt(), 1);
+    QVERIFY(body.value("menu").toObject().value("customer").toObject().contains("image_logo"));
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Éxito"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido 7 realizado"));
+    QCOMPARE(screen->makeOrderButton->text(), QStringLiteral("Ver pedido"));
+    QVERIFY(screen->buidOrderWithoutPrinted->isHidden());
+    QVERIFY(screen->printedMyselfButton->isHidden());
+    QVERIFY(screen->printedVelmoButton->isHidden());
+    QCOMPARE(screen->printedVelmoCenterConstant, 0.0);
+    QVERIFY(!FlowTestFixture::temporalBrochureExists());
+    QVERIFY(!BrochureIntermediateData::shared()->printedMyself);
+}
+
+void TestBrochureSend::refusedRequestTitle_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("placing") << int(OrderRequestType::sendToPrint) << "El pedido no se puede realizar";
+    QTest::newRow("preview") << int(OrderRequestType::sendPreview) << "El pedido no se puede previsualizar";
+    QTest::newRow("save") << int(OrderRequestType::saveCloud) << "El pedido no se puede sincronizar";
+}
+
+void TestBrochureSend::refusedRequestTitle()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    useCompleteOrder();
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(500, "{\"msg\":\"Cliente bloqueado\"}"));
+    openScreen();
+    screen->validateOrder(OrderRequestType(kind));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    QCOMPARE(fixture.alerts->last().title(), title);
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Cliente bloqueado"));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
+    // Only a failed save is handed on to the background upload; nothing else is kept.
+    QCOMPARE(backgroundSyncs, kind == int(OrderRequestType::saveCloud) ? 1 : 0);
+    QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(outbox).isEmpty());
+    QVERIFY(screen->makeOrderButton->text() != QStringLiteral("Ver pedido"));
+}
+
+void TestBrochureSend::placedOrderOpensItsLinkInsteadOfPlacingAgain()
+{
+    useCompleteOrder();
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/7\",\"message\":\"Ok\"}"));
+    openScreen();
+    screen->sendOrderMyselfAction();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    QVERIFY(BrochureIntermediateData::shared()->printedMyself);
+    QVERIFY(orderRequests().first().jsonBody().contains("menu"));
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    QCOMPARE(fixture.opener->opened, QList<QUrl>{QUrl("https://example.com/pedido/7")});
+    QCOMPARE(orderRequests().size(), 1);
+    QVERIFY(!BrochureIntermediateData::shared()->printedMyself);
+}
+
+void TestBrochureSend::placingWithoutOrderLinkSaysSo()
+{
+    useCompleteOrder();
+    QVERIFY(writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), QByteArray("{}")));
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(200, "{\"message\":\"Ok\"}"));
+    openScreen();
+    screen->sendOrderAction();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error"));
+    QCOMPARE(fixture.alerts->last().message(),
+             QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
+    QVERIFY(FlowTestFixture::temporalBrochureExists());
+    QVERIFY(!screen->orderURL);
+}
+
+void TestBrochureSend::incompleteOrderIsNotSent()
+{
+    useCompleteOrder();
+    BrochureIntermediateData::shared()->customerInformation.reset();
+    openScreen();
+    screen->sendOrderAction();
+    QCOMPARE(fixture.alerts->count(), 1);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Pedido incompleto"));
+    QCOMPARE(fixture.alerts->last().message(),
+             BrochureIntermediateData::shared()->validationErrors(OrderRequestType::sendToPrint).join('\n'));
+    QTest::qWait(100);
+    QVERIFY(orderRequests().isEmpty());
+}
+
+void TestBrochureSend::previewCarriesNoLogoAndOpensTheDocument()
+{
+    useCompleteOrder();
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(200, "{\"url_pdf\":\"https://example.com/carta.pdf\"}"));
+    openScreen();
+    QTest::mouseClick(screen->previewButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->presentedViewController(), 5000);
+    const QJsonObject body = orderRequests().first().jsonBody();
+    QCOMPARE(body.value("save").toInt(), 2);
+    QVERIFY(!body.value("menu").toObject().value("customer").toObject().contains("image_logo"));
+    QCOMPARE(screen->previewURL, std::optional<QUrl>(QUrl("https://example.com/carta.pdf")));
+    // The preview leaves the order as it was, logo included.
+    QVERIFY(BrochureIntermediateData::shared()->customerInformation->imageLogo);
+    QVERIFY(fixture.alerts->isEmpty());
+}
+
+void TestBrochureSend::offlinePreviewWritesNothing()
+{
+    useCompleteOrder();
+    fixture.connected = false;
+    openScreen();
+    screen->previewAction();
+    QCOMPARE(fixture.alerts->count(), 1);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("No hay conexión a internet."));
+    QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(outbox).isEmpty());
+    QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(drafts).isEmpty());
+}
+
+void TestBrochureSend::offlinePlacingsGoToTheOutbox()
+{
+    useCompleteOrder();
+    fixture.connected = false;
+    openScreen();
+    for (const QString &name : {QStringLiteral("Sin enviar"), QStringLiteral("Sin enviar(1)")}) {
+        screen->sendOrderAction();
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
+        QCOMPARE(fixture.alerts->last().message(),
+                 QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"") + name
+                     + QStringLiteral("\"."));
+        const auto stored = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(name + ".qzd", outbox);
+        QVERIFY(stored);
+        QCOMPARE(stored->save, OrderRequestType::sendToPrint);
+    }
+    // A gap is filled first.
+    QVERIFY(OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>(QStringLiteral("Sin enviar.qzd"), outbox));
+    screen->sendOrderAction();
+    QVERIFY(fixture.alerts->last().message().contains(QStringLiteral("\"Sin enviar\"")));
+    QTest::qWait(50);
+    QVERIFY(orderRequests().isEmpty());
+}
+
+void TestBrochureSend::saveAsOnlineWritesTheDraftThenTheCloud()
+{
+    useCompleteOrder();
+    // An incomplete order is saved and sent all the same.
+    BrochureIntermediateData::shared()->selectedNumberOfBrochures.reset();
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(200, "{\"order_id\":55}"));
+    openScreen();
+    QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Guardar como"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Nombre:"));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"Guardar", "Cancelar"}));
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Pepe")}));
+
+    // The draft is on the device before the request answers.
+    QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Bar Pepe"), drafts));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Pedido guardado"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("El pedido se encuentra guardado en local y sincronizado"));
+    QCOMPARE(orderRequests().first().jsonBody().value("save").toInt(), 3);
+    QCOMPARE(BrochureIntermediateData::shared()->fileName, std::optional<QString>(QStringLiteral("Bar Pepe")));
+    QCOMPARE(BrochureIntermediateData::shared()->orderIdentifier, std::optional<qint64>(55));
+    const auto stored = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Bar Pepe.qzd"), drafts);
+    QVERIFY(stored);
+    QCOMPARE(stored->orderIdentifier, std::optional<qint64>(55));
+    QCOMPARE(stored->filename, std::optional<QString>(QStringLiteral("Bar Pepe")));
+    QCOMPARE(backgroundSyncs, 0);
+}
+
+void TestBrochureSend::saveAsOfflineKeepsTheDraftForTheBackgroundUpload()
+{
+    useCompleteOrder();
+    fixture.connected = false;
+    openScreen();
+    screen->saveOrderAction();
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin red")}));
+    QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin red"), drafts));
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Guardado sólo localmente"));
+    QCOMPARE(fixture.alerts->last().message(),
+             QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido sincronizar."));
+    QCOMPARE(backgroundSyncs, 1);
+    QVERIFY(orderRequests().isEmpty());
+}
+
+void TestBrochureSend::saveAsExistingNameAsksToOverwrite_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("yes") << "Sí";
+    QTest::newRow("no") << "No";
+}
+
+void TestBrochureSend::saveAsExistingNameAsksToOverwrite()
+{
+    QFETCH(QString, answer);
+    useCompleteOrder();
+    SaveBrochuresOrder old = *BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    old.menu.customer.name = QStringLiteral("Antiguo");
+    QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Bar Pepe"), old, drafts));
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(200, "{}"));
+    openScreen();
+    screen->saveOrderAction();
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Pepe")}));
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Ya existe un archivo con ese nombre. ¿desea sobrescribirlo?"));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"No", "Sí"}));
+    QCOMPARE(BrochureIntermediateData::shared()->fileName, std::optional<QString>(QStringLiteral("Bar Pepe")));
+    QVERIFY(fixture.alerts->tap(answer));
+
+    const auto stored = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Bar Pepe.qzd"), drafts);
+    QVERIFY(stored);
+    if (answer == QStringLiteral("No")) {
+        QCOMPARE(stored->menu.customer.name, QStringLiteral("Antiguo"));
+        QTest::qWait(50);
+        QVERIFY(orderRequests().isEmpty());
+        return;
+    }
+    QCOMPARE(stored->menu.customer.name, QStringLiteral("Cervecería La Alameda"));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->last().title(), QStringLiteral("Pedido guardado"), 5000);
+    QCOMPARE(orderRequests().size(), 1);
+}
+
+void TestBrochureSend::saveAsEmptyNameSavesNothing()
+{
+    useCompleteOrder();
+    openScreen();
+    screen->saveOrderAction();
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QString()}));
+    QCOMPARE(fixture.alerts->count(), 1);
+    QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(drafts).isEmpty());
+}
+
+void TestBrochureSend::draftNameFilter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("letters, digits, blanks") << "Bar Pepe 2" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("accent") << "Cafetería" << false;
+    QTest::newRow("punctuation") << "bar.pepe" << false;
+    QTest::newRow("path") << "../x" << false;
+}
+
+void TestBrochureSend::draftNameFilter()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, allowed);
+    QCOMPARE(BrochureSendViewController::allowsDraftName(text), allowed);
+}
+
+void TestBrochureSend::summaryWithoutCustomer()
+{
+    openScreen();
+    QCOMPARE(screen->localNameLabel->text(), QStringLiteral("Nombre del local no especificado"));
+    QCOMPARE(screen->orderDataInfoLeftWarning->text(), QStringLiteral("Nombre del local no especificado\n"));
+    QVERIFY(screen->orderDataInfoRightWarning->text().startsWith(
+        QStringLiteral("Nombre del cliente sin especificar\nEmail del cliente sin especificar\n"
+                       "Teléfono de contacto del cliente sin especificar\n")));
+    QCOMPARE(screen->logoLabel->text(), QStringLiteral("Sin logotipo"));
+    QVERIFY(screen->freeTextForSupport->toPlainText().isEmpty());
+}
+
+QTEST_MAIN(TestBrochureSend)
+#include "tst_brochuresend.moc"
