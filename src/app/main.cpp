@@ -8,7 +8,10 @@
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/UrlSchemeServer.h"
+#include "brochure/flow/BrochureFlowScenes.h"
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/usernotifications/UserNotificationCenter.h"
+#include "storage/BrochureSyncTask.h"
 #include "platform/background/HeadlessBackgroundRun.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/KeyboardNotifications.h"
@@ -27,7 +30,10 @@ int runHeadless(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     AppDelegate delegate;
-    delegate.registerBackgroundSyncTask();
+    BrochureSyncTask::registerBrochureSyncTask({&delegate});
+    // Without an answer the desktop centre stays undetermined and drops what a run posts.
+    UserNotificationCenter::current().requestAuthorization(
+        NotificationAuthorizationOption::alert | NotificationAuthorizationOption::sound, [](bool, const QString &) {});
     return runBackgroundTasksHeadless(BackgroundTaskScheduler::shared());
 }
 }
@@ -56,6 +62,7 @@ int main(int argc, char **argv)
     }
 
     registerAppScenes();
+    registerBrochureFlowScenes();
     KeyboardNotifications::installInputMethodBridge();
 
     AppDelegate delegate;
@@ -77,6 +84,8 @@ int main(int argc, char **argv)
         }
     });
 
+    // Before the launch, so the drafts left unsent by an earlier run are uploaded by it.
+    BrochureSyncTask::registerBrochureSyncTask({&delegate});
     delegate.didFinishLaunching();
     BackgroundTaskScheduler::shared().start();
     if (options->url) {

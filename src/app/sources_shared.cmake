@@ -7,7 +7,6 @@ list(APPEND VELMO_APP_SOURCES
     shared/CustomerSearchViewController.cpp shared/CustomerSearchViewController.h
     shared/DismissSegue.cpp shared/DismissSegue.h
     shared/EditFilters.cpp shared/EditFilters.h
-    shared/FormKeyboardViewController.cpp shared/FormKeyboardViewController.h
     shared/HexColor.cpp shared/HexColor.h
     shared/IndexPath.h
     shared/PickerView.cpp shared/PickerView.h

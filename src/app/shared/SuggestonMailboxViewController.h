@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/FormKeyboardViewController.h"
+#include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/PickerView.h"
 #include "app/shared/RoundedUITextView.h"
 
