@@ -8,3 +8,6 @@ velmo_add_test(tst_brochureconfiguration
 velmo_add_test(tst_selectabletiles
     SOURCES configuration/tst_selectabletiles.cpp ${configuration_fixture}
     LIBS velmo_brochure_flow velmo_test_support TIMEOUT 30)
+velmo_add_test(tst_brandselectorcell
+    SOURCES configuration/tst_brandselectorcell.cpp ${configuration_fixture}
+    LIBS velmo_brochure_flow TIMEOUT 30)

@@ -37,12 +37,12 @@ void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
                                            QStringLiteral("Aceptar"));
         return;
     }
-    postVisibilityVeilView(true);
+    AppNotification::postVisibilityVeilView(true);
     QPointer<BrochureConfigurationViewController> self(this);
     NetworkManager::shared().fetchCustomers(
         QVariantMap{{QStringLiteral("id"), QString::number(identifier)}},
         [self](const QList<Customer> &customers) {
-            postVisibilityVeilView(false);
+            AppNotification::postVisibilityVeilView(false);
             if (!self)
                 return;
             if (customers.isEmpty()) {
@@ -56,7 +56,7 @@ void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
             self->fillFromCustomer(customers.first());
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            postVisibilityVeilView(false);
+            AppNotification::postVisibilityVeilView(false);
             if (!self)
                 return;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, nullptr, requestErrorInfo(error), messages,
@@ -106,7 +106,7 @@ ReverseLocationManager *BrochureConfigurationViewController::locationManager()
 
 void BrochureConfigurationViewController::locateDeviceAndFillFields()
 {
-    postVisibilityVeilView(true);
+    AppNotification::postVisibilityVeilView(true);
     ReverseLocationManager *manager = locationManager();
     QPointer<BrochureConfigurationViewController> self(this);
     manager->onReverseHandler = [self](const std::optional<Placemark> &placemark,
@@ -114,10 +114,10 @@ void BrochureConfigurationViewController::locateDeviceAndFillFields()
         if (self)
             self->handlePlacemark(placemark, error);
         else
-            postVisibilityVeilView(false);
+            AppNotification::postVisibilityVeilView(false);
     };
     if (!manager->requestCurrentPlacemark()) {
-        postVisibilityVeilView(false);
+        AppNotification::postVisibilityVeilView(false);
         AlertPresenter::shared().present(
             this, Alert{Alert::Style::Alert, std::nullopt,
                         QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."),
@@ -129,7 +129,7 @@ void BrochureConfigurationViewController::locateDeviceAndFillFields()
 void BrochureConfigurationViewController::handlePlacemark(const std::optional<Placemark> &placemark,
                                                           const std::optional<LocationError> &error)
 {
-    postVisibilityVeilView(false);
+    AppNotification::postVisibilityVeilView(false);
     if (error) {
         QPointer<BrochureConfigurationViewController> self(this);
         AlertPresenter::shared().showAlert(

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 
 template <class Tile>
@@ -194,7 +196,7 @@ void BrochureConfigurationViewController::setLogoPicture(const std::optional<QIm
     if (picture && !picture->isNull()) {
         imageLogo->setPixmap(QPixmap::fromImage(*picture).scaled(imageLogo->size(), Qt::KeepAspectRatio,
                                                                   Qt::SmoothTransformation));
-        imageLogo->setProperty("logoImage", *picture);
+        imageLogo->setProperty("logoImage", QVariant::fromValue(*picture));
     } else {
         imageLogo->clear();
         imageLogo->setProperty("logoImage", QVariant());

@@ -4,6 +4,7 @@
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "platform/images/ImageDownloader.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -64,6 +65,10 @@ BrandSelectorCell::BrandSelectorCell(QWidget *parent) : QWidget(parent)
     secondStackProductList = makeStack(mainStackProductList, QStringLiteral("secondStackProductList"), false);
     static_cast<QBoxLayout *>(firstStackProductList->layout())->setAlignment(Qt::AlignLeft);
     static_cast<QBoxLayout *>(secondStackProductList->layout())->setAlignment(Qt::AlignLeft);
+    // Without spacing six tiles of a sixth each fill the row exactly.
+    firstStackProductList->layout()->setSpacing(0);
+    secondStackProductList->layout()->setSpacing(0);
+    mainStackProductList->installEventFilter(this);
     mainStackProductList->layout()->addWidget(firstStackProductList);
     mainStackProductList->layout()->addWidget(secondStackProductList);
     productColumn->layout()->addWidget(extraInfoStackProductList);
@@ -141,10 +146,11 @@ void BrandSelectorCell::configure()
     updateTileWidths();
 }
 
-void BrandSelectorCell::resizeEvent(QResizeEvent *event)
+bool BrandSelectorCell::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    updateTileWidths();
+    if (watched == mainStackProductList && event->type() == QEvent::Resize)
+        updateTileWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BrandSelectorCell::updateTileWidths()

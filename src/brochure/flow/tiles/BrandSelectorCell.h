@@ -59,7 +59,7 @@ public:
     static QString imageName(const QLabel *icon);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateTileWidths();

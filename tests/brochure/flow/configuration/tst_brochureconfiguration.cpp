@@ -188,7 +188,7 @@ private slots:
         auto screen = makeScreen();
         QVERIFY(!screen->secondPriceTextIsSelectedSwitch);
         screen->saveSelectionsToOrder();
-        QCOMPARE(order->selectedSecondPriceIdentifier, std::nullopt);
+        QVERIFY(order->selectedSecondPriceIdentifier == std::nullopt);
     }
 
     void customerCodeLabelsFollowTheLogin()
@@ -206,11 +206,11 @@ private slots:
         fixture->parameters(BrochureType::beer).withOptionUploadMenu = true;
         fixture->parameters(BrochureType::beer).messageOptionUploadMenu = QStringLiteral("Sube tu carta en PDF");
         openKind(BrochureType::beer);
-        auto screen = makeScreen();
+        makeScreen();
         QCOMPARE(alerts->count(), 1);
         QCOMPARE(alerts->last().title(), QStringLiteral("Información"));
         QCOMPARE(alerts->last().message(), QStringLiteral("Sube tu carta en PDF"));
-        auto again = makeScreen();
+        makeScreen();
         QCOMPARE(alerts->count(), 1);
     }
 
@@ -244,16 +244,16 @@ private slots:
         screen->saveSelectionsToOrder();
 
         const Customer &after = *order->customerInformation;
-        QCOMPARE(after.orvo, QStringLiteral(" valor 0 "));
-        QCOMPARE(after.name, QStringLiteral(" valor 1 "));
-        QCOMPARE(after.freeText2, QString(""));
-        QCOMPARE(after.freeText3, QStringLiteral(" valor 15 "));
-        QCOMPARE(after.id, std::nullopt);
-        QCOMPARE(after.typeName, std::nullopt);
-        QCOMPARE(after.commentImageLogo, QStringLiteral("logo nuevo"));
-        QCOMPARE(order->selectedLanguages()->main, 2);
-        QCOMPARE(order->selectedLanguages()->secondary, 1);
-        QCOMPARE(order->selectedSecondPriceIdentifier, PriceType(3));
+        QVERIFY(after.orvo == QStringLiteral(" valor 0 "));
+        QVERIFY(after.name == QStringLiteral(" valor 1 "));
+        QVERIFY(after.freeText2 == QString(""));
+        QVERIFY(after.freeText3 == QStringLiteral(" valor 15 "));
+        QVERIFY(after.id == std::nullopt);
+        QVERIFY(after.typeName == std::nullopt);
+        QVERIFY(after.commentImageLogo == QStringLiteral("logo nuevo"));
+        QVERIFY(order->selectedLanguages()->main == 2);
+        QVERIFY(order->selectedLanguages()->secondary == 1);
+        QVERIFY(order->selectedSecondPriceIdentifier == PriceType(3));
         QVERIFY(order->showQrOtherMenu);
 
         auto shown = makeScreen();
@@ -274,11 +274,11 @@ private slots:
         QVERIFY(screen->orvoTextField->text().isEmpty());
         screen->saveSelectionsToOrder();
         QVERIFY(order->customerInformation);
-        QCOMPARE(order->customerInformation->name, QString(""));
-        QCOMPARE(order->customerInformation->contact, QString(""));
-        QCOMPARE(order->customerInformation->imageLogo, std::nullopt);
+        QVERIFY(order->customerInformation->name == QString(""));
+        QVERIFY(order->customerInformation->contact == QString(""));
+        QVERIFY(order->customerInformation->imageLogo == std::nullopt);
         // With the switch off, the second price is cleared whatever the picker shows.
-        QCOMPARE(order->selectedSecondPriceIdentifier, std::nullopt);
+        QVERIFY(order->selectedSecondPriceIdentifier == std::nullopt);
     }
 
     void customerLookupFillsTheForm()
@@ -302,13 +302,13 @@ private slots:
         QCOMPARE(screen->firstFreeTextField->text(), QStringLiteral("Tapas"));
         QVERIFY(!screen->imageLogo->isHidden());
         QVERIFY(screen->attachLogoImageButton->isHidden());
-        QCOMPARE(screen->priorityBrandIdentifiers, QList<qint64>({3, 4}));
+        QVERIFY(screen->priorityBrandIdentifiers == QList<qint64>({3, 4}));
         const auto requests = peer->requestsTo(QStringLiteral("/api/customers"));
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.first().queryItems().contains(qMakePair(QStringLiteral("id"), QStringLiteral("7"))));
 
         screen->saveSelectionsToOrder();
-        QCOMPARE(order->customerInformation->priorityProductIdentifiers, QList<qint64>({301}));
+        QVERIFY(order->customerInformation->priorityProductIdentifiers == QList<qint64>({301}));
         QCOMPARE(customerLogoImage(*order->customerInformation->imageLogo)->convertToFormat(QImage::Format_ARGB32),
                  sampleLogo());
     }
@@ -367,7 +367,7 @@ private slots:
     {
         fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
         auto screen = makeScreen();
-        QTest::mouseClick(screen->previewButton, Qt::LeftButton);
+        screen->previewButton->click();
         QCOMPARE(alerts->count(), 1);
         QCOMPARE(alerts->last().title(), QStringLiteral("Atencion"));
         QCOMPARE(alerts->last().message(), QStringLiteral("Has de informar de un código cliente."));
@@ -390,7 +390,7 @@ private slots:
         QFileDialog *picker = screen->imagePicker();
         QVERIFY(picker);
         picker->selectFile(path);
-        picker->accept();
+        QVERIFY(QMetaObject::invokeMethod(picker, "accept", Qt::DirectConnection));
 
         const QString stored = order->customerInformation->imageLogo.value_or(QString());
         QVERIFY(stored.startsWith(QStringLiteral("data:image/png;base64,")));
@@ -401,10 +401,10 @@ private slots:
         QCOMPARE(screen->attachLogoLabel->text(), QStringLiteral("Logotipo"));
 
         screen->saveSelectionsToOrder();
-        QCOMPARE(order->customerInformation->imageLogo, stored);
+        QVERIFY(order->customerInformation->imageLogo == stored);
 
-        QTest::mouseClick(screen->removeImageLogoButton, Qt::LeftButton);
-        QCOMPARE(order->customerInformation->imageLogo, std::nullopt);
+        screen->removeImageLogoButton->click();
+        QVERIFY(order->customerInformation->imageLogo == std::nullopt);
         QVERIFY(screen->imageLogo->isHidden());
         QCOMPARE(screen->attachLogoLabel->text(), QStringLiteral("Añadir logotipo"));
     }
@@ -433,7 +433,7 @@ private slots:
         auto screen = makeScreen();
         QVERIFY(screen->paperBrochureSwitch->isChecked());
         QVERIFY(!screen->digitalBrochureSwitch->isChecked());
-        QTest::mouseClick(screen->digitalBrochureSwitch, Qt::LeftButton);
+        screen->digitalBrochureSwitch->click();
         QVERIFY(screen->digitalBrochureDemandSwitch->isChecked());
         QCOMPARE(alerts->count(), 1);
         QCOMPARE(alerts->last().message(), BrochureConfigurationViewController::messageToShowDemand);
@@ -443,7 +443,7 @@ private slots:
         // Paper off hides the print formats.
         QVERIFY(screen->showMenuFormatPrint);
         QVERIFY(!screen->menuFormatPrintPaneStackView->isHidden());
-        QTest::mouseClick(screen->paperBrochureSwitch, Qt::LeftButton);
+        screen->paperBrochureSwitch->click();
         QVERIFY(!order->includePaperBrochure);
         QVERIFY(screen->menuFormatPrintPaneStackView->isHidden());
     }

@@ -92,15 +92,15 @@ private slots:
         QCOMPARE(cards[1]->elementSecondLabel->text(), QString()); // A5 has no description
 
         for (int round = 0; round < 2; ++round) { // a second tap keeps the card chosen
-            QTest::mouseClick(cards[1]->selectButton, Qt::LeftButton);
-            QCOMPARE(order->selectedMenuFormatPrintIdentifier, 2);
+            cards[1]->selectButton->click();
+            QVERIFY(order->selectedMenuFormatPrintIdentifier == 2);
             QVERIFY(cards[1]->isSelected);
             QVERIFY(!cards[1]->selectedFrameView->isHidden());
             QCOMPARE(TileAppearance::labelColour(cards[1]->elementFirstLabel), TileAppearance::markedColour());
             QCOMPARE(TileAppearance::labelColour(cards[1]->elementSecondLabel), TileAppearance::markedColour());
             QVERIFY(!cards[0]->isSelected);
         }
-        QTest::mouseClick(cards[0]->selectButton, Qt::LeftButton);
+        cards[0]->selectButton->click();
         QVERIFY(cards[0]->isSelected);
         QVERIFY(!cards[1]->isSelected);
         QVERIFY(cards[1]->selectedFrameView->isHidden());
@@ -131,8 +131,8 @@ private slots:
         auto *screen = openScreen(BrochureType::chalkboard);
         const auto types = tiles<SelectableFormatType>(screen->blackboardFormatTypeElementsRowStack);
         QCOMPARE(types.size(), 2);
-        QTest::mouseClick(types[0]->selectButton, Qt::LeftButton);
-        QCOMPARE(order->selectedFormatTypeIdentifier, 1);
+        types[0]->selectButton->click();
+        QVERIFY(order->selectedFormatTypeIdentifier == 1);
         QVERIFY(types[0]->isSelected);
         QVERIFY(!types[1]->isSelected);
 
@@ -144,11 +144,11 @@ private slots:
         QVERIFY(!row1[0]->isSelected && !row2[0]->isSelected);
         QCOMPARE(screen->blackboardTypePicker->count(), 2);
 
-        QTest::mouseClick(row2[0]->selectButton, Qt::LeftButton);
-        QCOMPARE(order->selectedFormatIdentifier, 2);
+        row2[0]->selectButton->click();
+        QVERIFY(order->selectedFormatIdentifier == 2);
         QVERIFY(row2[0]->isSelected);
-        QTest::mouseClick(row1[0]->selectButton, Qt::LeftButton);
-        QCOMPARE(order->selectedFormatIdentifier, 1);
+        row1[0]->selectButton->click();
+        QVERIFY(order->selectedFormatIdentifier == 1);
         QVERIFY(row1[0]->isSelected);
         QVERIFY(!row2[0]->isSelected);
         QCOMPARE(TileAppearance::labelColour(row2[0]->elementFirstLabel), TileAppearance::unmarkedColour());
@@ -156,10 +156,10 @@ private slots:
         // Another format type drops the orientation and the blackboard type.
         screen->blackboardTypePicker->setCurrentIndex(1);
         screen->saveSelectionsToOrder();
-        QCOMPARE(order->selectedBlackboardTypeIdentifier, 2);
-        QTest::mouseClick(types[1]->selectButton, Qt::LeftButton);
-        QCOMPARE(order->selectedFormatIdentifier, std::nullopt);
-        QCOMPARE(order->selectedBlackboardTypeIdentifier, std::nullopt);
+        QVERIFY(order->selectedBlackboardTypeIdentifier == 2);
+        types[1]->selectButton->click();
+        QVERIFY(order->selectedFormatIdentifier == std::nullopt);
+        QVERIFY(order->selectedBlackboardTypeIdentifier == std::nullopt);
         QVERIFY(types[1]->isSelected);
         QVERIFY(!types[0]->isSelected);
     }
@@ -173,7 +173,7 @@ private slots:
         const auto row1 = tiles<SelectableFormat>(screen->orientationElementsRow1Stack);
         QCOMPARE(row1.size(), 1);
         QVERIFY(row1[0]->isEnabled());
-        QTest::mouseClick(screen->paperBrochureSwitch, Qt::LeftButton);
+        screen->paperBrochureSwitch->click();
         QVERIFY(!row1[0]->isEnabled());
         QCOMPARE(row1[0]->property("alpha").toDouble(), 0.7);
     }
@@ -191,19 +191,19 @@ private slots:
         tile.refreshSelection();
         QVERIFY(!tile.isSelected);
 
-        QTest::mouseClick(tile.selectButton, Qt::LeftButton);
+        tile.selectButton->click();
         QVERIFY(tile.isSelected);
         QVERIFY(!tile.selectedFrameView->isHidden());
-        QCOMPARE(order->isProductFormatSelected(101, 1), true);
+        QVERIFY(order->isProductFormatSelected(101, 1) == true);
         // Priority, not selection, colours the label.
         QCOMPARE(TileAppearance::labelColour(tile.elementLabel), TileAppearance::unmarkedColour());
 
         delegate.refuse = true;
-        QTest::mouseClick(tile.selectButton, Qt::LeftButton);
+        tile.selectButton->click();
         QVERIFY(tile.isSelected);
-        QCOMPARE(order->isProductFormatSelected(101, 1), true);
+        QVERIFY(order->isProductFormatSelected(101, 1) == true);
         delegate.refuse = false;
-        QTest::mouseClick(tile.selectButton, Qt::LeftButton);
+        tile.selectButton->click();
         QVERIFY(!tile.isSelected);
         QVERIFY(tile.selectedFrameView->isHidden());
     }
@@ -235,7 +235,7 @@ private slots:
         tile.identifiers = SelectableHighlightableElement::Identifiers{101, 1};
         tile.refreshSelection();
         QVERIFY(!tile.isSelected);
-        QTest::mouseClick(tile.selectButton, Qt::LeftButton);
+        tile.selectButton->click();
         QVERIFY(!tile.isSelected);
         tile.setImageHeightMultiplier(0.5);
         QCOMPARE(tile.imageView->height(), SelectableHighlightableElement::baseImageHeight / 2);
