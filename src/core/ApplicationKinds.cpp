@@ -77,7 +77,7 @@ QString imageName(ApplicationType type)
     switch (type) {
     case ApplicationType::orderBeer: return QStringLiteral("cartadecervezas");
     case ApplicationType::orderDrink: return QStringLiteral("cartadebebidas");
-    case ApplicationType::orderFood: return QStringLiteral("cartademenu");
+    case ApplicationType::orderFood: return QStringLiteral("cartadecomidas");
     case ApplicationType::orderFlyer: return QStringLiteral("flyer");
     case ApplicationType::orderChalkboard: return QStringLiteral("pizarra");
     case ApplicationType::orderVideo: return QStringLiteral("videocarta");

@@ -109,6 +109,18 @@ QString OrderDiskManager::typeFolderPath(DirectoryName directory, const QString 
     return QDir(ordersDirectoryURL()).filePath(rawValue(directory) + QLatin1Char('/') + typeFolder);
 }
 
+void OrderDiskManager::forgetSyncRecords(const QString &orderPath)
+{
+    // Only what describes the order itself: an upload lock belongs to the upload
+    // that holds it and goes when that upload ends.
+    const QFileInfo info(orderPath);
+    const QDir records(info.dir().filePath(syncRecordsFolderName()));
+    if (!records.exists())
+        return;
+    for (const QString &suffix : {QStringLiteral(".attempt"), QStringLiteral(".accepted")})
+        QFile::remove(records.filePath(info.fileName() + suffix));
+}
+
 std::optional<QString> OrderDiskManager::filePath(const QString &fileName, DirectoryName directory,
                                                   const QString &typeFolder) const
 {
@@ -181,6 +193,7 @@ bool OrderDiskManager::saveData(const QString &name, const std::optional<QByteAr
     // A record left by an order that once had this name must not date the new one,
     // even when the new record cannot be written.
     QFile::remove(creationRecordPath(*path));
+    forgetSyncRecords(*path);
     if (!write(*path, *data))
         return false;
     recordCreationDate(*path, fileSystemCreationDate(QFileInfo(*path)));
@@ -262,6 +275,7 @@ bool OrderDiskManager::deleteFile(const QString &fileName, DirectoryName directo
     if (!QFile::remove(*path))
         return false;
     QFile::remove(creationRecordPath(*path));
+    forgetSyncRecords(*path);
     return true;
 }
 

@@ -151,10 +151,17 @@ public:
     // The order types the store keeps, in the order their folders are made.
     static QStringList orderTypeFolders();
 
+    // The folder of one order type in one directory (level 4 of the layout).
+    QString typeFolderPath(DirectoryName directory, const QString &typeFolder) const;
+    // The hidden folder, inside an order-type folder, where the cloud sync keeps what it
+    // knows of each draft (DraftSyncRecords.h). A new order under a name, and deleting
+    // an order, drop what was kept for an earlier order of that name.
+    static QString syncRecordsFolderName() { return QStringLiteral(".sync"); }
+
 private:
     static QString withExtension(const QString &name) { return name + QLatin1Char('.') + QLatin1String(fileExtension); }
     std::optional<QString> filePath(const QString &fileName, DirectoryName directory, const QString &typeFolder) const;
-    QString typeFolderPath(DirectoryName directory, const QString &typeFolder) const;
+    static void forgetSyncRecords(const QString &orderPath);
     bool write(const QString &path, const QByteArray &data) const;
     std::optional<QDateTime> recordedCreationDate(const QString &path) const;
     bool recordCreationDate(const QString &path, const QDateTime &date) const;

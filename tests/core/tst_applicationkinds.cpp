@@ -107,7 +107,7 @@ private slots:
         };
         row("orderBeer", orderBeer, "Carta de Cervezas", "cartadecervezas");
         row("orderDrink", orderDrink, "Carta de Bebidas", "cartadebebidas");
-        row("orderFood", orderFood, "Carta de Menú", "cartademenu");
+        row("orderFood", orderFood, "Carta de Menú", "cartadecomidas");
         row("orderFlyer", orderFlyer, "Carta de Cervezas (hoja única)", "flyer");
         row("orderChalkboard", orderChalkboard, "Pizarra", "pizarra");
         row("orderVideo", orderVideo, "Video carta", "videocarta");

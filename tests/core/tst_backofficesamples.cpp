@@ -4,6 +4,7 @@
 #include "core/LoginResult.h"
 #include "core/NetworkConfiguration.h"
 #include "core/NetworkManager.h"
+#include "core/SearchMapsResponse.h"
 #include "core/UserProfile.h"
 #include "core/orders/ActivationOrder.h"
 #include "core/orders/OrderList.h"
@@ -64,12 +65,10 @@ const QHash<QString, Decoder> &decoders()
         {"sendRawOrder", decoderOf<SimpleResponse>()},
         {"saveOrderURL", decoderOf<SaveBrochuresOrderResponse>()},
         {"deleteOrder", decoderOf<SimpleResponse>()},
+        {"searchMapsURL", decoderOf<SearchMapsResponse>()},
     };
     return table;
 }
-
-// Answered by the address search, whose record is not part of the core yet.
-const QStringList withoutRecordYet{"searchMapsURL"};
 
 // Keys of the configuration that name no JSON endpoint: the base addresses and the web
 // pages the app opens in its browser view.
@@ -106,8 +105,6 @@ private slots:
     {
         QFETCH(QString, fileName);
         const QString key = keyOfFile(fileName);
-        if (withoutRecordYet.contains(key))
-            QSKIP("no record of the core decodes this answer yet");
         QVERIFY2(decoders().contains(key), qPrintable(QStringLiteral("no endpoint answers with %1").arg(fileName)));
         QFile file(QDir(samplesFolder).filePath(fileName));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -124,7 +121,7 @@ private slots:
                 continue;
             if (!QFile::exists(QDir(samplesFolder).filePath(fileOfKey(it.key()))))
                 missing << it.key();
-            if (!decoders().contains(it.key()) && !withoutRecordYet.contains(it.key()))
+            if (!decoders().contains(it.key()))
                 missing << it.key() + QStringLiteral(" (no record)");
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));

@@ -67,6 +67,9 @@ private slots:
     void interruptedWriteLeavesTheOldFile();
     void crashBeforeCommitLeavesTheOldFile();
     void brochureOrderRoundTrip();
+    void sellingSheetSaveListLoad();
+    void textileOrderSaveListLoad();
+    void newOrderUnderAnOldNameForgetsItsSyncRecords();
 
 private:
     QString typeFolder(Dir directory, const QString &type = QStringLiteral("SaveBrochuresOrder")) const
@@ -432,6 +435,82 @@ void TestOrderDiskManager::brochureOrderRoundTrip()
     // The test record of the same folder reads it as a foreign file: nothing, and it stays.
     QCOMPARE(m_store->loadOrder<TestBrochureOrder>(QStringLiteral("Sin enviar.qzd"), Dir::outbox), std::nullopt);
     QVERIFY(m_store->orderExists<SaveBrochuresOrder>(QStringLiteral("Sin enviar"), Dir::outbox));
+}
+
+void TestOrderDiskManager::sellingSheetSaveListLoad()
+{
+    SellingSheetOrder sheet;
+    sheet.identifier = 0;
+    sheet.orderName = QStringLiteral("Terraza verano");
+    sheet.title = QStringLiteral("Cervezas de temporada");
+    sheet.subtitle = QStringLiteral("Julio");
+    sheet.areTaxesIncluded = true;
+    sheet.fromDate = QStringLiteral("2026-07-01");
+    sheet.styleIdentifier = 4;
+    sheet.items = {SellingSheetOrder::Item{1, std::nullopt, 1, 301, 24, 302, 12, 1.5},
+                   SellingSheetOrder::Item{2, QStringLiteral("PROMO"), 2, 303, 6, std::nullopt, std::nullopt, 2.25}};
+    const QString name = QStringLiteral("2026-07-01-10-30-00");
+    const QString fileName = name + QStringLiteral(".qzd");
+
+    QVERIFY(m_store->saveOrder(name, sheet, Dir::draft));
+    QVERIFY(QFile::exists(typeFolder(Dir::draft, QStringLiteral("SellingSheetOrder")) + '/' + fileName));
+    QCOMPARE(readAll(typeFolder(Dir::draft, QStringLiteral("SellingSheetOrder")) + '/' + fileName), encodeJSON(sheet).value());
+    const auto listed = m_store->listOrderFiles<SellingSheetOrder>(Dir::draft);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().fileName, fileName);
+    QCOMPARE(listed.first().directory, Dir::draft);
+    QCOMPARE(m_store->loadOrder<SellingSheetOrder>(fileName, Dir::draft), std::optional(sheet));
+    // Its folder is its own: the brochure drafts know nothing of it.
+    QVERIFY(m_store->listOrderFiles<SaveBrochuresOrder>(Dir::draft).isEmpty());
+
+    sheet.title = QStringLiteral("Cervezas de otoño");
+    QVERIFY(m_store->overwriteOrder(sheet, fileName, Dir::draft));
+    QCOMPARE(m_store->loadOrder<SellingSheetOrder>(fileName, Dir::draft), std::optional(sheet));
+    QVERIFY(m_store->deleteOrder<SellingSheetOrder>(fileName, Dir::draft));
+    QVERIFY(m_store->listOrderFiles<SellingSheetOrder>(Dir::draft).isEmpty());
+}
+
+void TestOrderDiskManager::textileOrderSaveListLoad()
+{
+    SaveTextileOrder order;
+    order.orderInformation.message = QStringLiteral("Feria de abril");
+    order.orderInformation.typographyId = 3;
+    order.orderInformation.orderLines = {SaveTextileOrder::Order::OrderLine{11, 20}};
+    order.filename = QStringLiteral("Camisetas");
+
+    QVERIFY(m_store->saveOrder(QStringLiteral("Camisetas"), order, Dir::outbox));
+    QCOMPARE(readAll(typeFolder(Dir::outbox, QStringLiteral("SaveTextileOrder")) + QStringLiteral("/Camisetas.qzd")),
+             encodeJSON(order).value());
+    const auto listed = m_store->listOrderFiles<SaveTextileOrder>(Dir::outbox);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().fileName, QStringLiteral("Camisetas.qzd"));
+    QCOMPARE(m_store->loadOrder<SaveTextileOrder>(QStringLiteral("Camisetas.qzd"), Dir::outbox), std::optional(order));
+    QVERIFY(m_store->listOrderFiles<SaveTextileOrder>(Dir::draft).isEmpty());
+}
+
+void TestOrderDiskManager::newOrderUnderAnOldNameForgetsItsSyncRecords()
+{
+    const QString records = typeFolder(Dir::draft) + QStringLiteral("/.sync/");
+    const auto plant = [&] {
+        QDir().mkpath(records);
+        writeRaw(records + QStringLiteral("Bar.qzd.accepted"), "{\"orderId\":5}");
+        writeRaw(records + QStringLiteral("Bar.qzd.attempt"), "{}");
+        writeRaw(records + QStringLiteral("Otro.qzd.accepted"), "{\"orderId\":6}");
+    };
+    plant();
+    QVERIFY(m_store->saveOrder(QStringLiteral("Bar"), m_order, Dir::draft));
+    QVERIFY(!QFile::exists(records + QStringLiteral("Bar.qzd.accepted")));
+    QVERIFY(!QFile::exists(records + QStringLiteral("Bar.qzd.attempt")));
+    QVERIFY(QFile::exists(records + QStringLiteral("Otro.qzd.accepted")));
+
+    plant();
+    QVERIFY(m_store->overwriteOrder(m_order, QStringLiteral("Bar.qzd"), Dir::draft));
+    QVERIFY(QFile::exists(records + QStringLiteral("Bar.qzd.accepted")));
+    QVERIFY(m_store->deleteOrder<TestBrochureOrder>(QStringLiteral("Bar.qzd"), Dir::draft));
+    QVERIFY(!QFile::exists(records + QStringLiteral("Bar.qzd.accepted")));
+    QVERIFY(QFile::exists(records + QStringLiteral("Otro.qzd.accepted")));
+    // The records folder is no order file.
+    QVERIFY(m_store->listOrderFiles<TestBrochureOrder>(Dir::draft).isEmpty());
 }
 
 // The child of crashBeforeCommitLeavesTheOldFile: writes a new order over `fileName` and

@@ -1,0 +1,268 @@
+#include "app/shared/CollectionView.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cmath>
+
+CollectionViewCell::CollectionViewCell(QWidget *parent) : QWidget(parent) {}
+
+void CollectionViewCell::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CollectionViewFlowLayout::prepareLayout()
+{
+    m_attributes.clear();
+    m_contentSize = QSizeF();
+    if (!m_collectionView)
+        return;
+    const bool vertical = scrollDirection == ScrollDirection::vertical;
+    const QSizeF bounds = m_collectionView->boundsSize();
+    const QMarginsF inset = m_collectionView->contentInset;
+    // Along a line: across the scroll direction.
+    const qreal lineExtent = vertical ? bounds.width() - inset.left() - inset.right()
+                                      : bounds.height() - inset.top() - inset.bottom();
+    const qreal itemAcross = vertical ? itemSize.width() : itemSize.height();
+    const qreal itemAlong = vertical ? itemSize.height() : itemSize.width();
+    qreal along = 0; // position in the scroll direction
+    for (int section = 0; section < m_collectionView->numberOfSections(); ++section) {
+        const int count = m_collectionView->numberOfItemsInSection(section);
+        const qreal startAcross = vertical ? sectionInset.left() : sectionInset.top();
+        const qreal available = lineExtent - (vertical ? sectionInset.left() + sectionInset.right()
+                                                       : sectionInset.top() + sectionInset.bottom());
+        const int perLine = qMax(1, int(std::floor((available + minimumInteritemSpacing)
+                                                   / (itemAcross + minimumInteritemSpacing) + 1e-9)));
+        const qreal gap = perLine > 1 ? qMax(minimumInteritemSpacing, (available - perLine * itemAcross) / (perLine - 1))
+                                      : 0;
+        along += vertical ? sectionInset.top() : sectionInset.left();
+        const int lines = count == 0 ? 0 : (count + perLine - 1) / perLine;
+        for (int item = 0; item < count; ++item) {
+            const int line = item / perLine;
+            const int slot = item % perLine;
+            const qreal a = startAcross + slot * (itemAcross + gap);
+            const qreal l = along + line * (itemAlong + minimumLineSpacing);
+            const QRectF frame = vertical ? QRectF(a, l, itemSize.width(), itemSize.height())
+                                          : QRectF(l, a, itemSize.width(), itemSize.height());
+            m_attributes.append({IndexPath{section, item}, frame});
+        }
+        if (lines > 0)
+            along += lines * itemAlong + (lines - 1) * minimumLineSpacing;
+        along += vertical ? sectionInset.bottom() : sectionInset.right();
+    }
+    m_contentSize = vertical ? QSizeF(qMax<qreal>(0, lineExtent), along) : QSizeF(along, qMax<qreal>(0, lineExtent));
+}
+
+QList<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForElementsInRect(const QRectF &rect) const
+{
+    QList<CollectionViewLayoutAttributes> found;
+    for (const CollectionViewLayoutAttributes &attributes : m_attributes) {
+        if (attributes.frame.intersects(rect))
+            found.append(attributes);
+    }
+    return found;
+}
+
+QPointF CollectionViewFlowLayout::targetContentOffsetForProposedContentOffset(const QPointF &proposed,
+                                                                              const QPointF &) const
+{
+    return proposed;
+}
+
+CollectionView::CollectionView(QWidget *parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("collectionContent"));
+    setWidget(m_content);
+    setCollectionViewLayout(std::make_unique<CollectionViewFlowLayout>());
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(150);
+    connect(m_settleTimer, &QTimer::timeout, this, &CollectionView::settleScroll);
+    const auto scrolled = [this] {
+        if (!m_settling && !horizontalScrollBar()->isSliderDown() && !verticalScrollBar()->isSliderDown())
+            m_settleTimer->start();
+    };
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, &CollectionView::settleScroll);
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, &CollectionView::settleScroll);
+}
+
+CollectionView::~CollectionView() = default;
+
+void CollectionView::setCollectionViewLayout(std::unique_ptr<CollectionViewFlowLayout> layout)
+{
+    if (m_layout)
+        m_layout->m_collectionView = nullptr;
+    m_layout = std::move(layout);
+    if (m_layout)
+        m_layout->m_collectionView = this;
+    placeCells();
+}
+
+void CollectionView::registerCell(const QString &reuseIdentifier, CellFactory factory)
+{
+    m_factories.insert(reuseIdentifier, std::move(factory));
+}
+
+CollectionViewCell *CollectionView::dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath)
+{
+    CollectionViewCell *cell = nullptr;
+    auto &pool = m_pool[reuseIdentifier];
+    while (!cell && !pool.isEmpty())
+        cell = pool.takeLast();
+    if (cell) {
+        cell->prepareForReuse();
+    } else {
+        const auto factory = m_factories.find(reuseIdentifier);
+        if (factory == m_factories.end()) {
+            qInfo().noquote() << "No cell registered under" << reuseIdentifier;
+            return nullptr;
+        }
+        cell = (*factory)();
+        cell->m_reuseIdentifier = reuseIdentifier;
+    }
+    cell->m_indexPath = indexPath;
+    cell->setParent(m_content);
+    return cell;
+}
+
+void CollectionView::reloadData()
+{
+    for (const QPointer<CollectionViewCell> &cell : std::as_const(m_cells)) {
+        if (!cell)
+            continue;
+        cell->hide();
+        disconnect(cell, &CollectionViewCell::tapped, this, nullptr);
+        m_pool[cell->reuseIdentifier()].append(cell);
+    }
+    m_cells.clear();
+    m_counts.clear();
+    if (dataSource) {
+        const int sections = qMax(0, dataSource->numberOfSections(this));
+        for (int section = 0; section < sections; ++section)
+            m_counts.append(qMax(0, dataSource->numberOfItemsInSection(this, section)));
+        for (int section = 0; section < sections; ++section) {
+            for (int item = 0; item < m_counts.at(section); ++item) {
+                const IndexPath path{section, item};
+                CollectionViewCell *cell = dataSource->cellForItemAt(this, path);
+                if (!cell)
+                    continue;
+                cell->m_indexPath = path;
+                cell->setParent(m_content);
+                // A cell handed out again by the pool must not be in it twice.
+                m_pool[cell->reuseIdentifier()].removeAll(cell);
+                connect(cell, &CollectionViewCell::tapped, this, [this, cell] { selectItem(cell->indexPath()); });
+                m_cells.append(cell);
+            }
+        }
+    }
+    placeCells();
+}
+
+void CollectionView::placeCells()
+{
+    if (!m_layout || !m_content)
+        return;
+    m_layout->prepareLayout();
+    const QSizeF size = m_layout->collectionViewContentSize();
+    m_content->resize(int(std::ceil(size.width() + contentInset.left() + contentInset.right())),
+                      int(std::ceil(size.height() + contentInset.top() + contentInset.bottom())));
+    const QList<CollectionViewLayoutAttributes> all =
+        m_layout->layoutAttributesForElementsInRect(QRectF(QPointF(-1e6, -1e6), QSizeF(2e6, 2e6)));
+    QHash<IndexPath, QRectF> frames;
+    for (const CollectionViewLayoutAttributes &attributes : all)
+        frames.insert(attributes.indexPath, attributes.frame);
+    for (const QPointer<CollectionViewCell> &cell : std::as_const(m_cells)) {
+        if (!cell)
+            continue;
+        const QRectF frame = frames.value(cell->indexPath()).translated(contentInset.left(), contentInset.top());
+        cell->setGeometry(frame.toRect());
+        cell->show();
+    }
+}
+
+QList<CollectionViewCell *> CollectionView::visibleCells() const
+{
+    QList<CollectionViewCell *> cells;
+    for (const QPointer<CollectionViewCell> &cell : m_cells) {
+        if (cell)
+            cells.append(cell);
+    }
+    return cells;
+}
+
+CollectionViewCell *CollectionView::cellForItemAt(const IndexPath &indexPath) const
+{
+    for (const QPointer<CollectionViewCell> &cell : m_cells) {
+        if (cell && cell->indexPath() == indexPath)
+            return cell;
+    }
+    return nullptr;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(const QPointF &point) const
+{
+    if (!m_layout)
+        return std::nullopt;
+    for (const CollectionViewLayoutAttributes &attributes :
+         m_layout->layoutAttributesForElementsInRect(QRectF(point, QSizeF(1, 1)))) {
+        if (attributes.frame.contains(point))
+            return attributes.indexPath;
+    }
+    return std::nullopt;
+}
+
+void CollectionView::selectItem(const IndexPath &indexPath)
+{
+    if (delegate)
+        delegate->didSelectItemAt(this, indexPath);
+}
+
+QPointF CollectionView::contentOffset() const
+{
+    return QPointF(horizontalScrollBar()->value() - contentInset.left(), verticalScrollBar()->value() - contentInset.top());
+}
+
+void CollectionView::setContentOffset(const QPointF &offset)
+{
+    m_settling = true;
+    horizontalScrollBar()->setValue(qRound(offset.x() + contentInset.left()));
+    verticalScrollBar()->setValue(qRound(offset.y() + contentInset.top()));
+    m_settling = false;
+}
+
+QSizeF CollectionView::boundsSize() const
+{
+    return viewport()->size();
+}
+
+QPointF CollectionView::center() const
+{
+    return QRectF(geometry()).center();
+}
+
+void CollectionView::settleScroll()
+{
+    m_settleTimer->stop();
+    if (!m_layout)
+        return;
+    const QPointF target = m_layout->targetContentOffsetForProposedContentOffset(contentOffset(), QPointF());
+    if (target != contentOffset())
+        setContentOffset(target);
+}
+
+void CollectionView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    placeCells();
+}

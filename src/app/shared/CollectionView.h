@@ -1,0 +1,158 @@
+#pragma once
+
+#include "app/shared/IndexPath.h"
+
+#include <QHash>
+#include <QList>
+#include <QMarginsF>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QScrollArea>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CollectionView;
+
+// One item of a collection view: made by reuse identifier, filled by the data source.
+class CollectionViewCell : public QWidget {
+    Q_OBJECT
+public:
+    explicit CollectionViewCell(QWidget *parent = nullptr);
+
+    QString reuseIdentifier() const { return m_reuseIdentifier; }
+    IndexPath indexPath() const { return m_indexPath; }
+    // Called before a cell is handed out again.
+    virtual void prepareForReuse() {}
+
+signals:
+    void tapped();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    friend class CollectionView;
+    QString m_reuseIdentifier;
+    IndexPath m_indexPath;
+};
+
+struct CollectionViewLayoutAttributes {
+    IndexPath indexPath;
+    QRectF frame; // in the content's coordinates
+};
+
+// The grid and line layout of collections: items of one size in lines (vertical
+// scrolling) or columns (horizontal scrolling), spread so the gaps are at least the
+// minimum spacing.
+class CollectionViewFlowLayout {
+public:
+    enum class ScrollDirection { vertical, horizontal };
+
+    virtual ~CollectionViewFlowLayout() = default;
+
+    ScrollDirection scrollDirection = ScrollDirection::vertical;
+    QSizeF itemSize{50, 50};
+    qreal minimumInteritemSpacing = 10;
+    qreal minimumLineSpacing = 10;
+    QMarginsF sectionInset;
+
+    CollectionView *collectionView() const { return m_collectionView; }
+
+    // The frames of the items that meet `rect`, in item order.
+    virtual QList<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const QRectF &rect) const;
+    // Where a scroll that would stop at `proposed` comes to rest; here, where proposed.
+    virtual QPointF targetContentOffsetForProposedContentOffset(const QPointF &proposed, const QPointF &velocity) const;
+    QSizeF collectionViewContentSize() const { return m_contentSize; }
+
+    // Recomputes every frame from the collection view's size and item counts.
+    void prepareLayout();
+
+private:
+    friend class CollectionView;
+    CollectionView *m_collectionView = nullptr;
+    QList<CollectionViewLayoutAttributes> m_attributes;
+    QSizeF m_contentSize;
+};
+
+class CollectionViewDataSource {
+public:
+    virtual ~CollectionViewDataSource() = default;
+    virtual int numberOfSections(CollectionView *) { return 1; }
+    virtual int numberOfItemsInSection(CollectionView *view, int section) = 0;
+    virtual CollectionViewCell *cellForItemAt(CollectionView *view, const IndexPath &indexPath) = 0;
+};
+
+class CollectionViewDelegate {
+public:
+    virtual ~CollectionViewDelegate() = default;
+    virtual void didSelectItemAt(CollectionView *, const IndexPath &) {}
+};
+
+// A scrolling collection of cells placed by its flow layout. Every item has a cell
+// (the lists here are short). The data source and delegate are not owned.
+class CollectionView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit CollectionView(QWidget *parent = nullptr);
+    ~CollectionView() override;
+
+    CollectionViewFlowLayout *collectionViewLayout() const { return m_layout.get(); }
+    void setCollectionViewLayout(std::unique_ptr<CollectionViewFlowLayout> layout);
+
+    CollectionViewDataSource *dataSource = nullptr;
+    CollectionViewDelegate *delegate = nullptr;
+
+    using CellFactory = std::function<CollectionViewCell *()>;
+    void registerCell(const QString &reuseIdentifier, CellFactory factory);
+    template <class Cell>
+    void registerCell(const QString &reuseIdentifier)
+    {
+        registerCell(reuseIdentifier, [] { return new Cell; });
+    }
+    // A pooled cell of that identifier or a new one; null (logged) for an unknown one.
+    CollectionViewCell *dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath);
+
+    void reloadData();
+    int numberOfSections() const { return int(m_counts.size()); }
+    int numberOfItemsInSection(int section) const { return m_counts.value(section); }
+    // The cells shown, in item order.
+    QList<CollectionViewCell *> visibleCells() const;
+    CollectionViewCell *cellForItemAt(const IndexPath &indexPath) const;
+    std::optional<IndexPath> indexPathForItemAtPoint(const QPointF &point) const;
+    // Selects an item as a tap would.
+    void selectItem(const IndexPath &indexPath);
+
+    // Scroll position of the visible area's corner in the content, and the room kept
+    // around the content.
+    QPointF contentOffset() const;
+    void setContentOffset(const QPointF &offset);
+    QMarginsF contentInset;
+    // The visible area's size.
+    QSizeF boundsSize() const;
+    // The frame's centre in the parent's coordinates.
+    QPointF center() const;
+
+    // Lets a resting scroll settle where the layout wants it (run after a drag or wheel).
+    void settleScroll();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeCells();
+
+    std::unique_ptr<CollectionViewFlowLayout> m_layout;
+    QWidget *m_content = nullptr;
+    QHash<QString, CellFactory> m_factories;
+    QHash<QString, QList<QPointer<CollectionViewCell>>> m_pool;
+    QList<QPointer<CollectionViewCell>> m_cells;
+    QList<int> m_counts;
+    class QTimer *m_settleTimer = nullptr;
+    bool m_settling = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+class ViewController;
+
+// A segue that closes the screen that presented its source instead of showing a
+// destination.
+class DismissSegue {
+public:
+    explicit DismissSegue(ViewController *source) : m_source(source) {}
+    // Nothing happens when the source was not presented by another screen.
+    void perform();
+
+private:
+    ViewController *m_source;
+};

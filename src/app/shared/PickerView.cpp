@@ -1,0 +1,91 @@
+#include "app/shared/PickerView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+
+PickerView::PickerView(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void PickerView::reloadAllComponents()
+{
+    m_reloading = true;
+    QList<int> previous;
+    for (QListWidget *column : std::as_const(m_columns)) {
+        previous.append(column->currentRow());
+        delete column;
+    }
+    m_columns.clear();
+    const int components = dataSource ? qMax(0, dataSource->numberOfComponents(this)) : 0;
+    for (int component = 0; component < components; ++component) {
+        auto *column = new QListWidget(this);
+        column->setObjectName(QStringLiteral("pickerComponent%1").arg(component));
+        column->setSelectionMode(QAbstractItemView::SingleSelection);
+        const int rows = qMax(0, dataSource->numberOfRowsInComponent(this, component));
+        for (int row = 0; row < rows; ++row) {
+            auto *item = new QListWidgetItem(column);
+            const QString title = delegate ? delegate->titleForRow(this, row, component) : QString();
+            QWidget *view = delegate ? delegate->viewForRow(this, row, component, nullptr) : nullptr;
+            if (view) {
+                item->setSizeHint(view->sizeHint().expandedTo(QSize(0, 36)));
+                column->setItemWidget(item, view);
+            } else {
+                item->setText(title);
+                item->setTextAlignment(Qt::AlignCenter);
+            }
+        }
+        if (rows > 0)
+            column->setCurrentRow(qBound(0, previous.value(component, 0), rows - 1));
+        connect(column, &QListWidget::itemClicked, this, [this, column, component](QListWidgetItem *item) {
+            const int row = column->row(item);
+            if (!m_reloading && delegate)
+                delegate->didSelectRow(this, row, component);
+        });
+        layout()->addWidget(column);
+        m_columns.append(column);
+    }
+    m_reloading = false;
+}
+
+int PickerView::numberOfRowsInComponent(int component) const
+{
+    const QListWidget *column = m_columns.value(component);
+    return column ? column->count() : 0;
+}
+
+int PickerView::selectedRowInComponent(int component) const
+{
+    const QListWidget *column = m_columns.value(component);
+    if (!column || column->count() == 0)
+        return -1;
+    return qMax(0, column->currentRow());
+}
+
+void PickerView::selectRow(int row, int component)
+{
+    QListWidget *column = m_columns.value(component);
+    if (!column || row < 0 || row >= column->count())
+        return;
+    column->setCurrentRow(row);
+}
+
+void PickerView::pickRow(int row, int component)
+{
+    QListWidget *column = m_columns.value(component);
+    if (!column || row < 0 || row >= column->count())
+        return;
+    column->setCurrentRow(row);
+    if (delegate)
+        delegate->didSelectRow(this, row, component);
+}
+
+QWidget *PickerView::viewForRow(int row, int component) const
+{
+    QListWidget *column = m_columns.value(component);
+    if (!column || row < 0 || row >= column->count())
+        return nullptr;
+    return column->itemWidget(column->item(row));
+}

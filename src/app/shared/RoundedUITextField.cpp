@@ -1,0 +1,174 @@
+#include "app/shared/RoundedUITextField.h"
+
+#include "app/shared/SharedImages.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QValidator>
+
+namespace {
+// A validator that only says yes or no: the field's edit filters judge whole texts.
+class TextCheckValidator : public QValidator {
+public:
+    TextCheckValidator(std::function<bool(const QString &)> check, QObject *parent)
+        : QValidator(parent), m_check(std::move(check))
+    {
+    }
+    State validate(QString &input, int &) const override
+    {
+        return !m_check || m_check(input) ? Acceptable : Invalid;
+    }
+
+private:
+    std::function<bool(const QString &)> m_check;
+};
+}
+
+RoundedUITextField::RoundedUITextField(QWidget *parent) : QLineEdit(parent)
+{
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Only the base is set here, so every other colour still follows the screen.
+    QPalette see = palette();
+    see.setBrush(QPalette::Base, Qt::transparent);
+    setPalette(see);
+    connect(this, &QLineEdit::textChanged, this, [this] { layoutSubviews(); });
+    layoutSubviews();
+}
+
+void RoundedUITextField::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    layoutSubviews();
+}
+
+void RoundedUITextField::layoutSubviews()
+{
+    m_cornerRadius = height() * 0.5;
+    m_borderWidth = 0.5;
+    updateActionButton();
+    applyTextMargins();
+    update();
+}
+
+void RoundedUITextField::updateActionButton()
+{
+    const QPixmap image = SharedImages::named(buttonImageName);
+    if (image.isNull() || text().isEmpty()) {
+        if (m_actionButton)
+            m_actionButton->deleteLater();
+        m_actionButton = nullptr;
+        return;
+    }
+    if (!m_actionButton) {
+        m_actionButton = new QToolButton(this);
+        m_actionButton->setObjectName(QStringLiteral("actionButton"));
+        m_actionButton->setAutoRaise(true);
+        m_actionButton->setCursor(Qt::ArrowCursor);
+        // Tapping the button must not take the focus from the field.
+        m_actionButton->setFocusPolicy(Qt::NoFocus);
+        connect(m_actionButton, &QToolButton::clicked, this, &RoundedUITextField::buttonTapped);
+    }
+    m_actionButton->setIcon(QIcon(image));
+    const int h = height();
+    const int side = qRound(h * 0.5);
+    m_actionButton->setIconSize(QSize(side, side));
+    // Its centre sits 0.4 of the height from the right end, half-way down.
+    const QPoint centre(qRound(width() - 0.4 * h), qRound(h * 0.5));
+    m_actionButton->setGeometry(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    m_actionButton->show();
+}
+
+void RoundedUITextField::buttonTapped()
+{
+    const bool blocked = blockSignals(true);
+    setText(QString());
+    blockSignals(blocked);
+    layoutSubviews();
+    if (buttonAction)
+        buttonAction();
+}
+
+QRect RoundedUITextField::textRectForBounds(const QRect &bounds) const
+{
+    return QRect(bounds.x() + 10, bounds.y(), bounds.width() - 20, bounds.height());
+}
+
+QRect RoundedUITextField::editingRectForBounds(const QRect &bounds) const
+{
+    const int shrink = m_actionButton ? m_actionButton->width() + 20 : 20;
+    return QRect(bounds.x() + 10, bounds.y(), bounds.width() - shrink, bounds.height());
+}
+
+void RoundedUITextField::applyTextMargins()
+{
+    const QRect bounds = rect();
+    const QRect area = hasFocus() ? editingRectForBounds(bounds) : textRectForBounds(bounds);
+    setTextMargins(area.left() - bounds.left(), 0, bounds.right() - area.right(), 0);
+}
+
+void RoundedUITextField::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    applyTextMargins();
+}
+
+void RoundedUITextField::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    applyTextMargins();
+}
+
+void RoundedUITextField::paintEvent(QPaintEvent *event)
+{
+    // The field's own square panel is transparent (see the constructor); the pill takes
+    // the fill a text field would have here.
+    const QBrush fill = parentWidget() ? parentWidget()->palette().base() : QApplication::palette().base();
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal inset = m_borderWidth / 2;
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_cornerRadius, m_cornerRadius);
+        painter.fillPath(path, fill);
+        painter.setPen(QPen(palette().color(QPalette::Mid), m_borderWidth));
+        painter.drawPath(path);
+    }
+    QLineEdit::paintEvent(event);
+}
+
+void RoundedUITextField::setShouldChangeText(std::function<bool(const QString &)> check)
+{
+    if (const QValidator *old = validator())
+        const_cast<QValidator *>(old)->deleteLater();
+    setValidator(check ? new TextCheckValidator(std::move(check), this) : nullptr);
+}
+
+QColor placeholderColor(const QLineEdit *field)
+{
+    if (!field || field->placeholderText().isEmpty())
+        return QColor(Qt::transparent);
+    return field->palette().color(QPalette::PlaceholderText);
+}
+
+void setPlaceholderColor(QLineEdit *field, const QColor &color)
+{
+    if (!field || field->placeholderText().isEmpty())
+        return;
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::PlaceholderText, color);
+    field->setPalette(colours);
+}
+
+QColor RoundedUITextField::placeholderColor() const
+{
+    return ::placeholderColor(this);
+}
+
+void RoundedUITextField::setPlaceholderColor(const QColor &color)
+{
+    ::setPlaceholderColor(this, color);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include <QToolButton>
+
+// The placeholder colour of any text field: transparent without a placeholder; setting
+// it on a field without placeholder does nothing.
+QColor placeholderColor(const QLineEdit *field);
+void setPlaceholderColor(QLineEdit *field, const QColor &color);
+
+// The pill-shaped text field of every form: text inset from both ends, a thin border,
+// and a clear button at the right end while the field holds text. Edits can be
+// filtered with a whole-text check (see EditFilters).
+class RoundedUITextField : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QColor placeholderColor READ placeholderColor WRITE setPlaceholderColor)
+public:
+    explicit RoundedUITextField(QWidget *parent = nullptr);
+
+    qreal leftMargin = 10;
+    QString buttonImageName = QStringLiteral("new_close");
+    // Called after the clear button has emptied the field.
+    std::function<void()> buttonAction;
+
+    // The clear button; null while the field is empty or the picture is missing.
+    QToolButton *actionButton() const { return m_actionButton; }
+    virtual void updateActionButton();
+    // The clear button's action: empties the field without an edit signal, then calls
+    // buttonAction. The focus stays where it was.
+    virtual void buttonTapped();
+
+    qreal cornerRadius() const { return m_cornerRadius; }
+    qreal borderWidth() const { return m_borderWidth; }
+
+    // Where the text goes, not being edited and being edited.
+    QRect textRectForBounds(const QRect &bounds) const;
+    QRect editingRectForBounds(const QRect &bounds) const;
+
+    // Every edit whose whole new text fails `check` is refused; the field keeps its text.
+    void setShouldChangeText(std::function<bool(const QString &newText)> check);
+
+    // The placeholder's colour: transparent without a placeholder. Setting it on a field
+    // without placeholder does nothing.
+    QColor placeholderColor() const;
+    void setPlaceholderColor(const QColor &color);
+
+    // The layout pass: pill radius, border, clear button. Runs on every resize and text
+    // change; tests may call it directly.
+    void layoutSubviews();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void applyTextMargins();
+
+    QPointer<QToolButton> m_actionButton;
+    qreal m_cornerRadius = 0;
+    qreal m_borderWidth = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+
+class QLabel;
+class QWidget;
+
+// The few looks the shared screens impose themselves.
+namespace SharedStyle {
+// Red 0.3, green 1.0, blue 0.53: chosen items and customer names.
+QColor highlightGreen();
+// A dark screen with white text, as the forms are.
+void applyDarkScreen(QWidget *screen);
+// A picker row: "Montserrat-Regular" 17 (the system font when it is missing), white, centred.
+QLabel *pickerRowLabel();
+}

@@ -1,0 +1,30 @@
+# Shared screens and widgets: text inputs and their edit filters, the form base, the
+# small shared views, tables, collections, carousel and picker, the table kit, the
+# customer search, the manuals screen and the suggestion mailbox.
+list(APPEND VELMO_APP_SOURCES
+    shared/CarouselView.cpp shared/CarouselView.h
+    shared/CollectionView.cpp shared/CollectionView.h
+    shared/CustomerSearchViewController.cpp shared/CustomerSearchViewController.h
+    shared/DismissSegue.cpp shared/DismissSegue.h
+    shared/EditFilters.cpp shared/EditFilters.h
+    shared/FormKeyboardViewController.cpp shared/FormKeyboardViewController.h
+    shared/HexColor.cpp shared/HexColor.h
+    shared/IndexPath.h
+    shared/PickerView.cpp shared/PickerView.h
+    shared/RemoteImages.cpp shared/RemoteImages.h
+    shared/RequestErrors.cpp shared/RequestErrors.h
+    shared/RoundedUITextField.cpp shared/RoundedUITextField.h
+    shared/RoundedUITextView.cpp shared/RoundedUITextView.h
+    shared/SharedImages.cpp shared/SharedImages.h
+    shared/SharedScenes.cpp
+    shared/SharedStyle.cpp shared/SharedStyle.h
+    shared/SharedViews.cpp shared/SharedViews.h
+    shared/SnappingCollectionViewLayout.cpp shared/SnappingCollectionViewLayout.h
+    shared/SuggestonMailboxViewController.cpp shared/SuggestonMailboxViewController.h
+    shared/TableKit.h
+    shared/TableKitCells.cpp shared/TableKitCells.h
+    shared/TableView.cpp shared/TableView.h
+    shared/TripleTuple.h
+    shared/TutorialesController.cpp shared/TutorialesController.h
+    shared/VeilView.cpp shared/VeilView.h)
+list(APPEND VELMO_APP_SCENES registerSharedScenes)

@@ -1,0 +1,214 @@
+#include "storage/BrochureSyncTask.h"
+
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "core/NetworkManager.h"
+#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "platform/background/BackgroundTask.h"
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/usernotifications/UserNotificationCenter.h"
+#include "storage/BrochureSyncNotifications.h"
+#include "storage/DraftSyncRecords.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QDir>
+#include <QtDebug>
+
+#include <algorithm>
+
+using Dir = OrderDiskManager::DirectoryName;
+
+namespace BrochureSyncTask {
+
+namespace {
+
+// One run's state, shared by the callbacks of its uploads; main thread only once the
+// uploads have started.
+struct Run {
+    std::shared_ptr<BackgroundTask> task;
+    Options options;
+    int waiting = 0;
+};
+
+struct Draft {
+    QString fileName; // as listed, extension included
+    SaveBrochuresOrder order;
+    std::optional<QDateTime> lastAttempt;
+    std::shared_ptr<DraftSyncRecords::Claim> claim;
+};
+
+struct AcceptedDraft {
+    QString fileName;
+    qint64 orderIdentifier = 0;
+};
+
+// Marks the run done once the notifications it posted have been handed to the
+// system, so a headless run does not end before its last "Pedido guardado" shows.
+void complete(const std::shared_ptr<Run> &run)
+{
+    std::weak_ptr<BackgroundTask> task = run->task;
+    UserNotificationCenter::current().whenDelivered([task] {
+        if (const auto t = task.lock())
+            t->setTaskCompleted(true);
+    });
+}
+
+void leave(const std::shared_ptr<Run> &run)
+{
+    if (!isMainThread()) {
+        dispatchToMain([run] { leave(run); });
+        return;
+    }
+    if (--run->waiting == 0)
+        complete(run);
+}
+
+void notifyOrderSynced(const SaveBrochuresOrderResponse &response, Draft draft, const std::shared_ptr<Run> &run)
+{
+    if (!response.orderId) {
+        // The server gave no id: the draft stays as it is and goes again later.
+        draft.claim.reset();
+        leave(run);
+        return;
+    }
+    const qint64 id = *response.orderId;
+    draft.order.orderIdentifier = id;
+
+    const auto editingState = BrochureIntermediateData::shared();
+    if (editingState->fileName && draft.order.filename && *editingState->fileName == *draft.order.filename)
+        editingState->orderIdentifier = id;
+
+    // The listed file is the draft that was sent, whatever name its content carries.
+    DraftSyncRecords().markSynced(draft.fileName, id);
+    draft.claim.reset();
+
+    UserNotificationCenter &center = UserNotificationCenter::current();
+    if (run->options.notificationDelegate)
+        center.setDelegate(run->options.notificationDelegate);
+    BrochureSyncNotifications::post(center, BrochureSyncNotifications::makeSyncedNotification(draft.order.filename, id),
+                                    [run] { leave(run); });
+}
+
+void uploadPendingBrochureOrder(Draft draft, const std::shared_ptr<Run> &run)
+{
+    DraftSyncRecords().recordAttempt(draft.fileName);
+    auto shared = std::make_shared<Draft>(std::move(draft));
+    NetworkManager::shared().uploadBrochureOrder(
+        shared->order,
+        [shared, run](const SaveBrochuresOrderResponse &response) { notifyOrderSynced(response, std::move(*shared), run); },
+        [shared, run](const NetworkError &, const std::optional<QStringList> &) {
+            shared->claim.reset();
+            leave(run);
+        });
+}
+
+void uploadPendingBrochureOrders(QList<Draft> drafts, QList<AcceptedDraft> accepted, const std::shared_ptr<Run> &run)
+{
+    for (const AcceptedDraft &draft : std::as_const(accepted))
+        DraftSyncRecords().markSynced(draft.fileName, draft.orderIdentifier);
+    if (drafts.isEmpty()) {
+        run->task->setTaskCompleted(true);
+        return;
+    }
+    // Counted before any request starts, so an answer that comes at once cannot
+    // complete the run while others are still to go.
+    run->waiting = int(drafts.size());
+    for (Draft &draft : drafts)
+        uploadPendingBrochureOrder(std::move(draft), run);
+}
+
+} // namespace
+
+bool registerBrochureSyncTask(BackgroundTaskScheduler &scheduler, Options options)
+{
+    return scheduler.registerForTask(identifier, [&scheduler, options](std::shared_ptr<BackgroundTask> task) {
+        handleBrochuresSyncTask(std::move(task), scheduler, options);
+    });
+}
+
+bool registerBrochureSyncTask(Options options)
+{
+    return registerBrochureSyncTask(BackgroundTaskScheduler::shared(), options);
+}
+
+void scheduleBrochuresSync(BackgroundTaskScheduler &scheduler)
+{
+    const BackgroundTaskRequest request{identifier, QDateTime::currentDateTimeUtc().addMSecs(1000), true};
+    QString error;
+    if (!scheduler.submit(request, &error))
+        qInfo().noquote() << QStringLiteral("Could not schedule brochures sync: ") + error;
+}
+
+void scheduleBrochuresSync()
+{
+    scheduleBrochuresSync(BackgroundTaskScheduler::shared());
+}
+
+void rescheduleBrochuresSync()
+{
+    BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
+    scheduler.cancel(identifier);
+    scheduleBrochuresSync(scheduler);
+}
+
+void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTaskScheduler &scheduler, Options options)
+{
+    scheduleBrochuresSync(scheduler);
+    std::weak_ptr<BackgroundTask> weakTask = task;
+    task->setExpirationHandler([weakTask] {
+        if (const auto t = weakTask.lock())
+            t->setTaskCompleted(false);
+    });
+
+    const OrderDiskManager &store = OrderDiskManager::shared();
+    const DraftSyncRecords records(store);
+    if (!QDir(records.draftsFolder()).exists()) {
+        qInfo().noquote() << QStringLiteral("The brochure drafts cannot be listed");
+        task->setTaskCompleted(false);
+        return;
+    }
+
+    QList<Draft> candidates;
+    QList<AcceptedDraft> accepted;
+    for (const StoredOrderFile &entry : store.listOrderFiles<SaveBrochuresOrder>(Dir::draft)) {
+        auto order = store.loadOrder<SaveBrochuresOrder>(entry.fileName, entry.directory);
+        if (!order || order->orderIdentifier)
+            continue;
+        if (const auto id = records.acceptedIdentifier(entry.fileName)) {
+            accepted.append({entry.fileName, *id});
+            continue;
+        }
+        // A run stores drafts in the cloud, whatever the draft was last saved for: a
+        // draft kept from a print request must not be placed for printing unseen.
+        order->save = OrderRequestType::saveCloud;
+        candidates.append({entry.fileName, std::move(*order), records.lastAttempt(entry.fileName), nullptr});
+    }
+    // Never tried first, in the listing's order; then the longest untried.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Draft &a, const Draft &b) {
+        if (!a.lastAttempt || !b.lastAttempt)
+            return !a.lastAttempt && b.lastAttempt;
+        return *a.lastAttempt < *b.lastAttempt;
+    });
+
+    QList<Draft> chosen;
+    for (Draft &draft : candidates) {
+        if (chosen.size() == uploadsPerRun)
+            break;
+        // A draft whose upload is under way is left to that upload.
+        draft.claim = records.claim(draft.fileName);
+        if (draft.claim)
+            chosen.append(std::move(draft));
+    }
+
+    if (chosen.isEmpty() && accepted.isEmpty()) {
+        task->setTaskCompleted(true);
+        return;
+    }
+    auto run = std::make_shared<Run>(Run{task, options, 0});
+    dispatchToMain([chosen = std::move(chosen), accepted = std::move(accepted), run]() mutable {
+        uploadPendingBrochureOrders(std::move(chosen), std::move(accepted), run);
+    });
+}
+
+} // namespace BrochureSyncTask

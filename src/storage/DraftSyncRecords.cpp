@@ -1,0 +1,169 @@
+#include "storage/DraftSyncRecords.h"
+
+#include "model/brochure/SaveBrochuresOrder.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLockFile>
+#include <QMutex>
+#include <QSaveFile>
+#include <QSet>
+#include <QtDebug>
+
+using Dir = OrderDiskManager::DirectoryName;
+
+namespace {
+const char *lockSuffix = ".lock";
+const char *attemptSuffix = ".attempt";
+const char *acceptedSuffix = ".accepted";
+
+// A lock file already tells other processes; inside this one a set says it without
+// relying on how the lock file treats its own process.
+QMutex &claimsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString> &claimedKeys()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+}
+
+DraftSyncRecords::Claim::Claim(QString fileName, QString key, std::unique_ptr<QLockFile> lock)
+    : m_fileName(std::move(fileName)), m_key(std::move(key)), m_lock(std::move(lock))
+{
+}
+
+DraftSyncRecords::Claim::~Claim()
+{
+    m_lock.reset();
+    QMutexLocker lock(&claimsMutex());
+    claimedKeys().remove(m_key);
+}
+
+DraftSyncRecords::DraftSyncRecords(const OrderDiskManager &store)
+    : m_store(store)
+{
+}
+
+QString DraftSyncRecords::draftsFolder() const
+{
+    return m_store.typeFolderPath(Dir::draft, OrderTypeTraits<SaveBrochuresOrder>::folderName());
+}
+
+QString DraftSyncRecords::recordsFolder() const
+{
+    return QDir(draftsFolder()).filePath(OrderDiskManager::syncRecordsFolderName());
+}
+
+QString DraftSyncRecords::recordPath(const QString &fileName, const char *suffix) const
+{
+    return QDir(recordsFolder()).filePath(fileName + QLatin1String(suffix));
+}
+
+std::unique_ptr<DraftSyncRecords::Claim> DraftSyncRecords::claim(const QString &fileName) const
+{
+    if (!OrderDiskManager::isAcceptableName(fileName))
+        return nullptr;
+    const QString key = recordPath(fileName, lockSuffix);
+    QMutexLocker guard(&claimsMutex());
+    if (claimedKeys().contains(key))
+        return nullptr;
+    QDir().mkpath(recordsFolder());
+    auto lock = std::make_unique<QLockFile>(key);
+    // Only a dead owner frees the draft, never the age of its upload.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        // A folder that cannot hold the lock must not stop the upload; without one
+        // only this process is kept from sending the draft twice.
+        if (lock->error() != QLockFile::PermissionError)
+            return nullptr;
+        lock.reset();
+    }
+    claimedKeys().insert(key);
+    return std::unique_ptr<Claim>(new Claim(fileName, key, std::move(lock)));
+}
+
+bool DraftSyncRecords::writeRecord(const QString &fileName, const char *suffix, const QJsonObject &content) const
+{
+    if (!QDir().mkpath(recordsFolder()))
+        return false;
+    QSaveFile file(recordPath(fileName, suffix));
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(content).toJson(QJsonDocument::Compact)) >= 0
+        && file.commit();
+}
+
+std::optional<QJsonObject> DraftSyncRecords::readRecord(const QString &fileName, const char *suffix) const
+{
+    QFile file(recordPath(fileName, suffix));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(4096));
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+void DraftSyncRecords::recordAttempt(const QString &fileName, const QDateTime &when) const
+{
+    if (!OrderDiskManager::isAcceptableName(fileName))
+        return;
+    writeRecord(fileName, attemptSuffix, {{QStringLiteral("lastAttempt"), when.toUTC().toString(Qt::ISODateWithMs)}});
+}
+
+std::optional<QDateTime> DraftSyncRecords::lastAttempt(const QString &fileName) const
+{
+    if (!OrderDiskManager::isAcceptableName(fileName))
+        return std::nullopt;
+    const auto record = readRecord(fileName, attemptSuffix);
+    if (!record)
+        return std::nullopt;
+    const QDateTime when = QDateTime::fromString(record->value(QStringLiteral("lastAttempt")).toString(), Qt::ISODateWithMs);
+    return when.isValid() ? std::optional(when) : std::nullopt;
+}
+
+std::optional<qint64> DraftSyncRecords::acceptedIdentifier(const QString &fileName) const
+{
+    if (!OrderDiskManager::isAcceptableName(fileName))
+        return std::nullopt;
+    const auto record = readRecord(fileName, acceptedSuffix);
+    if (!record)
+        return std::nullopt;
+    const QJsonValue id = record->value(QStringLiteral("orderId"));
+    if (!id.isDouble())
+        return std::nullopt;
+    return qint64(id.toDouble());
+}
+
+bool DraftSyncRecords::markSynced(const QString &fileName, qint64 orderIdentifier) const
+{
+    if (!OrderDiskManager::isAcceptableName(fileName))
+        return false;
+    const QString acceptedPath = recordPath(fileName, acceptedSuffix);
+    if (!QFileInfo::exists(QDir(draftsFolder()).filePath(fileName))) {
+        // Deleted meanwhile: nothing is left that could be sent again.
+        QFile::remove(acceptedPath);
+        return false;
+    }
+    // Kept aside first: should the rewrite fail, or the app stop in between, the next
+    // run still knows the server has this draft.
+    if (!writeRecord(fileName, acceptedSuffix, {{QStringLiteral("orderId"), orderIdentifier}}))
+        qInfo().noquote() << QStringLiteral("The order id of the draft \"%1\" could not be kept aside").arg(fileName);
+
+    auto current = m_store.loadOrder<SaveBrochuresOrder>(fileName, Dir::draft);
+    if (!current) {
+        qInfo().noquote() << QStringLiteral("The draft \"%1\" could not be read again to take its order id").arg(fileName);
+        return false;
+    }
+    current->orderIdentifier = orderIdentifier;
+    if (!m_store.overwriteOrder(*current, fileName, Dir::draft))
+        return false;
+    QFile::remove(acceptedPath);
+    return true;
+}

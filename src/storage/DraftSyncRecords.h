@@ -1,0 +1,70 @@
+#pragma once
+
+#include "storage/OrderDiskManager.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QLockFile;
+
+// What the cloud sync keeps about each brochure draft, beside the drafts in the hidden
+// folder ".sync" of their order-type folder, one small file per draft and fact:
+//
+//   <draft>.lock      an upload of the draft is under way (held by that upload, in
+//                     this process or another: the app beside a headless run)
+//   <draft>.attempt   when an upload of the draft last began, so that drafts the
+//                     server keeps refusing do not stop the others from going first
+//   <draft>.accepted  the order id the server gave the draft while the draft itself
+//                     could not be rewritten with it yet, so it is never sent again
+//
+// The draft files themselves stay exactly what they were: the order's JSON.
+class DraftSyncRecords {
+public:
+    // Held for as long as one upload of a draft is under way; releasing it (or the
+    // process ending) lets the next upload of that draft begin.
+    class Claim {
+    public:
+        ~Claim();
+        Claim(const Claim &) = delete;
+        Claim &operator=(const Claim &) = delete;
+        const QString &fileName() const { return m_fileName; }
+
+    private:
+        friend class DraftSyncRecords;
+        Claim(QString fileName, QString key, std::unique_ptr<QLockFile> lock);
+        QString m_fileName;
+        QString m_key;
+        std::unique_ptr<QLockFile> m_lock;
+    };
+
+    explicit DraftSyncRecords(const OrderDiskManager &store = OrderDiskManager::shared());
+
+    // The brochure drafts' folder these records belong to.
+    QString draftsFolder() const;
+
+    // Nothing when an upload of `fileName` (extension included) is already under way.
+    std::unique_ptr<Claim> claim(const QString &fileName) const;
+
+    void recordAttempt(const QString &fileName, const QDateTime &when = QDateTime::currentDateTimeUtc()) const;
+    std::optional<QDateTime> lastAttempt(const QString &fileName) const;
+
+    std::optional<qint64> acceptedIdentifier(const QString &fileName) const;
+
+    // The server accepted the draft as order `orderIdentifier`: the draft is read again
+    // and the id set on what it holds now (an edit saved while the upload ran stays),
+    // then written back. Until that succeeds the id is kept aside, so the draft is not
+    // sent again; a later call (the next sync run) tries the rewrite once more. False
+    // when the draft could not be rewritten; a draft that is gone keeps nothing.
+    bool markSynced(const QString &fileName, qint64 orderIdentifier) const;
+
+private:
+    QString recordsFolder() const;
+    QString recordPath(const QString &fileName, const char *suffix) const;
+    bool writeRecord(const QString &fileName, const char *suffix, const QJsonObject &content) const;
+    std::optional<QJsonObject> readRecord(const QString &fileName, const char *suffix) const;
+
+    const OrderDiskManager &m_store;
+};

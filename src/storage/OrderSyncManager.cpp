@@ -1,0 +1,301 @@
+#include "storage/OrderSyncManager.h"
+
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "core/AppNotifications.h"
+#include "core/NetworkManager.h"
+#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/http/HttpSession.h"
+#include "storage/BrochureSyncNotifications.h"
+#include "storage/BrochureSyncTask.h"
+#include "storage/DraftSyncRecords.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+std::unique_ptr<OrderSyncManager> &sharedInstance()
+{
+    static std::unique_ptr<OrderSyncManager> instance;
+    return instance;
+}
+
+const NotificationPresentationOptions foregroundPresentation = NotificationPresentationOption::badge
+    | NotificationPresentationOption::sound | NotificationPresentationOption::alert;
+
+// The order's own JSON (sorted keys, the app's dates) read back as one object: the
+// body the server gets is its compact form. Nothing when the order cannot be encoded.
+std::optional<QVariantMap> requestParameters(const SaveBrochuresOrder &order)
+{
+    const std::optional<QByteArray> encoded = encodeToJSONData(order);
+    if (!encoded)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(*encoded);
+    return document.isObject() ? document.object().toVariantMap() : QVariantMap();
+}
+}
+
+struct OrderSyncManager::Upload {
+    quint64 id = 0;
+    SaveBrochuresOrder order;
+    std::weak_ptr<BrochureIntermediateData> editingState;
+    // The draft's file (name and extension) when the order names an acceptable one.
+    std::optional<QString> draftFileName;
+    std::unique_ptr<DraftSyncRecords::Claim> claim;
+    // Another upload of the same draft is under way: this one posts nothing.
+    bool alreadyUnderWay = false;
+    std::optional<QVariantMap> parameters;
+    QPointer<UserNotificationCenter> center;
+    QPointer<http::Session> session;
+    std::optional<qint64> backgroundTask;
+    QTimer *expiry = nullptr;
+};
+
+OrderSyncManager::OrderSyncManager(QObject *parent)
+    : OrderSyncManager(Options{}, parent)
+{
+}
+
+OrderSyncManager::OrderSyncManager(Options options, QObject *parent)
+    : QObject(parent), m_options(options)
+{
+}
+
+OrderSyncManager::~OrderSyncManager()
+{
+    // The centre keeps a plain pointer to its delegate.
+    for (const auto &upload : std::as_const(m_uploads)) {
+        if (upload->center && upload->center->delegate() == this)
+            upload->center->setDelegate(nullptr);
+    }
+    if (m_delegateOf && m_delegateOf->delegate() == this)
+        m_delegateOf->setDelegate(nullptr);
+}
+
+OrderSyncManager &OrderSyncManager::shared()
+{
+    auto &instance = sharedInstance();
+    if (!instance)
+        instance = std::make_unique<OrderSyncManager>();
+    return *instance;
+}
+
+void OrderSyncManager::installShared(std::unique_ptr<OrderSyncManager> manager)
+{
+    sharedInstance() = std::move(manager);
+}
+
+http::SessionConfiguration OrderSyncManager::makeBackgroundSessionConfiguration()
+{
+    http::SessionConfiguration configuration = NetworkManager::makeDefaultSessionConfiguration();
+    configuration.identifier = QLatin1String(sessionIdentifier);
+    configuration.timeout = std::chrono::seconds(120);
+    return configuration;
+}
+
+void OrderSyncManager::syncPendingBrochureOrder()
+{
+    const std::shared_ptr<BrochureIntermediateData> editingState = BrochureIntermediateData::shared();
+    // Without validation: the user chose to keep the order as it stands.
+    std::optional<SaveBrochuresOrder> order = m_orderBuilder
+        ? m_orderBuilder(*editingState)
+        : editingState->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    if (!order) {
+        // The draft is on the device all the same: the background task takes it.
+        qInfo().noquote() << QStringLiteral("The brochure order cannot be built; the background sync will send the draft");
+        BrochureSyncTask::rescheduleBrochuresSync();
+        return;
+    }
+    syncPendingBrochureOrder(std::move(*order), editingState);
+}
+
+void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order,
+                                                std::weak_ptr<BrochureIntermediateData> editingState)
+{
+    BrochureSyncTask::rescheduleBrochuresSync();
+
+    auto upload = std::make_shared<Upload>();
+    upload->id = m_nextUpload++;
+    order.save = OrderRequestType::saveCloud;
+    upload->order = std::move(order);
+    upload->editingState = std::move(editingState);
+    if (upload->order.filename) {
+        const QString fileName = *upload->order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
+        if (OrderDiskManager::isAcceptableName(fileName))
+            upload->draftFileName = fileName;
+    }
+    if (upload->draftFileName) {
+        upload->claim = DraftSyncRecords().claim(*upload->draftFileName);
+        upload->alreadyUnderWay = !upload->claim;
+    }
+    m_uploads.insert(upload->id, upload);
+    prepareBackgroundUpload(upload);
+}
+
+void OrderSyncManager::prepareBackgroundUpload(std::shared_ptr<Upload> upload)
+{
+    // The centre is reached here, on the main thread, where it is made and lives.
+    UserNotificationCenter &center = UserNotificationCenter::current();
+    center.setDelegate(this);
+    m_delegateOf = &center;
+    upload->center = &center;
+
+    QPointer<OrderSyncManager> self(this);
+    QThreadPool::globalInstance()->start([self, upload, centerGuard = QPointer<UserNotificationCenter>(&center)] {
+        upload->parameters = requestParameters(upload->order);
+        if (UserNotificationCenter *c = centerGuard.data())
+            BrochureSyncNotifications::post(*c, BrochureSyncNotifications::makeQueuedNotification(upload->order.filename));
+        dispatchToMain([self, upload] {
+            if (self)
+                self->postOrderInBackground(upload);
+        });
+    });
+}
+
+void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
+{
+    if (upload->alreadyUnderWay) {
+        qInfo().noquote() << QStringLiteral("The draft \"%1\" is already being uploaded; it is not sent twice")
+                                 .arg(*upload->draftFileName);
+        finishUpload(upload, false);
+        return;
+    }
+
+    const qint64 backgroundTask = m_nextBackgroundTask++;
+    m_backgroundTaskID = backgroundTask;
+    upload->backgroundTask = backgroundTask;
+    upload->expiry = new QTimer(this);
+    upload->expiry->setSingleShot(true);
+    upload->expiry->setInterval(m_options.backgroundTimeMs);
+    connect(upload->expiry, &QTimer::timeout, this, [this, upload] { backgroundUploadExpired(upload); });
+    upload->expiry->start();
+
+    if (!upload->parameters) {
+        qInfo().noquote() << QStringLiteral("The brochure order cannot be encoded; nothing is sent");
+        orderSyncFailed(upload);
+        return;
+    }
+    if (upload->draftFileName)
+        DraftSyncRecords().recordAttempt(*upload->draftFileName);
+
+    NetworkManager &client = NetworkManager::shared();
+    auto *session = new http::Session(makeBackgroundSessionConfiguration(), this);
+    session->setRequestAdapter(&client);
+    session->setRequestRetrier(&client);
+    upload->session = session;
+
+    QPointer<OrderSyncManager> self(this);
+    session->dataRequest(
+        QUrl(client.endpoints().address(QStringLiteral("saveOrderURL"))), http::Method::post, *upload->parameters,
+        http::ParameterEncoding::json, {200},
+        [self, upload](const http::RawResponse &raw) {
+            if (!self)
+                return;
+            const auto response = http::decodeResponse<SaveBrochuresOrderResponse>(
+                raw, [](const QByteArray &body) -> std::variant<SaveBrochuresOrderResponse, QString> {
+                    auto decoded = decodeAnswer<SaveBrochuresOrderResponse>(body);
+                    if (decoded.ok())
+                        return std::move(decoded).value();
+                    return decoded.error().toString();
+                });
+            NetworkManager::handleResponse<SaveBrochuresOrderResponse>(
+                response, [self, upload](const SaveBrochuresOrderResponse &answer) { self->orderSynced(upload, answer); },
+                [self, upload](const NetworkError &, const std::optional<QStringList> &) { self->orderSyncFailed(upload); });
+        });
+}
+
+void OrderSyncManager::orderSynced(std::shared_ptr<Upload> upload, const SaveBrochuresOrderResponse &response)
+{
+    if (!response.orderId) {
+        finishUpload(upload, false);
+        return;
+    }
+    const qint64 id = *response.orderId;
+    upload->order.orderIdentifier = id;
+
+    // Only the editing state the order came from, and only while it is still the
+    // current one: an order started meanwhile keeps no id of this one.
+    if (const auto editingState = upload->editingState.lock(); editingState && editingState == BrochureIntermediateData::shared())
+        editingState->orderIdentifier = id;
+
+    if (upload->draftFileName)
+        DraftSyncRecords().markSynced(*upload->draftFileName, id);
+    upload->claim.reset();
+
+    if (UserNotificationCenter *center = upload->center.data()) {
+        center->setNotificationCategories({BrochureSyncNotifications::orderBrochureCategory()});
+        BrochureSyncNotifications::post(*center,
+                                        BrochureSyncNotifications::makeSyncedNotification(
+                                            upload->order.filename, id,
+                                            BrochureSyncNotifications::orderBrochureResponseCategory));
+    }
+    finishUpload(upload, true);
+}
+
+void OrderSyncManager::orderSyncFailed(std::shared_ptr<Upload> upload)
+{
+    // The draft stays as it is for the background sync task.
+    finishUpload(upload, false);
+}
+
+void OrderSyncManager::backgroundUploadExpired(std::shared_ptr<Upload> upload)
+{
+    qInfo().noquote() << QStringLiteral("background sync expired");
+    // The request goes on; its answer is still handled when it comes.
+    endBackgroundTask(*upload);
+}
+
+void OrderSyncManager::endBackgroundTask(Upload &upload)
+{
+    if (!upload.backgroundTask)
+        return;
+    upload.backgroundTask.reset();
+    if (upload.expiry) {
+        upload.expiry->stop();
+        upload.expiry->deleteLater();
+        upload.expiry = nullptr;
+    }
+    m_backgroundTaskID = invalidBackgroundTask;
+}
+
+void OrderSyncManager::finishUpload(std::shared_ptr<Upload> upload, bool accepted)
+{
+    endBackgroundTask(*upload);
+    upload->claim.reset();
+    if (upload->session)
+        upload->session->deleteLater();
+    m_uploads.remove(upload->id);
+    emit uploadFinished(accepted);
+}
+
+void OrderSyncManager::openOrdersFromNotification()
+{
+    if (!isMainThread()) {
+        dispatchToMain(this, [this] { openOrdersFromNotification(); });
+        return;
+    }
+    NotificationCenter::shared().post(AppNotification::ReloadOrders);
+    if (m_showOrdersScreen)
+        m_showOrdersScreen();
+}
+
+void OrderSyncManager::willPresentNotification(UserNotificationCenter &, const DeliveredNotification &,
+                                               std::function<void(NotificationPresentationOptions)> completion)
+{
+    completion(foregroundPresentation);
+}
+
+void OrderSyncManager::didReceiveNotificationResponse(UserNotificationCenter &, const NotificationResponse &response,
+                                                      std::function<void()> completion)
+{
+    const QVariantMap &userInfo = response.notification.request.content.userInfo;
+    if (BrochureSyncNotifications::carriesOrderIdentifier(userInfo)
+        && (response.actionIdentifier == NotificationResponse::defaultActionIdentifier
+            || response.actionIdentifier == BrochureSyncNotifications::showActionIdentifier))
+        openOrdersFromNotification();
+    completion();
+}

@@ -1,0 +1,330 @@
+#include "storage/BrochureSyncTask.h"
+
+#include "SyncTestFixture.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/usernotifications/RecordingNotificationCenter.h"
+#include "storage/BrochureSyncNotifications.h"
+#include "storage/DraftSyncRecords.h"
+#include "storage/OrderSyncManager.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+
+using Dir = OrderDiskManager::DirectoryName;
+namespace N = BrochureSyncNotifications;
+
+namespace {
+QStringList sentNames(const QList<RecordedRequest> &requests)
+{
+    QStringList names;
+    for (const auto &request : requests)
+        names.append(request.jsonBody().value(QStringLiteral("name_archive_tablet")).toString());
+    return names;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+}
+
+// The background task "com.Velmo.brochures" run by the real scheduler against the peer:
+// which drafts a run sends, what an accepted draft becomes, and the headless mode.
+class TestBrochureSyncTask : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SyncTestFixture> m_fixture;
+
+    BackgroundTaskScheduler &scheduler() { return m_fixture->scheduler(); }
+
+    // Makes the pending sync run due now (the app's own requests wait a second) and
+    // launches it; false when the scheduler launched nothing.
+    bool launchWhenDue()
+    {
+        const BackgroundTaskRequest due{BrochureSyncTask::identifier, QDateTime::currentDateTimeUtc().addMSecs(-1), true};
+        return scheduler().submit(due) && scheduler().runDueTasks() == 1;
+    }
+
+    // Launches the pending sync run once it is due and waits for its end; whether it
+    // succeeded (nothing when it did not end in time).
+    std::optional<bool> runOnce()
+    {
+        QSignalSpy finished(&scheduler(), &BackgroundTaskScheduler::taskFinished);
+        if (!launchWhenDue() || !finished.wait(10000))
+            return std::nullopt;
+        return finished.first().at(1).toBool();
+    }
+
+    void saveDrafts(const QStringList &names)
+    {
+        for (const QString &name : names)
+            QVERIFY(SyncTestFixture::saveDraft(name, SyncTestFixture::order(name)));
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_fixture = std::make_unique<SyncTestFixture>();
+        QString error;
+        QVERIFY2(m_fixture->setUp(&error), qPrintable(error));
+        BrochureSyncTask::scheduleBrochuresSync();
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void aRunWithNothingToSendCompletesAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("no draft") << QByteArray();
+        QTest::newRow("only a draft the server has") << QByteArray("with id");
+        QTest::newRow("only a damaged draft") << QByteArray("{\"save\":");
+    }
+    void aRunWithNothingToSendCompletesAtOnce()
+    {
+        QFETCH(QByteArray, content);
+        if (content == "with id") {
+            SaveBrochuresOrder order = SyncTestFixture::order(QStringLiteral("Enviado"));
+            order.orderIdentifier = 12;
+            QVERIFY(SyncTestFixture::saveDraft(QStringLiteral("Enviado"), order));
+        } else if (!content.isEmpty()) {
+            QFile file(SyncTestFixture::draftPath(QStringLiteral("Roto")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        m_fixture->acceptSaves(1);
+        QCOMPARE(runOnce(), std::optional(true));
+        QVERIFY(m_fixture->peer().requestsTo(SyncTestFixture::savePath).isEmpty());
+        QVERIFY(m_fixture->recordingCenter()->addedRequests().isEmpty());
+        // The run asked for the next one before anything else.
+        QCOMPARE(scheduler().pendingTaskRequests().size(), 1);
+        if (!content.isEmpty() && content != "with id")
+            QVERIFY(QFile::exists(SyncTestFixture::draftPath(QStringLiteral("Roto"))));
+    }
+
+    void threeDraftsWithoutIdGoTwoPerRun()
+    {
+        saveDrafts({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        SaveBrochuresOrder sent = SyncTestFixture::order(QStringLiteral("D"));
+        sent.orderIdentifier = 900;
+        QVERIFY(SyncTestFixture::saveDraft(QStringLiteral("D"), sent));
+        m_fixture->editingState()->fileName = QStringLiteral("B");
+        m_fixture->acceptSaves(501);
+
+        QCOMPARE(runOnce(), std::optional(true));
+        const QStringList first = sentNames(m_fixture->peer().requestsTo(SyncTestFixture::savePath));
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(m_fixture->recordingCenter()->addedRequests().size(), 2);
+
+        QCOMPARE(runOnce(), std::optional(true));
+        const auto posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
+        QCOMPARE(sorted(sentNames(posts)), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        for (const auto &post : posts) {
+            QCOMPARE(post.jsonBody().value(QStringLiteral("save")).toInt(), 3);
+            QCOMPARE(post.header("Authorization"), std::optional<QByteArray>("Bearer " + SyncTestFixture::token));
+        }
+
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 3);
+
+        // Each accepted draft has its id; the draft sent before keeps its own.
+        QList<qint64> ids;
+        for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            const auto draft = SyncTestFixture::loadDraft(name);
+            QVERIFY(draft && draft->orderIdentifier);
+            SaveBrochuresOrder expected = SyncTestFixture::order(name);
+            expected.orderIdentifier = draft->orderIdentifier;
+            QCOMPARE(*draft, expected);
+            ids.append(*draft->orderIdentifier);
+        }
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, (QList<qint64>{501, 502, 503}));
+        QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("D"))->orderIdentifier, std::optional<qint64>(900));
+        QCOMPARE(m_fixture->editingState()->orderIdentifier, SyncTestFixture::loadDraft(QStringLiteral("B"))->orderIdentifier);
+
+        // The task's notification: no category, so no button.
+        const auto added = m_fixture->recordingCenter()->addedRequests();
+        QCOMPARE(added.size(), 3);
+        for (const auto &request : added) {
+            QCOMPARE(request.content.title, QStringLiteral("Pedido guardado"));
+            QVERIFY(request.content.categoryIdentifier.isEmpty());
+            const QString name = request.content.userInfo.value(N::orderNameKey).toString();
+            QCOMPARE(request.content.body, QStringLiteral("Su pedido %1 se ha sincronizado.").arg(name));
+            QCOMPARE(request.content.userInfo.value(N::orderIdKey).value<qint64>(),
+                     *SyncTestFixture::loadDraft(name)->orderIdentifier);
+        }
+    }
+
+    // The listed draft is what gets the id, even when the name inside it names no file.
+    void theListedDraftIsRewrittenWhateverNameItCarries()
+    {
+        QVERIFY(SyncTestFixture::saveDraft(QStringLiteral("Copia"), SyncTestFixture::order(QStringLiteral("Original"))));
+        m_fixture->acceptSaves(61);
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("Copia"))->orderIdentifier, std::optional<qint64>(61));
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1);
+    }
+
+    void aDraftIsNeverPostedByTwoUploadsAtOnce_data()
+    {
+        QTest::addColumn<bool>("immediateUploadFirst");
+        QTest::newRow("the send screen's upload under way") << true;
+        QTest::newRow("the task's upload under way") << false;
+    }
+    void aDraftIsNeverPostedByTwoUploadsAtOnce()
+    {
+        QFETCH(bool, immediateUploadFirst);
+        const QString pepe = QStringLiteral("Bar Pepe");
+        saveDrafts({pepe, QStringLiteral("Otro")});
+        m_fixture->acceptSaves(70, 500);
+        OrderSyncManager &manager = OrderSyncManager::shared();
+        QSignalSpy uploads(&manager, &OrderSyncManager::uploadFinished);
+        QSignalSpy runs(&scheduler(), &BackgroundTaskScheduler::taskFinished);
+
+        if (immediateUploadFirst) {
+            manager.syncPendingBrochureOrder(SyncTestFixture::order(pepe), m_fixture->editingState());
+            QTRY_COMPARE_WITH_TIMEOUT(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1, 5000);
+            BrochureSyncTask::scheduleBrochuresSync();
+            QVERIFY(launchWhenDue());
+        } else {
+            QVERIFY(launchWhenDue());
+            QTRY_COMPARE_WITH_TIMEOUT(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 2, 5000);
+            manager.syncPendingBrochureOrder(SyncTestFixture::order(pepe), m_fixture->editingState());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(uploads.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 1, 10000);
+        QCOMPARE(runs.first().at(1).toBool(), true);
+
+        const QStringList names = sentNames(m_fixture->peer().requestsTo(SyncTestFixture::savePath));
+        QCOMPARE(names.count(pepe), 1);
+        QCOMPARE(names.count(QStringLiteral("Otro")), 1);
+        QCOMPARE(uploads.first().first().toBool(), immediateUploadFirst);
+        QVERIFY(SyncTestFixture::loadDraft(pepe)->orderIdentifier.has_value());
+        QVERIFY(SyncTestFixture::loadDraft(QStringLiteral("Otro"))->orderIdentifier.has_value());
+
+        // Later runs find nothing left to send.
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 2);
+    }
+
+    void refusedDraftsTakeTheirTurn()
+    {
+        saveDrafts({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        QFile file(SyncTestFixture::draftPath(QStringLiteral("A")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        m_fixture->peer().script(SyncTestFixture::savePath, ScriptedAnswer::json(500, "{\"msg\":\"Error\"}"));
+
+        // Failed uploads still complete the run.
+        QCOMPARE(runOnce(), std::optional(true));
+        const QStringList first = sentNames(m_fixture->peer().requestsTo(SyncTestFixture::savePath));
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(runOnce(), std::optional(true));
+        const QStringList second = sentNames(m_fixture->peer().requestsTo(SyncTestFixture::savePath)).mid(2);
+        QCOMPARE(second.size(), 2);
+        // The draft left out of the first run is in the second, with one tried before.
+        QStringList left{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        for (const QString &name : first)
+            left.removeOne(name);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(second.contains(left.first()));
+        QVERIFY(first.contains(second.first() == left.first() ? second.last() : second.first()));
+
+        QVERIFY(m_fixture->recordingCenter()->addedRequests().isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
+    void aRunTakesTheLeastRecentlyTriedFirst()
+    {
+        saveDrafts({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const DraftSyncRecords records;
+        records.recordAttempt(QStringLiteral("A.qzd"), now.addSecs(-3600));
+        records.recordAttempt(QStringLiteral("B.qzd"), now.addSecs(-7200));
+        records.recordAttempt(QStringLiteral("D.qzd"), now.addSecs(-10));
+        m_fixture->peer().script(SyncTestFixture::savePath, ScriptedAnswer::json(500, "{\"msg\":\"Error\"}"));
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(sorted(sentNames(m_fixture->peer().requestsTo(SyncTestFixture::savePath))),
+                 (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+        QVERIFY(*records.lastAttempt(QStringLiteral("B.qzd")) >= now);
+    }
+
+    void oneAcceptedAndOneRefused()
+    {
+        saveDrafts({QStringLiteral("Bien"), QStringLiteral("Mal")});
+        m_fixture->peer().setFallback([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+            if (request.jsonBody().value(QStringLiteral("name_archive_tablet")).toString() == QStringLiteral("Mal"))
+                return ScriptedAnswer::json(500, "{\"msg\":\"Error\"}");
+            return ScriptedAnswer::json(200, "{\"order_id\":8}");
+        });
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("Bien"))->orderIdentifier, std::optional<qint64>(8));
+        QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("Mal"))->orderIdentifier, std::nullopt);
+        QCOMPARE(m_fixture->recordingCenter()->addedRequests().size(), 1);
+    }
+
+    // The server has the order even when the draft could not take its id: no later
+    // run posts it again, and one rewrites it once the disk lets it.
+    void anAcceptedDraftIsNotSentAgainWhenItsRewriteFailed()
+    {
+        const QString pepe = QStringLiteral("Bar Pepe");
+        saveDrafts({pepe});
+        m_fixture->acceptSaves(88);
+        OrderDiskManager::setBeforeCommitHookForTesting(
+            [](const QString &path) { return !path.endsWith(QStringLiteral("/Bar Pepe.qzd")); });
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(SyncTestFixture::loadDraft(pepe)->orderIdentifier, std::nullopt);
+        QCOMPARE(DraftSyncRecords().acceptedIdentifier(pepe + QStringLiteral(".qzd")), std::optional<qint64>(88));
+        QCOMPARE(m_fixture->recordingCenter()->addedRequests().size(), 1);
+
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(SyncTestFixture::loadDraft(pepe)->orderIdentifier, std::nullopt);
+        OrderDiskManager::setBeforeCommitHookForTesting({});
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(SyncTestFixture::loadDraft(pepe)->orderIdentifier, std::optional<qint64>(88));
+        QCOMPARE(DraftSyncRecords().acceptedIdentifier(pepe + QStringLiteral(".qzd")), std::nullopt);
+        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1);
+
+        // A new draft saved under the name later is a new order of its own.
+        QVERIFY(OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>(pepe + QStringLiteral(".qzd"), Dir::draft));
+        saveDrafts({pepe});
+        QCOMPARE(runOnce(), std::optional(true));
+        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 2);
+    }
+
+    // Time runs out before the answers: the run ends as failed, and the answers that
+    // still come rewrite the drafts and tell the user.
+    void answersAfterExpiryStillCount()
+    {
+        m_fixture = std::make_unique<SyncTestFixture>();
+        QString error;
+        QVERIFY2(m_fixture->setUp(&error, 150), qPrintable(error));
+        saveDrafts({QStringLiteral("Tarde")});
+        m_fixture->acceptSaves(640, 600);
+        QSignalSpy finished(&scheduler(), &BackgroundTaskScheduler::taskFinished);
+        QVERIFY(launchWhenDue());
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().at(1).toBool(), false);
+        QCOMPARE(finished.first().at(2).toBool(), true);
+        QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("Tarde"))->orderIdentifier, std::nullopt);
+
+        QTRY_COMPARE_WITH_TIMEOUT(SyncTestFixture::loadDraft(QStringLiteral("Tarde"))->orderIdentifier,
+                                  std::optional<qint64>(640), 5000);
+        QCOMPARE(m_fixture->recordingCenter()->addedRequests().size(), 1);
+        QCOMPARE(finished.size(), 1);
+    }
+
+};
+
+QTEST_GUILESS_MAIN(TestBrochureSyncTask)
+#include "tst_brochuresynctask.moc"

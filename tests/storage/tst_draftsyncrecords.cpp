@@ -1,0 +1,130 @@
+#include "storage/DraftSyncRecords.h"
+
+#include "storage/StoredOrderTypes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cstdio>
+
+using Dir = OrderDiskManager::DirectoryName;
+
+namespace {
+const QString holdClaimFlag = QStringLiteral("--hold-claim");
+const QString draft = QStringLiteral("Bar Pepe.qzd");
+}
+
+// What the sync keeps beside the drafts: one upload per draft at a time (in this
+// process and across processes), the last attempt, and the id of an accepted draft.
+class TestDraftSyncRecords : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        QDir(OrderDiskManager::shared().ordersDirectoryURL()).removeRecursively();
+        OrderDiskManager fresh;
+    }
+
+    void oneUploadPerDraftInThisProcess()
+    {
+        DraftSyncRecords records;
+        auto first = records.claim(draft);
+        QVERIFY(first);
+        QCOMPARE(records.claim(draft), nullptr);
+        QVERIFY(DraftSyncRecords().claim(QStringLiteral("Otro.qzd")));
+        first.reset();
+        QVERIFY(records.claim(draft));
+    }
+
+    void oneUploadPerDraftAcrossProcesses()
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {holdClaimFlag});
+        QVERIFY(child.waitForStarted(5000));
+        QVERIFY(child.waitForReadyRead(5000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("claimed"));
+        QCOMPARE(DraftSyncRecords().claim(draft), nullptr);
+
+        // The child ends (as a killed headless run would): its claim goes with it.
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
+        QVERIFY(DraftSyncRecords().claim(draft));
+    }
+
+    void namesOutsideTheFolderAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("climbs out") << QStringLiteral("../x.qzd");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("dot dot") << QStringLiteral("..");
+    }
+    void namesOutsideTheFolderAreRefused()
+    {
+        QFETCH(QString, name);
+        DraftSyncRecords records;
+        QCOMPARE(records.claim(name), nullptr);
+        records.recordAttempt(name);
+        QCOMPARE(records.lastAttempt(name), std::nullopt);
+        QVERIFY(!records.markSynced(name, 1));
+        QVERIFY(QDir(QDir(records.draftsFolder()).filePath(QStringLiteral(".sync"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void attemptsAreRemembered()
+    {
+        DraftSyncRecords records;
+        QCOMPARE(records.lastAttempt(draft), std::nullopt);
+        const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-30);
+        records.recordAttempt(draft, when);
+        QCOMPARE(records.lastAttempt(draft), std::optional(when));
+    }
+
+    void markSyncedOfADraftThatIsGoneKeepsNothing()
+    {
+        DraftSyncRecords records;
+        QVERIFY(!records.markSynced(draft, 4));
+        QCOMPARE(records.acceptedIdentifier(draft), std::nullopt);
+    }
+
+    void markSyncedOfADamagedDraftKeepsTheIdAndTheFile()
+    {
+        DraftSyncRecords records;
+        const QString path = QDir(records.draftsFolder()).filePath(draft);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"save\":");
+        file.close();
+        QVERIFY(!records.markSynced(draft, 4));
+        QCOMPARE(records.acceptedIdentifier(draft), std::optional<qint64>(4));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("{\"save\":"));
+    }
+};
+
+// The child of oneUploadPerDraftAcrossProcesses: claims the draft, says so, and holds
+// the claim until it is killed.
+static int holdClaim()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    auto claim = DraftSyncRecords().claim(draft);
+    std::printf("%s\n", claim ? "claimed" : "refused");
+    std::fflush(stdout);
+    QTest::qWait(30000);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().contains(holdClaimFlag))
+        return holdClaim();
+    TestDraftSyncRecords test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_draftsyncrecords.moc"
