@@ -293,7 +293,14 @@ void BrochureConfigurationViewController::previewAction()
 
 void BrochureConfigurationViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
 {
-    ViewController::prepareForSegue(segue, sender);
+    FormKeyboardViewController::prepareForSegue(segue, sender);
+    if (segue.identifier == customerSearchIdentifier) {
+        if (auto *search = qobject_cast<CustomerSearchViewController *>(segue.destination)) {
+            search->delegate = this;
+            search->codeCustomer = orvoTextField->text();
+            search->nameCustomer = establishmentNameTextField->text();
+        }
+    }
     if (segue.identifier == previewSegueIdentifier) {
         if (auto *preview = qobject_cast<WebPreviewViewController *>(segue.destination))
             preview->setPreviewUrl(previewAddress());

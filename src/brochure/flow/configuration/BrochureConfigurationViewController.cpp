@@ -66,12 +66,13 @@ void setEnabledLook(QWidget *view, bool on, double offAlpha)
 }
 
 BrochureConfigurationViewController::BrochureConfigurationViewController(QWidget *parent)
-    : ViewController(parent),
+    : FormKeyboardViewController(parent),
       session(BrochureCatalogueSource::session()),
       orderSource([] { return BrochureIntermediateData::shared(); }),
       isConnectedToNetwork([] { return NetworkManager::isConnectedToNetwork(); })
 {
     registerSegue(previewSegueIdentifier, SegueKind::Present, [] { return new WebPreviewViewController; });
+    registerSegue(customerSearchIdentifier, SegueKind::Present, [] { return new CustomerSearchViewController; });
 }
 
 BrochureConfigurationViewController::~BrochureConfigurationViewController() = default;
@@ -87,6 +88,7 @@ void BrochureConfigurationViewController::loadView()
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
+    scrollView = m_scroll;
     outer->addWidget(m_scroll);
     auto *content = new QWidget(m_scroll);
     m_scroll->setWidget(content);

@@ -7,7 +7,8 @@
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Validations.h"
 #include "platform/location/LocationTypes.h"
-#include "platform/ui/ViewController.h"
+#include "app/shared/CustomerSearchViewController.h"
+#include "app/shared/FormKeyboardViewController.h"
 
 #include <QImage>
 #include <QList>
@@ -32,7 +33,8 @@ class ReverseLocationManager;
 // and orientation, and the establishment's logo. Which groups show is settled once, at
 // loading, from the session's brochure kind; the form is put from the order at every
 // appearance and read back into it when the menu leaves the section.
-class BrochureConfigurationViewController : public ViewController,
+class BrochureConfigurationViewController : public FormKeyboardViewController,
+                                            public CustomerSearchViewControllerDelegate,
                                             public SelectMenuFormatPrintDelegate,
                                             public SelectFormatTypeDelegate,
                                             public SelectFormatDelegate {
@@ -148,7 +150,7 @@ public:
     void previewAction();
     void locateDeviceAndFillFields();
     // The customer chosen in the customer search: looked up and copied into the form.
-    void didSelectCustomer(qint64 identifier);
+    void didSelectCustomer(qint64 identifier) override;
     // What the customer search opens with: the code and the name typed so far.
     std::pair<QString, QString> customerSearchPrefill() const;
 
