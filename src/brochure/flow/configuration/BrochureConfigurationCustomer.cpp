@@ -1,0 +1,162 @@
+// The configuration form's two fill-ins: the customer found by the search, and the
+// address where the device stands.
+#include "brochure/flow/configuration/BrochureConfigurationViewController.h"
+
+#include "app/location/ReverseLocationManager.h"
+#include "core/AppNotifications.h"
+#include "core/NetworkManager.h"
+#include "model/brochure/CustomerLogo.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+RequestErrorInfo requestErrorInfo(const NetworkError &error)
+{
+    if (const auto *update = std::get_if<ServerResponseError>(&error))
+        return RequestErrorInfo{update->errorMessage, UpdateNeeded{update->errorMessage, update->updateLink}};
+    const auto &failure = std::get<http::HttpError>(error);
+    return RequestErrorInfo{failure.description.isEmpty() ? failure.toString() : failure.description, std::nullopt};
+}
+
+}
+
+std::pair<QString, QString> BrochureConfigurationViewController::customerSearchPrefill() const
+{
+    return {orvoTextField->text(), establishmentNameTextField->text()};
+}
+
+void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
+{
+    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
+        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
+                                           QStringLiteral("Aceptar"));
+        return;
+    }
+    AppNotification::postVisibilityVeilView(true);
+    QPointer<BrochureConfigurationViewController> self(this);
+    NetworkManager::shared().fetchCustomers(
+        QVariantMap{{QStringLiteral("id"), QString::number(identifier)}},
+        [self](const QList<Customer> &customers) {
+            AppNotification::postVisibilityVeilView(false);
+            if (!self)
+                return;
+            if (customers.isEmpty()) {
+                AlertPresenter::shared().showAlert(
+                    self, QStringLiteral("Información"),
+                    QStringLiteral("No se ha encontrado ningún cliente.\nDeberás completar la información para este "
+                                   "Punto de Venta en esta pantalla."),
+                    QStringLiteral("Ok"));
+                return;
+            }
+            self->fillFromCustomer(customers.first());
+        },
+        [self](const NetworkError &error, const std::optional<QStringList> &messages) {
+            AppNotification::postVisibilityVeilView(false);
+            if (!self)
+                return;
+            Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, nullptr, requestErrorInfo(error), messages,
+                                          true, QStringLiteral("Incidencia"));
+        });
+}
+
+void BrochureConfigurationViewController::fillFromCustomer(const Customer &customer)
+{
+    const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
+    orvoTextField->setText(text(customer.orvo));
+    establishmentNameTextField->setText(customer.name);
+    contactNameTextField->setText(text(customer.contact));
+    contactEmailTextField->setText(text(customer.email));
+    contactTelephoneTextField->setText(text(customer.telephone));
+    provinceTextField->setText(text(customer.placeProvinceName));
+    municipalityTextField->setText(text(customer.placeLocality));
+    postalCodeTextField->setText(text(customer.placePostalCode));
+    localPhoneTextField->setText(text(customer.localPhone));
+    webSiteTextField->setText(text(customer.url));
+    facebookTextField->setText(text(customer.facebook));
+    twitterTextField->setText(text(customer.twitter));
+    instagramTextField->setText(text(customer.instagram));
+    firstFreeTextField->setText(text(customer.freeText1));
+    secondFreeTextField->setText(text(customer.freeText2));
+    thirdFreeTextField->setText(text(customer.freeText3));
+
+    std::optional<QImage> logo;
+    if (customer.imageLogo && !customer.imageLogo->isEmpty())
+        logo = customerLogoImage(*customer.imageLogo);
+    setLogoPicture(logo);
+    if (logo)
+        showLogoControls(false, true, false);
+    else
+        showLogoControls(true, false, true);
+
+    priorityBrandIdentifiers = customer.priorityBrandIdentifiers;
+    priorityProductIdentifiers = customer.priorityProductIdentifiers;
+}
+
+ReverseLocationManager *BrochureConfigurationViewController::locationManager()
+{
+    if (!m_locationManager)
+        m_locationManager = new ReverseLocationManager(this);
+    return m_locationManager;
+}
+
+void BrochureConfigurationViewController::locateDeviceAndFillFields()
+{
+    AppNotification::postVisibilityVeilView(true);
+    ReverseLocationManager *manager = locationManager();
+    QPointer<BrochureConfigurationViewController> self(this);
+    manager->onReverseHandler = [self](const std::optional<Placemark> &placemark,
+                                       const std::optional<LocationError> &error) {
+        if (self)
+            self->handlePlacemark(placemark, error);
+        else
+            AppNotification::postVisibilityVeilView(false);
+    };
+    if (!manager->requestCurrentPlacemark()) {
+        AppNotification::postVisibilityVeilView(false);
+        AlertPresenter::shared().present(
+            this, Alert{Alert::Style::Alert, std::nullopt,
+                        QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."),
+                        {AlertAction{QStringLiteral("Aceptar"), AlertActionStyle::Cancel, {}}},
+                        {}});
+    }
+}
+
+void BrochureConfigurationViewController::handlePlacemark(const std::optional<Placemark> &placemark,
+                                                          const std::optional<LocationError> &error)
+{
+    AppNotification::postVisibilityVeilView(false);
+    if (error) {
+        QPointer<BrochureConfigurationViewController> self(this);
+        AlertPresenter::shared().showAlert(
+            this, QStringLiteral("Error"),
+            QStringLiteral("No se ha podido obtener la localización. Habilite los permisos de ubicación para la app."),
+            QStringLiteral("Reintentar"), std::nullopt, {QStringLiteral("Cancelar")}, [self](const AlertTap &tap) {
+                // Asking again keeps the handler in place and shows no veil.
+                if (self && tap.buttonIndex == AlertPresenter::cancelButtonIndex)
+                    self->locationManager()->requestCurrentPlacemark();
+            });
+        return;
+    }
+    if (!placemark)
+        return;
+    // A missing part is proposed as empty: the user sees the proposal and decides.
+    const auto part = [&](const QString &key) { return placemark->addressDictionary.value(key).toString(); };
+    const QString zip = part(Placemark::zipKey);
+    const QString state = part(Placemark::stateKey);
+    const QString city = part(Placemark::cityKey);
+    QPointer<BrochureConfigurationViewController> self(this);
+    AlertPresenter::shared().showAlert(this, QStringLiteral("¿Desea utilizar la siguiente ubicación?"),
+                                       QStringList{zip, state, city}.join(QStringLiteral(", ")), QStringLiteral("Sí"),
+                                       std::nullopt, {QStringLiteral("No")}, [self, zip, state, city](const AlertTap &tap) {
+                                           if (!self || tap.buttonIndex != AlertPresenter::cancelButtonIndex)
+                                               return;
+                                           self->postalCodeTextField->setText(zip);
+                                           self->provinceTextField->setText(state);
+                                           self->municipalityTextField->setText(city);
+                                       });
+}

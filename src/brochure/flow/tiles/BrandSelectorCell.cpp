@@ -1,0 +1,164 @@
+#include "brochure/flow/tiles/BrandSelectorCell.h"
+
+#include "brochure/flow/tiles/SelectableHighlightableElement.h"
+#include "brochure/flow/tiles/TileAppearance.h"
+#include "platform/images/ImageDownloader.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *makeStack(QWidget *parent, const QString &name, bool vertical)
+{
+    auto *stack = new QWidget(parent);
+    stack->setObjectName(name);
+    QBoxLayout *layout = vertical ? static_cast<QBoxLayout *>(new QVBoxLayout(stack))
+                                  : static_cast<QBoxLayout *>(new QHBoxLayout(stack));
+    layout->setContentsMargins(0, 0, 0, 0);
+    return stack;
+}
+
+void setNamedImage(QLabel *icon, const QString &name)
+{
+    icon->setProperty("imageName", name);
+    icon->setPixmap(QPixmap(QStringLiteral(":/resources/images/%1.png").arg(name)));
+}
+
+}
+
+BrandSelectorCell::BrandSelectorCell(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    auto *brandColumn = makeStack(this, QStringLiteral("brandColumn"), true);
+    priorityContainer = makeStack(brandColumn, QStringLiteral("priorityContainer"), false);
+    priorityContainer->setStyleSheet(QStringLiteral("QWidget#priorityContainer { border-radius: 18px; }"));
+    priorityProductBadgeImageView = new QLabel(priorityContainer);
+    priorityContainer->layout()->addWidget(priorityProductBadgeImageView);
+    brandImage = new QLabel(brandColumn);
+    brandImage->setAlignment(Qt::AlignCenter);
+    brandLabel = new QLabel(brandColumn);
+    brandLabel->setAlignment(Qt::AlignCenter);
+    brandLabel->setWordWrap(true);
+    for (QWidget *view : std::initializer_list<QWidget *>{priorityContainer, brandImage, brandLabel})
+        brandColumn->layout()->addWidget(view);
+
+    auto *productColumn = makeStack(this, QStringLiteral("productColumn"), true);
+    extraInfoStackProductList = makeStack(productColumn, QStringLiteral("extraInfoStackProductList"), true);
+    extraInfoAmargorStackProductList = makeStack(extraInfoStackProductList, QStringLiteral("extraInfoAmargorStackProductList"), false);
+    extraInfoAmargorStackProductList->layout()->addWidget(new QLabel(QStringLiteral("Amargor"), extraInfoAmargorStackProductList));
+    for (QLabel **icon : {&amargor1ImageView, &amargor2ImageView, &amargor3ImageView, &amargor4ImageView}) {
+        *icon = new QLabel(extraInfoAmargorStackProductList);
+        extraInfoAmargorStackProductList->layout()->addWidget(*icon);
+    }
+    extraInfoMaridajeStackProductList = makeStack(extraInfoStackProductList, QStringLiteral("extraInfoMaridajeStackProductList"), false);
+    extraInfoMaridajeLabel = new QLabel(extraInfoMaridajeStackProductList);
+    extraInfoMaridajeStackProductList->layout()->addWidget(new QLabel(QStringLiteral("Maridaje"), extraInfoMaridajeStackProductList));
+    extraInfoMaridajeStackProductList->layout()->addWidget(extraInfoMaridajeLabel);
+    extraInfoStackProductList->layout()->addWidget(extraInfoAmargorStackProductList);
+    extraInfoStackProductList->layout()->addWidget(extraInfoMaridajeStackProductList);
+
+    mainStackProductList = makeStack(productColumn, QStringLiteral("mainStackProductList"), true);
+    firstStackProductList = makeStack(mainStackProductList, QStringLiteral("firstStackProductList"), false);
+    secondStackProductList = makeStack(mainStackProductList, QStringLiteral("secondStackProductList"), false);
+    static_cast<QBoxLayout *>(firstStackProductList->layout())->setAlignment(Qt::AlignLeft);
+    static_cast<QBoxLayout *>(secondStackProductList->layout())->setAlignment(Qt::AlignLeft);
+    // Without spacing six tiles of a sixth each fill the row exactly.
+    firstStackProductList->layout()->setSpacing(0);
+    secondStackProductList->layout()->setSpacing(0);
+    mainStackProductList->installEventFilter(this);
+    mainStackProductList->layout()->addWidget(firstStackProductList);
+    mainStackProductList->layout()->addWidget(secondStackProductList);
+    productColumn->layout()->addWidget(extraInfoStackProductList);
+    productColumn->layout()->addWidget(mainStackProductList);
+
+    layout->addWidget(brandColumn, 1);
+    layout->addWidget(productColumn, 6);
+}
+
+QString BrandSelectorCell::imageName(const QLabel *icon)
+{
+    return icon ? icon->property("imageName").toString() : QString();
+}
+
+void BrandSelectorCell::configure()
+{
+    priorityContainer->setHidden(!showPriorityBadge);
+    if (!brand)
+        return;
+
+    if (brand->withLogo && brand->image) {
+        brandImage->clear();
+        ImageLoading::setImage(brandImage, ImageResource{brand->image->cacheKey, brand->image->downloadURL});
+        brandLabel->setText(QString());
+    } else {
+        brandLabel->setText(brand->name);
+        brandImage->clear();
+        ImageLoading::setImage(brandImage, ImageResource{});
+    }
+
+    const bool hasPairings = brand->pairings && !brand->pairings->isEmpty();
+    if (!brand->bitterness && !hasPairings) {
+        extraInfoStackProductList->setHidden(true);
+    } else {
+        extraInfoStackProductList->setHidden(false);
+        if (!brand->bitterness) {
+            extraInfoAmargorStackProductList->setHidden(true);
+        } else {
+            extraInfoAmargorStackProductList->setHidden(false);
+            const qint64 bitterness = *brand->bitterness;
+            const QList<QLabel *> icons{amargor1ImageView, amargor2ImageView, amargor3ImageView, amargor4ImageView};
+            for (int k = 1; k <= icons.size(); ++k)
+                setNamedImage(icons[k - 1], bitterness > k - 1 ? QStringLiteral("amargor_on") : QStringLiteral("amargor_off"));
+        }
+        extraInfoMaridajeStackProductList->setHidden(!hasPairings);
+        if (hasPairings)
+            extraInfoMaridajeLabel->setText(brand->pairingsLabel.value_or(QString()));
+    }
+
+    const qsizetype count = brand->productList.size();
+    secondStackProductList->setHidden(count <= tilesPerRow);
+    firstStackHeightConstrait = count <= tilesPerRow;
+    firstStackSecondHeightConstraint = count > tilesPerRow;
+    equalHeightsConstraint = count > tilesPerRow;
+
+    TileAppearance::removeArrangedSubviews(firstStackProductList);
+    TileAppearance::removeArrangedSubviews(secondStackProductList);
+
+    for (qsizetype index = 0; index < count; ++index) {
+        const Product::ProductFormat &format = brand->productList[index];
+        const bool firstRow = index < tilesPerRow;
+        QWidget *row = firstRow ? firstStackProductList : secondStackProductList;
+        auto *tile = new SelectableHighlightableElement(row);
+        tile->userPriorityProducts = userPriorityProducts;
+        tile->loadImage(format.imageThumb);
+        tile->elementLabel->setText(format.icon);
+        tile->updatePriorityMark(format.id);
+        tile->identifiers = SelectableHighlightableElement::Identifiers{format.id, brand->id};
+        tile->delegate = selectAndHighlightDelegate;
+        tile->refreshSelection();
+        TileAppearance::addArrangedSubview(row, tile);
+        const double divisor = firstRow ? rowHeightsMultiplier.first : rowHeightsMultiplier.second;
+        tile->setImageHeightMultiplier(divisor != 0 ? format.factorCorrection / divisor : 0.0);
+    }
+    updateTileWidths();
+}
+
+bool BrandSelectorCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainStackProductList && event->type() == QEvent::Resize)
+        updateTileWidths();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BrandSelectorCell::updateTileWidths()
+{
+    // Every tile is a sixth of the tile area, whichever row it sits in.
+    const int width = mainStackProductList->width() / tilesPerRow;
+    for (QWidget *row : {firstStackProductList, secondStackProductList}) {
+        for (QWidget *tile : TileAppearance::arrangedSubviews(row))
+            tile->setFixedWidth(qMax(width, 1));
+    }
+}

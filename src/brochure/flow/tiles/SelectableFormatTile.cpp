@@ -1,0 +1,59 @@
+#include "brochure/flow/tiles/SelectableFormatTile.h"
+
+#include "brochure/flow/tiles/TileAppearance.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+SelectableFormatTile::SelectableFormatTile(QWidget *parent) : QWidget(parent)
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    selectedFrameView = new QFrame(this);
+    selectedFrameView->setObjectName(QStringLiteral("selectedFrameView"));
+    selectedFrameView->setFrameShape(QFrame::Box);
+    selectedFrameView->setLineWidth(2);
+    selectedFrameView->setStyleSheet(QStringLiteral("QFrame#selectedFrameView { border: 2px solid rgb(76, 255, 135); }"));
+    selectedFrameView->hide();
+
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    imageView = new QLabel(content);
+    imageView->setAlignment(Qt::AlignCenter);
+    imageView->setMinimumSize(80, 80);
+    elementFirstLabel = new QLabel(content);
+    elementFirstLabel->setAlignment(Qt::AlignCenter);
+    elementSecondLabel = new QLabel(content);
+    elementSecondLabel->setAlignment(Qt::AlignCenter);
+    column->addWidget(imageView);
+    column->addWidget(elementFirstLabel);
+    column->addWidget(elementSecondLabel);
+
+    // The whole card is the tap target, drawn above the picture and the texts.
+    selectButton = new QPushButton(this);
+    selectButton->setFlat(true);
+    selectButton->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    selectButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    grid->addWidget(selectedFrameView, 0, 0);
+    grid->addWidget(content, 0, 0);
+    grid->addWidget(selectButton, 0, 0);
+    selectButton->raise();
+    connect(selectButton, &QPushButton::clicked, this, [this] { selectElementAction(); });
+
+    TileAppearance::setLabelMarked(elementFirstLabel, false);
+    TileAppearance::setLabelMarked(elementSecondLabel, false);
+}
+
+void SelectableFormatTile::updateAppearance()
+{
+    if (selectedFrameView)
+        selectedFrameView->setVisible(isSelected);
+    TileAppearance::showResource(imageView, isSelected ? imageSelected : imageUnselected);
+    TileAppearance::setLabelMarked(elementFirstLabel, isSelected);
+    TileAppearance::setLabelMarked(elementSecondLabel, isSelected);
+}

@@ -1,0 +1,95 @@
+#include "brochure/flow/tiles/SelectableHighlightableElement.h"
+
+#include "brochure/flow/tiles/TileAppearance.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+SelectableHighlightableElement::SelectableHighlightableElement(QWidget *parent) : QWidget(parent)
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    selectedFrameView = new QFrame(this);
+    selectedFrameView->setObjectName(QStringLiteral("selectedFrameView"));
+    selectedFrameView->setStyleSheet(QStringLiteral("QFrame#selectedFrameView { border: 2px solid rgb(76, 255, 135); }"));
+    selectedFrameView->hide();
+
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    imageView = new QLabel(content);
+    imageView->setAlignment(Qt::AlignCenter);
+    imageView->setScaledContents(false);
+    imageView->setFixedHeight(baseImageHeight);
+    elementPicosImage = new QLabel(content);
+    elementPicosImage->setPixmap(QPixmap(QStringLiteral(":/resources/images/picos.png")));
+    elementPicosImage->hide();
+    elementLabel = new QLabel(content);
+    elementLabel->setAlignment(Qt::AlignCenter);
+    column->addWidget(imageView);
+    column->addWidget(elementPicosImage, 0, Qt::AlignCenter);
+    column->addWidget(elementLabel);
+
+    selectButton = new QPushButton(this);
+    selectButton->setFlat(true);
+    selectButton->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    selectButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    grid->addWidget(selectedFrameView, 0, 0);
+    grid->addWidget(content, 0, 0);
+    grid->addWidget(selectButton, 0, 0);
+    selectButton->raise();
+    connect(selectButton, &QPushButton::clicked, this, [this] { toggleSelection(); });
+    TileAppearance::setLabelMarked(elementLabel, false);
+}
+
+void SelectableHighlightableElement::updatePriorityMark(qint64 productIdentifier)
+{
+    const bool priority = userPriorityProducts && userPriorityProducts->contains(productIdentifier);
+    TileAppearance::setLabelMarked(elementLabel, priority);
+    elementPicosImage->setVisible(priority);
+}
+
+void SelectableHighlightableElement::loadImage(const std::optional<HashedResource> &resource)
+{
+    TileAppearance::showResource(imageView, resource);
+}
+
+void SelectableHighlightableElement::setImageHeightMultiplier(double multiplier)
+{
+    // A multiplier that is no number would make the picture vanish or explode the row.
+    if (!std::isfinite(multiplier) || multiplier < 0)
+        return;
+    m_imageHeightMultiplier = multiplier;
+    imageView->setFixedHeight(int(std::lround(baseImageHeight * multiplier)));
+}
+
+void SelectableHighlightableElement::refreshSelection()
+{
+    std::optional<bool> answer;
+    if (identifiers && delegate)
+        answer = delegate->isProductFormatSelected(identifiers->productIdentifier, identifiers->brandIdentifier);
+    showSelected(answer.value_or(false));
+}
+
+void SelectableHighlightableElement::toggleSelection()
+{
+    if (!identifiers || !delegate)
+        return;
+    const Identifiers ids = *identifiers;
+    if (!delegate->selectProduct(!isSelected, ids.productIdentifier, ids.brandIdentifier))
+        return;
+    if (const auto selected = delegate->isProductFormatSelected(ids.productIdentifier, ids.brandIdentifier))
+        showSelected(*selected);
+}
+
+void SelectableHighlightableElement::showSelected(bool selected)
+{
+    isSelected = selected;
+    selectedFrameView->setVisible(selected);
+}

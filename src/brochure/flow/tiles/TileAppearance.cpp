@@ -1,0 +1,77 @@
+#include "brochure/flow/tiles/TileAppearance.h"
+
+#include "platform/images/ImageDownloader.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLayout>
+
+namespace TileAppearance {
+
+QColor markedColour()
+{
+    return QColor::fromRgbF(0.3f, 1.0f, 0.53f, 1.0f);
+}
+
+QColor unmarkedColour()
+{
+    return QColor(Qt::white);
+}
+
+void setLabelMarked(QLabel *label, bool marked)
+{
+    if (!label)
+        return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, marked ? markedColour() : unmarkedColour());
+    label->setPalette(palette);
+}
+
+QColor labelColour(const QLabel *label)
+{
+    return label ? label->palette().color(QPalette::WindowText) : QColor();
+}
+
+void showResource(QLabel *imageView, const std::optional<HashedResource> &resource)
+{
+    if (!imageView)
+        return;
+    imageView->clear();
+    // Asking for an empty key also drops any answer still on its way for an older picture.
+    ImageLoading::setImage(imageView, resource ? ImageResource{resource->cacheKey, resource->downloadURL}
+                                               : ImageResource{});
+}
+
+QList<QWidget *> arrangedSubviews(const QWidget *row)
+{
+    QList<QWidget *> views;
+    if (!row || !row->layout())
+        return views;
+    QLayout *layout = row->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QWidget *view = layout->itemAt(i)->widget())
+            views.append(view);
+    }
+    return views;
+}
+
+void removeArrangedSubviews(QWidget *row)
+{
+    for (QWidget *view : arrangedSubviews(row)) {
+        row->layout()->removeWidget(view);
+        view->hide();
+        view->deleteLater();
+    }
+}
+
+void addArrangedSubview(QWidget *row, QWidget *view)
+{
+    if (!row || !view)
+        return;
+    if (!row->layout())
+        new QHBoxLayout(row);
+    row->layout()->addWidget(view);
+    view->show();
+}
+
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/catalogue/HashedResource.h"
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+// What every selectable tile shares: one colour marks a chosen element (or a priority
+// product), unmarked labels are white, and pictures come through the image cache.
+namespace TileAppearance {
+
+QColor markedColour();
+QColor unmarkedColour();
+// Colours a label's text; a missing label is skipped.
+void setLabelMarked(QLabel *label, bool marked);
+// The label's text colour as set above.
+QColor labelColour(const QLabel *label);
+// Loads the resource into the label through the image cache; without one the label is
+// left without a picture.
+void showResource(QLabel *imageView, const std::optional<HashedResource> &resource);
+
+// The widgets arranged in a row (a widget whose layout holds the tiles), in order.
+QList<QWidget *> arrangedSubviews(const QWidget *row);
+// Removes and deletes every arranged widget of the row.
+void removeArrangedSubviews(QWidget *row);
+// Appends a widget as the row's last arranged one.
+void addArrangedSubview(QWidget *row, QWidget *view);
+
+template <class Tile>
+QList<Tile *> tilesOf(const QWidget *row)
+{
+    QList<Tile *> tiles;
+    for (QWidget *view : arrangedSubviews(row)) {
+        if (Tile *tile = qobject_cast<Tile *>(view))
+            tiles.append(tile);
+    }
+    return tiles;
+}
+
+}

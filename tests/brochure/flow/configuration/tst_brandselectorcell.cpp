@@ -1,0 +1,175 @@
+#include "brochure/editing/EditingFixture.h"
+#include "brochure/flow/tiles/BrandSelectorCell.h"
+#include "brochure/flow/tiles/SelectableHighlightableElement.h"
+#include "brochure/flow/tiles/TileAppearance.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+Product brandWithFormats(qint64 id, int count)
+{
+    Product brand;
+    brand.id = id;
+    brand.name = QStringLiteral("Marca %1").arg(id);
+    for (int i = 0; i < count; ++i) {
+        Product::ProductFormat format;
+        format.id = id * 100 + i;
+        format.icon = QStringLiteral("F%1").arg(i);
+        format.factorCorrection = 0.5 + 0.1 * i;
+        brand.productList.append(format);
+    }
+    return brand;
+}
+
+}
+
+class TestBrandSelectorCell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void rowsOfTiles_data()
+    {
+        QTest::addColumn<int>("formats");
+        QTest::addColumn<int>("firstRow");
+        QTest::addColumn<int>("secondRow");
+        QTest::newRow("none") << 0 << 0 << 0;
+        QTest::newRow("six") << 6 << 6 << 0;
+        QTest::newRow("seven") << 7 << 6 << 1;
+        QTest::newRow("fifteen") << 15 << 6 << 9;
+    }
+    void rowsOfTiles()
+    {
+        QFETCH(int, formats);
+        QFETCH(int, firstRow);
+        QFETCH(int, secondRow);
+        BrandSelectorCell cell;
+        cell.resize(900, 400);
+        cell.brand = brandWithFormats(1, formats);
+        cell.configure();
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        const auto first = TileAppearance::tilesOf<SelectableHighlightableElement>(cell.firstStackProductList);
+        const auto second = TileAppearance::tilesOf<SelectableHighlightableElement>(cell.secondStackProductList);
+        QCOMPARE(first.size(), firstRow);
+        QCOMPARE(second.size(), secondRow);
+        const bool twoRows = formats > BrandSelectorCell::tilesPerRow;
+        QCOMPARE(cell.secondStackProductList->isHidden(), !twoRows);
+        QCOMPARE(cell.firstStackHeightConstrait, !twoRows);
+        QCOMPARE(cell.equalHeightsConstraint, twoRows);
+        QCOMPARE(cell.firstStackSecondHeightConstraint, twoRows);
+        const int sixth = cell.mainStackProductList->width() / BrandSelectorCell::tilesPerRow;
+        QVERIFY(sixth > 50);
+        for (auto *tile : first + second) {
+            QTRY_COMPARE_WITH_TIMEOUT(tile->width(), sixth, 2000);
+            // With the initial divisors, each tile's multiplier is its format's correction.
+            const qint64 index = tile->identifiers->productIdentifier - 100;
+            QCOMPARE(tile->imageHeightMultiplier(), cell.brand->productList[index].factorCorrection);
+            QCOMPARE(tile->elementLabel->text(), cell.brand->productList[index].icon);
+            QVERIFY(tile->identifiers->brandIdentifier == 1);
+        }
+    }
+
+    void bitternessAndPairings_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("bitterness");
+        QTest::addColumn<std::optional<QList<qint64>>>("pairings");
+        QTest::addColumn<bool>("extraHidden");
+        QTest::addColumn<bool>("bitternessHidden");
+        QTest::addColumn<bool>("pairingHidden");
+        QTest::addColumn<QStringList>("icons");
+        const QString on = QStringLiteral("amargor_on");
+        const QString off = QStringLiteral("amargor_off");
+        using Pairings = std::optional<QList<qint64>>;
+        QTest::newRow("nothing") << std::optional<qint64>() << Pairings(QList<qint64>{}) << true << false << false
+                                 << QStringList();
+        QTest::newRow("no list at all") << std::optional<qint64>() << Pairings() << true << false << false
+                                        << QStringList();
+        QTest::newRow("pairing only") << std::optional<qint64>() << Pairings(QList<qint64>{2}) << false << true << false
+                                      << QStringList();
+        QTest::newRow("bitterness 0") << std::optional<qint64>(0) << Pairings() << false << false << true
+                                      << QStringList{off, off, off, off};
+        QTest::newRow("bitterness 3") << std::optional<qint64>(3) << Pairings() << false << false << true
+                                      << QStringList{on, on, on, off};
+        QTest::newRow("bitterness 6") << std::optional<qint64>(6) << Pairings() << false << false << true
+                                      << QStringList{on, on, on, on};
+    }
+    void bitternessAndPairings()
+    {
+        QFETCH(std::optional<qint64>, bitterness);
+        QFETCH(std::optional<QList<qint64>>, pairings);
+        QFETCH(bool, extraHidden);
+        QFETCH(bool, bitternessHidden);
+        QFETCH(bool, pairingHidden);
+        QFETCH(QStringList, icons);
+        BrandSelectorCell cell;
+        Product brand = brandWithFormats(2, 1);
+        brand.bitterness = bitterness;
+        brand.pairings = pairings;
+        brand.pairingsLabel = QStringLiteral("Carnes rojas");
+        cell.brand = brand;
+        cell.configure();
+        QCOMPARE(cell.extraInfoStackProductList->isHidden(), extraHidden);
+        if (extraHidden)
+            return;
+        QCOMPARE(cell.extraInfoAmargorStackProductList->isHidden(), bitternessHidden);
+        QCOMPARE(cell.extraInfoMaridajeStackProductList->isHidden(), pairingHidden);
+        if (!pairingHidden)
+            QCOMPARE(cell.extraInfoMaridajeLabel->text(), QStringLiteral("Carnes rojas"));
+        if (!icons.isEmpty()) {
+            const QStringList shown{BrandSelectorCell::imageName(cell.amargor1ImageView),
+                                    BrandSelectorCell::imageName(cell.amargor2ImageView),
+                                    BrandSelectorCell::imageName(cell.amargor3ImageView),
+                                    BrandSelectorCell::imageName(cell.amargor4ImageView)};
+            QCOMPARE(shown, icons);
+        }
+    }
+
+    void reuseLeavesNoEarlierTiles()
+    {
+        EditingFixture fixture;
+        fixture.section = SectionIdentifier::Brochure(BrochureType::beer);
+        auto order = fixture.makeOrder();
+        QVERIFY(order->selectProduct(true, 101, 1));
+        BrandSelectorCell cell;
+        cell.selectAndHighlightDelegate = order.get();
+        cell.userPriorityProducts = QSet<qint64>{101};
+        cell.brand = fixture.brand(1);
+        cell.configure();
+        auto tiles = TileAppearance::tilesOf<SelectableHighlightableElement>(cell.firstStackProductList);
+        const auto chosen = std::find_if(tiles.begin(), tiles.end(),
+                                         [](auto *tile) { return tile->identifiers->productIdentifier == 101; });
+        QVERIFY(chosen != tiles.end());
+        QVERIFY((*chosen)->isSelected);
+        QCOMPARE(TileAppearance::labelColour((*chosen)->elementLabel), TileAppearance::markedColour());
+
+        cell.brand = brandWithFormats(9, 2);
+        cell.configure();
+        tiles = TileAppearance::tilesOf<SelectableHighlightableElement>(cell.firstStackProductList);
+        QCOMPARE(tiles.size(), 2);
+        for (auto *tile : tiles)
+            QVERIFY(tile->identifiers->brandIdentifier == 9);
+    }
+
+    void badgeAndName()
+    {
+        BrandSelectorCell cell;
+        cell.configure(); // no brand: the badge only
+        QVERIFY(!cell.priorityContainer->isHidden());
+        cell.showPriorityBadge = false;
+        Product brand = brandWithFormats(3, 0);
+        brand.withLogo = true; // without a picture the name shows
+        cell.brand = brand;
+        cell.configure();
+        QVERIFY(cell.priorityContainer->isHidden());
+        QCOMPARE(cell.brandLabel->text(), QStringLiteral("Marca 3"));
+    }
+};
+
+QTEST_MAIN(TestBrandSelectorCell)
+#include "tst_brandselectorcell.moc"

@@ -1,0 +1,453 @@
+#include "brochure/editing/EditingFixture.h"
+#include "brochure/flow/configuration/BrochureConfigurationViewController.h"
+#include "brochure/flow/tiles/TileAppearance.h"
+#include "core/NetworkManager.h"
+#include "model/brochure/CustomerLogo.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/RecordingAlertPresenter.h"
+#include "support/BackofficePeer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+NetworkManager::Endpoints peerEndpoints(const BackofficePeer &peer)
+{
+    NetworkManager::Endpoints endpoints;
+    endpoints.baseURL = peer.baseAddress() + QStringLiteral("/api");
+    endpoints.paths.insert(QStringLiteral("getCustomerDataFromOrvoCodeURL"), QStringLiteral("/customers"));
+    endpoints.paths.insert(QStringLiteral("menuMantelOnline"), QStringLiteral("/menu-online"));
+    return endpoints;
+}
+
+QImage sampleLogo()
+{
+    QImage image(24, 16, QImage::Format_ARGB32);
+    image.fill(QColor(200, 30, 40));
+    for (int x = 0; x < 24; ++x)
+        image.setPixelColor(x, x % 16, QColor(10, 220, 90));
+    return image;
+}
+
+}
+
+class TestBrochureConfiguration : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditingFixture> fixture;
+    std::shared_ptr<BrochureIntermediateData> order;
+    std::shared_ptr<RecordingAlertPresenter> alerts;
+    BackofficePeer *peer = nullptr;
+
+    // A screen for the open section, loaded and shown once, as the menu embeds it.
+    std::vector<std::unique_ptr<AppWindow>> windows;
+
+    BrochureConfigurationViewController *makeScreen()
+    {
+        auto *screen = new BrochureConfigurationViewController;
+        screen->session = fixture->source();
+        auto current = order;
+        screen->orderSource = [current] { return current; };
+        screen->isConnectedToNetwork = [] { return true; };
+        auto window = std::make_unique<AppWindow>();
+        window->setRootViewController(screen);
+        window->show();
+        windows.push_back(std::move(window));
+        return screen;
+    }
+
+    void openKind(BrochureType kind)
+    {
+        fixture->section = SectionIdentifier::Brochure(kind);
+        order = fixture->makeOrder();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        peer = new BackofficePeer(this);
+        QVERIFY(peer->start());
+        NetworkManager::installShared(std::make_unique<NetworkManager>(peerEndpoints(*peer)));
+    }
+
+    void init()
+    {
+        EditingFixture::clearDocuments();
+        fixture = std::make_unique<EditingFixture>();
+        fixture->login = LoginResult{};
+        fixture->login->userIdentifier = 41;
+        fixture->login->userToken = QStringLiteral("tok+en/1");
+        alerts = std::make_shared<RecordingAlertPresenter>();
+        AlertPresenter::setShared(alerts);
+        peer->clearScripts();
+        peer->clearRequests();
+        openKind(BrochureType::beer);
+    }
+
+    void cleanup()
+    {
+        windows.clear();
+        AlertPresenter::setShared(nullptr);
+    }
+
+    void groupsShownForEachKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("rrss");
+        QTest::addColumn<bool>("multiLanguage");
+        QTest::addColumn<int>("freeTexts");
+        QTest::addColumn<int>("minimumQuantity");
+        QTest::addColumn<bool>("digital");
+        QTest::addColumn<QString>("freeTextTitle");
+        QTest::addColumn<QString>("paperTitle");
+        QTest::addColumn<QList<bool>>("hidden"); // social, 2nd language, 2nd free text, 3rd free text, QR, paper, digital
+        const QString back = QStringLiteral("Texto Libre (esta información se mostrará en la contraportada)");
+        const QString under = QStringLiteral("Texto libre (se mostrará debajo del título)");
+        const QString paper = QStringLiteral("Solicitar Carta Impresa en papel");
+        QTest::newRow("beer, everything") << int(BrochureType::beer) << true << true << 3 << 10 << true << back << paper
+                                          << QList<bool>{false, false, false, false, true, false, false};
+        QTest::newRow("beer, one free text, no rrss") << int(BrochureType::beer) << false << false << 1 << 10 << false
+                                                      << back << paper
+                                                      << QList<bool>{true, true, true, true, true, false, true};
+        QTest::newRow("menu, two free texts") << int(BrochureType::menu) << true << false << 2 << 10 << true << back
+                                              << paper << QList<bool>{false, true, false, true, true, false, false};
+        QTest::newRow("chalkboard") << int(BrochureType::chalkboard) << false << false << 3 << 10 << false << under
+                                    << paper << QList<bool>{true, true, false, false, true, false, true};
+        QTest::newRow("mantel, no paper") << int(BrochureType::mantel) << false << false << 0 << 0 << false << under
+                                          << paper << QList<bool>{true, true, true, true, false, true, true};
+        QTest::newRow("video") << int(BrochureType::video) << false << false << 3 << 5 << false << back
+                               << QStringLiteral("Solicitar Carta en formato Vídeo")
+                               << QList<bool>{true, true, false, false, true, false, true};
+    }
+    void groupsShownForEachKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, rrss);
+        QFETCH(bool, multiLanguage);
+        QFETCH(int, freeTexts);
+        QFETCH(int, minimumQuantity);
+        QFETCH(bool, digital);
+        QFETCH(QString, freeTextTitle);
+        QFETCH(QString, paperTitle);
+        QFETCH(QList<bool>, hidden);
+        const auto type = BrochureType(kind);
+        auto &parameters = fixture->parameters(type);
+        parameters.isRRSSAvailable = rrss;
+        parameters.multiLanguage = multiLanguage;
+        parameters.freeTextNumberOfFields = freeTexts;
+        parameters.minimumOrderQuantity = minimumQuantity;
+        parameters.allowSelectDigitalBrochure = digital;
+        parameters.allowNotSelectPaperBrouchure = true;
+        parameters.withOptionUploadMenu = false;
+        openKind(type);
+        auto screen = makeScreen();
+
+        QCOMPARE(screen->webSiteTextField->parentWidget()->isHidden(), hidden[0]);
+        QCOMPARE(screen->secondLanguagePicker->parentWidget()->isHidden(), hidden[1]);
+        QCOMPARE(screen->secondFreeTextField->isHidden(), hidden[2]);
+        QCOMPARE(screen->thirdFreeTextField->isHidden(), hidden[3]);
+        QCOMPARE(screen->inclideQRStackView->isHidden(), hidden[4]);
+        QCOMPARE(screen->paperBrochureStackView->isHidden(), hidden[5]);
+        QCOMPARE(screen->digitalBrochureStackView->isHidden(), hidden[6]);
+        QCOMPARE(screen->freeTextLabel->text(), freeTextTitle);
+        QCOMPARE(screen->papeBrochureLabel->text(), paperTitle);
+        QCOMPARE(TileAppearance::arrangedSubviews(screen->blackboardFormatTypeElementsRowStack).isEmpty(),
+                 type != BrochureType::chalkboard);
+        // The orientation pane belongs to blackboards only.
+        QCOMPARE(screen->orientationPaneStackView->isHidden(), type != BrochureType::chalkboard || minimumQuantity == 0);
+    }
+
+    void languagesOfTheKindInPositionOrder()
+    {
+        auto screen = makeScreen();
+        // Castellano (1) and Inglés (3) are offered for beer menus; Català has no order type.
+        QCOMPARE(screen->firstLanguagePicker->count(), 2);
+        QCOMPARE(screen->firstLanguagePicker->itemText(0), QStringLiteral("Castellano"));
+        QCOMPARE(screen->secondLanguagePicker->count(), 3);
+        QCOMPARE(screen->secondLanguagePicker->itemText(0), QStringLiteral("Sin selección"));
+    }
+
+    void secondPriceViewsGoneForAKindWithoutIt()
+    {
+        fixture->brochures().types[0].isSecondBrochuresPriceAllowed = false;
+        openKind(BrochureType::beer);
+        order->selectSecondPriceType(PriceType::terrace);
+        auto screen = makeScreen();
+        QVERIFY(!screen->secondPriceTextIsSelectedSwitch);
+        screen->saveSelectionsToOrder();
+        QVERIFY(order->selectedSecondPriceIdentifier == std::nullopt);
+    }
+
+    void customerCodeLabelsFollowTheLogin()
+    {
+        fixture->login->customerCodeRequired = true;
+        fixture->login->customerCodeBlocked = true;
+        auto screen = makeScreen();
+        QCOMPARE(screen->orvoLabel->text(), QStringLiteral("Código cliente*"));
+        QVERIFY(screen->orvoAviseLabel->text().startsWith(QStringLiteral("Si no introduces el código cliente REAL")));
+        QVERIFY(!screen->orvoTextField->isEnabled());
+    }
+
+    void uploadNoticeOncePerOrder()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = true;
+        fixture->parameters(BrochureType::beer).messageOptionUploadMenu = QStringLiteral("Sube tu carta en PDF");
+        openKind(BrochureType::beer);
+        makeScreen();
+        QCOMPARE(alerts->count(), 1);
+        QCOMPARE(alerts->last().title(), QStringLiteral("Información"));
+        QCOMPARE(alerts->last().message(), QStringLiteral("Sube tu carta en PDF"));
+        makeScreen();
+        QCOMPARE(alerts->count(), 1);
+    }
+
+    void readBackAndShowAgain()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        Customer before;
+        before.id = 77;
+        before.typeName = QStringLiteral("Bar");
+        before.commentImageLogo = QStringLiteral("logo nuevo");
+        before.name = QStringLiteral("old");
+        order->customerInformation = before;
+        auto screen = makeScreen();
+
+        const QList<QLineEdit *> fields{screen->orvoTextField, screen->establishmentNameTextField,
+                                        screen->contactNameTextField, screen->contactEmailTextField,
+                                        screen->contactTelephoneTextField, screen->provinceTextField,
+                                        screen->municipalityTextField, screen->postalCodeTextField,
+                                        screen->localPhoneTextField, screen->webSiteTextField,
+                                        screen->facebookTextField, screen->twitterTextField,
+                                        screen->instagramTextField, screen->firstFreeTextField,
+                                        screen->secondFreeTextField, screen->thirdFreeTextField};
+        for (int i = 0; i < fields.size(); ++i)
+            fields[i]->setText(QStringLiteral(" valor %1 ").arg(i));
+        screen->secondFreeTextField->clear();
+        screen->firstLanguagePicker->setCurrentIndex(1);
+        screen->secondLanguagePicker->setCurrentIndex(1);
+        screen->secondPriceTextIsSelectedSwitch->setChecked(true);
+        screen->priceTypePicker->setCurrentIndex(2);
+        screen->includeQRSwitch->setChecked(true);
+        screen->saveSelectionsToOrder();
+
+        const Customer &after = *order->customerInformation;
+        QVERIFY(after.orvo == QStringLiteral(" valor 0 "));
+        QVERIFY(after.name == QStringLiteral(" valor 1 "));
+        QVERIFY(after.freeText2 == QString(""));
+        QVERIFY(after.freeText3 == QStringLiteral(" valor 15 "));
+        QVERIFY(after.id == std::nullopt);
+        QVERIFY(after.typeName == std::nullopt);
+        QVERIFY(after.commentImageLogo == QStringLiteral("logo nuevo"));
+        QVERIFY(order->selectedLanguages()->main == 2);
+        QVERIFY(order->selectedLanguages()->secondary == 1);
+        QVERIFY(order->selectedSecondPriceIdentifier == PriceType(3));
+        QVERIFY(order->showQrOtherMenu);
+
+        auto shown = makeScreen();
+        for (int i = 0; i < fields.size(); ++i) {
+            QLineEdit *field = shown->findChild<QLineEdit *>(fields[i]->objectName());
+            QCOMPARE(field->text(), fields[i]->text());
+        }
+        QCOMPARE(shown->firstLanguagePicker->currentIndex(), 1);
+        QCOMPARE(shown->secondLanguagePicker->currentIndex(), 1);
+        QVERIFY(shown->secondPriceTextIsSelectedSwitch->isChecked());
+        QCOMPARE(shown->priceTypePicker->currentIndex(), 2);
+    }
+
+    void untouchedFormWithoutCustomerGivesEmptyTexts()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        auto screen = makeScreen();
+        QVERIFY(screen->orvoTextField->text().isEmpty());
+        screen->saveSelectionsToOrder();
+        QVERIFY(order->customerInformation);
+        QVERIFY(order->customerInformation->name == QString(""));
+        QVERIFY(order->customerInformation->contact == QString(""));
+        QVERIFY(order->customerInformation->imageLogo == std::nullopt);
+        // With the switch off, the second price is cleared whatever the picker shows.
+        QVERIFY(order->selectedSecondPriceIdentifier == std::nullopt);
+    }
+
+    void customerLookupFillsTheForm()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        const QString logo = *customerLogoText(sampleLogo());
+        const QByteArray body = QStringLiteral(
+                                    "[{\"id\":7,\"name\":\"Bar Pepe\",\"cod_orvo\":\"ORV-7\",\"email\":\"p@example.com\","
+                                    "\"placeProvinceName\":\"Sevilla\",\"free_text_1\":\"Tapas\",\"image_logo\":\"%1\","
+                                    "\"brands\":[3,4],\"products\":[301]},{\"id\":8,\"name\":\"Otro\"}]")
+                                    .arg(logo)
+                                    .toUtf8();
+        peer->script(QStringLiteral("/api/customers"), ScriptedAnswer::json(200, body));
+        auto screen = makeScreen();
+        screen->contactNameTextField->setText(QStringLiteral("typed before"));
+        screen->didSelectCustomer(7);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"), 5000);
+        QCOMPARE(screen->orvoTextField->text(), QStringLiteral("ORV-7"));
+        QCOMPARE(screen->provinceTextField->text(), QStringLiteral("Sevilla"));
+        QCOMPARE(screen->contactNameTextField->text(), QString());
+        QCOMPARE(screen->firstFreeTextField->text(), QStringLiteral("Tapas"));
+        QVERIFY(!screen->imageLogo->isHidden());
+        QVERIFY(screen->attachLogoImageButton->isHidden());
+        QVERIFY(screen->priorityBrandIdentifiers == QList<qint64>({3, 4}));
+        const auto requests = peer->requestsTo(QStringLiteral("/api/customers"));
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests.first().queryItems().contains(qMakePair(QStringLiteral("id"), QStringLiteral("7"))));
+
+        screen->saveSelectionsToOrder();
+        QVERIFY(order->customerInformation->priorityProductIdentifiers == QList<qint64>({301}));
+        QCOMPARE(customerLogoImage(*order->customerInformation->imageLogo)->convertToFormat(QImage::Format_ARGB32),
+                 sampleLogo());
+    }
+
+    void customerLookupOutcomes_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("offline") << false << 200 << QByteArray("[]") << "Error" << "No hay conexión a internet.";
+        QTest::newRow("no customer") << true << 200 << QByteArray("[]") << "Información"
+                                     << "No se ha encontrado ningún cliente.\nDeberás completar la información para "
+                                        "este Punto de Venta en esta pantalla.";
+        QTest::newRow("server error") << true << 500 << QByteArray("{\"msg\":\"Fallo\"}") << "Incidencia" << QString();
+    }
+    void customerLookupOutcomes()
+    {
+        QFETCH(bool, online);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        peer->script(QStringLiteral("/api/customers"), ScriptedAnswer::json(status, body));
+        auto screen = makeScreen();
+        screen->isConnectedToNetwork = [online] { return online; };
+        screen->orvoTextField->setText(QStringLiteral("kept"));
+        screen->didSelectCustomer(9);
+        QTRY_VERIFY_WITH_TIMEOUT(alerts->count() == 1, 5000);
+        QCOMPARE(alerts->last().title(), title);
+        if (!message.isEmpty())
+            QCOMPARE(alerts->last().message(), message);
+        QCOMPARE(screen->orvoTextField->text(), QStringLiteral("kept"));
+        QCOMPARE(peer->requestsTo(QStringLiteral("/api/customers")).size(), online ? 1 : 0);
+    }
+
+    void previewAddressEncodesTheCode()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        auto screen = makeScreen();
+        screen->orvoTextField->setText(QStringLiteral("A&h=B C+1"));
+        const auto url = screen->previewAddress();
+        QVERIFY(url);
+        QCOMPARE(url->toString(QUrl::RemoveQuery), peer->baseAddress() + QStringLiteral("/api/menu-online"));
+        QCOMPARE(url->query(QUrl::FullyEncoded), QStringLiteral("x=41&t=tok%2Ben%2F1&h=A%26h%3DB%20C%2B1"));
+        const QUrlQuery query(*url);
+        QCOMPARE(query.queryItems().size(), 3);
+        QCOMPARE(query.queryItems().at(0).first, QStringLiteral("x"));
+        QCOMPARE(query.queryItems().at(2).first, QStringLiteral("h"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("h"), QUrl::FullyDecoded), QStringLiteral("A&h=B C+1"));
+    }
+
+    void previewWithoutCodeAlerts()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        auto screen = makeScreen();
+        screen->previewButton->click();
+        QCOMPARE(alerts->count(), 1);
+        QCOMPARE(alerts->last().title(), QStringLiteral("Atencion"));
+        QCOMPARE(alerts->last().message(), QStringLiteral("Has de informar de un código cliente."));
+        QCOMPARE(alerts->last().buttonTitles(), QStringList{QStringLiteral("Ok")});
+        QVERIFY(!screen->presentedViewController());
+    }
+
+    void logoPickedFromAFileRoundTrips()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        order->customerInformation = Customer{};
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("logo.png"));
+        QVERIFY(sampleLogo().save(path));
+        auto screen = makeScreen();
+        QVERIFY(screen->imageLogo->isHidden());
+        QCOMPARE(screen->attachLogoLabel->text(), QStringLiteral("Añadir logotipo"));
+
+        screen->searchLogoInGallery();
+        QFileDialog *picker = screen->imagePicker();
+        QVERIFY(picker);
+        picker->selectFile(path);
+        QVERIFY(QMetaObject::invokeMethod(picker, "accept", Qt::DirectConnection));
+
+        const QString stored = order->customerInformation->imageLogo.value_or(QString());
+        QVERIFY(stored.startsWith(QStringLiteral("data:image/png;base64,")));
+        QCOMPARE(customerLogoImage(stored)->convertToFormat(QImage::Format_ARGB32), sampleLogo());
+        QVERIFY(!screen->imageLogo->isHidden());
+        QVERIFY(screen->attachLogoImageButton->isHidden());
+        QVERIFY(!screen->removeImageLogoButton->isHidden());
+        QCOMPARE(screen->attachLogoLabel->text(), QStringLiteral("Logotipo"));
+
+        screen->saveSelectionsToOrder();
+        QVERIFY(order->customerInformation->imageLogo == stored);
+
+        screen->removeImageLogoButton->click();
+        QVERIFY(order->customerInformation->imageLogo == std::nullopt);
+        QVERIFY(screen->imageLogo->isHidden());
+        QCOMPARE(screen->attachLogoLabel->text(), QStringLiteral("Añadir logotipo"));
+    }
+
+    void brokenLogoTextShowsNoPicture()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        Customer customer;
+        customer.imageLogo = QStringLiteral("data:image/png;base64,@@not base64@@");
+        order->customerInformation = customer;
+        auto screen = makeScreen();
+        QVERIFY(screen->imageLogo->isHidden());
+        QVERIFY(!screen->attachLogoImageButton->isHidden());
+    }
+
+    void digitalWithPaperAsksForPrintedQrs()
+    {
+        auto &parameters = fixture->parameters(BrochureType::beer);
+        parameters.withOptionUploadMenu = false;
+        parameters.allowSelectDigitalBrochure = true;
+        parameters.allowNotSelectPaperBrouchure = true;
+        parameters.withDigitalMenuMaterial = true;
+        openKind(BrochureType::beer);
+        order->includeDigitalBrochureTmp = false;
+        order->includePaperBrochureTmp = true;
+        auto screen = makeScreen();
+        QVERIFY(screen->paperBrochureSwitch->isChecked());
+        QVERIFY(!screen->digitalBrochureSwitch->isChecked());
+        screen->digitalBrochureSwitch->click();
+        QVERIFY(screen->digitalBrochureDemandSwitch->isChecked());
+        QCOMPARE(alerts->count(), 1);
+        QCOMPARE(alerts->last().message(), BrochureConfigurationViewController::messageToShowDemand);
+        QVERIFY(order->includeDigitalBrochure);
+        QVERIFY(order->printDigitalBrochure);
+
+        // Paper off hides the print formats.
+        QVERIFY(screen->showMenuFormatPrint);
+        QVERIFY(!screen->menuFormatPrintPaneStackView->isHidden());
+        screen->paperBrochureSwitch->click();
+        QVERIFY(!order->includePaperBrochure);
+        QVERIFY(screen->menuFormatPrintPaneStackView->isHidden());
+    }
+};
+
+QTEST_MAIN(TestBrochureConfiguration)
+#include "tst_brochureconfiguration.moc"
