@@ -8,7 +8,7 @@
 #include "model/catalogue/Validations.h"
 #include "platform/location/LocationTypes.h"
 #include "app/shared/CustomerSearchViewController.h"
-#include "app/shared/FormKeyboardViewController.h"
+#include "app/launch/FormKeyboardViewController.h"
 
 #include <QImage>
 #include <QList>
