@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brochure/flow/menu/SerializeAutoSave.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/tiles/SelectableFormat.h"
 #include "brochure/flow/tiles/SelectableFormatType.h"
@@ -37,7 +38,8 @@ class BrochureConfigurationViewController : public FormKeyboardViewController,
                                             public CustomerSearchViewControllerDelegate,
                                             public SelectMenuFormatPrintDelegate,
                                             public SelectFormatTypeDelegate,
-                                            public SelectFormatDelegate {
+                                            public SelectFormatDelegate,
+                                            public SerializeAutoSave {
     Q_OBJECT
 public:
     static inline const QString storyboardName = QStringLiteral("Brochures");
@@ -132,7 +134,7 @@ public:
     bool secondPriceAllowed(BrochureType brochureType);
     // Puts the order into the form; reads the form back into the order.
     void restoreSelectionsFromOrder();
-    void saveSelectionsToOrder();
+    void saveSelectionsToOrder() override;
     void showLogoControls(bool imageHidden, bool attachHidden, bool removeHidden);
     void reloadBlackboardTypePicker(std::optional<qint64> formatTypeId);
     void buildOrientationTiles(std::optional<qint64> formatTypeId);
