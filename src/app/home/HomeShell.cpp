@@ -1,4 +1,5 @@
 #include "app/home/HomeShell.h"
+#include "app/shared/RequestErrors.h"
 
 #include "core/NetworkManager.h"
 #include "platform/ui/AppWindow.h"
@@ -86,10 +87,7 @@ void setScreenSwitcher(ScreenSwitcher switcher)
 
 RequestErrorInfo requestErrorInfo(const NetworkError &error)
 {
-    if (const auto *update = std::get_if<ServerResponseError>(&error))
-        return RequestErrorInfo{update->errorMessage, UpdateNeeded{update->errorMessage, update->updateLink}};
-    const auto &failure = std::get<http::HttpError>(error);
-    return RequestErrorInfo{failure.description.isEmpty() ? failure.toString() : failure.description, std::nullopt};
+    return ::requestErrorInfo(error);
 }
 
 }

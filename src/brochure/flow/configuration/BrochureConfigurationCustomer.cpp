@@ -1,5 +1,6 @@
 // The configuration form's two fill-ins: the customer found by the search, and the
 // address where the device stands.
+#include "app/shared/RequestErrors.h"
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
 #include "app/location/ReverseLocationManager.h"
@@ -12,18 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-
-namespace {
-
-RequestErrorInfo requestErrorInfo(const NetworkError &error)
-{
-    if (const auto *update = std::get_if<ServerResponseError>(&error))
-        return RequestErrorInfo{update->errorMessage, UpdateNeeded{update->errorMessage, update->updateLink}};
-    const auto &failure = std::get<http::HttpError>(error);
-    return RequestErrorInfo{failure.description.isEmpty() ? failure.toString() : failure.description, std::nullopt};
-}
-
-}
 
 std::pair<QString, QString> BrochureConfigurationViewController::customerSearchPrefill() const
 {
