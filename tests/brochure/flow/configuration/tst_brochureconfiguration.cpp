@@ -1,6 +1,7 @@
 #include "brochure/editing/EditingFixture.h"
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "brochure/flow/tiles/TileAppearance.h"
+#include "app/location/ReverseLocationManager.h"
 #include "core/NetworkManager.h"
 #include "model/brochure/CustomerLogo.h"
 #include "platform/ui/AppWindow.h"
@@ -446,6 +447,41 @@ private slots:
         screen->paperBrochureSwitch->click();
         QVERIFY(!order->includePaperBrochure);
         QVERIFY(screen->menuFormatPrintPaneStackView->isHidden());
+    }
+    // No position service runs on these machines: the fakes of the location layer stand in.
+    void locationFillsTheAddressAfterConfirmation()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        FakePositionSource *source = nullptr;
+        std::shared_ptr<FakeReverseGeocoder> geocoder = std::make_shared<FakeReverseGeocoder>();
+        ReverseLocationManager::setServicesFactory([&source, geocoder] {
+            auto fake = std::make_unique<FakePositionSource>();
+            source = fake.get();
+            return ReverseLocationManager::Services{std::move(fake), geocoder};
+        });
+        auto screen = makeScreen();
+        screen->locationManager();
+        QVERIFY(source);
+        source->failWith(LocationError{LocationError::Code::denied, QStringLiteral("denied")});
+        source->answerWith(QGeoCoordinate(40.42, -3.70));
+        Placemark placemark;
+        placemark.addressDictionary = {{Placemark::zipKey, QStringLiteral("28001")},
+                                       {Placemark::stateKey, QStringLiteral("Madrid")},
+                                       {Placemark::cityKey, QStringLiteral("Madrid")}};
+        geocoder->answers.append(FakeReverseGeocoder::Answer{{placemark}, std::nullopt});
+
+        screen->locationButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(alerts->open(), 5000);
+        QCOMPARE(alerts->last().title(), QStringLiteral("Error"));
+        QVERIFY(alerts->tap(QStringLiteral("Reintentar")));
+        QTRY_COMPARE_WITH_TIMEOUT(alerts->count(), 2, 5000);
+        QCOMPARE(alerts->last().title(), QStringLiteral("¿Desea utilizar la siguiente ubicación?"));
+        QCOMPARE(alerts->last().message(), QStringLiteral("28001, Madrid, Madrid"));
+        QVERIFY(alerts->tap(QStringLiteral("Sí")));
+        QCOMPARE(screen->postalCodeTextField->text(), QStringLiteral("28001"));
+        QCOMPARE(screen->provinceTextField->text(), QStringLiteral("Madrid"));
+        QCOMPARE(screen->municipalityTextField->text(), QStringLiteral("Madrid"));
+        ReverseLocationManager::setServicesFactory({});
     }
 };
 
