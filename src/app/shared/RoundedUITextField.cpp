@@ -126,7 +126,9 @@ void RoundedUITextField::paintEvent(QPaintEvent *event)
 {
     // The field's own square panel is transparent (see the constructor); the pill takes
     // the fill a text field would have here.
-    const QBrush fill = parentWidget() ? parentWidget()->palette().base() : QApplication::palette().base();
+    const QBrush fill = m_backgroundColor       ? QBrush(*m_backgroundColor)
+                        : parentWidget()        ? parentWidget()->palette().base()
+                                                : QApplication::palette().base();
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -138,6 +140,12 @@ void RoundedUITextField::paintEvent(QPaintEvent *event)
         painter.drawPath(path);
     }
     QLineEdit::paintEvent(event);
+}
+
+void RoundedUITextField::setBackgroundColor(const std::optional<QColor> &color)
+{
+    m_backgroundColor = color;
+    update();
 }
 
 void RoundedUITextField::setShouldChangeText(std::function<bool(const QString &)> check)

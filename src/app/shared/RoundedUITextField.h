@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include <QToolButton>
 
@@ -38,6 +39,11 @@ public:
     qreal cornerRadius() const { return m_cornerRadius; }
     qreal borderWidth() const { return m_borderWidth; }
 
+    // The pill's own fill (a field that cannot be typed into is greyed); without one it
+    // takes the fill a text field has on its parent.
+    std::optional<QColor> backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const std::optional<QColor> &color);
+
     // Where the text goes, not being edited and being edited.
     QRect textRectForBounds(const QRect &bounds) const;
     QRect editingRectForBounds(const QRect &bounds) const;
@@ -66,4 +72,5 @@ private:
     QPointer<QToolButton> m_actionButton;
     qreal m_cornerRadius = 0;
     qreal m_borderWidth = 0;
+    std::optional<QColor> m_backgroundColor;
 };

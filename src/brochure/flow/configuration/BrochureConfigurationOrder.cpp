@@ -13,14 +13,14 @@ namespace {
 
 // The sixteen text fields and their customer fields, in the order the form shows them.
 struct TextBinding {
-    QLineEdit *BrochureConfigurationViewController::*field;
+    RoundedUITextField *BrochureConfigurationViewController::*field;
     // Read the customer's value; write one back (an absent value where the record allows it).
     std::function<std::optional<QString>(const Customer &)> read;
     std::function<void(Customer &, const QString &)> write;
 };
 
 template <class Member>
-TextBinding optionalText(QLineEdit *BrochureConfigurationViewController::*field, Member member)
+TextBinding optionalText(RoundedUITextField *BrochureConfigurationViewController::*field, Member member)
 {
     return {field, [member](const Customer &c) { return c.*member; },
             [member](Customer &c, const QString &text) { c.*member = text; }};

@@ -1,11 +1,14 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
+#include "app/home/HomeShell.h"
 #include "app/location/ReverseLocationManager.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewTags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,11 +42,12 @@ QWidget *makeRow(QWidget *parent, const QString &name, bool vertical = false)
     return row;
 }
 
-QLineEdit *makeField(QWidget *parent, const QString &name, int tag)
+RoundedUITextField *makeField(QWidget *parent, const QString &name, int tag)
 {
-    auto *field = new QLineEdit(parent);
+    auto *field = new RoundedUITextField(parent);
     field->setObjectName(name);
-    field->setProperty("tag", tag);
+    field->setMinimumHeight(36);
+    ViewTags::setTag(field, tag);
     return field;
 }
 
@@ -69,7 +73,7 @@ BrochureConfigurationViewController::BrochureConfigurationViewController(QWidget
     : FormKeyboardViewController(parent),
       session(BrochureCatalogueSource::session()),
       orderSource([] { return BrochureIntermediateData::shared(); }),
-      isConnectedToNetwork([] { return NetworkManager::isConnectedToNetwork(); })
+      isConnectedToNetwork([] { return HomeShell::isConnectedToNetwork(); })
 {
     registerSegue(previewSegueIdentifier, SegueKind::Present, [] { return new WebPreviewViewController; });
     registerSegue(customerSearchIdentifier, SegueKind::Present, [] { return new CustomerSearchViewController; });
@@ -250,20 +254,8 @@ void BrochureConfigurationViewController::loadView()
     form->addWidget(previewButton);
     form->addStretch(1);
 
-    // The return key walks the fields in the order of entry, then closes the keyboard.
-    const QList<QLineEdit *> fields = content->findChildren<QLineEdit *>();
-    for (QLineEdit *field : fields) {
-        connect(field, &QLineEdit::returnPressed, this, [this, field, fields] {
-            const int next = field->property("tag").toInt() + 1;
-            for (QLineEdit *other : fields) {
-                if (other->property("tag").toInt() == next && other->isEnabled()) {
-                    other->setFocus();
-                    return;
-                }
-            }
-            field->clearFocus();
-        });
-    }
+    for (RoundedUITextField *field : content->findChildren<RoundedUITextField *>())
+        connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
 
     connect(secondPriceTextIsSelectedSwitch, &QCheckBox::clicked, this, [this] { isSecondPriceAllowed(); });
     connect(paperBrochureSwitch, &QCheckBox::clicked, this, [this] { switchPaperBrochure(); });
@@ -362,7 +354,7 @@ void BrochureConfigurationViewController::viewDidLoad()
         const bool required = login && login->customerCodeRequired.value_or(false);
         if (blocked) {
             orvoTextField->setEnabled(false);
-            orvoTextField->setStyleSheet(QStringLiteral("background-color: rgb(142, 142, 147);"));
+            orvoTextField->setBackgroundColor(QColor(142, 142, 147));
         }
         orvoLabel->setText(required ? QStringLiteral("Código cliente*") : QStringLiteral("Código cliente"));
         orvoAviseLabel->setText(required
@@ -426,6 +418,11 @@ void BrochureConfigurationViewController::settleDependentViews()
     isSecondPriceAllowed();
     updatePaperDependentViews(paperBrochureSwitch->isChecked(), false);
     updateDigitalOptions(false);
+}
+
+bool BrochureConfigurationViewController::textFieldShouldReturn(QLineEdit *field)
+{
+    return Alerts::focusNextTextField(this, field);
 }
 
 void BrochureConfigurationViewController::showFreeTextFields(qint64 count)

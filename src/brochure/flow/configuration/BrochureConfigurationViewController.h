@@ -10,6 +10,7 @@
 #include "platform/location/LocationTypes.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/RoundedUITextField.h"
 
 #include <QImage>
 #include <QList>
@@ -59,25 +60,25 @@ public:
     // --- Outlets, by group ----------------------------------------------------------------
     QLabel *orvoLabel = nullptr;
     QLabel *orvoAviseLabel = nullptr;
-    QLineEdit *orvoTextField = nullptr;
-    QLineEdit *establishmentNameTextField = nullptr;
-    QLineEdit *contactNameTextField = nullptr;
-    QLineEdit *contactEmailTextField = nullptr;
-    QLineEdit *contactTelephoneTextField = nullptr;
-    QLineEdit *provinceTextField = nullptr;
-    QLineEdit *municipalityTextField = nullptr;
-    QLineEdit *postalCodeTextField = nullptr;
-    QLineEdit *localPhoneTextField = nullptr;
-    QLineEdit *webSiteTextField = nullptr;
-    QLineEdit *facebookTextField = nullptr;
-    QLineEdit *twitterTextField = nullptr;
-    QLineEdit *instagramTextField = nullptr;
+    RoundedUITextField *orvoTextField = nullptr;
+    RoundedUITextField *establishmentNameTextField = nullptr;
+    RoundedUITextField *contactNameTextField = nullptr;
+    RoundedUITextField *contactEmailTextField = nullptr;
+    RoundedUITextField *contactTelephoneTextField = nullptr;
+    RoundedUITextField *provinceTextField = nullptr;
+    RoundedUITextField *municipalityTextField = nullptr;
+    RoundedUITextField *postalCodeTextField = nullptr;
+    RoundedUITextField *localPhoneTextField = nullptr;
+    RoundedUITextField *webSiteTextField = nullptr;
+    RoundedUITextField *facebookTextField = nullptr;
+    RoundedUITextField *twitterTextField = nullptr;
+    RoundedUITextField *instagramTextField = nullptr;
     QComboBox *firstLanguagePicker = nullptr;
     QComboBox *secondLanguagePicker = nullptr;
     QLabel *freeTextLabel = nullptr;
-    QLineEdit *firstFreeTextField = nullptr;
-    QLineEdit *secondFreeTextField = nullptr;
-    QLineEdit *thirdFreeTextField = nullptr;
+    RoundedUITextField *firstFreeTextField = nullptr;
+    RoundedUITextField *secondFreeTextField = nullptr;
+    RoundedUITextField *thirdFreeTextField = nullptr;
     QCheckBox *secondPriceTextIsSelectedSwitch = nullptr;
     QComboBox *priceTypePicker = nullptr;
     QPushButton *attachLogoImageButton = nullptr;
@@ -151,6 +152,8 @@ public:
     void removeImageButonAction();
     void previewAction();
     void locateDeviceAndFillFields();
+    // The return key: on to the field tagged next, or the keyboard closes after the last.
+    bool textFieldShouldReturn(QLineEdit *field);
     // The customer chosen in the customer search: looked up and copied into the form.
     void didSelectCustomer(qint64 identifier) override;
     // What the customer search opens with: the code and the name typed so far.

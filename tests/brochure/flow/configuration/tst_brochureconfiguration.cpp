@@ -2,10 +2,15 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "app/location/ReverseLocationManager.h"
+#include "app/preview/PreviewWebView.h"
+#include "app/preview/WebPreviewViewController.h"
+#include "app/shared/CustomerSearchViewController.h"
 #include "core/NetworkManager.h"
 #include "model/brochure/CustomerLogo.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/RecordingAlertPresenter.h"
+#include "platform/ui/UrlOpener.h"
+#include "platform/ui/ViewTags.h"
 #include "support/BackofficePeer.h"
 
 #include <QCheckBox>
@@ -200,6 +205,30 @@ private slots:
         QCOMPARE(screen->orvoLabel->text(), QStringLiteral("Código cliente*"));
         QVERIFY(screen->orvoAviseLabel->text().startsWith(QStringLiteral("Si no introduces el código cliente REAL")));
         QVERIFY(!screen->orvoTextField->isEnabled());
+        QVERIFY(screen->orvoTextField->backgroundColor() == QColor(142, 142, 147));
+    }
+
+    void returnKeyWalksTheRoundedFieldsInOrderOfEntry()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        auto screen = makeScreen();
+        const QList<RoundedUITextField *> order{
+            screen->orvoTextField,          screen->establishmentNameTextField, screen->contactNameTextField,
+            screen->contactEmailTextField,  screen->contactTelephoneTextField,  screen->provinceTextField,
+            screen->municipalityTextField,  screen->postalCodeTextField,        screen->localPhoneTextField,
+            screen->webSiteTextField,       screen->facebookTextField,          screen->twitterTextField,
+            screen->instagramTextField,     screen->firstFreeTextField,         screen->secondFreeTextField,
+            screen->thirdFreeTextField};
+        for (qsizetype i = 0; i < order.size(); ++i)
+            QCOMPARE(ViewTags::tag(order[i]), int(i + 1));
+        order.first()->setFocus();
+        for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+            QTest::keyClick(order[i], Qt::Key_Return);
+            QCOMPARE(screen->window()->focusWidget(), order[i + 1]);
+        }
+        // After the last field the keyboard closes.
+        QVERIFY(!screen->textFieldShouldReturn(order.last()));
+        QVERIFY(screen->window()->focusWidget() != order.last());
     }
 
     void uploadNoticeOncePerOrder()
@@ -374,6 +403,79 @@ private slots:
         QCOMPARE(alerts->last().message(), QStringLiteral("Has de informar de un código cliente."));
         QCOMPARE(alerts->last().buttonTitles(), QStringList{QStringLiteral("Ok")});
         QVERIFY(!screen->presentedViewController());
+    }
+
+    // The online page is fetched from the peer as the preview screen fetches any page;
+    // an answer that is no document goes on to the browser.
+    void previewOpensTheOnlineMenuOfTheTypedCode()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        auto opener = std::make_shared<RecordingUrlOpener>();
+        UrlOpener::setShared(opener);
+        peer->script(QStringLiteral("/api/menu-online"),
+                     ScriptedAnswer{200, "<html><body>Carta online</body></html>", 0, "text/html"});
+        auto screen = makeScreen();
+        screen->orvoTextField->setText(QStringLiteral("ORV 7"));
+        QTest::mouseClick(screen->previewButton, Qt::LeftButton);
+
+        auto *preview = qobject_cast<WebPreviewViewController *>(screen->presentedViewController());
+        QVERIFY(preview);
+        QVERIFY(preview->previewUrl() == screen->previewAddress());
+        QTRY_COMPARE_WITH_TIMEOUT(peer->requestsTo(QStringLiteral("/api/menu-online")).size(), 1, 5000);
+        const RecordedRequest request = peer->requestsTo(QStringLiteral("/api/menu-online")).first();
+        using Items = QList<QPair<QString, QString>>;
+        QCOMPARE(request.queryItems(), (Items{{QStringLiteral("x"), QStringLiteral("41")},
+                                              {QStringLiteral("t"), QStringLiteral("tok+en/1")},
+                                              {QStringLiteral("h"), QStringLiteral("ORV 7")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(opener->opened.size(), 1, 5000);
+        QCOMPARE(opener->opened.first(), *screen->previewAddress());
+        QCOMPARE(preview->webView()->content(), PreviewWebView::Content::externalPage);
+        QCOMPARE(alerts->count(), 0);
+        UrlOpener::setShared(nullptr);
+    }
+
+    void customerSearchOpensWithTheTypedTextsAndAPickFillsTheForm()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        // One address answers both the search (by criteria) and the lookup (by identifier).
+        peer->setFallback([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+            if (request.path != QStringLiteral("/api/customers"))
+                return std::nullopt;
+            const auto items = request.queryItems();
+            const bool byIdentifier = std::any_of(items.begin(), items.end(),
+                                                  [](const auto &item) { return item.first == QStringLiteral("id"); });
+            if (byIdentifier)
+                return ScriptedAnswer::json(200, "[{\"id\":7,\"name\":\"Bar Pepe\",\"cod_orvo\":\"ORV-7\","
+                                                 "\"placeLocality\":\"Triana\",\"brands\":[2]}]");
+            return ScriptedAnswer::json(200, "[{\"id\":7,\"name\":\"Bar Pepe\",\"cod_orvo\":\"ORV-7\"},"
+                                             "{\"id\":8,\"name\":\"Bar Paco\",\"cod_orvo\":\"ORV-8\"}]");
+        });
+        auto screen = makeScreen();
+        screen->orvoTextField->setText(QStringLiteral("ORV"));
+        screen->establishmentNameTextField->setText(QStringLiteral("Bar"));
+        QTest::mouseClick(screen->customerSearchButton, Qt::LeftButton);
+
+        QPointer<CustomerSearchViewController> search =
+            qobject_cast<CustomerSearchViewController *>(screen->presentedViewController());
+        QVERIFY(search);
+        QCOMPARE(search->customerCodeTextField->text(), QStringLiteral("ORV"));
+        QCOMPARE(search->customerNameTextField->text(), QStringLiteral("Bar"));
+        QTRY_COMPARE_WITH_TIMEOUT(search->customers.size(), 2, 5000);
+        const auto criteria = peer->requestsTo(QStringLiteral("/api/customers")).first().queryItems();
+        QVERIFY(criteria.contains(qMakePair(QStringLiteral("orvo"), QStringLiteral("ORV"))));
+        QVERIFY(criteria.contains(qMakePair(QStringLiteral("name"), QStringLiteral("Bar"))));
+
+        TableViewCell *row = search->customerTable->cellForRowAt({0, 0});
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"), 5000);
+        QCOMPARE(screen->orvoTextField->text(), QStringLiteral("ORV-7"));
+        QCOMPARE(screen->municipalityTextField->text(), QStringLiteral("Triana"));
+        QVERIFY(screen->priorityBrandIdentifiers == QList<qint64>({2}));
+        QVERIFY(!screen->presentedViewController());
+        const auto lookup = peer->requestsTo(QStringLiteral("/api/customers")).last().queryItems();
+        QVERIFY(lookup.contains(qMakePair(QStringLiteral("id"), QStringLiteral("7"))));
+        peer->setFallback({});
     }
 
     void logoPickedFromAFileRoundTrips()
