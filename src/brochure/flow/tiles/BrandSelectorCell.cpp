@@ -1,5 +1,7 @@
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 
+#include "app/shared/SharedImages.h"
+#include "app/shared/SharedViews.h"
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "platform/images/ImageDownloader.h"
@@ -24,19 +26,26 @@ QWidget *makeStack(QWidget *parent, const QString &name, bool vertical)
 void setNamedImage(QLabel *icon, const QString &name)
 {
     icon->setProperty("imageName", name);
-    icon->setPixmap(QPixmap(QStringLiteral(":/resources/images/%1.png").arg(name)));
+    icon->setPixmap(SharedImages::named(name));
 }
 
 }
 
-BrandSelectorCell::BrandSelectorCell(QWidget *parent) : QWidget(parent)
+BrandSelectorCell::BrandSelectorCell(QWidget *parent) : TableViewCell(parent)
 {
-    auto *layout = new QHBoxLayout(this);
+    // The brand's own views take the place of the plain cell's text line.
+    textLabel()->hide();
+    auto *layout = static_cast<QBoxLayout *>(this->layout());
     auto *brandColumn = makeStack(this, QStringLiteral("brandColumn"), true);
-    priorityContainer = makeStack(brandColumn, QStringLiteral("priorityContainer"), false);
-    priorityContainer->setStyleSheet(QStringLiteral("QWidget#priorityContainer { border-radius: 18px; }"));
+    priorityContainer = new RoundedUIView(brandColumn);
+    priorityContainer->setObjectName(QStringLiteral("priorityContainer"));
+    priorityContainer->setBackgroundColor(QColor(255, 255, 255, 40));
+    auto *badgeLayout = new QHBoxLayout(priorityContainer);
+    badgeLayout->setContentsMargins(8, 4, 8, 4);
     priorityProductBadgeImageView = new QLabel(priorityContainer);
-    priorityContainer->layout()->addWidget(priorityProductBadgeImageView);
+    priorityProductBadgeImageView->setPixmap(
+        SharedImages::named(QStringLiteral("picos")).scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    badgeLayout->addWidget(priorityProductBadgeImageView, 0, Qt::AlignCenter);
     brandImage = new QLabel(brandColumn);
     brandImage->setAlignment(Qt::AlignCenter);
     brandLabel = new QLabel(brandColumn);
@@ -86,6 +95,7 @@ QString BrandSelectorCell::imageName(const QLabel *icon)
 void BrandSelectorCell::configure()
 {
     priorityContainer->setHidden(!showPriorityBadge);
+    priorityContainer->setCornerRadius(priorityBadgeRadius);
     if (!brand)
         return;
 
@@ -150,7 +160,7 @@ bool BrandSelectorCell::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mainStackProductList && event->type() == QEvent::Resize)
         updateTileWidths();
-    return QWidget::eventFilter(watched, event);
+    return TableViewCell::eventFilter(watched, event);
 }
 
 void BrandSelectorCell::updateTileWidths()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shared/TableView.h"
 #include "model/catalogue/Product.h"
 
 #include <QPointer>
@@ -11,23 +12,29 @@
 
 class QLabel;
 class QWidget;
+class RoundedUIView;
 class SelectHighlightCheckerDelegate;
 
 // The cell of one beer brand in the brands-and-products section: its logo or name, a
 // priority badge, its bitterness as four hop icons, its pairing text, and one tile per
 // serving format in a first row of six and a second row with the rest. The tiles ask
 // the delegate whether their format is selected; the cell only builds them.
-class BrandSelectorCell : public QWidget {
+//
+// The owner of the table registers the cell under its reuse identifier, dequeues it for
+// a brand, sets the fields below and calls configure; a reused cell is configured again.
+class BrandSelectorCell : public TableViewCell {
     Q_OBJECT
 public:
-    static inline const QString reuseIdentifier = QStringLiteral("brandsTableCellIdentifier");
+    static QString reuseIdentifier() { return QStringLiteral("brandsTableCellIdentifier"); }
     static constexpr int tilesPerRow = 6;
+    // The badge's radius until the rounded view lays itself out again.
+    static constexpr qreal priorityBadgeRadius = 18;
 
     explicit BrandSelectorCell(QWidget *parent = nullptr);
 
     QLabel *brandLabel = nullptr;
     QLabel *brandImage = nullptr;
-    QWidget *priorityContainer = nullptr;
+    QPointer<RoundedUIView> priorityContainer;
     QLabel *priorityProductBadgeImageView = nullptr;
     QWidget *mainStackProductList = nullptr;
     QWidget *extraInfoStackProductList = nullptr;

@@ -1,5 +1,6 @@
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 
+#include "app/shared/SharedImages.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 
 #include <QFrame>
@@ -27,7 +28,7 @@ SelectableHighlightableElement::SelectableHighlightableElement(QWidget *parent) 
     imageView->setScaledContents(false);
     imageView->setFixedHeight(baseImageHeight);
     elementPicosImage = new QLabel(content);
-    elementPicosImage->setPixmap(QPixmap(QStringLiteral(":/resources/images/picos.png")));
+    elementPicosImage->setPixmap(SharedImages::named(QStringLiteral("picos")));
     elementPicosImage->hide();
     elementLabel = new QLabel(content);
     elementLabel->setAlignment(Qt::AlignCenter);

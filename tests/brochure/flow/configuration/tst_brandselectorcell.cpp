@@ -2,8 +2,11 @@
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
+#include "app/shared/SharedViews.h"
+#include "app/shared/TableView.h"
 
 #include <QFrame>
+#include <QPushButton>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTest>
@@ -24,6 +27,33 @@ Product brandWithFormats(qint64 id, int count)
     }
     return brand;
 }
+
+// The product list's part as the owner of the table: one brand per section, each cell
+// filled in the order the list fills it.
+class BrandTable : public TableViewDataSource {
+public:
+    QList<Product> brands;
+    QSet<qint64> priorityProducts;
+    QList<qint64> priorityBrands;
+    SelectHighlightCheckerDelegate *delegate = nullptr;
+
+    int numberOfSections(TableView *) override { return int(brands.size()); }
+    int numberOfRowsInSection(TableView *, int) override { return 1; }
+    TableViewCell *cellForRowAt(TableView *table, const IndexPath &path) override
+    {
+        auto *cell = qobject_cast<BrandSelectorCell *>(table->dequeueReusableCell(BrandSelectorCell::reuseIdentifier(), path));
+        if (!cell)
+            return nullptr;
+        const Product &brand = brands.at(path.section);
+        cell->userPriorityProducts = priorityProducts;
+        cell->selectAndHighlightDelegate = delegate;
+        cell->showPriorityBadge = priorityBrands.contains(brand.id);
+        cell->rowHeightsMultiplier = {1.0, 1.0};
+        cell->brand = brand;
+        cell->configure();
+        return cell;
+    }
+};
 
 }
 
@@ -122,6 +152,9 @@ private slots:
         if (!pairingHidden)
             QCOMPARE(cell.extraInfoMaridajeLabel->text(), QStringLiteral("Carnes rojas"));
         if (!icons.isEmpty()) {
+            // The hop pictures are the app's own resources.
+            for (const QLabel *icon : {cell.amargor1ImageView, cell.amargor4ImageView})
+                QVERIFY(!icon->pixmap().isNull());
             const QStringList shown{BrandSelectorCell::imageName(cell.amargor1ImageView),
                                     BrandSelectorCell::imageName(cell.amargor2ImageView),
                                     BrandSelectorCell::imageName(cell.amargor3ImageView),
@@ -156,11 +189,66 @@ private slots:
             QVERIFY(tile->identifiers->brandIdentifier == 9);
     }
 
+    void tableDequeuesFillsAndReusesTheCell()
+    {
+        EditingFixture fixture;
+        fixture.section = SectionIdentifier::Brochure(BrochureType::beer);
+        auto order = fixture.makeOrder();
+        BrandTable source;
+        source.brands = {fixture.brand(1), brandWithFormats(8, 7)};
+        source.priorityBrands = {8};
+        source.priorityProducts = {800};
+        source.delegate = order.get();
+        TableView table;
+        table.registerCell<BrandSelectorCell>(BrandSelectorCell::reuseIdentifier());
+        table.dataSource = &source;
+        table.resize(1000, 700);
+        table.reloadData();
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+        QCOMPARE(table.visibleCells().size(), 2);
+        auto *first = qobject_cast<BrandSelectorCell *>(table.cellForRowAt({0, 0}));
+        auto *second = qobject_cast<BrandSelectorCell *>(table.cellForRowAt({1, 0}));
+        QVERIFY(first && second);
+        QCOMPARE(first->reuseIdentifier(), QStringLiteral("brandsTableCellIdentifier"));
+        QVERIFY(first->priorityContainer->isHidden());
+        QVERIFY(!second->priorityContainer->isHidden());
+        QCOMPARE(TileAppearance::tilesOf<SelectableHighlightableElement>(second->secondStackProductList).size(), 1);
+        const auto priority = TileAppearance::tilesOf<SelectableHighlightableElement>(second->firstStackProductList).first();
+        QCOMPARE(TileAppearance::labelColour(priority->elementLabel), TileAppearance::markedColour());
+        QVERIFY(!priority->elementPicosImage->isHidden());
+        QVERIFY(!priority->elementPicosImage->pixmap().isNull());
+
+        // A tap on a tile goes to the delegate, the order of the sample catalogue.
+        auto *tile = TileAppearance::tilesOf<SelectableHighlightableElement>(first->firstStackProductList).first();
+        const auto ids = *tile->identifiers;
+        QVERIFY(!tile->isSelected);
+        QTest::mouseClick(tile->selectButton, Qt::LeftButton);
+        QVERIFY(tile->isSelected);
+        QVERIFY(!tile->selectedFrameView->isHidden());
+        QVERIFY(order->isProductFormatSelected(ids.productIdentifier, ids.brandIdentifier) == true);
+
+        // Reloaded with one other brand, a cell of the pool shows it and nothing earlier.
+        source.brands = {brandWithFormats(9, 2)};
+        table.reloadData();
+        QCOMPARE(table.visibleCells().size(), 1);
+        auto *reused = qobject_cast<BrandSelectorCell *>(table.cellForRowAt({0, 0}));
+        QVERIFY(reused == first || reused == second);
+        QVERIFY(reused->secondStackProductList->isHidden());
+        const auto tiles = TileAppearance::tilesOf<SelectableHighlightableElement>(reused->firstStackProductList);
+        QCOMPARE(tiles.size(), 2);
+        for (auto *shown : tiles)
+            QVERIFY(shown->identifiers->brandIdentifier == 9);
+        QVERIFY(TileAppearance::tilesOf<SelectableHighlightableElement>(reused->secondStackProductList).isEmpty());
+    }
+
     void badgeAndName()
     {
         BrandSelectorCell cell;
         cell.configure(); // no brand: the badge only
         QVERIFY(!cell.priorityContainer->isHidden());
+        QCOMPARE(cell.priorityContainer->cornerRadius(), BrandSelectorCell::priorityBadgeRadius);
         cell.showPriorityBadge = false;
         Product brand = brandWithFormats(3, 0);
         brand.withLogo = true; // without a picture the name shows
