@@ -11,3 +11,8 @@ velmo_add_test(tst_selectabletiles
 velmo_add_test(tst_brandselectorcell
     SOURCES configuration/tst_brandselectorcell.cpp ${configuration_fixture}
     LIBS velmo_brochure_flow TIMEOUT 30)
+# A brochure order configured in the real menu's form and placed from its send screen.
+velmo_add_test(tst_configurationorderflow
+    SOURCES configuration/tst_configurationorderflow.cpp menu/FlowTestFixture.cpp menu/FlowTestFixture.h
+    ${configuration_fixture}
+    LIBS velmo_brochure_flow velmo_test_support TIMEOUT 60)
