@@ -102,6 +102,8 @@ void BrochureConfigurationViewController::loadView()
     auto labelled = [&](const QString &text, QWidget *field, QList<QPointer<QWidget>> *collection = nullptr) {
         auto *row = makeRow(content, field->objectName() + QStringLiteral("Row"));
         auto *label = new QLabel(text, row);
+        // One caption width for every row, so the fields line up.
+        label->setMinimumWidth(200);
         row->layout()->addWidget(label);
         row->layout()->addWidget(field);
         form->addWidget(row);

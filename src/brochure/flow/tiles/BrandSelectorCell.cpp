@@ -23,10 +23,14 @@ QWidget *makeStack(QWidget *parent, const QString &name, bool vertical)
     return stack;
 }
 
+constexpr int iconHeight = 22;
+
 void setNamedImage(QLabel *icon, const QString &name)
 {
     icon->setProperty("imageName", name);
-    icon->setPixmap(SharedImages::named(name));
+    const QPixmap picture = SharedImages::named(name);
+    icon->setPixmap(picture.isNull() ? picture
+                                     : picture.scaledToHeight(iconHeight, Qt::SmoothTransformation));
 }
 
 }
@@ -40,29 +44,35 @@ BrandSelectorCell::BrandSelectorCell(QWidget *parent) : TableViewCell(parent)
     priorityContainer = new RoundedUIView(brandColumn);
     priorityContainer->setObjectName(QStringLiteral("priorityContainer"));
     priorityContainer->setBackgroundColor(QColor(255, 255, 255, 40));
+    priorityContainer->setFixedSize(int(2 * priorityBadgeRadius), int(2 * priorityBadgeRadius));
     auto *badgeLayout = new QHBoxLayout(priorityContainer);
-    badgeLayout->setContentsMargins(8, 4, 8, 4);
+    badgeLayout->setContentsMargins(0, 0, 0, 0);
     priorityProductBadgeImageView = new QLabel(priorityContainer);
     priorityProductBadgeImageView->setPixmap(
-        SharedImages::named(QStringLiteral("picos")).scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        SharedImages::named(QStringLiteral("picos")).scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     badgeLayout->addWidget(priorityProductBadgeImageView, 0, Qt::AlignCenter);
     brandImage = new QLabel(brandColumn);
     brandImage->setAlignment(Qt::AlignCenter);
     brandLabel = new QLabel(brandColumn);
     brandLabel->setAlignment(Qt::AlignCenter);
     brandLabel->setWordWrap(true);
-    for (QWidget *view : std::initializer_list<QWidget *>{priorityContainer, brandImage, brandLabel})
-        brandColumn->layout()->addWidget(view);
+    brandColumn->layout()->addWidget(priorityContainer);
+    static_cast<QBoxLayout *>(brandColumn->layout())->setAlignment(priorityContainer, Qt::AlignHCenter);
+    brandColumn->layout()->addWidget(brandImage);
+    brandColumn->layout()->addWidget(brandLabel);
 
     auto *productColumn = makeStack(this, QStringLiteral("productColumn"), true);
     extraInfoStackProductList = makeStack(productColumn, QStringLiteral("extraInfoStackProductList"), true);
     extraInfoAmargorStackProductList = makeStack(extraInfoStackProductList, QStringLiteral("extraInfoAmargorStackProductList"), false);
+    // The hops sit together after their caption, not spread over the line.
+    static_cast<QBoxLayout *>(extraInfoAmargorStackProductList->layout())->setAlignment(Qt::AlignLeft);
     extraInfoAmargorStackProductList->layout()->addWidget(new QLabel(QStringLiteral("Amargor"), extraInfoAmargorStackProductList));
     for (QLabel **icon : {&amargor1ImageView, &amargor2ImageView, &amargor3ImageView, &amargor4ImageView}) {
         *icon = new QLabel(extraInfoAmargorStackProductList);
         extraInfoAmargorStackProductList->layout()->addWidget(*icon);
     }
     extraInfoMaridajeStackProductList = makeStack(extraInfoStackProductList, QStringLiteral("extraInfoMaridajeStackProductList"), false);
+    static_cast<QBoxLayout *>(extraInfoMaridajeStackProductList->layout())->setAlignment(Qt::AlignLeft);
     extraInfoMaridajeLabel = new QLabel(extraInfoMaridajeStackProductList);
     extraInfoMaridajeStackProductList->layout()->addWidget(new QLabel(QStringLiteral("Maridaje"), extraInfoMaridajeStackProductList));
     extraInfoMaridajeStackProductList->layout()->addWidget(extraInfoMaridajeLabel);

@@ -28,7 +28,8 @@ SelectableHighlightableElement::SelectableHighlightableElement(QWidget *parent) 
     imageView->setScaledContents(false);
     imageView->setFixedHeight(baseImageHeight);
     elementPicosImage = new QLabel(content);
-    elementPicosImage->setPixmap(SharedImages::named(QStringLiteral("picos")));
+    const QPixmap mark = SharedImages::named(QStringLiteral("picos"));
+    elementPicosImage->setPixmap(mark.isNull() ? mark : mark.scaledToHeight(20, Qt::SmoothTransformation));
     elementPicosImage->hide();
     elementLabel = new QLabel(content);
     elementLabel->setAlignment(Qt::AlignCenter);
