@@ -26,12 +26,17 @@ void SharedStyle::applyDarkScreen(QWidget *screen)
     screen->setAutoFillBackground(true);
 }
 
+QFont SharedStyle::pickerRowFont()
+{
+    QFont font(QStringLiteral("Montserrat"), 17);
+    font.setPixelSize(17);
+    return font;
+}
+
 QLabel *SharedStyle::pickerRowLabel()
 {
     auto *label = new QLabel;
-    QFont font(QStringLiteral("Montserrat"), 17);
-    font.setPixelSize(17);
-    label->setFont(font);
+    label->setFont(pickerRowFont());
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(colours);

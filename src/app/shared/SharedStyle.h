@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 
 class QLabel;
 class QWidget;
@@ -13,4 +14,6 @@ QColor highlightGreen();
 void applyDarkScreen(QWidget *screen);
 // A picker row: "Montserrat-Regular" 17 (the system font when it is missing), white, centred.
 QLabel *pickerRowLabel();
+// The font of those rows, for lists that draw their own rows.
+QFont pickerRowFont();
 }

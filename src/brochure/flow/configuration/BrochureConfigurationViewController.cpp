@@ -3,6 +3,7 @@
 #include "app/home/HomeShell.h"
 #include "app/location/ReverseLocationManager.h"
 #include "app/preview/WebPreviewViewController.h"
+#include "app/shared/SharedStyle.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
@@ -285,6 +286,13 @@ void BrochureConfigurationViewController::fillPicker(QComboBox *picker, const QS
 {
     picker->clear();
     picker->addItems(titles);
+    // The rows look like the app's other pickers: Montserrat 17, white, centred.
+    const QFont font = SharedStyle::pickerRowFont();
+    for (int row = 0; row < picker->count(); ++row) {
+        picker->setItemData(row, font, Qt::FontRole);
+        picker->setItemData(row, QColor(Qt::white), Qt::ForegroundRole);
+        picker->setItemData(row, int(Qt::AlignCenter), Qt::TextAlignmentRole);
+    }
 }
 
 void BrochureConfigurationViewController::viewDidLoad()
