@@ -2,6 +2,8 @@
 
 #include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
+#include "app/shared/EditFilters.h"
+#include "app/shared/SharedImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppFormatter.h"
 #include "core/AppNotifications.h"
@@ -9,19 +11,18 @@
 #include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/UrlOpener.h"
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -33,6 +34,13 @@ const QString noConnectionTitle = QStringLiteral("Sin conexión a internet.");
 const QString notSavedMessage = QStringLiteral("Su pedido no se ha podido guardar");
 const QString draftErrorTitle = QStringLiteral("Error al guardar pedido.");
 const QString previewSegue = QStringLiteral("previewSegueIdentifier");
+// The app's own picture shown where no style has been chosen.
+const QString noStyleImageName = QStringLiteral("ImagenSinEstilo");
+
+ImageResource cacheResource(const HashedResource &resource)
+{
+    return ImageResource{resource.cacheKey, resource.downloadURL};
+}
 
 std::function<void()> &pendingOrderSync()
 {
@@ -107,7 +115,7 @@ void BrochureSendViewController::setPendingOrderSync(std::function<void()> sync)
     pendingOrderSync() = std::move(sync);
 }
 
-BrochureSendViewController::BrochureSendViewController(QWidget *parent) : ViewController(parent)
+BrochureSendViewController::BrochureSendViewController(QWidget *parent) : FormKeyboardViewController(parent)
 {
     setObjectName(QStringLiteral("BrochureSendViewController"));
     buildView();
@@ -175,7 +183,6 @@ void BrochureSendViewController::buildView()
 
     freeTextForSupport = new QTextEdit(this);
     freeTextForSupport->setObjectName(QStringLiteral("freeTextForSupport"));
-    freeTextForSupport->installEventFilter(this);
     layout->addWidget(freeTextForSupport);
 
     auto *actions = new QHBoxLayout;
@@ -200,7 +207,7 @@ void BrochureSendViewController::buildView()
 
 void BrochureSendViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
+    FormKeyboardViewController::viewDidLoad();
     const auto &catalogue = AppSingleton::shared().applicationInformation;
     if (catalogue) {
         validations = catalogue->validations;
@@ -230,7 +237,7 @@ void BrochureSendViewController::viewDidLoad()
 
 void BrochureSendViewController::viewWillAppear()
 {
-    ViewController::viewWillAppear();
+    FormKeyboardViewController::viewWillAppear();
     const auto order = BrochureIntermediateData::shared();
     styleLogosInfo.reset();
     if (const auto styleId = order->selectedStyle(); styleId && brochureStylesInfo && brochure) {
@@ -278,20 +285,64 @@ void BrochureSendViewController::applyPrintingChoices()
         printedVelmoCenterConstant = -22.0;
 }
 
+void BrochureSendViewController::showStylePicture(QLabel *view, std::optional<qint64> styleId)
+{
+    view->clear();
+    if (!styleId) {
+        // The empty key also drops a picture of an earlier style still on its way.
+        ImageLoading::setImage(view, ImageResource{}, SharedImages::named(noStyleImageName));
+        return;
+    }
+    std::optional<HashedResource> picture;
+    if (brochureStylesInfo) {
+        for (const auto &style : *brochureStylesInfo) {
+            if (style.id == *styleId) {
+                picture = style.firstImage;
+                break;
+            }
+        }
+    }
+    ImageLoading::setImage(view, picture ? cacheResource(*picture) : ImageResource{});
+}
+
+void BrochureSendViewController::showLogoPicture(QLabel *view, qint64 logoId)
+{
+    view->clear();
+    std::optional<HashedResource> picture;
+    if (styleLogosInfo) {
+        for (const auto &logo : *styleLogosInfo) {
+            if (logo.id == logoId) {
+                picture = logo.image;
+                break;
+            }
+        }
+    }
+    ImageLoading::setImage(view, picture ? cacheResource(*picture) : ImageResource{});
+}
+
 void BrochureSendViewController::showOrderImages()
 {
-    // The pictures themselves come through the image cache; the summary decides what shows.
     const auto order = BrochureIntermediateData::shared();
     styleDigitalImage->setVisible(order->includeDigitalBrochure);
+    if (order->includeDigitalBrochure)
+        showStylePicture(styleDigitalImage, order->selectedStyleDigital());
+
     const bool paper = order->includePaperBrochure || (brochureTypeParameters && brochureTypeParameters->allowDigitalPdf);
     styleImage->setVisible(paper);
     firstBrandImage->setVisible(paper);
     secondBrandImage->setVisible(paper);
     thirdBrandImage->setVisible(paper);
-    if (paper && !order->selectedLogos()) {
-        firstBrandImage->hide();
-        secondBrandImage->hide();
-        thirdBrandImage->hide();
+    if (paper) {
+        showStylePicture(styleImage, order->selectedStyle());
+        if (const auto logos = order->selectedLogos()) {
+            showLogoPicture(firstBrandImage, logos->firstIdentifier);
+            showLogoPicture(secondBrandImage, logos->secondIdentifier);
+            showLogoPicture(thirdBrandImage, logos->thirdIdentifier);
+        } else {
+            firstBrandImage->hide();
+            secondBrandImage->hide();
+            thirdBrandImage->hide();
+        }
     }
 
     const auto &customer = order->customerInformation;
@@ -486,18 +537,14 @@ void BrochureSendViewController::closeInfoOrderAction()
     panelInfoOrderView->hide();
 }
 
-void BrochureSendViewController::textViewDidEndEditing()
+void BrochureSendViewController::textViewDidEndEditing(QWidget *textView)
 {
+    FormKeyboardViewController::textViewDidEndEditing(textView);
+    if (textView != freeTextForSupport)
+        return;
     auto order = BrochureIntermediateData::shared();
     if (order->customerInformation)
         order->customerInformation->commentImageLogo = freeTextForSupport->toPlainText();
-}
-
-bool BrochureSendViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == freeTextForSupport && event->type() == QEvent::FocusOut)
-        textViewDidEndEditing();
-    return ViewController::eventFilter(watched, event);
 }
 
 void BrochureSendViewController::updateLayoutForOrientation()
@@ -511,7 +558,7 @@ void BrochureSendViewController::updateLayoutForOrientation()
 
 void BrochureSendViewController::resizeEvent(QResizeEvent *event)
 {
-    ViewController::resizeEvent(event);
+    FormKeyboardViewController::resizeEvent(event);
     updateLayoutForOrientation();
 }
 
@@ -694,12 +741,6 @@ void BrochureSendViewController::handleOrderFailure(const NetworkError &error,
         runPendingOrderSync();
 }
 
-bool BrochureSendViewController::allowsDraftName(const QString &text)
-{
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9\\s]*$"));
-    return allowed.match(text).hasMatch();
-}
-
 void BrochureSendViewController::askDraftName()
 {
     endEditing();
@@ -714,7 +755,7 @@ void BrochureSendViewController::askDraftName()
             if (self)
                 self->saveDraft(name);
         },
-        QStringLiteral("Cancelar"), {}, &BrochureSendViewController::allowsDraftName);
+        QStringLiteral("Cancelar"), {}, EditFilters::alphanumericCheck());
 }
 
 void BrochureSendViewController::saveDraft(const QString &name)
@@ -765,7 +806,7 @@ void BrochureSendViewController::overwriteDraft()
 
 void BrochureSendViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
 {
-    ViewController::prepareForSegue(segue, sender);
+    FormKeyboardViewController::prepareForSegue(segue, sender);
     if (segue.identifier != previewSegue)
         return;
     if (auto *preview = qobject_cast<WebPreviewViewController *>(segue.destination))
