@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include <functional>
 
@@ -54,6 +55,7 @@ private slots:
     void summaryColumns();
     void printingChoices_data();
     void printingChoices();
+    void supportCommentIsKeptWhenItsEditingEnds();
 
 private:
     BrochureSendViewController *openScreen();
@@ -338,6 +340,36 @@ void TestBrochureSendSummary::printingChoices()
         QCOMPARE(fixture.alerts->count(), 2);
         QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Recibirás un PDF listo para imprimir en tu local."));
     }
+}
+
+void TestBrochureSendSummary::supportCommentIsKeptWhenItsEditingEnds()
+{
+    useCompleteOrder();
+    BrochureIntermediateData::shared()->customerInformation->commentImageLogo = QStringLiteral("Logo en blanco");
+    openScreen();
+    QCOMPARE(screen->freeTextForSupport->toPlainText(), QStringLiteral("Logo en blanco"));
+    window->activateWindow();
+    screen->freeTextForSupport->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(screen->freeTextForSupport->hasFocus(), 2000);
+    QCOMPARE(screen->activeTextInput.data(), screen->freeTextForSupport.data());
+    screen->freeTextForSupport->moveCursor(QTextCursor::End);
+    QTest::keyClicks(screen->freeTextForSupport, QStringLiteral(", sobre fondo rojo"));
+    // Typing alone keeps nothing; leaving the text view does.
+    QCOMPARE(BrochureIntermediateData::shared()->customerInformation->commentImageLogo,
+             std::optional<QString>(QStringLiteral("Logo en blanco")));
+    screen->freeTextForSupport->clearFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->activeTextInput, 2000);
+    QCOMPARE(BrochureIntermediateData::shared()->customerInformation->commentImageLogo.value_or(QString()),
+             QStringLiteral("Logo en blanco, sobre fondo rojo"));
+
+    // Without a customer the comment is not kept anywhere.
+    BrochureIntermediateData::shared()->customerInformation.reset();
+    screen->freeTextForSupport->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(screen->freeTextForSupport->hasFocus(), 2000);
+    QTest::keyClicks(screen->freeTextForSupport, QStringLiteral("x"));
+    screen->freeTextForSupport->clearFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->activeTextInput, 2000);
+    QVERIFY(!BrochureIntermediateData::shared()->customerInformation);
 }
 
 QTEST_MAIN(TestBrochureSendSummary)
