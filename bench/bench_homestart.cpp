@@ -17,11 +17,16 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QPaintEvent>
+#include <QWidget>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 void registerHomeScenes();
 
@@ -87,6 +92,63 @@ void BM_OfflineStartUntilHomePainted(benchmark::State &state)
     state.counters["catalogue_MB"] = double(catalogue.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_OfflineStartUntilHomePainted)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two yardsticks the start is measured against: a bare Qt window of the same size
+// shown until its first paint, and the bare parse of the same catalogue bytes.
+class PaintSignallingWidget : public QWidget
+{
+public:
+    std::function<void()> painted;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (painted)
+            painted();
+    }
+};
+
+void BM_BareWindowUntilPainted(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QEventLoop loop;
+        bool painted = false;
+        auto window = std::make_unique<PaintSignallingWidget>();
+        window->painted = [&] {
+            painted = true;
+            loop.quit();
+        };
+        window->resize(1024, 768);
+        window->show();
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        if (!painted)
+            loop.exec();
+        if (!painted) {
+            state.SkipWithError("the bare window never painted");
+            return;
+        }
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BareWindowUntilPainted)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareParseOfStoredCatalogue(benchmark::State &state)
+{
+    const QByteArray catalogue = generateLargeCatalogue(QStringLiteral(VELMO_SAMPLE_CATALOGUE));
+    for (auto _ : state) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(catalogue, &error);
+        if (error.error != QJsonParseError::NoError) {
+            state.SkipWithError("the catalogue does not parse");
+            return;
+        }
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_BareParseOfStoredCatalogue)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 int main(int argc, char **argv)
