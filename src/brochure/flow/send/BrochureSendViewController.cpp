@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
@@ -101,6 +102,36 @@ QLabel *makeLabel(QWidget *parent, const QString &name, QLayout *layout)
     return label;
 }
 
+// A picture shown whole inside its box (aspect fit), whatever size the server's picture
+// comes in, so a large one never stretches the summary.
+class AspectFitImageView : public QLabel {
+public:
+    explicit AspectFitImageView(QWidget *parent) : QLabel(parent) {}
+    QSize sizeHint() const override { return QSize(160, 160); }
+    QSize minimumSizeHint() const override { return QSize(48, 48); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QPixmap picture = pixmap();
+        if (picture.isNull())
+            return;
+        QRect target(QPoint(), picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio));
+        target.moveCenter(contentsRect().center());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, picture);
+    }
+};
+
+QLabel *makeImageView(QWidget *parent, const QString &name, QLayout *layout)
+{
+    auto *view = new AspectFitImageView(parent);
+    view->setObjectName(name);
+    layout->addWidget(view);
+    return view;
+}
+
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &title, QLayout *layout)
 {
     auto *button = new QPushButton(title, parent);
@@ -131,13 +162,12 @@ void BrochureSendViewController::buildView()
 
     auto *images = new QHBoxLayout;
     layout->addLayout(images);
-    styleImage = makeLabel(this, QStringLiteral("styleImage"), images);
-    styleDigitalImage = makeLabel(this, QStringLiteral("styleDigitalImage"), images);
-    firstBrandImage = makeLabel(this, QStringLiteral("firstBrandImage"), images);
-    secondBrandImage = makeLabel(this, QStringLiteral("secondBrandImage"), images);
-    thirdBrandImage = makeLabel(this, QStringLiteral("thirdBrandImage"), images);
-    localLogoImage = makeLabel(this, QStringLiteral("localLogoImage"), images);
-    localLogoImage->setScaledContents(false);
+    styleImage = makeImageView(this, QStringLiteral("styleImage"), images);
+    styleDigitalImage = makeImageView(this, QStringLiteral("styleDigitalImage"), images);
+    firstBrandImage = makeImageView(this, QStringLiteral("firstBrandImage"), images);
+    secondBrandImage = makeImageView(this, QStringLiteral("secondBrandImage"), images);
+    thirdBrandImage = makeImageView(this, QStringLiteral("thirdBrandImage"), images);
+    localLogoImage = makeImageView(this, QStringLiteral("localLogoImage"), images);
     logoLabel = makeLabel(this, QStringLiteral("logoLabel"), images);
 
     // Portrait shows the columns in place; landscape shows a button row that opens them
@@ -183,15 +213,18 @@ void BrochureSendViewController::buildView()
 
     freeTextForSupport = new QTextEdit(this);
     freeTextForSupport->setObjectName(QStringLiteral("freeTextForSupport"));
+    freeTextForSupport->setMaximumHeight(160);
     layout->addWidget(freeTextForSupport);
+    layout->addStretch(1);
 
     auto *actions = new QHBoxLayout;
     layout->addLayout(actions);
     makeOrderButton = makeButton(this, QStringLiteral("makeOrderButton"), QStringLiteral("Realizar pedido con impresión"),
                                  actions);
     printedVelmoButton = makeButton(this, QStringLiteral("printedVelmoButton"), QStringLiteral("?"), actions);
-    buidOrderWithoutPrinted = makeButton(this, QStringLiteral("buidOrderWithoutPrinted"),
-                                         QStringLiteral("Realizar pedido sin impresión"), actions);
+    buidOrderWithoutPrinted = new RoundedUIButton(QStringLiteral("Realizar pedido sin impresión"), this);
+    buidOrderWithoutPrinted->setObjectName(QStringLiteral("buidOrderWithoutPrinted"));
+    actions->addWidget(buidOrderWithoutPrinted);
     printedMyselfButton = makeButton(this, QStringLiteral("printedMyselfButton"), QStringLiteral("?"), actions);
     previewButton = makeButton(this, QStringLiteral("previewButton"), QStringLiteral("Previsualizar"), actions);
     saveButton = makeButton(this, QStringLiteral("saveButton"), QStringLiteral("Guardar como"), actions);
@@ -363,7 +396,7 @@ void BrochureSendViewController::showOrderImages()
     if (picture.isNull())
         localLogoImage->clear();
     else
-        localLogoImage->setPixmap(picture.scaled(QSize(120, 120), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        localLogoImage->setPixmap(picture);
 }
 
 void BrochureSendViewController::fillEstablishmentColumn()

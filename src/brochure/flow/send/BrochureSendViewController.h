@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/SharedViews.h"
 #include "core/NetworkResponses.h"
 #include "core/OrderRequestType.h"
 #include "model/brochure/SaveBrochuresOrder.h"
@@ -57,7 +58,7 @@ public:
     QPointer<QWidget> orderInfoDataStackView;
     QPointer<QWidget> orderInfoBtnDataStackView;
     QPointer<QWidget> panelInfoOrderView;
-    QPointer<QPushButton> buidOrderWithoutPrinted;
+    QPointer<RoundedUIButton> buidOrderWithoutPrinted;
     QPointer<QPushButton> printedMyselfButton;
     QPointer<QPushButton> printedVelmoButton;
     QPointer<QPushButton> previewButton;
