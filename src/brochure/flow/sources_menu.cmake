@@ -6,3 +6,5 @@ list(APPEND VELMO_BROCHURE_FLOW_SOURCES
     menu/MenuScenes.cpp
     send/BrochureSendViewController.cpp send/BrochureSendViewController.h)
 list(APPEND VELMO_BROCHURE_FLOW_SCENES registerBrochureMenuScenes)
+# The summary's pictures come through the image cache.
+list(APPEND VELMO_BROCHURE_FLOW_LIBS velmo_platform_images)

@@ -1,8 +1,12 @@
 # The brochure menu and its send screen, offscreen, against the back-office peer with the
 # sample catalogue and a real documents folder.
 set(flow_menu_fixture menu/FlowTestFixture.cpp menu/FlowTestFixture.h)
+set(flow_editing_fixture ../editing/EditingFixture.cpp ../editing/EditingFixture.h)
 velmo_add_test(tst_flowmenu SOURCES menu/tst_brochuremenu.cpp ${flow_menu_fixture}
     LIBS velmo_brochure_flow velmo_test_support TIMEOUT 60)
-velmo_add_test(tst_flowsend SOURCES menu/tst_brochuresend.cpp ${flow_menu_fixture}
-    ../editing/EditingFixture.cpp ../editing/EditingFixture.h
+velmo_add_test(tst_flowsend SOURCES menu/tst_brochuresend.cpp ${flow_menu_fixture} ${flow_editing_fixture}
+    LIBS velmo_brochure_flow velmo_test_support TIMEOUT 60)
+velmo_add_test(tst_flowsendsummary SOURCES menu/tst_brochuresendsummary.cpp ${flow_menu_fixture}
+    ${flow_editing_fixture} LIBS velmo_brochure_flow velmo_test_support TIMEOUT 60)
+velmo_add_test(tst_flowroad SOURCES menu/tst_brochureflowroad.cpp ${flow_menu_fixture} ${flow_editing_fixture}
     LIBS velmo_brochure_flow velmo_test_support TIMEOUT 60)

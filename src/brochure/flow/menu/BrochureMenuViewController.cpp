@@ -41,7 +41,7 @@ const Brochures::Type::Parameters *openBrochureParameters(std::optional<Brochure
 }
 }
 
-BrochureMenuViewController::BrochureMenuViewController(QWidget *parent) : ViewController(parent)
+BrochureMenuViewController::BrochureMenuViewController(QWidget *parent) : BaseViewController(parent)
 {
     setObjectName(QStringLiteral("BrochureMenuViewController"));
     buildView();
@@ -123,7 +123,7 @@ void BrochureMenuViewController::buildView()
 
 void BrochureMenuViewController::resizeEvent(QResizeEvent *event)
 {
-    ViewController::resizeEvent(event);
+    BaseViewController::resizeEvent(event);
     if (veilView)
         veilView->setGeometry(rect());
 }
@@ -163,7 +163,7 @@ QString BrochureMenuViewController::ownStyleCaption(BrochureType type)
 
 void BrochureMenuViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
+    BaseViewController::viewDidLoad();
     resumeTemporalBrochure();
     applyBrochureKind();
     showSection(BrochureSection::configuration);
@@ -199,7 +199,7 @@ void BrochureMenuViewController::applyBrochureKind()
 
 void BrochureMenuViewController::viewDidAppear()
 {
-    ViewController::viewDidAppear();
+    BaseViewController::viewDidAppear();
     removeObservers();
     NotificationCenter &center = NotificationCenter::shared();
     m_observers.append(center.addObserver(AppNotification::VisibilityVeilView, this,
@@ -213,7 +213,7 @@ void BrochureMenuViewController::viewDidAppear()
 
 void BrochureMenuViewController::viewWillDisappear()
 {
-    ViewController::viewWillDisappear();
+    BaseViewController::viewWillDisappear();
     saveActiveSection();
     removeObservers();
 }

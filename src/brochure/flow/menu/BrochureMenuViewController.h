@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/launch/FormKeyboardViewController.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "core/ApplicationKinds.h"
-#include "platform/ui/ViewController.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,7 +18,7 @@ struct Notification;
 // The frame of a brochure order: the section buttons the brochure kind offers, one
 // embedded section screen at a time, the blocking veil the sections ask for, and the
 // order in progress kept in the working file whenever a section is left.
-class BrochureMenuViewController : public ViewController {
+class BrochureMenuViewController : public BaseViewController {
     Q_OBJECT
 public:
     explicit BrochureMenuViewController(QWidget *parent = nullptr);

@@ -2,6 +2,8 @@
 
 #include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
+#include "app/shared/EditFilters.h"
+#include "app/shared/SharedImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppFormatter.h"
 #include "core/AppNotifications.h"
@@ -9,19 +11,19 @@
 #include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/UrlOpener.h"
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -33,6 +35,13 @@ const QString noConnectionTitle = QStringLiteral("Sin conexión a internet.");
 const QString notSavedMessage = QStringLiteral("Su pedido no se ha podido guardar");
 const QString draftErrorTitle = QStringLiteral("Error al guardar pedido.");
 const QString previewSegue = QStringLiteral("previewSegueIdentifier");
+// The app's own picture shown where no style has been chosen.
+const QString noStyleImageName = QStringLiteral("ImagenSinEstilo");
+
+ImageResource cacheResource(const HashedResource &resource)
+{
+    return ImageResource{resource.cacheKey, resource.downloadURL};
+}
 
 std::function<void()> &pendingOrderSync()
 {
@@ -93,6 +102,36 @@ QLabel *makeLabel(QWidget *parent, const QString &name, QLayout *layout)
     return label;
 }
 
+// A picture shown whole inside its box (aspect fit), whatever size the server's picture
+// comes in, so a large one never stretches the summary.
+class AspectFitImageView : public QLabel {
+public:
+    explicit AspectFitImageView(QWidget *parent) : QLabel(parent) {}
+    QSize sizeHint() const override { return QSize(160, 160); }
+    QSize minimumSizeHint() const override { return QSize(48, 48); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QPixmap picture = pixmap();
+        if (picture.isNull())
+            return;
+        QRect target(QPoint(), picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio));
+        target.moveCenter(contentsRect().center());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, picture);
+    }
+};
+
+QLabel *makeImageView(QWidget *parent, const QString &name, QLayout *layout)
+{
+    auto *view = new AspectFitImageView(parent);
+    view->setObjectName(name);
+    layout->addWidget(view);
+    return view;
+}
+
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &title, QLayout *layout)
 {
     auto *button = new QPushButton(title, parent);
@@ -107,7 +146,7 @@ void BrochureSendViewController::setPendingOrderSync(std::function<void()> sync)
     pendingOrderSync() = std::move(sync);
 }
 
-BrochureSendViewController::BrochureSendViewController(QWidget *parent) : ViewController(parent)
+BrochureSendViewController::BrochureSendViewController(QWidget *parent) : FormKeyboardViewController(parent)
 {
     setObjectName(QStringLiteral("BrochureSendViewController"));
     buildView();
@@ -123,13 +162,12 @@ void BrochureSendViewController::buildView()
 
     auto *images = new QHBoxLayout;
     layout->addLayout(images);
-    styleImage = makeLabel(this, QStringLiteral("styleImage"), images);
-    styleDigitalImage = makeLabel(this, QStringLiteral("styleDigitalImage"), images);
-    firstBrandImage = makeLabel(this, QStringLiteral("firstBrandImage"), images);
-    secondBrandImage = makeLabel(this, QStringLiteral("secondBrandImage"), images);
-    thirdBrandImage = makeLabel(this, QStringLiteral("thirdBrandImage"), images);
-    localLogoImage = makeLabel(this, QStringLiteral("localLogoImage"), images);
-    localLogoImage->setScaledContents(false);
+    styleImage = makeImageView(this, QStringLiteral("styleImage"), images);
+    styleDigitalImage = makeImageView(this, QStringLiteral("styleDigitalImage"), images);
+    firstBrandImage = makeImageView(this, QStringLiteral("firstBrandImage"), images);
+    secondBrandImage = makeImageView(this, QStringLiteral("secondBrandImage"), images);
+    thirdBrandImage = makeImageView(this, QStringLiteral("thirdBrandImage"), images);
+    localLogoImage = makeImageView(this, QStringLiteral("localLogoImage"), images);
     logoLabel = makeLabel(this, QStringLiteral("logoLabel"), images);
 
     // Portrait shows the columns in place; landscape shows a button row that opens them
@@ -175,16 +213,18 @@ void BrochureSendViewController::buildView()
 
     freeTextForSupport = new QTextEdit(this);
     freeTextForSupport->setObjectName(QStringLiteral("freeTextForSupport"));
-    freeTextForSupport->installEventFilter(this);
+    freeTextForSupport->setMaximumHeight(160);
     layout->addWidget(freeTextForSupport);
+    layout->addStretch(1);
 
     auto *actions = new QHBoxLayout;
     layout->addLayout(actions);
     makeOrderButton = makeButton(this, QStringLiteral("makeOrderButton"), QStringLiteral("Realizar pedido con impresión"),
                                  actions);
     printedVelmoButton = makeButton(this, QStringLiteral("printedVelmoButton"), QStringLiteral("?"), actions);
-    buidOrderWithoutPrinted = makeButton(this, QStringLiteral("buidOrderWithoutPrinted"),
-                                         QStringLiteral("Realizar pedido sin impresión"), actions);
+    buidOrderWithoutPrinted = new RoundedUIButton(QStringLiteral("Realizar pedido sin impresión"), this);
+    buidOrderWithoutPrinted->setObjectName(QStringLiteral("buidOrderWithoutPrinted"));
+    actions->addWidget(buidOrderWithoutPrinted);
     printedMyselfButton = makeButton(this, QStringLiteral("printedMyselfButton"), QStringLiteral("?"), actions);
     previewButton = makeButton(this, QStringLiteral("previewButton"), QStringLiteral("Previsualizar"), actions);
     saveButton = makeButton(this, QStringLiteral("saveButton"), QStringLiteral("Guardar como"), actions);
@@ -200,7 +240,7 @@ void BrochureSendViewController::buildView()
 
 void BrochureSendViewController::viewDidLoad()
 {
-    ViewController::viewDidLoad();
+    FormKeyboardViewController::viewDidLoad();
     const auto &catalogue = AppSingleton::shared().applicationInformation;
     if (catalogue) {
         validations = catalogue->validations;
@@ -230,7 +270,7 @@ void BrochureSendViewController::viewDidLoad()
 
 void BrochureSendViewController::viewWillAppear()
 {
-    ViewController::viewWillAppear();
+    FormKeyboardViewController::viewWillAppear();
     const auto order = BrochureIntermediateData::shared();
     styleLogosInfo.reset();
     if (const auto styleId = order->selectedStyle(); styleId && brochureStylesInfo && brochure) {
@@ -278,20 +318,64 @@ void BrochureSendViewController::applyPrintingChoices()
         printedVelmoCenterConstant = -22.0;
 }
 
+void BrochureSendViewController::showStylePicture(QLabel *view, std::optional<qint64> styleId)
+{
+    view->clear();
+    if (!styleId) {
+        // The empty key also drops a picture of an earlier style still on its way.
+        ImageLoading::setImage(view, ImageResource{}, SharedImages::named(noStyleImageName));
+        return;
+    }
+    std::optional<HashedResource> picture;
+    if (brochureStylesInfo) {
+        for (const auto &style : *brochureStylesInfo) {
+            if (style.id == *styleId) {
+                picture = style.firstImage;
+                break;
+            }
+        }
+    }
+    ImageLoading::setImage(view, picture ? cacheResource(*picture) : ImageResource{});
+}
+
+void BrochureSendViewController::showLogoPicture(QLabel *view, qint64 logoId)
+{
+    view->clear();
+    std::optional<HashedResource> picture;
+    if (styleLogosInfo) {
+        for (const auto &logo : *styleLogosInfo) {
+            if (logo.id == logoId) {
+                picture = logo.image;
+                break;
+            }
+        }
+    }
+    ImageLoading::setImage(view, picture ? cacheResource(*picture) : ImageResource{});
+}
+
 void BrochureSendViewController::showOrderImages()
 {
-    // The pictures themselves come through the image cache; the summary decides what shows.
     const auto order = BrochureIntermediateData::shared();
     styleDigitalImage->setVisible(order->includeDigitalBrochure);
+    if (order->includeDigitalBrochure)
+        showStylePicture(styleDigitalImage, order->selectedStyleDigital());
+
     const bool paper = order->includePaperBrochure || (brochureTypeParameters && brochureTypeParameters->allowDigitalPdf);
     styleImage->setVisible(paper);
     firstBrandImage->setVisible(paper);
     secondBrandImage->setVisible(paper);
     thirdBrandImage->setVisible(paper);
-    if (paper && !order->selectedLogos()) {
-        firstBrandImage->hide();
-        secondBrandImage->hide();
-        thirdBrandImage->hide();
+    if (paper) {
+        showStylePicture(styleImage, order->selectedStyle());
+        if (const auto logos = order->selectedLogos()) {
+            showLogoPicture(firstBrandImage, logos->firstIdentifier);
+            showLogoPicture(secondBrandImage, logos->secondIdentifier);
+            showLogoPicture(thirdBrandImage, logos->thirdIdentifier);
+        } else {
+            firstBrandImage->hide();
+            secondBrandImage->hide();
+            thirdBrandImage->hide();
+        }
     }
 
     const auto &customer = order->customerInformation;
@@ -312,7 +396,7 @@ void BrochureSendViewController::showOrderImages()
     if (picture.isNull())
         localLogoImage->clear();
     else
-        localLogoImage->setPixmap(picture.scaled(QSize(120, 120), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        localLogoImage->setPixmap(picture);
 }
 
 void BrochureSendViewController::fillEstablishmentColumn()
@@ -486,18 +570,14 @@ void BrochureSendViewController::closeInfoOrderAction()
     panelInfoOrderView->hide();
 }
 
-void BrochureSendViewController::textViewDidEndEditing()
+void BrochureSendViewController::textViewDidEndEditing(QWidget *textView)
 {
+    FormKeyboardViewController::textViewDidEndEditing(textView);
+    if (textView != freeTextForSupport)
+        return;
     auto order = BrochureIntermediateData::shared();
     if (order->customerInformation)
         order->customerInformation->commentImageLogo = freeTextForSupport->toPlainText();
-}
-
-bool BrochureSendViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == freeTextForSupport && event->type() == QEvent::FocusOut)
-        textViewDidEndEditing();
-    return ViewController::eventFilter(watched, event);
 }
 
 void BrochureSendViewController::updateLayoutForOrientation()
@@ -511,7 +591,7 @@ void BrochureSendViewController::updateLayoutForOrientation()
 
 void BrochureSendViewController::resizeEvent(QResizeEvent *event)
 {
-    ViewController::resizeEvent(event);
+    FormKeyboardViewController::resizeEvent(event);
     updateLayoutForOrientation();
 }
 
@@ -694,12 +774,6 @@ void BrochureSendViewController::handleOrderFailure(const NetworkError &error,
         runPendingOrderSync();
 }
 
-bool BrochureSendViewController::allowsDraftName(const QString &text)
-{
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9\\s]*$"));
-    return allowed.match(text).hasMatch();
-}
-
 void BrochureSendViewController::askDraftName()
 {
     endEditing();
@@ -714,7 +788,7 @@ void BrochureSendViewController::askDraftName()
             if (self)
                 self->saveDraft(name);
         },
-        QStringLiteral("Cancelar"), {}, &BrochureSendViewController::allowsDraftName);
+        QStringLiteral("Cancelar"), {}, EditFilters::alphanumericCheck());
 }
 
 void BrochureSendViewController::saveDraft(const QString &name)
@@ -765,7 +839,7 @@ void BrochureSendViewController::overwriteDraft()
 
 void BrochureSendViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
 {
-    ViewController::prepareForSegue(segue, sender);
+    FormKeyboardViewController::prepareForSegue(segue, sender);
     if (segue.identifier != previewSegue)
         return;
     if (auto *preview = qobject_cast<WebPreviewViewController *>(segue.destination))

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/SharedViews.h"
 #include "core/NetworkResponses.h"
 #include "core/OrderRequestType.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "model/brochure/SaveBrochuresOrderResponse.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Validations.h"
-#include "platform/ui/ViewController.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,7 +26,7 @@ class QTextEdit;
 // brewer or by the customer), previewing the server's document, and saving it as a
 // named draft synchronised with the server; offline a placing goes to the outbox and a
 // save to the background uploader.
-class BrochureSendViewController : public ViewController {
+class BrochureSendViewController : public FormKeyboardViewController {
     Q_OBJECT
 public:
     explicit BrochureSendViewController(QWidget *parent = nullptr);
@@ -57,7 +58,7 @@ public:
     QPointer<QWidget> orderInfoDataStackView;
     QPointer<QWidget> orderInfoBtnDataStackView;
     QPointer<QWidget> panelInfoOrderView;
-    QPointer<QPushButton> buidOrderWithoutPrinted;
+    QPointer<RoundedUIButton> buidOrderWithoutPrinted;
     QPointer<QPushButton> printedMyselfButton;
     QPointer<QPushButton> printedVelmoButton;
     QPointer<QPushButton> previewButton;
@@ -94,7 +95,8 @@ public:
     void saveOrderAction() { askDraftName(); }
     void infoOrderAction();
     void closeInfoOrderAction();
-    void textViewDidEndEditing();
+    // The end of editing of the support comment keeps it with the customer.
+    void textViewDidEndEditing(QWidget *textView) override;
 
     void saveOrderInOutbox();
     void handleOrderResponse(const SaveBrochuresOrderResponse &response, OrderRequestType requestType,
@@ -104,14 +106,10 @@ public:
     void saveDraft(const QString &name);
     void overwriteDraft();
 
-    // The draft-name filter: letters a-z and A-Z, digits and whitespace only.
-    static bool allowsDraftName(const QString &text);
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear() override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
 
 private:
@@ -119,6 +117,10 @@ private:
     void endEditing();
     void showOneButtonAlert(const QString &title, const QString &message);
     void applyPrintingChoices();
+    // A style's first picture (or the no-style picture without a choice) and a chosen
+    // logo's picture, through the image cache; an identifier not in the catalogue shows none.
+    void showStylePicture(QLabel *view, std::optional<qint64> styleId);
+    void showLogoPicture(QLabel *view, qint64 logoId);
 
     std::optional<SaveBrochuresOrder> m_draft;
 };

@@ -7,11 +7,15 @@
 #include "core/NetworkManager.h"
 #include "app/home/HomeShell.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/images/ImageCache.h"
+#include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/StoredOrderTypes.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -76,8 +80,23 @@ bool FlowTestFixture::setUp(BrochureType type)
         endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
     NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
 
+    const QByteArray image = png();
+    peer->setFallback([image](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.path.startsWith(QLatin1String("/images/")))
+            return ScriptedAnswer{200, image, 0, "image/png"};
+        return std::nullopt;
+    });
+    imageFolder = std::make_unique<QTemporaryDir>();
+    if (!imageFolder->isValid()) {
+        failure = QStringLiteral("no folder for the image cache");
+        return false;
+    }
+    ImageCache::installShared(std::make_unique<ImageCache>(imageFolder->path()));
+
     AppSingleton::installShared(std::make_unique<AppSingleton>());
-    auto catalogue = decodeJSON<ApplicationInformation>(testData(QStringLiteral("catalogue/applicationInformation.json")));
+    QByteArray sample = testData(QStringLiteral("catalogue/applicationInformation.json"));
+    sample.replace("http://127.0.0.1:8080", peer->baseAddress().toUtf8());
+    auto catalogue = decodeJSON<ApplicationInformation>(sample);
     if (!catalogue.ok()) {
         failure = QStringLiteral("the sample catalogue does not decode: ") + catalogue.error().toString();
         return false;
@@ -108,9 +127,12 @@ void FlowTestFixture::tearDown()
     AlertPresenter::setShared(nullptr);
     UrlOpener::setShared(nullptr);
     Storyboard::removeAllScenes();
+    ImageDownloader::shared().cancelAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     NetworkManager::installShared(nullptr);
     peer.reset();
+    ImageCache::installShared(nullptr);
+    imageFolder.reset();
 }
 
 void FlowTestFixture::registerStandInSections()
@@ -159,4 +181,20 @@ QByteArray FlowTestFixture::testData(const QString &relativePath)
 {
     QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QLatin1Char('/') + relativePath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray FlowTestFixture::png(QColor colour, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+int FlowTestFixture::requestsTo(const QString &path) const
+{
+    return int(peer->requestsTo(path).size());
 }

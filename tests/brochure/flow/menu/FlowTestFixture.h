@@ -14,9 +14,11 @@
 #include "support/BackofficePeer.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -44,9 +46,12 @@ struct FlowTestFixture {
     std::shared_ptr<RecordingUrlOpener> opener;
     bool connected = true;
     QString failure;
+    // The image cache's folder, fresh for each test.
+    std::unique_ptr<QTemporaryDir> imageFolder;
 
     // False (with the reason in `failure`) when the peer does not start or the sample
-    // catalogue does not decode. Opens the brochure section of `type`.
+    // catalogue does not decode. Opens the brochure section of `type`. The catalogue's
+    // pictures live on the peer, which serves every "/images/..." path as a PNG.
     bool setUp(BrochureType type = BrochureType::beer);
     void tearDown();
 
@@ -59,4 +64,7 @@ struct FlowTestFixture {
     static bool temporalBrochureExists();
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
     static QByteArray testData(const QString &relativePath);
+    static QByteArray png(QColor colour = Qt::red, int side = 4);
+    // How many times the peer was asked for `path`.
+    int requestsTo(const QString &path) const;
 };

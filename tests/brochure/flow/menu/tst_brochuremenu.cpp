@@ -99,6 +99,7 @@ void TestBrochureMenu::opensWithConfigurationSelected()
     QCOMPARE(menu->activeViewController()->objectName(), QStringLiteral("BrochureConfigurationViewController"));
     QCOMPARE(menu->childViewControllers().size(), 1);
     QVERIFY(!FlowTestFixture::temporalBrochureExists());
+    QCOMPARE(menu->preferredStatusBarStyle(), BaseViewController::StatusBarStyle::lightContent);
 }
 
 void TestBrochureMenu::leavingASectionSavesItsInputsWithoutTheLogo()

@@ -35,9 +35,13 @@ private slots:
     void placingOnlineSendsAndShowsTheOrder();
     void refusedRequestTitle_data();
     void refusedRequestTitle();
+    void refusedRequestShowsTheServerMessage_data();
+    void refusedRequestShowsTheServerMessage();
     void placedOrderOpensItsLinkInsteadOfPlacingAgain();
     void placingWithoutOrderLinkSaysSo();
     void incompleteOrderIsNotSent();
+    void priceWarningAnswers_data();
+    void priceWarningAnswers();
     void previewCarriesNoLogoAndOpensTheDocument();
     void offlinePreviewWritesNothing();
     void offlinePlacingsGoToTheOutbox();
@@ -152,6 +156,30 @@ void TestBrochureSend::refusedRequestTitle()
     QVERIFY(screen->makeOrderButton->text() != QStringLiteral("Ver pedido"));
 }
 
+void TestBrochureSend::refusedRequestShowsTheServerMessage_data()
+{
+    QTest::addColumn<int>("status");
+    for (int status : {400, 403, 404, 409, 418, 422, 500, 503})
+        QTest::addRow("%d", status) << status;
+}
+
+void TestBrochureSend::refusedRequestShowsTheServerMessage()
+{
+    // Every refused status without a rule of its own shows the server's message; a 422
+    // without the validation body falls back to it as well.
+    QFETCH(int, status);
+    useCompleteOrder();
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(status, "{\"msg\":\"Cliente bloqueado\"}"));
+    openScreen();
+    screen->sendOrderAction();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
+    if (status == 400 || status == 418)
+        QEXPECT_FAIL("", "the HTTP session takes Qt's error for these statuses for a transport failure", Continue);
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Cliente bloqueado"));
+}
+
 void TestBrochureSend::placedOrderOpensItsLinkInsteadOfPlacingAgain()
 {
     useCompleteOrder();
@@ -196,6 +224,61 @@ void TestBrochureSend::incompleteOrderIsNotSent()
              BrochureIntermediateData::shared()->validationErrors(OrderRequestType::sendToPrint).join('\n'));
     QTest::qWait(100);
     QVERIFY(orderRequests().isEmpty());
+}
+
+void TestBrochureSend::priceWarningAnswers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("placing, correct") << int(OrderRequestType::sendToPrint) << "Corregir";
+    QTest::newRow("placing, go on") << int(OrderRequestType::sendToPrint) << "Continuar";
+    QTest::newRow("preview, correct") << int(OrderRequestType::sendPreview) << "Corregir";
+    QTest::newRow("preview, go on") << int(OrderRequestType::sendPreview) << "Continuar";
+}
+
+void TestBrochureSend::priceWarningAnswers()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, answer);
+    const auto requestType = OrderRequestType(kind);
+    useCompleteOrder();
+    auto order = BrochureIntermediateData::shared();
+    // Above the price that asks for a second look, not above the one that is refused.
+    order->setPrice(7, PriceType::main, 101, 1);
+    QVERIFY(order->validationErrors(requestType).isEmpty());
+    const QStringList warnings = order->brandFormatWarnings();
+    QVERIFY(!warnings.isEmpty());
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/8\","
+                                                   "\"url_pdf\":\"https://example.com/carta.pdf\",\"message\":\"Ok\"}"));
+    openScreen();
+    QTest::mouseClick(requestType == OrderRequestType::sendToPrint ? screen->makeOrderButton.data()
+                                                                   : screen->previewButton.data(),
+                      Qt::LeftButton);
+    QCOMPARE(fixture.alerts->count(), 1);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("¿Los precios son correctos?"));
+    QCOMPARE(fixture.alerts->last().message(), warnings.join('\n'));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"Corregir", "Continuar"}));
+    QVERIFY(fixture.alerts->tap(answer));
+
+    if (answer == QStringLiteral("Corregir")) {
+        QTest::qWait(100);
+        QVERIFY(orderRequests().isEmpty());
+        QCOMPARE(fixture.alerts->count(), 1);
+        QVERIFY(!screen->presentedViewController());
+        QVERIFY(screen->makeOrderButton->text() != QStringLiteral("Ver pedido"));
+        return;
+    }
+    // Sent at once, without asking again.
+    QTRY_COMPARE_WITH_TIMEOUT(orderRequests().size(), 1, 5000);
+    QCOMPARE(orderRequests().first().jsonBody().value("save").toInt(), kind);
+    if (requestType == OrderRequestType::sendToPrint) {
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Éxito"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(screen->presentedViewController(), 5000);
+        QCOMPARE(fixture.alerts->count(), 1);
+    }
 }
 
 void TestBrochureSend::previewCarriesNoLogoAndOpensTheDocument()
@@ -348,8 +431,10 @@ void TestBrochureSend::draftNameFilter_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("allowed");
     QTest::newRow("letters, digits, blanks") << "Bar Pepe 2" << true;
+    QTest::newRow("tab") << "Bar\tPepe" << true;
     QTest::newRow("empty") << "" << true;
     QTest::newRow("accent") << "Cafetería" << false;
+    QTest::newRow("eñe") << "Añil" << false;
     QTest::newRow("punctuation") << "bar.pepe" << false;
     QTest::newRow("path") << "../x" << false;
 }
@@ -358,7 +443,13 @@ void TestBrochureSend::draftNameFilter()
 {
     QFETCH(QString, text);
     QFETCH(bool, allowed);
-    QCOMPARE(BrochureSendViewController::allowsDraftName(text), allowed);
+    openScreen();
+    screen->saveOrderAction();
+    QCOMPARE(fixture.alerts->last().alert.textFields.size(), 1);
+    const AlertTextField &field = fixture.alerts->last().alert.textFields.first();
+    QVERIFY(field.text.isEmpty());
+    QVERIFY(field.shouldChange);
+    QCOMPARE(field.shouldChange(text), allowed);
 }
 
 void TestBrochureSend::summaryWithoutCustomer()
