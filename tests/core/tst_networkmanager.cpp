@@ -184,6 +184,7 @@ private slots:
                                       << QStringList{"actualiza"};
         QTest::newRow("500 msg") << 500 << QByteArray("{\"msg\":\"fallo\"}") << false << QStringList{"fallo"};
         QTest::newRow("404 msg") << 404 << QByteArray("{\"msg\":\"no\"}") << false << QStringList{"no"};
+        QTest::newRow("400 msg") << 400 << QByteArray("{\"msg\":\"mal\"}") << false << QStringList{"mal"};
         QTest::newRow("403 empty") << 403 << QByteArray() << false << QStringList{incident};
         QTest::newRow("500 not JSON") << 500 << QByteArray("Internal error") << false << QStringList{incident};
         QTest::newRow("500 array") << 500 << QByteArray("[1,2]") << false << QStringList{incident};

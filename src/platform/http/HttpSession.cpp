@@ -99,12 +99,12 @@ void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, b
     RawResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError networkError = reply->error();
-    // Qt reports an HTTP error status as a reply error too; only a reply without a
-    // status (or one cut off in transit) is a transport failure.
+    // Qt reports an HTTP error status as a reply error too (a 400 as an invalid
+    // operation); only a reply without a status (or one cut off in transit) is a
+    // transport failure.
     const bool protocolStatusError = networkError == QNetworkReply::NoError
         || (networkError >= QNetworkReply::ContentAccessDenied && networkError <= QNetworkReply::UnknownServerError
             && networkError != QNetworkReply::ProtocolUnknownError
-            && networkError != QNetworkReply::ProtocolInvalidOperationError
             && networkError != QNetworkReply::ProtocolFailure);
     if (status.isValid() && !timedOut && protocolStatusError) {
         response.statusCode = status.toInt();

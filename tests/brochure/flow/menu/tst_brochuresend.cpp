@@ -175,8 +175,6 @@ void TestBrochureSend::refusedRequestShowsTheServerMessage()
     screen->sendOrderAction();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
-    if (status == 400 || status == 418)
-        QEXPECT_FAIL("", "the HTTP session takes Qt's error for these statuses for a transport failure", Continue);
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Cliente bloqueado"));
 }
 
