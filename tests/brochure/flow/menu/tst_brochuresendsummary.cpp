@@ -51,6 +51,7 @@ private slots:
 
     void summaryPicturesComeOnceThroughTheCache();
     void pictureOfAStyleMissingFromTheCatalogue();
+    void withoutADigitalStyleTheNoStylePictureShows();
     void summaryColumns_data();
     void summaryColumns();
     void printingChoices_data();
@@ -133,6 +134,16 @@ void TestBrochureSendSummary::pictureOfAStyleMissingFromTheCatalogue()
     QCOMPARE(fixture.requestsTo(QStringLiteral("/images/estilo_1_f1.png")), 0);
     // Without the style its logos are not known either.
     QVERIFY(!hasPicture(screen->firstBrandImage));
+}
+
+void TestBrochureSendSummary::withoutADigitalStyleTheNoStylePictureShows()
+{
+    useCompleteOrder();
+    BrochureIntermediateData::shared()->selectedStyleDigitalIdentifier = std::nullopt;
+    openScreen();
+    QVERIFY(hasPicture(screen->styleDigitalImage));
+    QTest::qWait(50);
+    QCOMPARE(fixture.requestsTo(QStringLiteral("/images/estilo_2_f1.png")), 0);
 }
 
 void TestBrochureSendSummary::summaryColumns_data()
