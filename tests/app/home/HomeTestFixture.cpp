@@ -1,5 +1,7 @@
 #include "HomeTestFixture.h"
 
+#include "support/TestImages.h"
+
 #include "app/home/HomeShell.h"
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
@@ -91,20 +93,9 @@ QByteArray HomeTestFixture::loginResultJson(const LoginResult &result)
     return QJsonDocument(result.toJson()).toJson(QJsonDocument::Compact);
 }
 
-QByteArray HomeTestFixture::png(QColor colour, int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 void HomeTestFixture::serveImages(int delayMs)
 {
-    const QByteArray image = png();
+    const QByteArray image = TestImages::png();
     peer->setFallback([image, delayMs](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         if (request.path.startsWith(QLatin1String("/images/")))
             return ScriptedAnswer{200, image, delayMs, "image/png"};

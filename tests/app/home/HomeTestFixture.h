@@ -35,7 +35,6 @@ struct HomeTestFixture {
     // The sample catalogue with its image and font addresses moved onto the peer.
     QByteArray sampleCatalogue() const;
     static QByteArray loginResultJson(const LoginResult &result);
-    static QByteArray png(QColor colour = Qt::red, int side = 4);
     // Images served as PNGs after `delayMs`; fonts are not found.
     void serveImages(int delayMs = 0);
     int requestsUnder(const QString &prefix) const;

@@ -4,6 +4,7 @@
 #include "platform/images/ImageDownloader.h"
 #include "platform/images/ImagePrefetcher.h"
 #include "support/BackofficePeer.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,20 +15,9 @@
 #include <QToolButton>
 
 namespace {
-QByteArray pngOf(QColor colour, int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 ScriptedAnswer png(QColor colour = Qt::red, int side = 4, int delayMs = 0)
 {
-    return ScriptedAnswer{200, pngOf(colour, side), delayMs, "image/png"};
+    return ScriptedAnswer{200, TestImages::png(colour, side), delayMs, "image/png"};
 }
 }
 
@@ -92,7 +82,7 @@ void TestImageCache::diskFileIsNamedFromTheKeyHash_data()
 void TestImageCache::diskFileIsNamedFromTheKeyHash()
 {
     QFETCH(QString, key);
-    QVERIFY(m_cache->store(key, pngOf(Qt::blue, 2)));
+    QVERIFY(m_cache->store(key, TestImages::png(Qt::blue, 2)));
     const QString path = m_cache->diskPath(key);
     QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_cache->folder()).absolutePath());
     QCOMPARE(QFileInfo(path).fileName().size(), 64);
@@ -111,7 +101,7 @@ void TestImageCache::singleImageOutcome_data()
     QTest::addColumn<bool>("downloaded");
     QTest::addColumn<int>("requests");
 
-    const QByteArray image = pngOf(Qt::green, 3);
+    const QByteArray image = TestImages::png(Qt::green, 3);
     QTest::newRow("png") << "k1" << "peer:/images/a.png" << 200 << image << true << 1;
     QTest::newRow("not found") << "k2" << "peer:/images/a.png" << 404 << image << false << 1;
     QTest::newRow("not an image") << "k3" << "peer:/images/a.png" << 200 << QByteArray("<html>") << false << 1;
@@ -230,7 +220,7 @@ void TestImageCache::emptyListCompletesAfterStartReturns()
 void TestImageCache::damagedDiskFileIsDownloadedAgain()
 {
     m_peer->setFallback([](const RecordedRequest &) { return png(); });
-    QVERIFY(m_cache->store(QStringLiteral("k"), pngOf(Qt::red, 2)));
+    QVERIFY(m_cache->store(QStringLiteral("k"), TestImages::png(Qt::red, 2)));
     m_cache->clearMemory();
     QFile file(m_cache->diskPath(QStringLiteral("k")));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

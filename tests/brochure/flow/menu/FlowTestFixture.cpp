@@ -1,5 +1,7 @@
 #include "FlowTestFixture.h"
 
+#include "support/TestImages.h"
+
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
@@ -80,7 +82,7 @@ bool FlowTestFixture::setUp(BrochureType type)
         endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
     NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
 
-    const QByteArray image = png();
+    const QByteArray image = TestImages::png();
     peer->setFallback([image](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         if (request.path.startsWith(QLatin1String("/images/")))
             return ScriptedAnswer{200, image, 0, "image/png"};
@@ -181,17 +183,6 @@ QByteArray FlowTestFixture::testData(const QString &relativePath)
 {
     QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QLatin1Char('/') + relativePath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray FlowTestFixture::png(QColor colour, int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 int FlowTestFixture::requestsTo(const QString &path) const

@@ -64,7 +64,6 @@ struct FlowTestFixture {
     static bool temporalBrochureExists();
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
     static QByteArray testData(const QString &relativePath);
-    static QByteArray png(QColor colour = Qt::red, int side = 4);
     // How many times the peer was asked for `path`.
     int requestsTo(const QString &path) const;
 };
