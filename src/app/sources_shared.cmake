@@ -12,6 +12,7 @@ list(APPEND VELMO_APP_SOURCES
     shared/PickerView.cpp shared/PickerView.h
     shared/RemoteImages.cpp shared/RemoteImages.h
     shared/RequestErrors.cpp shared/RequestErrors.h
+    shared/ReusableCells.h
     shared/RoundedUITextField.cpp shared/RoundedUITextField.h
     shared/RoundedUITextView.cpp shared/RoundedUITextView.h
     shared/SharedImages.cpp shared/SharedImages.h

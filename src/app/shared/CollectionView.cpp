@@ -111,24 +111,18 @@ void CollectionView::setCollectionViewLayout(std::unique_ptr<CollectionViewFlowL
 
 void CollectionView::registerCell(const QString &reuseIdentifier, CellFactory factory)
 {
-    m_factories.insert(reuseIdentifier, std::move(factory));
+    m_reusable.registerKind(reuseIdentifier, std::move(factory));
 }
 
 CollectionViewCell *CollectionView::dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath)
 {
-    CollectionViewCell *cell = nullptr;
-    auto &pool = m_pool[reuseIdentifier];
-    while (!cell && !pool.isEmpty())
-        cell = pool.takeLast();
-    if (cell) {
-        cell->prepareForReuse();
-    } else {
-        const auto factory = m_factories.find(reuseIdentifier);
-        if (factory == m_factories.end()) {
+    CollectionViewCell *cell = m_reusable.takeParked(reuseIdentifier);
+    if (!cell) {
+        cell = m_reusable.make(reuseIdentifier);
+        if (!cell) {
             qInfo().noquote() << "No cell registered under" << reuseIdentifier;
             return nullptr;
         }
-        cell = (*factory)();
         cell->m_reuseIdentifier = reuseIdentifier;
     }
     cell->m_indexPath = indexPath;
@@ -143,7 +137,7 @@ void CollectionView::reloadData()
             continue;
         cell->hide();
         disconnect(cell, &CollectionViewCell::tapped, this, nullptr);
-        m_pool[cell->reuseIdentifier()].append(cell);
+        m_reusable.park(cell);
     }
     m_cells.clear();
     m_counts.clear();
@@ -159,8 +153,7 @@ void CollectionView::reloadData()
                     continue;
                 cell->m_indexPath = path;
                 cell->setParent(m_content);
-                // A cell handed out again by the pool must not be in it twice.
-                m_pool[cell->reuseIdentifier()].removeAll(cell);
+                m_reusable.unpark(cell);
                 connect(cell, &CollectionViewCell::tapped, this, [this, cell] { selectItem(cell->indexPath()); });
                 m_cells.append(cell);
             }

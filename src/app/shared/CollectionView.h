@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shared/IndexPath.h"
+#include "app/shared/ReusableCells.h"
 
 #include <QHash>
 #include <QList>
@@ -108,7 +109,7 @@ public:
     CollectionViewDataSource *dataSource = nullptr;
     CollectionViewDelegate *delegate = nullptr;
 
-    using CellFactory = std::function<CollectionViewCell *()>;
+    using CellFactory = ReusableCells<CollectionViewCell>::Factory;
     void registerCell(const QString &reuseIdentifier, CellFactory factory);
     template <class Cell>
     void registerCell(const QString &reuseIdentifier)
@@ -149,8 +150,7 @@ private:
 
     std::unique_ptr<CollectionViewFlowLayout> m_layout;
     QWidget *m_content = nullptr;
-    QHash<QString, CellFactory> m_factories;
-    QHash<QString, QList<QPointer<CollectionViewCell>>> m_pool;
+    ReusableCells<CollectionViewCell> m_reusable;
     QList<QPointer<CollectionViewCell>> m_cells;
     QList<int> m_counts;
     class QTimer *m_settleTimer = nullptr;

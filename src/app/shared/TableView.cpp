@@ -39,24 +39,17 @@ TableView::TableView(QWidget *parent) : QScrollArea(parent)
 
 void TableView::registerCell(const QString &reuseIdentifier, CellFactory factory)
 {
-    m_factories.insert(reuseIdentifier, std::move(factory));
+    m_reusable.registerKind(reuseIdentifier, std::move(factory));
 }
 
 TableViewCell *TableView::dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath)
 {
-    TableViewCell *cell = nullptr;
-    auto &pool = m_pool[reuseIdentifier];
-    while (!cell && !pool.isEmpty())
-        cell = pool.takeLast();
-    if (cell) {
-        cell->prepareForReuse();
-    } else {
-        const auto factory = m_factories.find(reuseIdentifier);
-        if (factory == m_factories.end()) {
+    TableViewCell *cell = m_reusable.takeParked(reuseIdentifier);
+    if (!cell) {
+        cell = m_reusable.make(reuseIdentifier);
+        if (!cell) {
             qInfo().noquote() << "No cell registered under" << reuseIdentifier;
             cell = new TableViewCell;
-        } else {
-            cell = (*factory)();
         }
         cell->m_reuseIdentifier = reuseIdentifier;
     }
@@ -70,7 +63,7 @@ void TableView::enqueueReusableCell(TableViewCell *cell)
     if (!cell)
         return;
     cell->hide();
-    m_pool[cell->reuseIdentifier()].append(cell);
+    m_reusable.park(cell);
 }
 
 void TableView::reloadData()
@@ -83,7 +76,7 @@ void TableView::reloadData()
         disconnect(cell, &TableViewCell::tapped, this, nullptr);
         // Only cells the table made go back to its pool; others belong to whoever made them.
         if (!cell->reuseIdentifier().isEmpty())
-            m_pool[cell->reuseIdentifier()].append(cell);
+            m_reusable.park(cell);
         else
             cell->deleteLater();
     }
@@ -103,7 +96,7 @@ void TableView::reloadData()
                 continue;
             cell->m_indexPath = path;
             cell->setParent(m_content);
-            m_pool[cell->reuseIdentifier()].removeAll(cell);
+            m_reusable.unpark(cell);
             if (delegate) {
                 if (const std::optional<int> height = delegate->heightForRowAt(this, path))
                     cell->setFixedHeight(*height);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shared/IndexPath.h"
+#include "app/shared/ReusableCells.h"
 
 #include <QHash>
 #include <QList>
@@ -71,7 +72,7 @@ public:
     TableViewDataSource *dataSource = nullptr;
     TableViewDelegate *delegate = nullptr;
 
-    using CellFactory = std::function<TableViewCell *()>;
+    using CellFactory = ReusableCells<TableViewCell>::Factory;
     void registerCell(const QString &reuseIdentifier, CellFactory factory);
     template <class Cell>
     void registerCell(const QString &reuseIdentifier)
@@ -97,8 +98,7 @@ public:
 private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_rows = nullptr;
-    QHash<QString, CellFactory> m_factories;
-    QHash<QString, QList<QPointer<TableViewCell>>> m_pool;
+    ReusableCells<TableViewCell> m_reusable;
     QList<QPointer<TableViewCell>> m_cells;
     QList<int> m_counts;
 };
