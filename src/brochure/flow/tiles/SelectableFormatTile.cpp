@@ -33,16 +33,7 @@ SelectableFormatTile::SelectableFormatTile(QWidget *parent) : QWidget(parent)
     column->addWidget(elementFirstLabel);
     column->addWidget(elementSecondLabel);
 
-    // The whole card is the tap target, drawn above the picture and the texts.
-    selectButton = new QPushButton(this);
-    selectButton->setFlat(true);
-    selectButton->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    selectButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-
-    grid->addWidget(selectedFrameView, 0, 0);
-    grid->addWidget(content, 0, 0);
-    grid->addWidget(selectButton, 0, 0);
-    selectButton->raise();
+    selectButton = TileAppearance::stackUnderTapTarget(this, grid, selectedFrameView, content);
     connect(selectButton, &QPushButton::clicked, this, [this] { selectElementAction(); });
 
     TileAppearance::setLabelMarked(elementFirstLabel, false);

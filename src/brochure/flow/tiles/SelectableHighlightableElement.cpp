@@ -37,15 +37,7 @@ SelectableHighlightableElement::SelectableHighlightableElement(QWidget *parent) 
     column->addWidget(elementPicosImage, 0, Qt::AlignCenter);
     column->addWidget(elementLabel);
 
-    selectButton = new QPushButton(this);
-    selectButton->setFlat(true);
-    selectButton->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    selectButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-
-    grid->addWidget(selectedFrameView, 0, 0);
-    grid->addWidget(content, 0, 0);
-    grid->addWidget(selectButton, 0, 0);
-    selectButton->raise();
+    selectButton = TileAppearance::stackUnderTapTarget(this, grid, selectedFrameView, content);
     connect(selectButton, &QPushButton::clicked, this, [this] { toggleSelection(); });
     TileAppearance::setLabelMarked(elementLabel, false);
 }

@@ -3,8 +3,10 @@
 #include "platform/images/ImageDownloader.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 
 namespace TileAppearance {
 
@@ -74,4 +76,17 @@ void addArrangedSubview(QWidget *row, QWidget *view)
     view->show();
 }
 
+}
+
+QPushButton *TileAppearance::stackUnderTapTarget(QWidget *tile, QGridLayout *grid, QWidget *frame, QWidget *content)
+{
+    auto *button = new QPushButton(tile);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    grid->addWidget(frame, 0, 0);
+    grid->addWidget(content, 0, 0);
+    grid->addWidget(button, 0, 0);
+    button->raise();
+    return button;
 }

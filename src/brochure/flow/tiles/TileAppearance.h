@@ -8,7 +8,9 @@
 
 #include <optional>
 
+class QGridLayout;
 class QLabel;
+class QPushButton;
 
 // What every selectable tile shares: one colour marks a chosen element (or a priority
 // product), unmarked labels are white, and pictures come through the image cache.
@@ -23,6 +25,10 @@ QColor labelColour(const QLabel *label);
 // Loads the resource into the label through the image cache; without one the label is
 // left without a picture.
 void showResource(QLabel *imageView, const std::optional<HashedResource> &resource);
+
+// Stacks the selection frame, the tile's content and a transparent button over both in
+// the grid's one cell, and returns that button: the whole card is the tap target.
+QPushButton *stackUnderTapTarget(QWidget *tile, QGridLayout *grid, QWidget *frame, QWidget *content);
 
 // The widgets arranged in a row (a widget whose layout holds the tiles), in order.
 QList<QWidget *> arrangedSubviews(const QWidget *row);
