@@ -63,6 +63,7 @@ int main(int argc, char **argv)
 
     registerAppScenes();
     registerBrochureFlowScenes();
+    registerSectionScenes();
     KeyboardNotifications::installInputMethodBridge();
 
     AppDelegate delegate;
