@@ -65,9 +65,11 @@ void WelcomeViewController::buildView()
     notificationsButton = makeButton(QStringLiteral("notificationsButton"), QStringLiteral("Notificaciones"));
     profileButton = makeButton(QStringLiteral("profileButton"), QStringLiteral("Perfil"));
     logoutButton = makeButton(QStringLiteral("logoutButton"), QStringLiteral("Cerrar sesión"));
+    ordersButton = makeButton(QStringLiteral("ordersButton"), QStringLiteral("Pedidos"));
     bar->addWidget(loginImage);
     bar->addWidget(versionLabel, 0, Qt::AlignBottom);
     bar->addStretch(1);
+    bar->addWidget(ordersButton);
     bar->addWidget(updateButton);
     bar->addWidget(notificationsButton);
     bar->addWidget(profileButton);
@@ -109,6 +111,9 @@ void WelcomeViewController::buildView()
 
     connect(updateButton, &QToolButton::clicked, this, [this] { updateInfoapp(); });
     connect(logoutButton, &QToolButton::clicked, this, [this] { logout(); });
+    // The orders screen replaces the whole window; its close button brings the home back.
+    connect(ordersButton, &QToolButton::clicked, this,
+            [this] { HomeShell::showScreen(this, HomeShell::mainStoryboard, HomeShell::allOrdersIdentifier); });
     connect(profileButton, &QToolButton::clicked, this,
             [this] { performSegue(QStringLiteral("showProfileSegue"), profileButton); });
     connect(notificationsButton, &QToolButton::clicked, this, [this] {

@@ -59,6 +59,8 @@ public:
     QPointer<QToolButton> profileButton;
     QPointer<QToolButton> notificationsButton;
     QPointer<QToolButton> logoutButton;
+    // Opens the orders screen (saved and sent orders).
+    QPointer<QToolButton> ordersButton;
 
     // --- upload of pending orders ---
     std::shared_ptr<DispatchGroup> uploadDispatchGroup;
