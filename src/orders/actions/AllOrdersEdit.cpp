@@ -238,6 +238,11 @@ void AllOrdersManagementViewController::prepareForSegue(const StoryboardSegue &s
     ViewController::prepareForSegue(segue, sender);
     if (!segue.destination)
         return;
+    if (segue.identifier == QLatin1String("claimSegueIdentifier")) {
+        segue.destination->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        prepareAfterSalesSegue(segue);
+        return;
+    }
     if (segue.identifier == editSegue || segue.identifier == editTextileSegue) {
         // Covering the list, so that it appears again, and reloads, when the section closes.
         segue.destination->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
@@ -251,4 +256,8 @@ void AllOrdersManagementViewController::registerSegues()
     registerSegue(editSegue, SegueKind::Present, BrochureScenes::storyboardName,
                   QStringLiteral("BrochureMenuViewController"));
     registerSegue(editTextileSegue, SegueKind::Present, HomeShell::mainStoryboard, textileMenuScene);
+    registerSegue(QStringLiteral("claimSegueIdentifier"), SegueKind::Present, HomeShell::mainStoryboard,
+                  QStringLiteral("ClaimOrderViewController"));
+    // The claim screen comes back here once the server has its claim.
+    registerUnwindAction(QStringLiteral("allOrdersSegueIdentifier"), [](const StoryboardSegue &) {});
 }

@@ -133,6 +133,19 @@ void AllOrdersManagementViewController::buildView()
     addCounter(QStringLiteral("Sin completar"), withoutTrosvikCodeLabel);
     page->addLayout(sentHead);
 
+    auto *quickFilters = new QHBoxLayout;
+    const auto filterButton = [content, quickFilters](const char *name, const QString &title) {
+        auto *button = new QPushButton(title, content);
+        button->setObjectName(QLatin1String(name));
+        quickFilters->addWidget(button);
+        return button;
+    };
+    withoutConfirmButton = filterButton("withoutConfirmButton", QStringLiteral("Sin confirmar"));
+    withoutCompleteButton = filterButton("withoutCompleteButton", QStringLiteral("Sin completar"));
+    withoutFilterButton = filterButton("withoutFilterButton", QStringLiteral("Año en curso"));
+    quickFilters->addStretch(1);
+    page->addLayout(quickFilters);
+
     auto *searchBar = new QHBoxLayout;
     orderIdSearchTextField = searchField("orderIdSearchTextField", QStringLiteral("Nº de pedido"), 1, content);
     trosvikSearchTextField = searchField("trosvikSearchTextField", QStringLiteral("Código de cliente"), 2, content);
@@ -145,6 +158,9 @@ void AllOrdersManagementViewController::buildView()
     searchBar->addWidget(trosvikSearchTextField, 2);
     searchBar->addWidget(localNameSearchTextField, 3);
     searchBar->addWidget(stateSearchPickerView, 2);
+    searchButton = new QPushButton(QStringLiteral("Buscar"), content);
+    searchButton->setObjectName(QStringLiteral("searchButton"));
+    searchBar->addWidget(searchButton);
     page->addLayout(searchBar);
 
     sentOrdersTable = new TableView(content);
@@ -164,6 +180,10 @@ void AllOrdersManagementViewController::buildView()
     syncHelpView->hide();
 
     connect(closeButton, &QPushButton::clicked, this, [this] { closeSceneAction(); });
+    connect(withoutConfirmButton, &QPushButton::clicked, this, [this] { withoutConfirmAction(); });
+    connect(withoutCompleteButton, &QPushButton::clicked, this, [this] { withoutCompleteAction(); });
+    connect(withoutFilterButton, &QPushButton::clicked, this, [this] { withoutFilterAction(); });
+    connect(searchButton, &QPushButton::clicked, this, [this] { searchToFilterAction(); });
     connect(helpButton, &QPushButton::clicked, this, [this] {
         if (syncHelpView)
             syncHelpView->openHelpModalButton();

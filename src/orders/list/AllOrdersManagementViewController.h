@@ -111,6 +111,19 @@ public:
     void finishDeletion(bool succeeded, const SavedOrderRow &row);
     virtual void copyOrder(QObject *sender);
 
+    // --- the sent list's filters, a sent order's link and its claim ---
+    enum class QuickFilter { normal, withoutConfirm, withoutComplete, currentYear };
+    QPointer<QPushButton> withoutConfirmButton;
+    QPointer<QPushButton> withoutCompleteButton;
+    QPointer<QPushButton> withoutFilterButton;
+    QPointer<QPushButton> searchButton;
+    virtual void withoutConfirmAction();
+    virtual void withoutCompleteAction();
+    virtual void withoutFilterAction();
+    virtual void searchToFilterAction();
+    virtual void previewURLAction(QObject *sender);
+    void claimOrder(QObject *sender);
+
     // Where `row` (or the row standing for the same order) is listed now: by file name
     // and folder, or by server number for a row only in the cloud.
     std::optional<int> indexOfRow(const SavedOrderRow &row) const;
@@ -178,6 +191,9 @@ private:
     void overwriteCopy(const SaveBrochuresOrder &copy, const QString &name, const QDateTime &date);
     void addCopiedRow(const SaveBrochuresOrder &copy, const QString &name, const QDateTime &date, bool replace);
     void showSimpleAlert(const QString &title, const QString &message, std::function<void()> onClosed = {});
+    void runQuickFilter(qint64 withoutConfirmation, qint64 withoutCompletion, qint64 currentYear, QuickFilter filter);
+    void sentListFailed(const NetworkError &error, const std::optional<QStringList> &messages, QuickFilter filter);
+    void prepareAfterSalesSegue(const StoryboardSegue &segue);
 
     quint64 m_reloadObserver = 0;
     bool m_observingReload = false;

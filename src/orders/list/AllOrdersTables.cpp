@@ -249,5 +249,9 @@ QWidget *AllOrdersManagementViewController::viewForRow(PickerView *picker, int r
 void AllOrdersManagementViewController::connectSentCell(SentOrdersCell *cell)
 {
     QPushButton *copy = cell->copyOrderButton;
+    QPushButton *number = cell->orderNumber;
+    QPushButton *claim = cell->claimOrderButton;
     connect(copy, &QPushButton::clicked, this, [this, copy] { copyOrder(copy); });
+    connect(number, &QPushButton::clicked, this, [this, number] { previewURLAction(number); });
+    connect(claim, &QPushButton::clicked, this, [this, claim] { claimOrder(claim); });
 }
