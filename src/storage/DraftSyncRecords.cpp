@@ -69,7 +69,9 @@ QString DraftSyncRecords::recordPath(const QString &fileName, const char *suffix
 
 std::unique_ptr<DraftSyncRecords::Claim> DraftSyncRecords::claim(const QString &fileName) const
 {
-    if (!OrderDiskManager::isAcceptableName(fileName))
+    // A draft whose name leaves no room for its records could be sent but never marked
+    // as sent: it would go again at every run.
+    if (!OrderDiskManager::fileNameFits(fileName))
         return nullptr;
     const QString key = recordPath(fileName, lockSuffix);
     QMutexLocker guard(&claimsMutex());

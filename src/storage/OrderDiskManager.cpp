@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtDebug>
 
@@ -78,8 +79,39 @@ OrderDiskManager::OrderDiskManager()
     for (DirectoryName directory : allDirectoryNames()) {
         const QString directoryPath = QDir(ordersDirectoryURL()).filePath(rawValue(directory));
         QDir().mkpath(directoryPath);
-        for (const QString &typeFolder : orderTypeFolders())
-            QDir().mkpath(QDir(directoryPath).filePath(typeFolder));
+        for (const QString &typeFolder : orderTypeFolders()) {
+            const QString typePath = QDir(directoryPath).filePath(typeFolder);
+            QDir().mkpath(typePath);
+            sweepStaleTemporaryFiles(typePath);
+            sweepStaleTemporaryFiles(QDir(typePath).filePath(creationRecordsFolder));
+            sweepStaleTemporaryFiles(QDir(typePath).filePath(syncRecordsFolderName()));
+        }
+    }
+}
+
+void OrderDiskManager::sweepStaleTemporaryFiles(const QString &folderPath)
+{
+    // What a replacing write leaves when the app is killed at its commit: the complete
+    // new bytes under "<file>.XXXXXX", six letters or digits after the file's own name.
+    // Never an order (those end in the extension), never a record or a lock; and only
+    // once it is old enough that no write of another process (the headless sync
+    // beside the app) can still be under way with it.
+    static const QRegularExpression temporaryName(QStringLiteral("^.+\\.[A-Za-z0-9]{6}$"));
+    const QDir folder(folderPath);
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-staleTemporaryFileSeconds);
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString stem = name.left(dot);
+        const bool besideOurs = stem.endsWith(QLatin1Char('.') + QLatin1String(fileExtension))
+            || stem.endsWith(QLatin1String(".attempt")) || stem.endsWith(QLatin1String(".accepted"));
+        if (!besideOurs || !temporaryName.match(name).hasMatch() || entry.isSymLink())
+            continue;
+        if (entry.lastModified().toUTC() >= staleBefore)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            qInfo().noquote() << QStringLiteral("Removed the unfinished write \"%1\"").arg(name);
     }
 }
 
@@ -97,6 +129,18 @@ bool OrderDiskManager::isAcceptableName(const QString &name)
             return false;
     }
     return true;
+}
+
+bool OrderDiskManager::isAcceptableNewName(const QString &name)
+{
+    return isAcceptableName(name) && name.toUtf8().size() <= maximumNameLength;
+}
+
+bool OrderDiskManager::fileNameFits(const QString &fileName)
+{
+    const QString suffix = QLatin1Char('.') + QLatin1String(fileExtension);
+    const QString name = fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : fileName;
+    return isAcceptableNewName(name);
 }
 
 void OrderDiskManager::setBeforeCommitHookForTesting(std::function<bool(const QString &)> hook)
@@ -181,8 +225,12 @@ bool OrderDiskManager::recordCreationDate(const QString &path, const QDateTime &
 bool OrderDiskManager::saveData(const QString &name, const std::optional<QByteArray> &data,
                                 DirectoryName directory, const QString &typeFolder) const
 {
-    if (!isAcceptableName(name))
+    if (!isAcceptableNewName(name)) {
+        if (isAcceptableName(name))
+            qInfo().noquote() << QStringLiteral("An order is not saved under a name longer than %1 bytes")
+                                     .arg(maximumNameLength);
         return false;
+    }
     const auto path = filePath(withExtension(name), directory, typeFolder);
     if (!path || existsAt(*path))
         return false;
@@ -286,6 +334,9 @@ QString OrderDiskManager::firstFreeName(const QString &baseName, DirectoryName d
         return {};
     QString name = baseName;
     for (int number = 1; ; ++number) {
+        // A base name near the limit has no free numbered name to give.
+        if (!isAcceptableNewName(name))
+            return {};
         const auto path = filePath(withExtension(name), directory, typeFolder);
         if (path && !existsAt(*path))
             return name;
