@@ -1,6 +1,7 @@
 #include "storage/DraftSyncRecords.h"
 
 #include "model/brochure/SaveBrochuresOrder.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ std::unique_ptr<DraftSyncRecords::Claim> DraftSyncRecords::claim(const QString &
     QMutexLocker guard(&claimsMutex());
     if (claimedKeys().contains(key))
         return nullptr;
-    QDir().mkpath(recordsFolder());
+    PrivateFiles::makeFolder(recordsFolder());
     auto lock = std::make_unique<QLockFile>(key);
     // Only a dead owner frees the draft, never the age of its upload.
     lock->setStaleLockTime(0);
@@ -94,10 +95,13 @@ std::unique_ptr<DraftSyncRecords::Claim> DraftSyncRecords::claim(const QString &
 
 bool DraftSyncRecords::writeRecord(const QString &fileName, const char *suffix, const QJsonObject &content) const
 {
-    if (!QDir().mkpath(recordsFolder()))
+    if (!PrivateFiles::makeFolder(recordsFolder()))
         return false;
     QSaveFile file(recordPath(fileName, suffix));
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(content).toJson(QJsonDocument::Compact)) >= 0
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(PrivateFiles::fileMode);
+    return file.write(QJsonDocument(content).toJson(QJsonDocument::Compact)) >= 0
         && file.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "storage/OrderDiskManager.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,12 +77,14 @@ OrderDiskManager::OrderDiskManager()
 {
     // A folder that cannot be made shows later as failed saves and empty listings; the
     // app goes on either way.
+    // The orders hold customers' data: no one but the user may look in.
+    PrivateFiles::makeFolder(ordersDirectoryURL());
     for (DirectoryName directory : allDirectoryNames()) {
         const QString directoryPath = QDir(ordersDirectoryURL()).filePath(rawValue(directory));
-        QDir().mkpath(directoryPath);
+        PrivateFiles::makeFolder(directoryPath);
         for (const QString &typeFolder : orderTypeFolders()) {
             const QString typePath = QDir(directoryPath).filePath(typeFolder);
-            QDir().mkpath(typePath);
+            PrivateFiles::makeFolder(typePath);
             sweepStaleTemporaryFiles(typePath);
             sweepStaleTemporaryFiles(QDir(typePath).filePath(creationRecordsFolder));
             sweepStaleTemporaryFiles(QDir(typePath).filePath(syncRecordsFolderName()));
@@ -180,6 +183,7 @@ bool OrderDiskManager::write(const QString &path, const QByteArray &data) const
         logFailure(path, file.errorString());
         return false;
     }
+    file.setPermissions(PrivateFiles::fileMode);
     if (file.write(data) != data.size()) {
         logFailure(path, file.errorString());
         file.cancelWriting();
@@ -213,12 +217,15 @@ std::optional<QDateTime> OrderDiskManager::recordedCreationDate(const QString &p
 bool OrderDiskManager::recordCreationDate(const QString &path, const QDateTime &date) const
 {
     const QString recordPath = creationRecordPath(path);
-    if (!QDir().mkpath(QFileInfo(recordPath).absolutePath()))
+    if (!PrivateFiles::makeFolder(QFileInfo(recordPath).absolutePath()))
         return false;
     QJsonObject object;
     object.insert(QLatin1String(creationDateKey), date.toUTC().toString(Qt::ISODateWithMs));
     QSaveFile record(recordPath);
-    return record.open(QIODevice::WriteOnly) && record.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0
+    if (!record.open(QIODevice::WriteOnly))
+        return false;
+    record.setPermissions(PrivateFiles::fileMode);
+    return record.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0
         && record.commit();
 }
 
