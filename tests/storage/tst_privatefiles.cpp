@@ -1,6 +1,7 @@
 // The files the app writes hold customers' data, tokens and settings: each one is the
 // user's alone (0600), in folders no one else may enter (0700).
 #include "model/brochure/SaveBrochuresOrder.h"
+#include "platform/background/BackgroundTask.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/push/PushClient.h"
@@ -96,6 +97,7 @@ private slots:
         options.storagePath = dir.filePath(QStringLiteral("support/BackgroundTaskRequests.json"));
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("support"))));
         BackgroundTaskScheduler scheduler(options);
+        QVERIFY(scheduler.registerForTask(QStringLiteral("com.Velmo.brochures"), [](std::shared_ptr<BackgroundTask>) {}));
         QVERIFY(scheduler.submit({QStringLiteral("com.Velmo.brochures"), QDateTime::currentDateTimeUtc(), true}));
         QCOMPARE(modeOf(options.storagePath), 0600);
         QCOMPARE(modeOf(dir.filePath(QStringLiteral("support"))), 0700);
@@ -105,9 +107,8 @@ private slots:
     {
         QTemporaryDir dir;
         PushClient client(dir.filePath(QStringLiteral("support")));
-        QString error;
-        client.ensured(&error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        client.configure();
+        QVERIFY(client.registrationToken().has_value());
         QCOMPARE(modeOf(dir.filePath(QStringLiteral("support/PushRegistration.json"))), 0600);
         QCOMPARE(modeOf(dir.filePath(QStringLiteral("support"))), 0700);
     }
