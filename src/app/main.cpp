@@ -56,7 +56,10 @@ int main(int argc, char **argv)
     installSpanishTranslations(app);
 
     UrlSchemeServer instance;
-    if (!instance.listen()) {
+    // Without a private folder for the socket the app runs alone, without hand-over.
+    if (instance.name().isEmpty()) {
+        qCritical().noquote() << "Velmo Pedidos has no private runtime folder; links cannot be handed to it";
+    } else if (!instance.listen()) {
         if (UrlSchemeServer::handToRunningInstance(instance.name(), options->url))
             return 0;
         qCritical().noquote() << "Velmo Pedidos is already running but does not answer";

@@ -57,6 +57,8 @@ bool writeDocumentFile(const QString &fileName, const std::optional<QByteArray> 
         return false;
     }
     const QString path = *folder + QLatin1Char('/') + fileName;
+    // The session files' folder holds them and the orders: the user's alone.
+    QFile::setPermissions(*folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!bytes) {
         logSerializingFailure(urlText(path), encodingError);
         return false;

@@ -591,6 +591,11 @@ struct JsonTreeParser {
         const auto [last, ec] = std::from_chars(start, p, value);
         if (ec != std::errc() || last != p || !std::isfinite(value))
             return false;
+        // Qt's parser keeps a number that comes out as exactly -2^63 as that integer
+        // (a literal just below the range rounds to it), where a QJsonValue made of
+        // the double stays a double: left to Qt's parser, like other unusual input.
+        if (value == -0x1p63)
+            return false;
         node.kind = Node::Double;
         node.number = value;
         return true;

@@ -288,6 +288,8 @@ struct JsonCodec<T> {
     static QJsonValue encode(const T &value) { return QJsonValue(value.toJson()); }
 };
 
+QString describeJsonValue(const QJsonValue &json);
+
 template <JsonEnumeration E>
 struct JsonCodec<E> {
     static bool decode(const QJsonValue &json, E &out, JsonError &error)
@@ -302,7 +304,9 @@ struct JsonCodec<E> {
         }
     }
     static QJsonValue encode(E value) { return jsonEncodeEnum(value); }
-    static QString describeJson(const QJsonValue &json);
+    // Defined here: Clang does not match an out-of-line member of a constrained
+    // partial specialisation with its declaration.
+    static QString describeJson(const QJsonValue &json) { return describeJsonValue(json); }
 };
 
 template <class T>
@@ -430,13 +434,6 @@ struct JsonCodec<T> {
     }
 };
 
-QString describeJsonValue(const QJsonValue &json);
-
-template <JsonEnumeration E>
-QString JsonCodec<E>::describeJson(const QJsonValue &json)
-{
-    return describeJsonValue(json);
-}
 
 template <class T>
 concept JsonCodecReadsTrees = requires(const JsonTree &tree, quint32 index, T &out, JsonError &error) {
@@ -529,10 +526,14 @@ public:
                 return;
             }
             JsonError inner;
-            if (!decodeJsonNode<T>(*m_tree, quint32(member), field.emplace(), inner)) {
+            // Not field.emplace(): Clang checks that a nested record is default
+            // constructible while its enclosing record is still incomplete.
+            T decoded{};
+            if (!decodeJsonNode<T>(*m_tree, quint32(member), decoded, inner)) {
                 field.reset();
                 return failWith(key, inner);
             }
+            field = std::move(decoded);
             return;
         }
         const QJsonValue value = lookup(key);

@@ -78,6 +78,11 @@ void NetworkManager::shouldRetryRequest(const http::HttpRequest &request, const 
         return;
     }
     if (*statusCode == 419) {
+        if (request.retryLaterRepeats >= m_maximumRetryLaterRepeats) {
+            completion(false, 0);
+            return;
+        }
+        ++request.retryLaterRepeats;
         completion(true, m_retryLaterDelay);
         return;
     }

@@ -117,6 +117,8 @@ public:
 
     // How long a 419 answer waits before the request goes out again.
     static constexpr double defaultRetryLaterDelaySeconds = 10.0;
+    // How often one request is repeated after a 419 before its caller gets the failure.
+    static constexpr int defaultMaximumRetryLaterRepeats = 6;
 
     explicit NetworkManager(Endpoints endpoints, QObject *parent = nullptr);
     ~NetworkManager() override;
@@ -148,6 +150,7 @@ public:
 
     void setUnauthorizedHandler(UnauthorizedHandler handler) { m_unauthorizedHandler = std::move(handler); }
     void setRetryLaterDelaySeconds(double seconds) { m_retryLaterDelay = seconds; }
+    void setMaximumRetryLaterRepeats(int repeats) { m_maximumRetryLaterRepeats = repeats; }
 
     // What the session state knows and some operations send. The session state plugs
     // itself in here (the push registration token, the open section).
@@ -247,6 +250,7 @@ private:
     QString m_accessToken;
     UnauthorizedHandler m_unauthorizedHandler;
     double m_retryLaterDelay = defaultRetryLaterDelaySeconds;
+    int m_maximumRetryLaterRepeats = defaultMaximumRetryLaterRepeats;
     std::function<std::optional<QString>()> m_pushToken;
     std::function<std::optional<SectionIdentifier>()> m_section;
 };

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -48,10 +49,17 @@ QJsonValue toJson(plist_t node, int depth)
         plist_get_real_val(node, &value);
         return value;
     }
-    case PLIST_STRING:
+    case PLIST_STRING: {
+        // By length: libplist's copying getter aborts on a string with a NUL inside.
+        uint64_t length = 0;
+        const char *text = plist_get_string_ptr(node, &length);
+        if (!text || length > uint64_t(std::numeric_limits<qsizetype>::max()))
+            return QJsonValue(QJsonValue::Undefined);
+        return QString::fromUtf8(text, qsizetype(length));
+    }
     case PLIST_KEY: {
         char *text = nullptr;
-        plist_get_string_val(node, &text);
+        plist_get_key_val(node, &text);
         return takeString(text);
     }
     case PLIST_ARRAY: {
@@ -151,6 +159,20 @@ plist_t fromJson(const QJsonValue &value)
     return nullptr;
 }
 
+// Whether a string or key of the tree holds a NUL character. libplist's getters of
+// keys copy them as C strings and abort when the stored length says otherwise, and
+// there is no getter of a key by length; its XML writer does write every text by its
+// length, so a NUL anywhere shows there. Configuration files are small.
+bool holdsNulInText(plist_t root)
+{
+    char *xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const bool found = xml && std::memchr(xml, 0, length) != nullptr;
+    plist_to_xml_free(xml);
+    return found;
+}
+
 } // namespace
 
 JsonResult<QJsonValue> parsePropertyList(const QByteArray &data)
@@ -164,6 +186,8 @@ JsonResult<QJsonValue> parsePropertyList(const QByteArray &data)
     PlistPtr root(raw);
     if (!root)
         return JsonError{QString(), QStringLiteral("not a property list in XML or binary form")};
+    if (holdsNulInText(root.get()))
+        return JsonError{QString(), QStringLiteral("the property list holds a string or key with a NUL character")};
     const QJsonValue json = toJson(root.get(), 0);
     if (json.isUndefined())
         return JsonError{QString(), QStringLiteral("the property list holds a value of no known kind")};

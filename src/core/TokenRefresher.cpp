@@ -19,7 +19,10 @@ void TokenRefresher::shouldRetryRequest(const http::HttpRequest &request, const 
         return;
     }
     if (*statusCode != 401) {
-        completion(*statusCode == 419, *statusCode == 419 ? 10.0 : 0);
+        const bool retryLater = *statusCode == 419 && request.retryLaterRepeats < maximumRetryLaterRepeats;
+        if (retryLater)
+            ++request.retryLaterRepeats;
+        completion(retryLater, retryLater ? 10.0 : 0);
         return;
     }
     // The re-login's own 401 must not wait for its own outcome; failing it fails the refresh.

@@ -12,7 +12,7 @@
 
 // The REST client's retry hook: a 401 logs in again without the user, with the
 // credentials kept in the keychain, stores the new token and has the request repeated;
-// a 419 is repeated after 10 seconds; everything else goes on to the response handler.
+// a 419 is repeated after 10 seconds (a few times); everything else goes on to the response handler.
 //
 // Only one silent re-login runs at a time: requests that meet a 401 meanwhile wait for
 // its outcome and are then repeated (in the order they arrived) or failed together.
@@ -24,6 +24,8 @@ class TokenRefresher final : public http::RequestRetrier {
 public:
     // The marker of the silent login request.
     static QByteArray reloginMarker() { return QByteArrayLiteral("silent-relogin"); }
+    // A 419 is repeated this often at most, then the failure goes through.
+    static constexpr int maximumRetryLaterRepeats = 6;
 
     // Outcome of the silent login: the token of a successful answer, nothing when the
     // login failed or its answer had no token.

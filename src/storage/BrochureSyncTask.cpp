@@ -175,6 +175,13 @@ void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTas
         auto order = store.loadOrder<SaveBrochuresOrder>(entry.fileName, entry.directory);
         if (!order || order->orderIdentifier)
             continue;
+        if (!OrderDiskManager::fileNameFits(entry.fileName)) {
+            // Saved before names were limited: it could be sent but never take its id,
+            // and would go again at every run.
+            qInfo().noquote() << QStringLiteral("The draft \"%1\" has too long a name to be synchronised")
+                                     .arg(entry.fileName);
+            continue;
+        }
         if (const auto id = records.acceptedIdentifier(entry.fileName)) {
             accepted.append({entry.fileName, *id});
             continue;
@@ -197,8 +204,24 @@ void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTas
             break;
         // A draft whose upload is under way is left to that upload.
         draft.claim = records.claim(draft.fileName);
-        if (draft.claim)
-            chosen.append(std::move(draft));
+        if (!draft.claim)
+            continue;
+        // The listing is older than the claim: an upload that ended in between (the
+        // send screen's) may have placed the draft already. Once the claim is held
+        // nobody else can, so what the draft holds now is what goes, if anything.
+        auto current = store.loadOrder<SaveBrochuresOrder>(draft.fileName, Dir::draft);
+        if (!current || current->orderIdentifier) {
+            draft.claim.reset();
+            continue;
+        }
+        if (const auto id = records.acceptedIdentifier(draft.fileName)) {
+            draft.claim.reset();
+            accepted.append({draft.fileName, *id});
+            continue;
+        }
+        current->save = OrderRequestType::saveCloud;
+        draft.order = std::move(*current);
+        chosen.append(std::move(draft));
     }
 
     if (chosen.isEmpty() && accepted.isEmpty()) {

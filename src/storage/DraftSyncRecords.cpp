@@ -1,6 +1,7 @@
 #include "storage/DraftSyncRecords.h"
 
 #include "model/brochure/SaveBrochuresOrder.h"
+#include "platform/foundation/PrivateFiles.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
@@ -69,13 +70,15 @@ QString DraftSyncRecords::recordPath(const QString &fileName, const char *suffix
 
 std::unique_ptr<DraftSyncRecords::Claim> DraftSyncRecords::claim(const QString &fileName) const
 {
-    if (!OrderDiskManager::isAcceptableName(fileName))
+    // A draft whose name leaves no room for its records could be sent but never marked
+    // as sent: it would go again at every run.
+    if (!OrderDiskManager::fileNameFits(fileName))
         return nullptr;
     const QString key = recordPath(fileName, lockSuffix);
     QMutexLocker guard(&claimsMutex());
     if (claimedKeys().contains(key))
         return nullptr;
-    QDir().mkpath(recordsFolder());
+    PrivateFiles::makeFolder(recordsFolder());
     auto lock = std::make_unique<QLockFile>(key);
     // Only a dead owner frees the draft, never the age of its upload.
     lock->setStaleLockTime(0);
@@ -92,10 +95,13 @@ std::unique_ptr<DraftSyncRecords::Claim> DraftSyncRecords::claim(const QString &
 
 bool DraftSyncRecords::writeRecord(const QString &fileName, const char *suffix, const QJsonObject &content) const
 {
-    if (!QDir().mkpath(recordsFolder()))
+    if (!PrivateFiles::makeFolder(recordsFolder()))
         return false;
     QSaveFile file(recordPath(fileName, suffix));
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(content).toJson(QJsonDocument::Compact)) >= 0
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(PrivateFiles::fileMode);
+    return file.write(QJsonDocument(content).toJson(QJsonDocument::Compact)) >= 0
         && file.commit();
 }
 

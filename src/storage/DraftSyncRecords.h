@@ -45,7 +45,8 @@ public:
     // The brochure drafts' folder these records belong to.
     QString draftsFolder() const;
 
-    // Nothing when an upload of `fileName` (extension included) is already under way.
+    // Nothing when an upload of `fileName` (extension included) is already under way,
+    // or when its name is too long to keep the records (OrderDiskManager::fileNameFits).
     std::unique_ptr<Claim> claim(const QString &fileName) const;
 
     void recordAttempt(const QString &fileName, const QDateTime &when = QDateTime::currentDateTimeUtc()) const;

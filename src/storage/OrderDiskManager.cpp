@@ -1,12 +1,14 @@
 #include "storage/OrderDiskManager.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtDebug>
 
@@ -75,11 +77,44 @@ OrderDiskManager::OrderDiskManager()
 {
     // A folder that cannot be made shows later as failed saves and empty listings; the
     // app goes on either way.
+    // The orders hold customers' data: no one but the user may look in.
+    PrivateFiles::makeFolder(ordersDirectoryURL());
     for (DirectoryName directory : allDirectoryNames()) {
         const QString directoryPath = QDir(ordersDirectoryURL()).filePath(rawValue(directory));
-        QDir().mkpath(directoryPath);
-        for (const QString &typeFolder : orderTypeFolders())
-            QDir().mkpath(QDir(directoryPath).filePath(typeFolder));
+        PrivateFiles::makeFolder(directoryPath);
+        for (const QString &typeFolder : orderTypeFolders()) {
+            const QString typePath = QDir(directoryPath).filePath(typeFolder);
+            PrivateFiles::makeFolder(typePath);
+            sweepStaleTemporaryFiles(typePath);
+            sweepStaleTemporaryFiles(QDir(typePath).filePath(creationRecordsFolder));
+            sweepStaleTemporaryFiles(QDir(typePath).filePath(syncRecordsFolderName()));
+        }
+    }
+}
+
+void OrderDiskManager::sweepStaleTemporaryFiles(const QString &folderPath)
+{
+    // What a replacing write leaves when the app is killed at its commit: the complete
+    // new bytes under "<file>.XXXXXX", six letters or digits after the file's own name.
+    // Never an order (those end in the extension), never a record or a lock; and only
+    // once it is old enough that no write of another process (the headless sync
+    // beside the app) can still be under way with it.
+    static const QRegularExpression temporaryName(QStringLiteral("^.+\\.[A-Za-z0-9]{6}$"));
+    const QDir folder(folderPath);
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-staleTemporaryFileSeconds);
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString stem = name.left(dot);
+        const bool besideOurs = stem.endsWith(QLatin1Char('.') + QLatin1String(fileExtension))
+            || stem.endsWith(QLatin1String(".attempt")) || stem.endsWith(QLatin1String(".accepted"));
+        if (!besideOurs || !temporaryName.match(name).hasMatch() || entry.isSymLink())
+            continue;
+        if (entry.lastModified().toUTC() >= staleBefore)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            qInfo().noquote() << QStringLiteral("Removed the unfinished write \"%1\"").arg(name);
     }
 }
 
@@ -97,6 +132,18 @@ bool OrderDiskManager::isAcceptableName(const QString &name)
             return false;
     }
     return true;
+}
+
+bool OrderDiskManager::isAcceptableNewName(const QString &name)
+{
+    return isAcceptableName(name) && name.toUtf8().size() <= maximumNameLength;
+}
+
+bool OrderDiskManager::fileNameFits(const QString &fileName)
+{
+    const QString suffix = QLatin1Char('.') + QLatin1String(fileExtension);
+    const QString name = fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : fileName;
+    return isAcceptableNewName(name);
 }
 
 void OrderDiskManager::setBeforeCommitHookForTesting(std::function<bool(const QString &)> hook)
@@ -136,6 +183,7 @@ bool OrderDiskManager::write(const QString &path, const QByteArray &data) const
         logFailure(path, file.errorString());
         return false;
     }
+    file.setPermissions(PrivateFiles::fileMode);
     if (file.write(data) != data.size()) {
         logFailure(path, file.errorString());
         file.cancelWriting();
@@ -169,20 +217,27 @@ std::optional<QDateTime> OrderDiskManager::recordedCreationDate(const QString &p
 bool OrderDiskManager::recordCreationDate(const QString &path, const QDateTime &date) const
 {
     const QString recordPath = creationRecordPath(path);
-    if (!QDir().mkpath(QFileInfo(recordPath).absolutePath()))
+    if (!PrivateFiles::makeFolder(QFileInfo(recordPath).absolutePath()))
         return false;
     QJsonObject object;
     object.insert(QLatin1String(creationDateKey), date.toUTC().toString(Qt::ISODateWithMs));
     QSaveFile record(recordPath);
-    return record.open(QIODevice::WriteOnly) && record.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0
+    if (!record.open(QIODevice::WriteOnly))
+        return false;
+    record.setPermissions(PrivateFiles::fileMode);
+    return record.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0
         && record.commit();
 }
 
 bool OrderDiskManager::saveData(const QString &name, const std::optional<QByteArray> &data,
                                 DirectoryName directory, const QString &typeFolder) const
 {
-    if (!isAcceptableName(name))
+    if (!isAcceptableNewName(name)) {
+        if (isAcceptableName(name))
+            qInfo().noquote() << QStringLiteral("An order is not saved under a name longer than %1 bytes")
+                                     .arg(maximumNameLength);
         return false;
+    }
     const auto path = filePath(withExtension(name), directory, typeFolder);
     if (!path || existsAt(*path))
         return false;
@@ -286,6 +341,9 @@ QString OrderDiskManager::firstFreeName(const QString &baseName, DirectoryName d
         return {};
     QString name = baseName;
     for (int number = 1; ; ++number) {
+        // A base name near the limit has no free numbered name to give.
+        if (!isAcceptableNewName(name))
+            return {};
         const auto path = filePath(withExtension(name), directory, typeFolder);
         if (path && !existsAt(*path))
             return name;

@@ -56,7 +56,9 @@ public:
     static OrderDiskManager &shared();
 
     // Creates the orders folder with its six leaf folders; existing ones and their files
-    // stay as they are. The app uses shared(); a test makes one to act as a restart.
+    // stay as they are, but for the temporary files of writes cut short by a kill
+    // (staleTemporaryFileSeconds). The app uses shared(); a test makes one to act as a
+    // restart.
     OrderDiskManager();
 
     QString ordersDirectoryURL() const;
@@ -65,7 +67,20 @@ public:
     // empty, ".", "..", a "/" and control characters (NUL included) are refused.
     static bool isAcceptableName(const QString &name);
 
-    // New file `name`.qzd; false when anything exists there or the write fails.
+    // The longest name (UTF-8 bytes, extension left out) under which the store saves a
+    // new order. A file name has at most 255 bytes on the file systems the app runs on,
+    // and the files kept beside a draft add to its name: the replacing write's temporary
+    // file (".qzd.XXXXXX"), the sync's records (".qzd.accepted") and their own temporary
+    // files (".qzd.accepted.XXXXXX", 20 bytes); the rest is margin. A longer name could
+    // be saved but never overwritten or marked as synchronised.
+    static constexpr qsizetype maximumNameLength = 200;
+    // An acceptable name no longer than maximumNameLength.
+    static bool isAcceptableNewName(const QString &name);
+    // The same for a listed file name: its name without the extension fits.
+    static bool fileNameFits(const QString &fileName);
+
+    // New file `name`.qzd; false when anything exists there, the name is longer than
+    // maximumNameLength or the write fails.
     template <StorableOrder T>
     bool saveOrder(const QString &name, const T &order, DirectoryName directory) const
     {
@@ -158,7 +173,12 @@ public:
     // an order, drop what was kept for an earlier order of that name.
     static QString syncRecordsFolderName() { return QStringLiteral(".sync"); }
 
+    // A temporary file of a replacing write older than this is taken for one that a
+    // killed process left behind; making a store removes those of its folders.
+    static constexpr int staleTemporaryFileSeconds = 60;
+
 private:
+    static void sweepStaleTemporaryFiles(const QString &folderPath);
     static QString withExtension(const QString &name) { return name + QLatin1Char('.') + QLatin1String(fileExtension); }
     std::optional<QString> filePath(const QString &fileName, DirectoryName directory, const QString &typeFolder) const;
     static void forgetSyncRecords(const QString &orderPath);

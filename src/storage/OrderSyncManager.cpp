@@ -125,7 +125,9 @@ void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order,
     upload->editingState = std::move(editingState);
     if (upload->order.filename) {
         const QString fileName = *upload->order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
-        if (OrderDiskManager::isAcceptableName(fileName))
+        // A draft saved before names were limited has no room for its records: it is
+        // posted without them, as an order without a draft file is.
+        if (OrderDiskManager::fileNameFits(fileName))
             upload->draftFileName = fileName;
     }
     if (upload->draftFileName) {

@@ -66,6 +66,15 @@ QByteArray toBinary(const QByteArray &xml)
     return result;
 }
 
+// A binary list whose text "ñZ" (kept as UTF-16 because of the ñ) has become "ñ" and
+// a NUL: what a damaged file can hold and a XML one cannot say.
+QByteArray withNulAfterEnye(const QByteArray &binary)
+{
+    QByteArray damaged = binary;
+    damaged.replace(QByteArray("\x00\xf1\x00Z", 4), QByteArray("\x00\xf1\x00\x00", 4));
+    return damaged;
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
@@ -249,6 +258,17 @@ private slots:
             << "NetworkConfiguration: cannot decode the property list: urls.loginURL: required key absent";
         QTest::newRow("damaged file") << QByteArray("<plist><dict>") << false
                                       << "NetworkConfiguration: cannot decode the property list: not a property list";
+        const QString nul = QStringLiteral("NetworkConfiguration: cannot decode the property list: "
+                                           "the property list holds a string or key with a NUL character");
+        QTest::newRow("a NUL inside a key")
+            << withNulAfterEnye(toBinary(plistXml(completeUrls(), QStringLiteral("<key>nota\u00f1Z</key><string>x</string>"))))
+            << false << nul;
+        QTest::newRow("a NUL inside a string")
+            << withNulAfterEnye(toBinary(plistXml(completeUrls(), QStringLiteral("<key>nota</key><string>x\u00f1Z</string>"))))
+            << false << nul;
+        QTest::newRow("the same texts undamaged")
+            << toBinary(plistXml(completeUrls(), QStringLiteral("<key>nota\u00f1Z</key><string>x\u00f1Z</string>")))
+            << true << "http://127.0.0.1:9/base/loginURL";
     }
     void loadingInAFreshProcess()
     {

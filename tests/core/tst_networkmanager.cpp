@@ -262,6 +262,47 @@ private slots:
         QCOMPARE(peer->requests().at(1).query, peer->requests().at(0).query);
     }
 
+    // A server that answers "later" for ever: the caller hears back after a few repeats.
+    void a419IsRepeatedABoundedNumberOfTimes()
+    {
+        client->setRetryLaterDelaySeconds(0.02);
+        client->setMaximumRetryLaterRepeats(3);
+        peer->script("/api/claimOrder", ScriptedAnswer::json(419, "{}"));
+        const Outcome o = run([&](Outcome &o) { client->claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
+        QVERIFY(!o.succeeded);
+        QCOMPARE(*o.messages, QStringList{incident});
+        QCOMPARE(std::get<http::HttpError>(*o.error).code, 419);
+        QCOMPARE(peer->requests().size(), 4);
+        QCOMPARE(NetworkManager::defaultMaximumRetryLaterRepeats, 6);
+    }
+
+    // A login answer above the body limit fails with the incident text, however good
+    // the part that arrived; one at the limit is read.
+    void anAnswerAboveTheBodyLimitFails_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("within the limit") << 100 << true;
+        QTest::newRow("above the limit") << 5000 << false;
+    }
+    void anAnswerAboveTheBodyLimitFails()
+    {
+        QFETCH(int, padding);
+        QFETCH(bool, succeeds);
+        auto configuration = NetworkManager::makeDefaultSessionConfiguration();
+        configuration.maximumBodySize = 2000;
+        client->configureSession(configuration);
+        peer->script("/api/claimOrder",
+                     ScriptedAnswer::json(200, "{\"msg\":\"" + QByteArray(padding, 'a') + "\"}"));
+        const Outcome o = run([&](Outcome &o) { client->claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
+        QCOMPARE(o.succeeded, succeeds);
+        if (!succeeds) {
+            QCOMPARE(*o.messages, QStringList{incident});
+            QCOMPARE(std::get<http::HttpError>(*o.error).code, http::ErrorCode::dataLengthExceedsMaximum);
+        }
+        QCOMPARE(http::SessionConfiguration{}.maximumBodySize, qint64(64) * 1024 * 1024);
+    }
+
     void unauthorizedGoesToTheHandler()
     {
         int calls = 0;

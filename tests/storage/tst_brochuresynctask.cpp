@@ -324,6 +324,103 @@ private slots:
         QCOMPARE(finished.size(), 1);
     }
 
+    // Every name the store takes leaves room for the files kept beside the draft: it
+    // is saved, overwritten, sent once and marked as sent. A longer name is refused,
+    // and a draft saved under one before (written straight to disk here) is never
+    // posted, since it could not take its id and would go again at every run.
+    void draftNameLengthsAroundTheLimit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("acceptedByTheStore");
+        const auto as = [](qsizetype count) { return QString(count, QLatin1Char('a')); };
+        const qsizetype limit = OrderDiskManager::maximumNameLength;
+        QTest::newRow("one under the limit") << as(limit - 1) << true;
+        QTest::newRow("at the limit") << as(limit) << true;
+        QTest::newRow("at the limit in two-byte letters") << QString(limit / 2, QChar(0xF1)) << true;
+        QTest::newRow("one over the limit") << as(limit + 1) << false;
+        QTest::newRow("one two-byte letter over") << (as(limit - 1) + QChar(0xF1)) << false;
+        QTest::newRow("245 bytes") << as(245) << false;
+        QTest::newRow("247 bytes") << as(247) << false;
+    }
+    void draftNameLengthsAroundTheLimit()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, acceptedByTheStore);
+        m_fixture->acceptSaves(300);
+        const OrderDiskManager &store = OrderDiskManager::shared();
+        const QString fileName = name + QStringLiteral(".qzd");
+        SaveBrochuresOrder order = SyncTestFixture::order(name);
+
+        QCOMPARE(store.saveOrder(name, order, Dir::draft), acceptedByTheStore);
+        if (acceptedByTheStore) {
+            order.withPennant = !order.withPennant;
+            QVERIFY(store.overwriteOrder(order, fileName, Dir::draft));
+            QCOMPARE(SyncTestFixture::loadDraft(name), std::optional(order));
+        } else {
+            QVERIFY(!QFile::exists(SyncTestFixture::draftPath(name)));
+            QFile legacy(SyncTestFixture::draftPath(name));
+            if (!legacy.open(QIODevice::WriteOnly))
+                QSKIP("the file system refuses so long a name");
+            legacy.write(*encodeJSON(order));
+            legacy.close();
+        }
+
+        for (int run = 0; run < 3; ++run)
+            QCOMPARE(runOnce(), std::optional(true));
+        const int posts = int(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size());
+        const auto draft = SyncTestFixture::loadDraft(name);
+        QVERIFY(draft);
+        if (acceptedByTheStore) {
+            QCOMPARE(posts, 1);
+            QCOMPARE(draft->orderIdentifier, std::optional<qint64>(300));
+            QCOMPARE(DraftSyncRecords().acceptedIdentifier(fileName), std::nullopt);
+            // Once more by hand, as the send screen's upload does.
+            QVERIFY(DraftSyncRecords().markSynced(fileName, 301));
+            QCOMPARE(SyncTestFixture::loadDraft(name)->orderIdentifier, std::optional<qint64>(301));
+        } else {
+            QCOMPARE(posts, 0);
+            QCOMPARE(draft->orderIdentifier, std::nullopt);
+        }
+    }
+
+    // The send screen's upload ends while a run is still listing the drafts: the run
+    // must not post the copy it read before. Many tries, with a folder full enough to
+    // make the listing take a while and answers after 0-9 ms, as in the field.
+    void aRunDoesNotPostADraftTheSendScreenPlacedMeanwhile()
+    {
+        for (int i = 0; i < 300; ++i) {
+            SaveBrochuresOrder sent = SyncTestFixture::order(QStringLiteral("Enviado %1").arg(i));
+            sent.orderIdentifier = 10000 + i;
+            QVERIFY(SyncTestFixture::saveDraft(QStringLiteral("Enviado %1").arg(i), sent));
+        }
+        auto next = std::make_shared<qint64>(1);
+        m_fixture->peer().setFallback([next](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+            if (request.path != SyncTestFixture::savePath)
+                return std::nullopt;
+            const qint64 id = (*next)++;
+            return ScriptedAnswer::json(200, "{\"order_id\":" + QByteArray::number(id) + "}", int(id % 10));
+        });
+        OrderSyncManager &manager = OrderSyncManager::shared();
+        QSignalSpy uploads(&manager, &OrderSyncManager::uploadFinished);
+        QSignalSpy runs(&scheduler(), &BackgroundTaskScheduler::taskFinished);
+
+        const int tries = 40;
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            const QString name = QStringLiteral("Carrera %1").arg(attempt);
+            QVERIFY(SyncTestFixture::saveDraft(name, SyncTestFixture::order(name)));
+            BrochureSyncTask::scheduleBrochuresSync();
+            QVERIFY(launchWhenDue());
+            manager.syncPendingBrochureOrder(SyncTestFixture::order(name), m_fixture->editingState());
+            QTRY_COMPARE_WITH_TIMEOUT(uploads.size(), attempt + 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(runs.size(), attempt + 1, 10000);
+            QVERIFY(SyncTestFixture::loadDraft(name)->orderIdentifier.has_value());
+        }
+        const QStringList names = sentNames(m_fixture->peer().requestsTo(SyncTestFixture::savePath));
+        for (int attempt = 0; attempt < tries; ++attempt)
+            QCOMPARE(names.count(QStringLiteral("Carrera %1").arg(attempt)), 1);
+        QCOMPARE(names.size(), tries);
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestBrochureSyncTask)

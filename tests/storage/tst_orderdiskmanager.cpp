@@ -70,6 +70,7 @@ private slots:
     void sellingSheetSaveListLoad();
     void textileOrderSaveListLoad();
     void newOrderUnderAnOldNameForgetsItsSyncRecords();
+    void aRestartSweepsTheWritesAKillLeftBehind();
 
 private:
     QString typeFolder(Dir directory, const QString &type = QStringLiteral("SaveBrochuresOrder")) const
@@ -522,6 +523,45 @@ static int crashWhileOverwriting(const QString &fileName)
     OrderDiskManager store;
     store.overwriteOrder(TestBrochureOrder{QStringLiteral("a medias"), 99, {}, {}}, fileName, Dir::draft);
     return 0; // not reached
+}
+
+// A kill at the moment an overwrite commits leaves its complete temporary file beside
+// the order; the next start removes it, once no live write can be using it. Orders,
+// records and locks whose names look alike stay.
+void TestOrderDiskManager::aRestartSweepsTheWritesAKillLeftBehind()
+{
+    QVERIFY(m_store->saveOrder(QStringLiteral("pedido"), m_order, Dir::draft));
+    const QDir folder(typeFolder(Dir::draft));
+    QVERIFY(folder.mkpath(QStringLiteral(".sync")));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * OrderDiskManager::staleTemporaryFileSeconds);
+    const auto place = [&](const QString &relativePath, bool stale) {
+        const QString path = folder.filePath(relativePath);
+        writeRaw(path, "{}");
+        if (stale) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    };
+    const QStringList swept{QStringLiteral("pedido.qzd.Ab12Cd"), QStringLiteral(".created/pedido.qzd.x9Y8z7"),
+                            QStringLiteral(".sync/pedido.qzd.attempt.QwErTy"),
+                            QStringLiteral(".sync/pedido.qzd.accepted.123456")};
+    const QStringList kept{QStringLiteral("otro.qzd.Ab12Cd.qzd"), QStringLiteral("notas.qzd.abcdefg"),
+                           QStringLiteral("ajeno.Ab12Cd"), QStringLiteral(".sync/pedido.qzd.lock"),
+                           QStringLiteral(".sync/pedido.qzd.attempt")};
+    for (const QString &path : swept)
+        place(path, true);
+    for (const QString &path : kept)
+        place(path, true);
+    place(QStringLiteral("reciente.qzd.Zz11Yy"), false); // a write of another process under way
+
+    m_store = std::make_unique<OrderDiskManager>(); // as at the next start of the app
+
+    for (const QString &path : swept)
+        QVERIFY2(!QFile::exists(folder.filePath(path)), qPrintable(path));
+    for (const QString &path : kept + QStringList{QStringLiteral("reciente.qzd.Zz11Yy")})
+        QVERIFY2(QFile::exists(folder.filePath(path)), qPrintable(path));
+    QCOMPARE(m_store->loadOrder<TestBrochureOrder>(QStringLiteral("pedido.qzd"), Dir::draft), std::optional(m_order));
 }
 
 int main(int argc, char **argv)

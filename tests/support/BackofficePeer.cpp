@@ -129,9 +129,39 @@ bool BackofficePeer::handleRequest(const QHttpServerRequest &request, QTcpSocket
             (void)responder->release();
             return;
         }
-        (*responder)->write(answer.body, answer.contentType,
-                            QHttpServerResponder::StatusCode(answer.status));
-        responder->reset();
+        if (answer.headers.isEmpty() && answer.dripIntervalMs <= 0) {
+            (*responder)->write(answer.body, answer.contentType,
+                                QHttpServerResponder::StatusCode(answer.status));
+            responder->reset();
+            return;
+        }
+        QHttpServerResponder &out = **responder;
+        out.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
+        out.writeHeader("Content-Type", answer.contentType);
+        out.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+        for (const auto &[name, value] : answer.headers)
+            out.writeHeader(name, value);
+        if (answer.dripIntervalMs <= 0 || answer.body.isEmpty()) {
+            out.writeBody(answer.body);
+            responder->reset();
+            return;
+        }
+        // One byte now and one at every tick, until the body is out or the client leaves.
+        auto sent = std::make_shared<qsizetype>(0);
+        auto *drip = new QTimer(connection.data());
+        QObject::connect(drip, &QTimer::timeout, drip, [drip, responder, connection, answer, sent] {
+            if (!connection) {
+                (void)responder->release();
+                drip->deleteLater();
+                return;
+            }
+            (*responder)->writeBody(answer.body.constData() + *sent, 1);
+            if (++*sent == answer.body.size()) {
+                responder->reset();
+                drip->deleteLater();
+            }
+        });
+        drip->start(answer.dripIntervalMs);
     };
     if (answer.delayMs > 0)
         QTimer::singleShot(answer.delayMs, this, respond);

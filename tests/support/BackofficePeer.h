@@ -37,10 +37,15 @@ struct ScriptedAnswer {
     QByteArray body = "{}";
     int delayMs = 0; // wait before answering (time-out tests)
     QByteArray contentType = "application/json";
+    // Sent besides the content type (a redirect's "Location").
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // Above zero: the body goes one byte at a time, this long apart (a server that
+    // never falls silent long enough for a time-out on silence).
+    int dripIntervalMs = 0;
 
     static ScriptedAnswer json(int status, const QByteArray &body, int delayMs = 0)
     {
-        return ScriptedAnswer{status, body, delayMs, "application/json"};
+        return ScriptedAnswer{status, body, delayMs, "application/json", {}, 0};
     }
 };
 

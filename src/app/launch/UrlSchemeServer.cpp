@@ -1,14 +1,20 @@
 #include "app/launch/UrlSchemeServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QtDebug>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 UrlSchemeServer::UrlSchemeServer(QString name, QObject *parent)
     : QObject(parent),
-      m_name(std::move(name)),
+      m_name(socketPath(name)),
       m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -22,8 +28,48 @@ QString UrlSchemeServer::defaultName()
     return QStringLiteral("velmo-pedidos-%1").arg(uint(getuid()));
 }
 
+std::optional<QString> UrlSchemeServer::socketFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
+        qInfo().noquote() << QStringLiteral("The runtime folder %1 is not this user's own; no link socket is opened there")
+                                 .arg(folder);
+        return std::nullopt;
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
+        qInfo().noquote() << QStringLiteral("The runtime folder %1 cannot be made private; no link socket is opened there")
+                                 .arg(folder);
+        return std::nullopt;
+    }
+    return folder;
+}
+
+QString UrlSchemeServer::socketPath(const QString &name)
+{
+    if (QDir::isAbsolutePath(name))
+        return name;
+    const auto folder = socketFolder();
+    return folder ? QDir(*folder).filePath(name) : QString();
+}
+
+bool UrlSchemeServer::peerIsThisUser(const QLocalSocket &socket)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    const qintptr descriptor = socket.socketDescriptor();
+    return descriptor >= 0
+        && ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
+        && length == sizeof credentials && credentials.uid == ::getuid();
+}
+
 bool UrlSchemeServer::listen()
 {
+    if (m_name.isEmpty())
+        return false;
     // Asked first: listening would take the name over from a live instance.
     QLocalSocket probe;
     probe.connectToServer(m_name);
@@ -38,10 +84,19 @@ bool UrlSchemeServer::listen()
 
 bool UrlSchemeServer::handToRunningInstance(const QString &name, const std::optional<QUrl> &url, int timeoutMs)
 {
+    const QString path = socketPath(name);
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(name);
+    socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // The link may carry a login token: it goes to nobody but this user's own app.
+    if (!peerIsThisUser(socket)) {
+        qInfo().noquote() << "The program listening on the app's socket is not this user's; nothing is handed over";
+        socket.abort();
+        return false;
+    }
     const QByteArray message = url ? QByteArrayLiteral("open ") + url->toEncoded() + '\n' : QByteArrayLiteral("activate\n");
     if (message.size() > maximumMessageSize)
         return false;
@@ -57,6 +112,12 @@ bool UrlSchemeServer::handToRunningInstance(const QString &name, const std::opti
 void UrlSchemeServer::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!peerIsThisUser(*socket)) {
+            qInfo().noquote() << "Refused a connection of another user on the app's socket";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A peer that never finishes its line is not waited for.

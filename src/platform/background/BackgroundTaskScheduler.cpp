@@ -1,11 +1,13 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
@@ -191,11 +193,13 @@ bool BackgroundTaskScheduler::mutate(const std::function<void(QList<BackgroundTa
     QJsonArray list;
     for (const auto &request : std::as_const(requests))
         list.append(request.toJson());
+    PrivateFiles::makeFolder(QFileInfo(m_storagePath).absolutePath());
     QSaveFile file(m_storagePath);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, file.errorString());
         return false;
     }
+    file.setPermissions(PrivateFiles::fileMode);
     file.write(QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
         setError(error, file.errorString());

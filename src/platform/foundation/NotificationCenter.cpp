@@ -84,7 +84,9 @@ void NotificationCenter::deliver(const Notification &note)
             QPointer<QObject> context = entry.context;
             const bool hasContext = entry.hasContext;
             Handler handler = entry.handler;
-            dispatchToMain([this, token, context, hasContext, handler, note] {
+            // A copy: Clang 14 cannot capture a structured binding.
+            const auto observer = token;
+            dispatchToMain([this, token = observer, context, hasContext, handler, note] {
                 if (hasContext && !context)
                     return;
                 {

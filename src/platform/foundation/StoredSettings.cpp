@@ -1,6 +1,23 @@
 #include "platform/foundation/StoredSettings.h"
 
+#include "platform/foundation/PrivateFiles.h"
+
+#include <QFileInfo>
 #include <QSettings>
+
+namespace {
+// Written at once, then closed to everyone but the user: QSettings makes its file anew
+// with the default mode.
+void keepPrivate(QSettings &settings)
+{
+    settings.sync();
+    const QString path = settings.fileName();
+    if (!QFileInfo::exists(path))
+        return;
+    PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
+    PrivateFiles::restrictFile(path);
+}
+}
 
 bool StoredSettings::boolValue(const QString &key, bool defaultValue)
 {
@@ -9,7 +26,9 @@ bool StoredSettings::boolValue(const QString &key, bool defaultValue)
 
 void StoredSettings::setBool(const QString &key, bool value)
 {
-    QSettings().setValue(key, value);
+    QSettings settings;
+    settings.setValue(key, value);
+    keepPrivate(settings);
 }
 
 QVariant StoredSettings::value(const QString &key, const QVariant &defaultValue)
@@ -19,15 +38,20 @@ QVariant StoredSettings::value(const QString &key, const QVariant &defaultValue)
 
 void StoredSettings::setValue(const QString &key, const QVariant &value)
 {
-    QSettings().setValue(key, value);
+    QSettings settings;
+    settings.setValue(key, value);
+    keepPrivate(settings);
 }
 
 void StoredSettings::remove(const QString &key)
 {
-    QSettings().remove(key);
+    QSettings settings;
+    settings.remove(key);
+    keepPrivate(settings);
 }
 
 void StoredSettings::sync()
 {
-    QSettings().sync();
+    QSettings settings;
+    keepPrivate(settings);
 }

@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace http {
 
 struct Session::Pending {
@@ -18,6 +20,8 @@ Session::Session(SessionConfiguration configuration, QObject *parent)
     // The server is reached directly; a proxy picked up from the environment would
     // change where the token goes.
     m_manager->setProxy(QNetworkProxy::NoProxy);
+    // A redirect to another scheme, host or port would take the bearer token there.
+    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 Session::~Session() = default;
@@ -85,23 +89,65 @@ void Session::start(std::shared_ptr<Pending> pending)
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
     timer->setInterval(m_configuration.timeout);
-    auto timedOut = std::make_shared<bool>(false);
-    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
+    auto outcome = std::make_shared<ReplyOutcome>();
+    connect(timer, &QTimer::timeout, reply, [reply, outcome] {
+        outcome->timedOut = true;
         reply->abort();
     });
     connect(reply, &QNetworkReply::uploadProgress, timer, qOverload<>(&QTimer::start));
     connect(reply, &QNetworkReply::downloadProgress, timer, qOverload<>(&QTimer::start));
-    connect(reply, &QNetworkReply::finished, this, [this, pending, reply, timedOut] {
-        finished(pending, reply, *timedOut);
+    // Silence alone does not bound a request: a server sending a byte now and then
+    // would keep it going for ever.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, outcome] {
+        outcome->timedOut = true;
+        reply->abort();
+    });
+    deadline->start(m_configuration.totalTimeout);
+    const qint64 maximumBodySize = m_configuration.maximumBodySize;
+    auto refuseOversize = [reply, outcome, maximumBodySize](qint64 size) {
+        if (size > maximumBodySize && !outcome->tooLarge) {
+            outcome->tooLarge = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseOversize] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            refuseOversize(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [refuseOversize](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
+    connect(reply, &QNetworkReply::redirected, reply, [outcome] { outcome->redirected = true; });
+    connect(reply, &QNetworkReply::finished, this, [this, pending, reply, outcome] {
+        finished(pending, reply, *outcome);
     });
     timer->start();
 }
 
-void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, bool timedOut)
+void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome)
 {
     reply->deleteLater();
+    const bool timedOut = outcome.timedOut;
     RawResponse response;
+    if (outcome.tooLarge) {
+        response.body = QByteArray();
+        response.error = HttpError::transportFailure(
+            ErrorCode::dataLengthExceedsMaximum,
+            QStringLiteral("the answer is larger than %1 bytes").arg(m_configuration.maximumBodySize));
+        fail(std::move(pending), std::move(response));
+        return;
+    }
+    // A POST turned into a GET by a redirect was never answered: whatever the
+    // redirected request brought back is no outcome of what was posted.
+    if (outcome.redirected && pending->request.method == Method::post) {
+        response.body = QByteArray();
+        response.error = HttpError::transportFailure(ErrorCode::redirectRefused,
+                                                     QStringLiteral("the answer came through a redirect"));
+        fail(std::move(pending), std::move(response));
+        return;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError networkError = reply->error();
     // Qt reports an HTTP error status as a reply error too (a 400 as an invalid
@@ -181,6 +227,9 @@ int transportErrorCode(int networkError)
         return ErrorCode::notConnectedToInternet;
     case QNetworkReply::ProtocolUnknownError:
         return ErrorCode::unsupportedURL;
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
+        return ErrorCode::redirectRefused;
     default:
         return ErrorCode::unknown;
     }

@@ -35,7 +35,9 @@ public:
 };
 
 // One HTTP session over QNetworkAccessManager: the configuration's headers and
-// time-out on every request, the adapter, status validation and the retry hook.
+// time-outs on every request, the adapter, status validation and the retry hook.
+// Redirects are followed within the same origin only, and a POST whose answer came
+// through a redirect fails; an answer above the configuration's size limit fails.
 // Lives on the thread that made it (the main thread); callbacks arrive there.
 // Certificates are verified as Qt does by default; no TLS error is ever ignored.
 class Session : public QObject {
@@ -66,8 +68,14 @@ public:
 
 private:
     struct Pending;
+    // What the session itself saw of one reply, besides Qt's error.
+    struct ReplyOutcome {
+        bool timedOut = false;
+        bool tooLarge = false;
+        bool redirected = false;
+    };
     void start(std::shared_ptr<Pending> pending);
-    void finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, bool timedOut);
+    void finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome);
     void fail(std::shared_ptr<Pending> pending, RawResponse response);
 
     SessionConfiguration m_configuration;

@@ -27,6 +27,11 @@ struct SessionConfiguration {
     HeaderList additionalHeaders;
     // Empty for the foreground session; a background session carries its name.
     QString identifier;
+    // Longest a request may take in all, however steadily its answer trickles in.
+    std::chrono::milliseconds totalTimeout{std::chrono::minutes(5)};
+    // Largest answer body taken, well above the largest catalogue a server sends; a
+    // larger one fails the request instead of filling the memory.
+    qint64 maximumBodySize = qint64(64) * 1024 * 1024;
 };
 
 // Numeric codes of the failures that come before or instead of an answer, in the
@@ -41,6 +46,9 @@ inline constexpr int cannotConnectToHost = -1004;
 inline constexpr int networkConnectionLost = -1005;
 inline constexpr int notConnectedToInternet = -1009;
 inline constexpr int cannotParseResponse = -1017;
+// The answer of a request that must not be redirected came from elsewhere.
+inline constexpr int redirectRefused = -1010;
+inline constexpr int dataLengthExceedsMaximum = -1103;
 inline constexpr int secureConnectionFailed = -1200;
 }
 
@@ -80,6 +88,9 @@ struct HttpRequest {
     // The hook sees the same request on every repeat and counts here, so one request
     // never starts a second re-login.
     mutable int reloginRepeats = 0;
+    // How often the retry hook has had it repeated after a "try again later" (419),
+    // so that a server answering that for ever does not keep the caller waiting.
+    mutable int retryLaterRepeats = 0;
 };
 
 // What came back for one request, after any repeats.

@@ -1,5 +1,6 @@
 #include "platform/http/ParameterEncoding.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>

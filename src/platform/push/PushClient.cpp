@@ -1,9 +1,11 @@
 #include "platform/push/PushClient.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/PrivateFiles.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,7 +62,11 @@ bool PushClient::save(const Registration &registration, QString *error) const
     object.insert(QLatin1String(registrationKey), registration.registrationToken);
     object.insert(QLatin1String(deviceKey), QString::fromLatin1(registration.deviceToken.toHex()));
     QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit()) {
+    // The device token identifies the device to the push service: the user's alone.
+    PrivateFiles::makeFolder(QFileInfo(filePath()).absolutePath());
+    if (file.open(QIODevice::WriteOnly))
+        file.setPermissions(PrivateFiles::fileMode);
+    if (!file.isOpen() || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit()) {
         *error = file.errorString();
         return false;
     }

@@ -139,6 +139,13 @@ void TestCatalogueBytes::oddValueGivesTheSameResultBothWays_data()
     row("beyond 64 bits", integer, "12345678901234567890", true);
     row("largest integer", integer, "9223372036854775807", true);
     row("smallest integer", integer, "-9223372036854775808", true);
+    // Qt's parser gives the integer -2^63 for what rounds to it; a double would differ.
+    row("one below the smallest integer", integer, "-9223372036854775809", false);
+    row("lowest that rounds to -2^63", integer, "-9223372036854776832", false);
+    row("highest that rounds below -2^63", integer, "-9223372036854776833", true);
+    row("smallest integer with a fraction", integer, "-9223372036854775808.0", false);
+    row("smallest integer as an exponent", integer, "-9.223372036854775808e18", false);
+    row("one above the largest integer", integer, "9223372036854775808", true);
     row("fraction", integer, "1.5", true);
     row("leading zero", integer, "01", false);
     row("lone minus", integer, "-", false);
@@ -190,6 +197,12 @@ void TestCatalogueBytes::oddValueGivesTheSameResultBothWays()
     const QByteArray bytes = sampleWithRawValue(path, raw);
     QCOMPARE(scanTakes(bytes), scanned);
     compareBothWays(bytes);
+    // The raw tree too, written out: an integer and a double of one value compare
+    // equal as JSON values but are written apart.
+    JsonTree tree;
+    if (tree.parse(bytes))
+        QCOMPARE(QJsonDocument(tree.toJsonValue(tree.root()).toObject()).toJson(QJsonDocument::Compact),
+                 QJsonDocument::fromJson(bytes).toJson(QJsonDocument::Compact));
 }
 
 void TestCatalogueBytes::oddDocumentGivesTheSameResultBothWays_data()

@@ -1,6 +1,7 @@
 #include "platform/http/HttpSession.h"
 #include "support/BackofficePeer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -234,6 +235,119 @@ private slots:
         QCOMPARE(response.error->kind, HttpError::Kind::transport);
         QCOMPARE(response.error->code, ErrorCode::timedOut);
         QVERIFY(!response.statusCode.has_value());
+    }
+
+    // A server that never falls silent still cannot keep a request going: the total
+    // time limit ends it, as a time-out.
+    void aDripOfBytesEndsAtTheTotalTimeLimit()
+    {
+        SessionConfiguration configuration;
+        configuration.timeout = std::chrono::milliseconds(400);
+        configuration.totalTimeout = std::chrono::milliseconds(700);
+        Session session(configuration);
+        ScriptedAnswer drip = ScriptedAnswer::json(200, "{\"token\":\"" + QByteArray(60, 'a') + "\"}");
+        drip.dripIntervalMs = 50;
+        peer->script("/login", drip);
+        QElapsedTimer timer;
+        timer.start();
+        const RawResponse response = run(session, peer->url("/login"), Method::post, {{"login", "a"}},
+                                         ParameterEncoding::urlFormBody);
+        QVERIFY(response.error.has_value());
+        QCOMPARE(response.error->code, ErrorCode::timedOut);
+        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(timer.elapsed() >= 650);
+
+        // The same drip within the limit is read whole.
+        configuration.totalTimeout = std::chrono::seconds(10);
+        Session patient(configuration);
+        const RawResponse whole = run(patient, peer->url("/login"), Method::post, {{"login", "a"}},
+                                      ParameterEncoding::urlFormBody);
+        QVERIFY(whole.succeeded());
+        QCOMPARE(whole.body->size(), 72);
+    }
+
+    void anAnswerAboveTheSizeLimitFails_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("dripped"); // no length known before the body comes
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("at the limit") << 1000 << false << true;
+        QTest::newRow("one byte more") << 1001 << false << false;
+        QTest::newRow("far more") << 200000 << false << false;
+        QTest::newRow("more, dripped") << 1100 << true << false;
+    }
+    void anAnswerAboveTheSizeLimitFails()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, dripped);
+        QFETCH(bool, succeeds);
+        SessionConfiguration configuration;
+        configuration.maximumBodySize = 1000;
+        Session session(configuration);
+        ScriptedAnswer answer = ScriptedAnswer::json(200, QByteArray(size, 'x'));
+        if (dripped)
+            answer.dripIntervalMs = 1;
+        peer->script("/big", answer);
+        const RawResponse response = run(session, peer->url("/big"), Method::get, {}, ParameterEncoding::urlQuery);
+        QCOMPARE(response.succeeded(), succeeds);
+        if (succeeds) {
+            QCOMPARE(response.body->size(), size);
+        } else {
+            QCOMPARE(response.error->kind, HttpError::Kind::transport);
+            QCOMPARE(response.error->code, ErrorCode::dataLengthExceedsMaximum);
+            QCOMPARE(response.body, std::optional<QByteArray>(QByteArray()));
+        }
+    }
+
+    // A redirect to another origin (here another port of the loopback) is not followed,
+    // so the bearer token never reaches it.
+    void aRedirectToAnotherOriginIsNotFollowed_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::newRow("GET") << int(Method::get);
+        QTest::newRow("POST") << int(Method::post);
+    }
+    void aRedirectToAnotherOriginIsNotFollowed()
+    {
+        QFETCH(int, method);
+        BackofficePeer elsewhere;
+        QVERIFY(elsewhere.start());
+        QVERIFY(elsewhere.port() != peer->port());
+        ScriptedAnswer redirect = ScriptedAnswer::json(302, "{}");
+        redirect.headers = {{"Location", elsewhere.url("/steal").toEncoded()}};
+        peer->script("/api/saveOrder", redirect);
+        elsewhere.script("/steal", ScriptedAnswer::json(200, "{\"order_id\":9}"));
+        Session session(SessionConfiguration{});
+        BearerAdapter adapter;
+        adapter.token = "secret";
+        session.setRequestAdapter(&adapter);
+        const RawResponse response = run(session, peer->url("/api/saveOrder"), Method(method), {{"a", 1}},
+                                         ParameterEncoding::json);
+        QVERIFY(response.error.has_value());
+        QCOMPARE(response.error->code, ErrorCode::redirectRefused);
+        QTest::qWait(100);
+        QVERIFY(elsewhere.requests().isEmpty());
+        QCOMPARE(peer->requests().size(), 1);
+    }
+
+    // Within the origin a GET follows; a POST turned into a GET by the redirect is no
+    // answer to what was posted, even when that GET says "order_id".
+    void aPostAnsweredThroughARedirectFails()
+    {
+        ScriptedAnswer redirect = ScriptedAnswer::json(302, "{}");
+        redirect.headers = {{"Location", "/done"}};
+        peer->script("/api/saveOrder", redirect);
+        peer->script("/done", ScriptedAnswer::json(200, "{\"order_id\":9}"));
+        Session session(SessionConfiguration{});
+        const RawResponse posted = run(session, peer->url("/api/saveOrder"), Method::post, {{"a", 1}},
+                                       ParameterEncoding::json);
+        QVERIFY(posted.error.has_value());
+        QCOMPARE(posted.error->code, ErrorCode::redirectRefused);
+
+        const RawResponse fetched = run(session, peer->url("/api/saveOrder"), Method::get, {},
+                                        ParameterEncoding::urlQuery);
+        QVERIFY(fetched.succeeded());
+        QCOMPARE(fetched.body, std::optional<QByteArray>("{\"order_id\":9}"));
     }
 
     void decodesAcceptedAnswers()

@@ -793,13 +793,22 @@ void BrochureSendViewController::askDraftName()
             if (self)
                 self->saveDraft(name);
         },
-        QStringLiteral("Cancelar"), {}, EditFilters::alphanumericCheck());
+        QStringLiteral("Cancelar"), {}, [alphanumeric = EditFilters::alphanumericCheck()](const QString &text) {
+            return alphanumeric(text) && text.toUtf8().size() <= OrderDiskManager::maximumNameLength;
+        });
 }
 
 void BrochureSendViewController::saveDraft(const QString &name)
 {
     if (name.isEmpty())
         return;
+    // The field stops at the limit; a name that reaches here longer all the same is
+    // refused before anything changes.
+    if (name.toUtf8().size() > OrderDiskManager::maximumNameLength) {
+        showOneButtonAlert(draftErrorTitle, QStringLiteral("El nombre no puede tener más de %1 caracteres.")
+                                                .arg(OrderDiskManager::maximumNameLength));
+        return;
+    }
     BrochureIntermediateData::shared()->fileName = name;
     if (!m_draft) {
         showOneButtonAlert(draftErrorTitle, notSavedMessage);

@@ -50,6 +50,7 @@ private slots:
     void saveAsExistingNameAsksToOverwrite_data();
     void saveAsExistingNameAsksToOverwrite();
     void saveAsEmptyNameSavesNothing();
+    void saveAsTooLongANameSaysSoAndSavesNothing();
     void draftNameFilter_data();
     void draftNameFilter();
     void summaryWithoutCustomer();
@@ -424,6 +425,23 @@ void TestBrochureSend::saveAsEmptyNameSavesNothing()
     QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(drafts).isEmpty());
 }
 
+void TestBrochureSend::saveAsTooLongANameSaysSoAndSavesNothing()
+{
+    useCompleteOrder();
+    openScreen();
+    screen->saveOrderAction();
+    // The field's filter already refuses such a text; should it get through all the
+    // same, the screen says why and keeps nothing.
+    fixture.alerts->tap(QStringLiteral("Guardar"), {QString(OrderDiskManager::maximumNameLength + 1, QLatin1Char('a'))});
+    if (fixture.alerts->count() == 2) {
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error al guardar pedido."));
+        QCOMPARE(fixture.alerts->last().message(),
+                 QStringLiteral("El nombre no puede tener más de %1 caracteres.").arg(OrderDiskManager::maximumNameLength));
+    }
+    QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(drafts).isEmpty());
+    QVERIFY(orderRequests().isEmpty());
+}
+
 void TestBrochureSend::draftNameFilter_data()
 {
     QTest::addColumn<QString>("text");
@@ -435,6 +453,8 @@ void TestBrochureSend::draftNameFilter_data()
     QTest::newRow("eñe") << "Añil" << false;
     QTest::newRow("punctuation") << "bar.pepe" << false;
     QTest::newRow("path") << "../x" << false;
+    QTest::newRow("as long as a name may be") << QString(OrderDiskManager::maximumNameLength, QLatin1Char('a')) << true;
+    QTest::newRow("one letter longer") << QString(OrderDiskManager::maximumNameLength + 1, QLatin1Char('a')) << false;
 }
 
 void TestBrochureSend::draftNameFilter()
