@@ -43,6 +43,7 @@ QLabel *EmptyView::mainLabel()
         font.setPixelSize(24);
         m_mainLabel->setFont(font);
         m_mainLabel->setAlignment(Qt::AlignCenter);
+        m_mainLabel->setWordWrap(true);
         QPalette colours = m_mainLabel->palette();
         colours.setColor(QPalette::WindowText, Qt::white);
         m_mainLabel->setPalette(colours);
@@ -123,8 +124,11 @@ void BrochureOrderSheetViewController::loadView()
 
     // The cards take their size from the carousel's; a carousel laid out anew gets new cards.
     connect(carousel, &CarouselView::resized, this, [this] {
-        if (carousel)
-            carousel->reloadData();
+        if (!carousel)
+            return;
+        carousel->reloadData();
+        if (QWidget *current = carousel->itemViewAtIndex(carousel->currentItemIndex()))
+            current->raise();
     });
 }
 
@@ -206,13 +210,15 @@ void BrochureOrderSheetViewController::applyHeights()
     if (m_brandsArea)
         m_brandsArea->setFixedHeight(heightBrandsConstraint);
     if (selectedOrderSheetFrame)
-        selectedOrderSheetFrame->setFixedSize(cardSize() + QSize(16, 16));
+        selectedOrderSheetFrame->setFixedSize((cardSize() + QSize(16, 16)).boundedTo(QSize(QWIDGETSIZE_MAX, heightCarouselConstraint)));
 }
 
 void BrochureOrderSheetViewController::deviceOrientationDidChange()
 {
     updateLayoutForOrientation();
     carousel->reloadData();
+    if (QWidget *current = carousel->itemViewAtIndex(carousel->currentItemIndex()))
+        current->raise();
 }
 
 QList<Brochures::OrderSheet> BrochureOrderSheetViewController::sortedOrderSheets()
@@ -317,8 +323,11 @@ int BrochureOrderSheetViewController::numberOfItemsInCarousel(CarouselView *)
 QWidget *BrochureOrderSheetViewController::viewForItemAt(CarouselView *view, int index, QWidget *)
 {
     if (index == 0) {
+        // Card-sized rather than as wide as the carousel: the carousel spaces its items by
+        // the first one's width, and a carousel-wide first card would push every
+        // neighbour out of sight. The text sits in the middle either way.
         auto *empty = new EmptyView;
-        empty->setGeometry(0, 0, view->width(), view->height());
+        empty->setGeometry(QRect(QPoint(0, 0), cardSize().boundedTo(view->size())));
         return empty;
     }
     const QList<Brochures::OrderSheet> sheets = sortedOrderSheets();
@@ -326,6 +335,9 @@ QWidget *BrochureOrderSheetViewController::viewForItemAt(CarouselView *view, int
         return nullptr;
     const Brochures::OrderSheet &sheet = sheets.at(index - 1);
     auto *card = new NamedImageView;
+    // Opaque, so a neighbour it overlaps does not show through.
+    card->setBackgroundColor(QColor(0x2A, 0x2A, 0x2A));
+    card->setCornerRadius(12);
     auto *picture = new AspectFitImageView(card);
     picture->setObjectName(QStringLiteral("cardImage"));
     // The card's picture is drawn whole inside it.
@@ -360,8 +372,11 @@ qreal BrochureOrderSheetViewController::valueForOption(CarouselView *, CarouselO
     return defaultValue;
 }
 
-void BrochureOrderSheetViewController::carouselCurrentItemIndexDidChange(CarouselView *)
+void BrochureOrderSheetViewController::carouselCurrentItemIndexDidChange(CarouselView *view)
 {
+    // Neighbours may overlap the card in the middle; it stays in front.
+    if (QWidget *current = view->itemViewAtIndex(view->currentItemIndex()))
+        current->raise();
     numberOrderBrochuresToSend->hide();
     setAvailableBrands(QList<AvailableBrand>());
 }

@@ -231,7 +231,8 @@ void BrochureProductListViewController::viewDidLoad()
             continue;
         ViewBorder::setBorderWidth(bordered, 0.5);
         if (qobject_cast<PickerView *>(bordered))
-            bordered->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #8E8E93; }"));
+            bordered->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #8E8E93; background: #2A2A2A; }"
+                                                   "QLabel { color: white; }"));
     }
     veloView->hide();
     actualOrder = BrochureIntermediateData::shared();

@@ -76,7 +76,9 @@ PriorityBrandSelectorView::PriorityBrandSelectorView(QWidget *parent) : QWidget(
 
     // The chosen case wears the selection colour, as a one-point fill of it would.
     const QColor green = SharedStyle::highlightGreen();
-    setStyleSheet(QStringLiteral("QPushButton[selected=\"true\"] { background-color: %1; color: black; }")
+    setStyleSheet(QStringLiteral("QPushButton[selected=\"true\"] { background-color: %1; color: black; }"
+                                 "QLabel { color: white; }"
+                                 "QListWidget { background: #2A2A2A; border: none; }")
                       .arg(green.name()));
 
     connect(filterAllButton, &QPushButton::clicked, this, [this] { allProductsAction(); });
