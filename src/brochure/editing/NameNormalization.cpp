@@ -2,31 +2,36 @@
 
 namespace {
 
-bool isKeptCharacter(QChar character)
+bool isKeptCharacter(char16_t c)
 {
-    const char16_t code = character.unicode();
-    return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') || (code >= u'0' && code <= u'9')
-           || code == u' ' || code == u'-' || code == u'.' || code == u'!' || code == u'_';
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u' ' || c == u'-' || c == u'.'
+           || c == u'!' || c == u'_';
 }
 
-}
+} // namespace
 
 QString sanitizedBrandName(const QString &name)
 {
-    // Folding first: a decomposed capital with an accent ("Á") lowers to its plain letter.
+    // Decomposing splits an accented letter into its base letter and combining marks;
+    // dropping the marks folds "é" to "e" and "ñ" to "n" whatever the device's language.
     const QString decomposed = name.normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
+    QString key;
+    key.reserve(decomposed.size());
     for (const QChar character : decomposed) {
-        if (character.category() != QChar::Mark_NonSpacing)
-            folded.append(character);
+        if (character.category() == QChar::Mark_NonSpacing)
+            continue;
+        // Lower-casing before the filter keeps capitals; whatever is not ASCII by now
+        // (ß, €, &, a tab) is dropped.
+        const QString lower = QString(character).toLower();
+        for (const QChar lowered : lower) {
+            if (isKeptCharacter(lowered.unicode()))
+                key.append(lowered);
+        }
     }
-    const QString lowered = folded.toLower();
-    QString kept;
-    kept.reserve(lowered.size());
-    for (const QChar character : lowered) {
-        if (isKeptCharacter(character))
-            kept.append(character);
-    }
-    return kept;
+    return key;
+}
+
+QString normalizedBeverageName(const QString &name)
+{
+    return sanitizedBrandName(name);
 }
