@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/shared/CollectionView.h"
+#include "app/shared/SharedViews.h"
+#include "model/catalogue/HashedResource.h"
+
+#include <QLabel>
+#include <QPointer>
+
+// A picture drawn whole inside the label, centred, keeping its proportions.
+class AspectFitImageView : public QLabel {
+    Q_OBJECT
+public:
+    explicit AspectFitImageView(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// One brand logo of the order sheet's grid, in a rounded frame whose colour tells whether
+// the order contains the brand.
+class BrandLogoCell : public CollectionViewCell {
+    Q_OBJECT
+public:
+    static QString reuseIdentifier() { return QStringLiteral("BrandLogoCell"); }
+
+    explicit BrandLogoCell(QWidget *parent = nullptr);
+
+    QPointer<QLabel> imageCell;
+    QPointer<RoundedUIView> borderView;
+
+    // Loads the logo through the image cache, drawn whole inside the cell.
+    void configure(const HashedResource &image);
+    // No picture (a brand without a logo).
+    void clearImage();
+    void prepareForReuse() override { clearImage(); }
+};

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/PickerView.h"
+#include "app/shared/TableView.h"
+#include "brochure/content/products/PriorityBrandSelectorView.h"
+#include "brochure/content/products/ProductListRules.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/menu/SerializeAutoSave.h"
+#include "model/catalogue/Brochures.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class RoundedUITextField;
+
+// A bar that shows a share from 0 to 1 in a tint of its own.
+class SelectionProgressView : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit SelectionProgressView(QWidget *parent = nullptr);
+    float progress() const { return m_progress; }
+    // Held to [0, 1].
+    void setProgress(float progress);
+    QColor progressTintColor() const { return m_tint; }
+    void setProgressTintColor(const QColor &colour);
+
+private:
+    float m_progress = 0;
+    QColor m_tint;
+};
+
+// The brands-and-products section of a brochure order: the brands of the brochure kind,
+// each with a tile per serving format that the order selects or deselects, a filter bar
+// (every brand or the customer's priority brands, a name search, a brand property), the
+// count of chosen brands against the kind's limits, and a form to add a brand the
+// catalogue lacks. Every choice goes into the order the moment it is made, so nothing
+// is left to store when the menu leaves the section.
+class BrochureProductListViewController : public FormKeyboardViewController,
+                                          public PriorityFilterDelegate,
+                                          public SerializeAutoSave,
+                                          public SelectHighlightCheckerDelegate,
+                                          public TableViewDataSource,
+                                          public TableViewDelegate,
+                                          public PickerViewDataSource,
+                                          public PickerViewDelegate {
+    Q_OBJECT
+public:
+    static inline const QString storyboardName = QStringLiteral("Brochures");
+    static inline const QString sceneIdentifier = QStringLiteral("BrochureProductListViewController");
+    static inline const QString headerIdentifier = QStringLiteral("BeerCategoryHeader");
+    static inline const QString unselectedString = QStringLiteral("Sin selección");
+
+    explicit BrochureProductListViewController(QWidget *parent = nullptr);
+    ~BrochureProductListViewController() override;
+
+    // --- Outlets, by group ----------------------------------------------------------------
+    QPointer<SelectionProgressView> progressBar;
+    QPointer<QLabel> informationLabel;
+    QPointer<QLabel> minimumProductsSelectedLabel;
+    QPointer<QLabel> maximumBrandsSelectedLabel;
+    QPointer<QLabel> currentProductsSelectedLabel;
+    QPointer<QLabel> setOfBrandsChoicesLabel;
+    QPointer<PriorityBrandSelectorView> priorityBrandsFilter;
+    QPointer<QWidget> priorityBrandsStack1;
+    QPointer<QWidget> priorityBrandsStack2;
+    QPointer<QWidget> propertyStack;
+    QPointer<TableView> brandsTableView;
+    QPointer<QWidget> newBrandStack;
+    QPointer<QPushButton> addNewBrandButton;
+    QPointer<QWidget> formAddNewBrandView;
+    QPointer<QWidget> veloView;
+    QPointer<RoundedUITextField> brandNameTextField;
+    QPointer<QPlainTextEdit> brandDescriptionTextView;
+    QPointer<PickerView> brandTypologyPicker;
+    QPointer<PickerView> brandSubTipologyPicker;
+    QPointer<PickerView> brandTastePicker;
+    QPointer<PickerView> brandAgePicker;
+    QPointer<PickerView> brandSegmentPicker;
+    QPointer<QPushButton> createNewBrandButton;
+    QPointer<QPushButton> closeFormNewBrandButton;
+    QList<QPointer<QWidget>> elementsToHideOnChalkboard;
+    QPointer<QWidget> veloWithoutBeerView;
+    QPointer<QWidget> veloActivityIndicator;
+
+    // --- State ----------------------------------------------------------------------------
+    std::shared_ptr<BrochureIntermediateData> actualOrder;
+    std::optional<QList<Product>> unfilteredBrandsList;
+    std::optional<QSet<qint64>> userPriorityBrands;
+    std::optional<QSet<qint64>> userPriorityProducts;
+    std::optional<QList<Product>> brandsList;
+    QList<std::pair<double, double>> brandRowHeightsProportions;
+    std::optional<qint64> minimumNumberOfProducts;
+    std::optional<qint64> maximumNumberOfBrands;
+    std::optional<int> currentNumberOfSelections;
+    QList<qint64> brandsSelectedList;
+    QList<qint64> numberOfFormatsToSelect;
+    std::optional<Brochures> brochure;
+    std::optional<Brochures::Type> informationBrochureType;
+    std::optional<QList<Brochures::BrandProperty>> brandPropertyList;
+    std::optional<QList<Brochures::BrandTaste>> brandTasteList;
+    std::optional<QList<Brochures::BrandTipology>> brandTypologyList;
+    std::optional<QList<Brochures::BrandSubTipology>> brandSubTypologyList;
+    std::optional<QList<Brochures::BrandAge>> brandAgeList;
+    std::optional<QList<Brochures::ProductType>> productTypeList;
+    std::optional<QList<Brochures::BrandSegment>> brandSegmentList;
+
+    // --- Actions --------------------------------------------------------------------------
+    void searchTextFieldEditingChanged();
+    void addNewBrandBtn();
+    void closeFormNewBrandBtn();
+    void createNewBrandBtn();
+
+    // --- Operations -----------------------------------------------------------------------
+    // The brands the open brochure kind offers (see ProductListRules::buildBrandList),
+    // from the session's catalogue.
+    QList<Product> buildBrandList(ApplicationFather applicationFather) const;
+    void applyFilters() override;
+    void updateSelectionSummary();
+    // The menu's auto-save: every choice is already in the order.
+    void saveSelectionsToOrder() override {}
+    bool textFieldShouldReturn(QLineEdit *field);
+    Product::ProductFormat makeNewBrandFormat(const Brochures::ProductType &productType,
+                                              std::optional<qint64> segmentIdentifier,
+                                              std::optional<qint64> tasteIdentifier, qint64 &formatIdentifier) const;
+
+    // The tiles' questions: the order decides; an accepted change recounts the brands.
+    bool selectProduct(bool select, qint64 productIdentifier, qint64 brandIdentifier) override;
+    std::optional<bool> isProductFormatSelected(qint64 productIdentifier, qint64 brandIdentifier) const override;
+
+    // The brand table.
+    int numberOfSections(TableView *table) override;
+    int numberOfRowsInSection(TableView *table, int section) override;
+    TableViewCell *cellForRowAt(TableView *table, const IndexPath &indexPath) override;
+    QWidget *viewForHeaderInSection(TableView *table, int section) override;
+    std::optional<int> heightForHeaderInSection(TableView *table, int section) override;
+    std::optional<int> heightForRowAt(TableView *table, const IndexPath &indexPath) override;
+
+    // The new-brand form's pickers.
+    int numberOfComponents(PickerView *picker) override;
+    int numberOfRowsInComponent(PickerView *picker, int component) override;
+    QString titleForRow(PickerView *picker, int row, int component) override;
+    QWidget *viewForRow(PickerView *picker, int row, int component, QWidget *reusing) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildNewBrandForm();
+    void layoutOverlays();
+    void resetRowHeightsProportions();
+    void reloadBrandsTable();
+    bool isBlackboardKind() const;
+    static bool isSameBrandCategory(const Product &brand, qint64 segmentId, qint64 typologyId, qint64 tasteId);
+};
+
+// Registers the brands-and-products screen under "Brochures".
+void registerBrochureProductListScenes();
