@@ -229,8 +229,6 @@ private slots:
         }
         open();
         const CollectionViewFlowLayout *layout = form->fontCollectionView->collectionViewLayout();
-        qInfo() << "grid" << form->fontCollectionView->width() << form->fontCollectionView->viewport()->width()
-                << layout->itemSize << fontCell(form, 2)->geometry();
         const qreal item = form->height() / 9.0;
         QCOMPARE(layout->itemSize.height(), item);
         QCOMPARE(form->fontCollectionViewHeightConstraint, 3 * item + 2 * layout->minimumLineSpacing);
