@@ -16,3 +16,4 @@ velmo_add_test(tst_shared_suggestionmailbox
 velmo_add_test(tst_shared_tableediting SOURCES ${shared_test_dir}/tst_tableediting.cpp LIBS velmo_app TIMEOUT 30)
 velmo_add_test(tst_shared_collectionselection SOURCES ${shared_test_dir}/tst_collectionselection.cpp LIBS velmo_app
     TIMEOUT 30)
+velmo_add_test(tst_shared_carousel SOURCES ${shared_test_dir}/tst_carousel.cpp LIBS velmo_app TIMEOUT 30)
