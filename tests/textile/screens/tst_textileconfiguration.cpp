@@ -1,5 +1,6 @@
 #include "TextileScreenFixture.h"
 
+#include "app/location/ReverseLocationManager.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/AppWindow.h"
 
 #include <QFile>
+#include <QGeoCoordinate>
 #include <cmath>
 #include <QLabel>
 #include <QTest>
@@ -217,6 +219,68 @@ private slots:
         QTest::mouseClick(fontCell(form, 2), Qt::LeftButton);
         QCOMPARE(TextileIntermediateData::shared()->typographyIdentifier, std::optional<qint64>(2));
         QVERIFY(fontCell(form, 2)->isSelected() && !fontCell(form, 0)->isSelected());
+    }
+
+    // No position service runs on these machines: the location layer's fakes stand in.
+    void location_data()
+    {
+        QTest::addColumn<QString>("outcome"); // off, error, placemark
+        QTest::addColumn<QString>("answer");  // the button tapped on the proposal
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("postalCode");
+        QTest::newRow("services off") << "off" << "" << ""
+                                      << "No se puede utilizar la ubicación, está deshabilitada." << "08001";
+        QTest::newRow("location error") << "error" << "" << "Error"
+                                        << "No se ha podido obtener la localización. Habilite los permisos de "
+                                           "ubicación para la app."
+                                        << "08001";
+        QTest::newRow("proposal taken") << "placemark" << "Sí" << "¿Desea utilizar la siguiente ubicación?"
+                                        << "28001, Madrid, Getafe" << "28001";
+        QTest::newRow("proposal declined") << "placemark" << "No" << "¿Desea utilizar la siguiente ubicación?"
+                                           << "28001, Madrid, Getafe" << "08001";
+    }
+
+    void location()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(QString, answer);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QString, postalCode);
+        FakePositionSource *source = nullptr;
+        auto geocoder = std::make_shared<FakeReverseGeocoder>();
+        ReverseLocationManager::setServicesFactory([&source, geocoder] {
+            auto fake = std::make_unique<FakePositionSource>();
+            source = fake.get();
+            return ReverseLocationManager::Services{std::move(fake), geocoder};
+        });
+        open();
+        form->postalCodeTextField->setText(QStringLiteral("08001"));
+        form->locationManager();
+        QVERIFY(source);
+        if (outcome == QLatin1String("off"))
+            source->enabled = false;
+        else if (outcome == QLatin1String("error"))
+            source->failWith(LocationError{LocationError::Code::denied, QStringLiteral("denied")});
+        else
+            source->answerWith(QGeoCoordinate(40.30, -3.73));
+        Placemark placemark;
+        placemark.addressDictionary = {{Placemark::zipKey, QStringLiteral("28001")},
+                                       {Placemark::stateKey, QStringLiteral("Madrid")},
+                                       {Placemark::cityKey, QStringLiteral("Getafe")}};
+        geocoder->answers.append(FakeReverseGeocoder::Answer{{placemark}, std::nullopt});
+        QTest::mouseClick(form->locateDeviceButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
+        QVERIFY(form->veilView->isHidden());
+        QCOMPARE(fixture.alerts->last().title(), title);
+        QCOMPARE(fixture.alerts->last().message(), message);
+        if (!answer.isEmpty())
+            QVERIFY(fixture.alerts->tap(answer));
+        QCOMPARE(form->postalCodeTextField->text(), postalCode);
+        QCOMPARE(form->municipalityTextField->text(), postalCode == QLatin1String("28001") ? QStringLiteral("Getafe")
+                                                                                          : QString());
+        ReverseLocationManager::setServicesFactory({});
     }
 
     void sevenFontsMakeThreeRows()

@@ -2,6 +2,7 @@
 
 #include "app/launch/AppDelegate.h"
 #include "app/shared/VeilView.h"
+#include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderTypes.h"
@@ -324,6 +325,7 @@ private slots:
         QVERIFY(first);
         QCOMPARE(first->descriptionLines(), (QStringList{"Camiseta - Hombre - Rojo Velmo", "2 uds. M"}));
         QCOMPARE(screen->addedElementsLabel->text(), QStringLiteral("Referencias: 2 unidades: 5"));
+        screen->grab().save(QStringLiteral("/tmp/textile-cart.png"));
 
         QTest::mouseClick(first->deleteControl(), Qt::LeftButton);
         QCOMPARE(state->order.size(), 1);
@@ -338,6 +340,21 @@ private slots:
         QVERIFY(screen->addedElementsLabel->text().isEmpty());
         // The placeholder cannot be deleted.
         QVERIFY(!screen->tableView->commitDelete(IndexPath{0, 0}));
+    }
+
+    void cartTheCatalogueCannotDescribeShowsEmpty()
+    {
+        TextileScreenFixture::fillCompleteOrder();
+        // A catalogue update dropped the article of the cart's only size.
+        auto &items = AppSingleton::shared().applicationInformation->textile->items;
+        items.removeIf([](const Textile::Item &item) { return item.identifier == 1; });
+        open();
+        QCOMPARE(screen->tableView->visibleCells().size(), 1);
+        QCOMPARE(screen->tableView->visibleCells().first()->reuseIdentifier(),
+                 TextileSendingViewController::emptyCellIdentifier);
+        QVERIFY(screen->addedElementsLabel->text().isEmpty());
+        QVERIFY(!screen->tableView->commitDelete(IndexPath{0, 0}));
+        QCOMPARE(TextileIntermediateData::shared()->order.size(), 1); // the state keeps it
     }
 
     void portraitWhileShown()
