@@ -1,4 +1,5 @@
 #include "core/FontDownloader.h"
+#include "core/PostScriptFonts.h"
 
 #include "core/AppNotifications.h"
 #include "platform/foundation/AppPaths.h"
@@ -143,13 +144,15 @@ void FontDownloader::registerFonts(const QList<FontResource> &typographies, cons
             const auto it = m_registered.find(typography.mimetype);
             if (it != m_registered.end()) {
                 QFontDatabase::removeApplicationFont(*it);
+                PostScriptFonts::forgetRegisteredFont(*it);
                 m_registered.erase(it);
             }
         }
         QFile file(path);
         const bool exists = file.exists();
         const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
+        // Recorded by PostScript name too, the name the catalogue asks for it by.
+        const int id = PostScriptFonts::registerFontData(data);
         if (id < 0) {
             log(QStringLiteral("Error registering font ") + typography.mimetype);
             // A stored file that is no font would never be downloaded again.

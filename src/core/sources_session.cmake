@@ -8,6 +8,7 @@ list(APPEND VELMO_CORE_SOURCES
     AuthManagerShared.cpp
     DocumentFiles.cpp DocumentFiles.h
     FontDownloader.cpp FontDownloader.h
+    PostScriptFonts.cpp PostScriptFonts.h
     TokenRefresher.cpp TokenRefresher.h
     AppSingleton.cpp AppSingleton.h
     AppSingletonShared.cpp

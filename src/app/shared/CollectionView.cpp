@@ -17,6 +17,15 @@ void CollectionViewCell::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void CollectionViewCell::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    selectedChanged();
+    update();
+}
+
 void CollectionViewFlowLayout::prepareLayout()
 {
     m_attributes.clear();
@@ -141,6 +150,7 @@ void CollectionView::reloadData()
     }
     m_cells.clear();
     m_counts.clear();
+    m_selected.clear();
     if (dataSource) {
         const int sections = qMax(0, dataSource->numberOfSections(this));
         for (int section = 0; section < sections; ++section)
@@ -154,6 +164,7 @@ void CollectionView::reloadData()
                 cell->m_indexPath = path;
                 cell->setParent(m_content);
                 m_reusable.unpark(cell);
+                cell->setSelected(false);
                 connect(cell, &CollectionViewCell::tapped, this, [this, cell] { selectItem(cell->indexPath()); });
                 m_cells.append(cell);
             }
@@ -217,8 +228,61 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(const QPointF &
 
 void CollectionView::selectItem(const IndexPath &indexPath)
 {
+    if (allowsSelection) {
+        if (allowsMultipleSelection && m_selected.contains(indexPath)) {
+            deselectItemAt(indexPath);
+            return;
+        }
+        selectItemAt(indexPath);
+    }
     if (delegate)
         delegate->didSelectItemAt(this, indexPath);
+}
+
+void CollectionView::selectItemAt(const IndexPath &indexPath, bool, ScrollPosition position)
+{
+    if (indexPath.section < 0 || indexPath.section >= numberOfSections() || indexPath.row < 0
+        || indexPath.row >= numberOfItemsInSection(indexPath.section))
+        return;
+    if (!allowsMultipleSelection) {
+        const QList<IndexPath> before = m_selected;
+        for (const IndexPath &other : before) {
+            if (!(other == indexPath))
+                deselectItemAt(other);
+        }
+    }
+    if (!m_selected.contains(indexPath))
+        m_selected.append(indexPath);
+    if (CollectionViewCell *cell = cellForItemAt(indexPath))
+        cell->setSelected(true);
+    if (position != ScrollPosition::none)
+        scrollToItem(indexPath, position);
+}
+
+void CollectionView::deselectItemAt(const IndexPath &indexPath, bool)
+{
+    m_selected.removeAll(indexPath);
+    if (CollectionViewCell *cell = cellForItemAt(indexPath))
+        cell->setSelected(false);
+}
+
+void CollectionView::scrollToItem(const IndexPath &indexPath, ScrollPosition position)
+{
+    if (!m_layout)
+        return;
+    for (const CollectionViewLayoutAttributes &attributes :
+         m_layout->layoutAttributesForElementsInRect(QRectF(QPointF(-1e6, -1e6), QSizeF(2e6, 2e6)))) {
+        if (!(attributes.indexPath == indexPath))
+            continue;
+        QPointF offset = contentOffset();
+        const QSizeF bounds = boundsSize();
+        if (position == ScrollPosition::centeredVertically)
+            offset.setY(attributes.frame.center().y() - bounds.height() / 2);
+        else if (position == ScrollPosition::centeredHorizontally)
+            offset.setX(attributes.frame.center().x() - bounds.width() / 2);
+        setContentOffset(offset);
+        return;
+    }
 }
 
 QPointF CollectionView::contentOffset() const

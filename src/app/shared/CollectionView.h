@@ -31,16 +31,23 @@ public:
     // Called before a cell is handed out again.
     virtual void prepareForReuse() {}
 
+    // Whether the item is selected in its collection. The collection sets it; a kind of
+    // cell shows it by overriding selectedChanged (the default look is the cell's own).
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
 signals:
     void tapped();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    virtual void selectedChanged() {}
 
 private:
     friend class CollectionView;
     QString m_reuseIdentifier;
     IndexPath m_indexPath;
+    bool m_selected = false;
 };
 
 struct CollectionViewLayoutAttributes {
@@ -126,8 +133,23 @@ public:
     QList<CollectionViewCell *> visibleCells() const;
     CollectionViewCell *cellForItemAt(const IndexPath &indexPath) const;
     std::optional<IndexPath> indexPathForItemAtPoint(const QPointF &point) const;
-    // Selects an item as a tap would.
+    // Selects an item as a tap would: the selection changes (when selection is allowed)
+    // and then the delegate is told.
     void selectItem(const IndexPath &indexPath);
+
+    // Selection state, in UIKit's manner. With single selection, selecting an item
+    // deselects the one selected before; with multiple selection a tap on a selected
+    // item deselects it. reloadData clears the selection.
+    bool allowsSelection = true;
+    bool allowsMultipleSelection = false;
+    enum class ScrollPosition { none, centeredVertically, centeredHorizontally };
+    // Selects an item from code: the delegate is not told. An index outside the
+    // collection is ignored.
+    void selectItemAt(const IndexPath &indexPath, bool animated = false, ScrollPosition position = ScrollPosition::none);
+    void deselectItemAt(const IndexPath &indexPath, bool animated = false);
+    QList<IndexPath> indexPathsForSelectedItems() const { return m_selected; }
+    // Scrolls so the item's frame is in view, centred along the given direction.
+    void scrollToItem(const IndexPath &indexPath, ScrollPosition position);
 
     // Scroll position of the visible area's corner in the content, and the room kept
     // around the content.
@@ -153,6 +175,7 @@ private:
     ReusableCells<CollectionViewCell> m_reusable;
     QList<QPointer<CollectionViewCell>> m_cells;
     QList<int> m_counts;
+    QList<IndexPath> m_selected;
     class QTimer *m_settleTimer = nullptr;
     bool m_settling = false;
 };

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 TableViewCell::TableViewCell(QWidget *parent) : QWidget(parent)
@@ -25,6 +27,41 @@ void TableViewCell::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit tapped();
     QWidget::mouseReleaseEvent(event);
+}
+
+void TableViewCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeDeleteControl();
+}
+
+void TableViewCell::setDeleteControlShown(bool shown)
+{
+    if (!shown) {
+        if (m_deleteControl)
+            m_deleteControl->hide();
+        return;
+    }
+    if (!m_deleteControl) {
+        // Over the cell's own content, whatever layout a kind of cell has.
+        m_deleteControl = new QPushButton(QStringLiteral("Borrar"), this);
+        m_deleteControl->setObjectName(QStringLiteral("deleteControl"));
+        m_deleteControl->setStyleSheet(QStringLiteral("QPushButton { background-color: #FF3B30; color: white;"
+                                                      " border: none; padding: 4px 12px; }"));
+        connect(m_deleteControl, &QPushButton::clicked, this, &TableViewCell::deleteRequested);
+    }
+    placeDeleteControl();
+    m_deleteControl->show();
+    m_deleteControl->raise();
+}
+
+void TableViewCell::placeDeleteControl()
+{
+    if (!m_deleteControl)
+        return;
+    const QSize hint = m_deleteControl->sizeHint();
+    const int height = qMin(hint.height(), this->height());
+    m_deleteControl->setGeometry(width() - hint.width() - 8, (this->height() - height) / 2, hint.width(), height);
 }
 
 TableView::TableView(QWidget *parent) : QScrollArea(parent)
@@ -83,6 +120,7 @@ void TableView::reloadData()
         m_rows->removeWidget(cell);
         cell->hide();
         disconnect(cell, &TableViewCell::tapped, this, nullptr);
+        disconnect(cell, &TableViewCell::deleteRequested, this, nullptr);
         // Only cells the table made go back to its pool; others belong to whoever made them.
         if (!cell->reuseIdentifier().isEmpty())
             m_reusable.park(cell);
@@ -145,6 +183,13 @@ void TableView::reloadData()
             if (height)
                 cell->setFixedHeight(*height);
             connect(cell, &TableViewCell::tapped, this, [this, cell] { selectRow(cell->indexPath()); });
+            const bool deletable = dataSource->canEditRowAt(this, path);
+            cell->setDeleteControlShown(deletable);
+            if (deletable) {
+                // A reload by the data source only parks the cell (or deletes it later), so
+                // the control's click may end after the table changed under it.
+                connect(cell, &TableViewCell::deleteRequested, this, [this, cell] { commitDelete(cell->indexPath()); });
+            }
             m_rows->insertWidget(position++, cell);
             cell->show();
             m_cells.append(cell);
@@ -250,4 +295,13 @@ void TableView::scrollToRow(const IndexPath &indexPath, ScrollPosition position,
     animation->setEndValue(target);
     m_scrollAnimation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+bool TableView::commitDelete(const IndexPath &indexPath)
+{
+    if (!dataSource || indexPath.section < 0 || indexPath.section >= numberOfSections() || indexPath.row < 0
+        || indexPath.row >= numberOfRowsInSection(indexPath.section))
+        return false;
+    if (!dataSource->canEditRowAt(this, indexPath))
+        return false;
+    dataSource->commitDeleteForRowAt(this, indexPath);
+    return true;
 }

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPropertyAnimation;
+class QPushButton;
 class QVBoxLayout;
 
 // One row of a table: made by reuse identifier, filled by the data source. It has the
@@ -30,18 +31,27 @@ public:
     IndexPath indexPath() const { return m_indexPath; }
     // Called before a cell is handed out again.
     virtual void prepareForReuse() {}
+    // The row's delete control ("Borrar"), shown on rows the data source lets the user
+    // delete; null until the table first offers it.
+    QPushButton *deleteControl() const { return m_deleteControl; }
 
 signals:
     void tapped();
+    void deleteRequested();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class TableView;
+    void setDeleteControlShown(bool shown);
+    void placeDeleteControl();
+
     QString m_reuseIdentifier;
     IndexPath m_indexPath;
     QLabel *m_textLabel = nullptr;
+    QPushButton *m_deleteControl = nullptr;
 };
 
 class TableView;
@@ -52,6 +62,11 @@ public:
     virtual int numberOfSections(TableView *) { return 1; }
     virtual int numberOfRowsInSection(TableView *table, int section) = 0;
     virtual TableViewCell *cellForRowAt(TableView *table, const IndexPath &indexPath) = 0;
+    // Whether the row offers its delete control; none do unless the data source says so.
+    virtual bool canEditRowAt(TableView *, const IndexPath &) { return false; }
+    // The user deleted the row with its control: the data source changes its data and
+    // reloads the table.
+    virtual void commitDeleteForRowAt(TableView *, const IndexPath &) {}
 };
 
 class TableViewDelegate {
@@ -117,6 +132,9 @@ public:
     QRect rectForRow(const IndexPath &indexPath) const;
     // How far the content is scrolled down.
     int contentOffsetY() const;
+    // Deletes a row as its delete control would: only a row the data source lets the user
+    // delete, and the data source does the work. False when the row may not be deleted.
+    bool commitDelete(const IndexPath &indexPath);
 
 private:
     // Lays the rows out now, so their frames and the scroll range are current.

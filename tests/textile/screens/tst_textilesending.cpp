@@ -1,0 +1,370 @@
+#include "TextileScreenFixture.h"
+
+#include "app/launch/AppDelegate.h"
+#include "app/shared/VeilView.h"
+#include "core/AppSingleton.h"
+#include "core/JSONCoders.h"
+#include "storage/OrderDiskManager.h"
+#include "storage/StoredOrderTypes.h"
+#include "textile/editing/TextileIntermediateData.h"
+#include "textile/send/TextileCartItemTableViewCell.h"
+#include "textile/send/TextileSendingViewController.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString createPath = TextileScreenFixture::endpointPath(QStringLiteral("createTextileOrder"));
+
+SaveTextileOrder draftNamed(const QString &name)
+{
+    return OrderDiskManager::shared()
+        .loadOrder<SaveTextileOrder>(name + QStringLiteral(".qzd"), OrderDiskManager::DirectoryName::draft)
+        .value_or(SaveTextileOrder{});
+}
+}
+
+class TextileSendingTest : public QObject {
+    Q_OBJECT
+
+private:
+    TextileScreenFixture fixture;
+    QPointer<TextileSendingViewController> screen;
+    std::unique_ptr<AppWindow> window;
+
+    void open()
+    {
+        screen = new TextileSendingViewController;
+        window = TextileScreenFixture::showInWindow(screen);
+        QVERIFY(screen->isAppeared());
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
+        // The web preview is the app's; a plain screen stands in for it.
+        Storyboard::registerScene(QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"), [] {
+            auto *preview = new ViewController;
+            preview->setObjectName(QStringLiteral("WebPreviewViewController"));
+            return preview;
+        });
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        fixture.tearDown();
+    }
+
+    void placingShowsTheOrderPageOnTheNextTap()
+    {
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        QCOMPARE(screen->addedElementsLabel->text(), QStringLiteral("Referencias: 1 unidades: 2"));
+        QCOMPARE(screen->showingTextLabel->text(), QStringLiteral("Bar Pepe"));
+        QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
+        const QJsonObject body = fixture.peer->requestsTo(createPath).first().jsonBody();
+        QCOMPARE(body.value(QStringLiteral("save")).toInt(), 1);
+        QCOMPARE(body.value(QStringLiteral("order")).toObject().value(QStringLiteral("lines")).toArray(),
+                 (QJsonArray{QJsonObject{{QStringLiteral("textil_id"), 1}, {QStringLiteral("quantity"), 2}}}));
+        QCOMPARE(body.value(QStringLiteral("order")).toObject().value(QStringLiteral("application_type_id")).toInt(), 8);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Éxito"));
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido realizado correctamente."));
+        QCOMPARE(screen->makeOrderButton->text(), QStringLiteral("Ver pedido"));
+        QVERIFY(screen->veilView->isHidden());
+
+        QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        QCOMPARE(fixture.opener->opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:8080/web/orders/5001"))});
+        QTest::qWait(100);
+        QCOMPARE(fixture.peer->requestsTo(createPath).size(), 1);
+        // The order stays in the editing state after it has been placed.
+        QCOMPARE(TextileIntermediateData::shared()->order.size(), 1);
+    }
+
+    void refusalIsTitledByTheAction_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("placing") << int(OrderRequestType::sendToPrint) << 400 << "El pedido no se puede realizar";
+        QTest::newRow("preview") << int(OrderRequestType::sendPreview) << 403 << "El pedido no se puede previsualizar";
+        QTest::newRow("cloud save") << int(OrderRequestType::saveCloud) << 404 << "El pedido no se puede sincronizar";
+    }
+
+    void refusalIsTitledByTheAction()
+    {
+        QFETCH(int, type);
+        QFETCH(int, status);
+        QFETCH(QString, title);
+        fixture.peer->script(createPath, ScriptedAnswer::json(status, R"({"msg": "Cliente bloqueado"})"));
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        screen->sendOrder(OrderRequestType(type));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
+        QCOMPARE(fixture.alerts->last().title(), title);
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Cliente bloqueado"));
+        QVERIFY(screen->veilView->isHidden());
+        // Refused online: nothing goes to the outbox.
+        QVERIFY(TextileScreenFixture::textileOrderNames(true).isEmpty());
+        QVERIFY(!screen->orderURL);
+    }
+
+    void previewOpensTheDocument()
+    {
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        QTest::mouseClick(screen->previewButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->presentedViewController(), 5000);
+        QCOMPARE(screen->presentedViewController()->objectName(), QStringLiteral("WebPreviewViewController"));
+        QCOMPARE(screen->previewURL, QUrl(QStringLiteral("http://127.0.0.1:8080/web/preview/5001.pdf")));
+        QCOMPARE(fixture.peer->requestsTo(createPath).first().jsonBody().value(QStringLiteral("save")).toInt(), 2);
+        QVERIFY(fixture.alerts->isEmpty());
+    }
+
+    void answersWithoutAddresses_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("placing") << int(OrderRequestType::sendToPrint)
+                                 << "No hay url para ver el pedido realizado. Contacte con soporte.";
+        QTest::newRow("preview") << int(OrderRequestType::sendPreview)
+                                 << "No hay url que previsualizar. Contacte con soporte.";
+    }
+
+    void answersWithoutAddresses()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        fixture.peer->script(createPath, ScriptedAnswer::json(200, R"({"order_id": 9})"));
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        screen->sendOrder(OrderRequestType(type));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error"));
+        QCOMPARE(fixture.alerts->last().message(), message);
+        QCOMPARE(screen->makeOrderButton->text(), QStringLiteral("Realizar pedido"));
+        QVERIFY(!screen->presentedViewController());
+    }
+
+    void incompleteOrderListsWhatIsMissing()
+    {
+        fixture.connected = false; // the checks come first, also offline
+        open();
+        QTest::mouseClick(screen->previewButton, Qt::LeftButton);
+        QCOMPARE(fixture.alerts->count(), 1);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Pedido incompleto"));
+        QCOMPARE(fixture.alerts->last().message(),
+                 QStringLiteral("El cliente no es válido\nDebe rellenar el texto a mostrar\nEl carrito debe contener al "
+                                "menos 2 artículos.\nSeleccione una tipografía válida"));
+        QVERIFY(fixture.peer->requestsTo(createPath).isEmpty());
+    }
+
+    void offlinePlacingGoesToTheOutbox()
+    {
+        const OrderDiskManager &disk = OrderDiskManager::shared();
+        QVERIFY(disk.saveOrder(QStringLiteral("Sin enviar"), SaveTextileOrder{}, OrderDiskManager::DirectoryName::outbox));
+        QVERIFY(disk.saveOrder(QStringLiteral("Sin enviar(1)"), SaveTextileOrder{}, OrderDiskManager::DirectoryName::outbox));
+        TextileScreenFixture::fillCompleteOrder();
+        fixture.connected = false;
+        open();
+        QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        QCOMPARE(fixture.alerts->count(), 1);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
+        QCOMPARE(fixture.alerts->last().message(),
+                 QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar(2)\"."));
+        QCOMPARE(TextileScreenFixture::textileOrderNames(true),
+                 (QStringList{"Sin enviar", "Sin enviar(1)", "Sin enviar(2)"}));
+        const auto kept = disk.loadOrder<SaveTextileOrder>(QStringLiteral("Sin enviar(2).qzd"),
+                                                           OrderDiskManager::DirectoryName::outbox);
+        QVERIFY(kept);
+        QCOMPARE(kept->save, OrderRequestType::sendToPrint);
+        QCOMPARE(kept->orderInformation.orderLines.size(), 1);
+        QVERIFY(fixture.peer->requestsTo(createPath).isEmpty());
+    }
+
+    void offlineCases_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("preview") << int(OrderRequestType::sendPreview) << "Error" << "No hay conexión a internet.";
+        QTest::newRow("cloud save") << int(OrderRequestType::saveCloud) << "Guardado sólo localmente"
+                                    << "Su pedido se encuentra guardado en local, pero no se ha podido sincronizar.";
+    }
+
+    void offlineCases()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        TextileScreenFixture::fillCompleteOrder();
+        fixture.connected = false;
+        open();
+        screen->sendOrder(OrderRequestType(type));
+        QCOMPARE(fixture.alerts->count(), 1);
+        QCOMPARE(fixture.alerts->last().title(), title);
+        QCOMPARE(fixture.alerts->last().message(), message);
+        QVERIFY(TextileScreenFixture::textileOrderNames(true).isEmpty());
+    }
+
+    void saveAsOnlineKeepsTheServersIdentifier()
+    {
+        TextileScreenFixture::fillCompleteOrder();
+        TextileIntermediateData::shared()->orderIdentifier = 77; // the order being edited
+        open();
+        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->open());
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Guardar como"));
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Nombre:"));
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Pepe 2")}));
+        // Written first, without the edited order's identifier.
+        QCOMPARE(TextileScreenFixture::textileOrderNames(false), QStringList{"Bar Pepe 2"});
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 2, 5000);
+        const QJsonObject body = fixture.peer->requestsTo(createPath).first().jsonBody();
+        QCOMPARE(body.value(QStringLiteral("save")).toInt(), 3);
+        QCOMPARE(body.value(QStringLiteral("name_archive_tablet")).toString(), QStringLiteral("Bar Pepe 2"));
+        QVERIFY(!body.contains(QStringLiteral("id")));
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Pedido guardado"));
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("El pedido se encuentra guardado en local y sincronizado"));
+        QCOMPARE(draftNamed(QStringLiteral("Bar Pepe 2")).orderIdentifier, std::optional<qint64>(5001));
+        QCOMPARE(TextileIntermediateData::shared()->orderIdentifier, std::optional<qint64>(5001));
+        QCOMPARE(TextileIntermediateData::shared()->filename, QStringLiteral("Bar Pepe 2"));
+    }
+
+    void existingNameAnsweredNo()
+    {
+        SaveTextileOrder older;
+        older.orderInformation.message = QStringLiteral("antes");
+        QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Pepe"), older, OrderDiskManager::DirectoryName::draft));
+        TextileScreenFixture::fillCompleteOrder();
+        TextileIntermediateData::shared()->orderIdentifier = 77;
+        open();
+        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Pepe")}));
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Atención"));
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Ya existe un archivo con ese nombre. ¿desea sobrescribirlo?"));
+        QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"No", "Sí"}));
+        QVERIFY(fixture.alerts->tap(QStringLiteral("No")));
+        QTest::qWait(50);
+        QCOMPARE(draftNamed(QStringLiteral("Pepe")).orderInformation.message, QStringLiteral("antes"));
+        QVERIFY(fixture.peer->requestsTo(createPath).isEmpty());
+        QCOMPARE(TextileIntermediateData::shared()->filename, QStringLiteral("Pepe"));
+        QCOMPARE(TextileIntermediateData::shared()->orderIdentifier, std::optional<qint64>(77));
+
+        // "Sí" rewrites it and saves it on the server as a new order.
+        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Pepe")}));
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Sí")));
+        QCOMPARE(draftNamed(QStringLiteral("Pepe")).orderInformation.message, QStringLiteral("Bar Pepe"));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.peer->requestsTo(createPath).size(), 1, 5000);
+        QVERIFY(!fixture.peer->requestsTo(createPath).first().jsonBody().contains(QStringLiteral("id")));
+    }
+
+    void saveAsOfflineIsLocalOnly()
+    {
+        TextileScreenFixture::fillCompleteOrder();
+        fixture.connected = false;
+        open();
+        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin red")}));
+        QCOMPARE(TextileScreenFixture::textileOrderNames(false), QStringList{"Sin red"});
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Guardado sólo localmente"));
+        QVERIFY(fixture.peer->requestsTo(createPath).isEmpty());
+    }
+
+    void cancelledPromptKeepsTheIdentifier()
+    {
+        TextileIntermediateData::shared()->orderIdentifier = 77;
+        open();
+        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Cancelar")));
+        QCOMPARE(TextileIntermediateData::shared()->orderIdentifier, std::optional<qint64>(77));
+        QVERIFY(TextileScreenFixture::textileOrderNames(false).isEmpty());
+    }
+
+    void draftNameFilter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("letters, digits, spaces") << "Bar Pepe 2" << true;
+        QTest::newRow("eñe") << "Año" << false;
+        QTest::newRow("accented vowel") << "Café" << false;
+        QTest::newRow("hyphen") << "Bar-Pepe" << false;
+    }
+
+    void draftNameFilter()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        TextileScreenFixture::fillCompleteOrder();
+        fixture.connected = false;
+        open();
+        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+        const auto *prompt = fixture.alerts->open();
+        QVERIFY(prompt && prompt->alert.textFields.size() == 1);
+        QCOMPARE(prompt->alert.textFields.first().shouldChange(name), accepted);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {name}));
+        QCOMPARE(TextileScreenFixture::textileOrderNames(false), accepted ? QStringList{name} : QStringList{});
+    }
+
+    void deletingRows()
+    {
+        auto state = TextileIntermediateData::shared();
+        state->selectBrand(1);
+        QVERIFY(state->addItem(2, 1));
+        QVERIFY(state->addItem(3, 2));
+        open();
+        QCOMPARE(screen->tableView->visibleCells().size(), 2);
+        auto *first = qobject_cast<TextileCartItemTableViewCell *>(screen->tableView->visibleCells().first());
+        QVERIFY(first);
+        QCOMPARE(first->descriptionLines(), (QStringList{"Camiseta - Hombre - Rojo Velmo", "2 uds. M"}));
+        QCOMPARE(screen->addedElementsLabel->text(), QStringLiteral("Referencias: 2 unidades: 5"));
+
+        QTest::mouseClick(first->deleteControl(), Qt::LeftButton);
+        QCOMPARE(state->order.size(), 1);
+        QCOMPARE(screen->tableView->visibleCells().size(), 1);
+        QCOMPARE(screen->addedElementsLabel->text(), QStringLiteral("Referencias: 1 unidades: 3"));
+
+        QVERIFY(screen->tableView->commitDelete(IndexPath{0, 0}));
+        QVERIFY(state->order.isEmpty());
+        QCOMPARE(screen->tableView->visibleCells().size(), 1);
+        QCOMPARE(screen->tableView->visibleCells().first()->reuseIdentifier(),
+                 TextileSendingViewController::emptyCellIdentifier);
+        QVERIFY(screen->addedElementsLabel->text().isEmpty());
+        // The placeholder cannot be deleted.
+        QVERIFY(!screen->tableView->commitDelete(IndexPath{0, 0}));
+    }
+
+    void cartTheCatalogueCannotDescribeShowsEmpty()
+    {
+        TextileScreenFixture::fillCompleteOrder();
+        // A catalogue update dropped the article of the cart's only size.
+        auto &items = AppSingleton::shared().applicationInformation->textile->items;
+        items.removeIf([](const Textile::Item &item) { return item.identifier == 1; });
+        open();
+        QCOMPARE(screen->tableView->visibleCells().size(), 1);
+        QCOMPARE(screen->tableView->visibleCells().first()->reuseIdentifier(),
+                 TextileSendingViewController::emptyCellIdentifier);
+        QVERIFY(screen->addedElementsLabel->text().isEmpty());
+        QVERIFY(!screen->tableView->commitDelete(IndexPath{0, 0}));
+        QCOMPARE(TextileIntermediateData::shared()->order.size(), 1); // the state keeps it
+    }
+
+    void portraitWhileShown()
+    {
+        AppDelegate delegate;
+        open();
+        QCOMPARE(delegate.orientationLock, 2);
+        window->setRootViewController(new ViewController);
+        QCOMPARE(delegate.orientationLock, AppDelegate::allOrientations);
+    }
+};
+
+QTEST_MAIN(TextileSendingTest)
+#include "tst_textilesending.moc"
