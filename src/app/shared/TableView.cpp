@@ -75,6 +75,9 @@ void TableView::reloadData()
         cell->hide();
         disconnect(cell, &TableViewCell::tapped, this, nullptr);
         // Only cells the table made go back to its pool; others belong to whoever made them.
+        // A cell an update moves to another row stays out of the pool.
+        if (m_keptCellSet.contains(cell.data()))
+            continue;
         if (!cell->reuseIdentifier().isEmpty())
             m_reusable.park(cell);
         else
@@ -91,7 +94,9 @@ void TableView::reloadData()
     for (int section = 0; section < sections; ++section) {
         for (int row = 0; row < m_counts.at(section); ++row) {
             const IndexPath path{section, row};
-            TableViewCell *cell = dataSource->cellForRowAt(this, path);
+            TableViewCell *cell = m_keptCells.value(path);
+            if (!cell)
+                cell = dataSource->cellForRowAt(this, path);
             if (!cell)
                 continue;
             cell->m_indexPath = path;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -95,7 +96,38 @@ public:
     // Selects a row as a tap would.
     void selectRow(const IndexPath &indexPath);
 
+    // How a row changed by an update comes on screen. A widget list has no slide-in;
+    // fade shows the new row fading in, the others show it at once.
+    enum class RowAnimation { none, fade, automatic };
+    // Row changes made between beginUpdates and endUpdates take effect together, when
+    // the outermost endUpdates runs. Deletions name the rows as they were before the
+    // update, insertions and reloads the rows as they are after it. The other rows keep
+    // their cells (only their index paths move); inserted and reloaded rows get theirs
+    // from the data source. When the data source's new counts are not the old ones less
+    // the deletions plus the insertions, the table logs it and reloads whole.
+    void beginUpdates();
+    void endUpdates();
+    void performBatchUpdates(const std::function<void()> &updates);
+    // Outside beginUpdates/endUpdates each of these is an update of its own.
+    void insertRows(const QList<IndexPath> &indexPaths, RowAnimation animation = RowAnimation::automatic);
+    void deleteRows(const QList<IndexPath> &indexPaths, RowAnimation animation = RowAnimation::automatic);
+    void reloadRows(const QList<IndexPath> &indexPaths, RowAnimation animation = RowAnimation::automatic);
+
 private:
+    struct PendingRowUpdates {
+        QList<IndexPath> inserted;
+        QList<IndexPath> deleted;
+        QList<IndexPath> reloaded;
+        QSet<IndexPath> fading;
+    };
+    // The cells an update hands from their old rows to their new ones.
+    bool applyRowUpdates(const PendingRowUpdates &updates);
+    void fadeIn(TableViewCell *cell);
+    int m_updateDepth = 0;
+    PendingRowUpdates m_pendingUpdates;
+    QHash<IndexPath, QPointer<TableViewCell>> m_keptCells;
+    QSet<TableViewCell *> m_keptCellSet;
+
     QWidget *m_content = nullptr;
     QVBoxLayout *m_rows = nullptr;
     ReusableCells<TableViewCell> m_reusable;
