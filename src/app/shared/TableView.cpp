@@ -1,9 +1,13 @@
 #include "app/shared/TableView.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 TableViewCell::TableViewCell(QWidget *parent) : QWidget(parent)
@@ -58,6 +62,11 @@ TableViewCell *TableView::dequeueReusableCell(const QString &reuseIdentifier, co
     return cell;
 }
 
+TableViewCell *TableView::dequeueReusableCell(const QString &reuseIdentifier)
+{
+    return dequeueReusableCell(reuseIdentifier, IndexPath{});
+}
+
 void TableView::enqueueReusableCell(TableViewCell *cell)
 {
     if (!cell)
@@ -84,16 +93,52 @@ void TableView::reloadData()
             cell->deleteLater();
     }
     m_cells.clear();
+    // Header views leave the rows first; a view the delegate hands back again stays alive.
+    const QList<QPointer<QWidget>> oldHeaders = m_headers;
+    m_headers.clear();
+    for (const QPointer<QWidget> &header : oldHeaders) {
+        if (!header)
+            continue;
+        m_rows->removeWidget(header);
+        header->hide();
+        if (auto *cell = qobject_cast<TableViewCell *>(header.data()); cell && !cell->reuseIdentifier().isEmpty())
+            m_reusable.park(cell);
+    }
     m_counts.clear();
-    if (!dataSource)
+    auto dropUnusedHeaders = [this, &oldHeaders] {
+        for (const QPointer<QWidget> &header : oldHeaders) {
+            if (!header || m_headers.contains(header))
+                continue;
+            auto *cell = qobject_cast<TableViewCell *>(header.data());
+            if (!cell || cell->reuseIdentifier().isEmpty())
+                header->deleteLater();
+        }
+    };
+    if (!dataSource) {
+        dropUnusedHeaders();
         return;
+    }
     const int sections = qMax(0, dataSource->numberOfSections(this));
     for (int section = 0; section < sections; ++section)
         m_counts.append(qMax(0, dataSource->numberOfRowsInSection(this, section)));
     int position = 0;
     for (int section = 0; section < sections; ++section) {
+        QWidget *header = delegate ? delegate->viewForHeaderInSection(this, section) : nullptr;
+        m_headers.append(header);
+        if (header) {
+            header->setParent(m_content);
+            if (auto *cell = qobject_cast<TableViewCell *>(header))
+                m_reusable.unpark(cell);
+            if (const std::optional<int> height = delegate->heightForHeaderInSection(this, section))
+                header->setFixedHeight(qMax(0, *height));
+            m_rows->insertWidget(position++, header);
+            header->show();
+        }
         for (int row = 0; row < m_counts.at(section); ++row) {
             const IndexPath path{section, row};
+            // The height is asked before the cell, as a delegate may work out there what
+            // the cell then shows.
+            const std::optional<int> height = delegate ? delegate->heightForRowAt(this, path) : std::nullopt;
             TableViewCell *cell = m_keptCells.value(path);
             if (!cell)
                 cell = dataSource->cellForRowAt(this, path);
@@ -102,16 +147,15 @@ void TableView::reloadData()
             cell->m_indexPath = path;
             cell->setParent(m_content);
             m_reusable.unpark(cell);
-            if (delegate) {
-                if (const std::optional<int> height = delegate->heightForRowAt(this, path))
-                    cell->setFixedHeight(*height);
-            }
+            if (height)
+                cell->setFixedHeight(*height);
             connect(cell, &TableViewCell::tapped, this, [this, cell] { selectRow(cell->indexPath()); });
             m_rows->insertWidget(position++, cell);
             cell->show();
             m_cells.append(cell);
         }
     }
+    dropUnusedHeaders();
 }
 
 QList<TableViewCell *> TableView::visibleCells() const
@@ -137,4 +181,78 @@ void TableView::selectRow(const IndexPath &indexPath)
 {
     if (delegate)
         delegate->didSelectRowAt(this, indexPath);
+}
+
+QWidget *TableView::headerViewForSection(int section) const
+{
+    return section >= 0 && section < m_headers.size() ? m_headers.at(section).data() : nullptr;
+}
+
+void TableView::layoutRowsNow()
+{
+    // Rows added since the last event loop turn have no frames yet, and the scroll range
+    // does not reach them; settle both before measuring.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_rows->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Setting the (unchanged) resize mode sizes the content and the scroll range at once.
+    setWidgetResizable(widgetResizable());
+}
+
+QRect TableView::rectForRow(const IndexPath &indexPath) const
+{
+    const TableViewCell *cell = cellForRowAt(indexPath);
+    return cell ? cell->geometry() : QRect();
+}
+
+int TableView::contentOffsetY() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TableView::scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated)
+{
+    if (!cellForRowAt(indexPath))
+        return;
+    layoutRowsNow();
+    QRect frame = rectForRow(indexPath);
+    if (indexPath.row == 0) {
+        if (const QWidget *header = headerViewForSection(indexPath.section))
+            frame.setTop(qMin(frame.top(), header->geometry().top()));
+    }
+    QScrollBar *bar = verticalScrollBar();
+    const int visibleHeight = viewport()->height();
+    const int current = bar->value();
+    int target = current;
+    switch (position) {
+    case ScrollPosition::top:
+        target = frame.top();
+        break;
+    case ScrollPosition::middle:
+        target = frame.top() + frame.height() / 2 - visibleHeight / 2;
+        break;
+    case ScrollPosition::bottom:
+        target = frame.bottom() + 1 - visibleHeight;
+        break;
+    case ScrollPosition::none:
+        if (frame.top() < current)
+            target = frame.top();
+        else if (frame.bottom() + 1 > current + visibleHeight)
+            target = qMin(frame.top(), frame.bottom() + 1 - visibleHeight);
+        break;
+    }
+    target = qBound(bar->minimum(), target, bar->maximum());
+    if (m_scrollAnimation)
+        m_scrollAnimation->stop();
+    if (!animated || target == current) {
+        bar->setValue(target);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(bar, "value", this);
+    animation->setDuration(300);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(current);
+    animation->setEndValue(target);
+    m_scrollAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

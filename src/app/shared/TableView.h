@@ -15,6 +15,7 @@
 #include <optional>
 
 class QLabel;
+class QPropertyAnimation;
 class QVBoxLayout;
 
 // One row of a table: made by reuse identifier, filled by the data source. It has the
@@ -60,6 +61,12 @@ public:
     virtual void didSelectRowAt(TableView *, const IndexPath &) {}
     // Nothing: the cell's own height.
     virtual std::optional<int> heightForRowAt(TableView *, const IndexPath &) { return std::nullopt; }
+    // The view shown above a section's rows, or null for none. A cell dequeued for it
+    // goes back to the table's pool at the next reload; any other view is the table's
+    // from then on and is deleted when a reload no longer shows it.
+    virtual QWidget *viewForHeaderInSection(TableView *, int) { return nullptr; }
+    // Nothing: the header view's own height.
+    virtual std::optional<int> heightForHeaderInSection(TableView *, int) { return std::nullopt; }
 };
 
 // A vertical list of rows in sections, in UIKit's manner: the data source answers the
@@ -83,6 +90,8 @@ public:
     // A pooled cell of that identifier or a new one; a plain default cell (logged) when
     // nothing is registered under it.
     TableViewCell *dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath);
+    // The same for a view that stands for no row (a section header).
+    TableViewCell *dequeueReusableCell(const QString &reuseIdentifier);
 
     // Hands a dequeued cell back unused.
     void enqueueReusableCell(TableViewCell *cell);
@@ -95,6 +104,20 @@ public:
     TableViewCell *cellForRowAt(const IndexPath &indexPath) const;
     // Selects a row as a tap would.
     void selectRow(const IndexPath &indexPath);
+    // The header view of a section, or null when it has none.
+    QWidget *headerViewForSection(int section) const;
+
+    // Where a scrolled-to row comes to rest in the visible area: nowhere in particular
+    // (only as far as it takes to show it whole), at the top, in the middle, at the bottom.
+    enum class ScrollPosition { none, top, middle, bottom };
+    // Scrolls the row into view at `position`; the first row of a section brings its
+    // header along. Animated, the scroll glides there; a later scroll replaces it.
+    // Nothing for a row the table does not show.
+    void scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated);
+    // The row's frame in the table's content (empty for a row the table does not show).
+    QRect rectForRow(const IndexPath &indexPath) const;
+    // How far the content is scrolled down.
+    int contentOffsetY() const;
 
     // How a row changed by an update comes on screen. A widget list has no slide-in;
     // fade shows the new row fading in, the others show it at once.
@@ -127,10 +150,14 @@ private:
     PendingRowUpdates m_pendingUpdates;
     QHash<IndexPath, QPointer<TableViewCell>> m_keptCells;
     QSet<TableViewCell *> m_keptCellSet;
+    // Lays the rows out now, so their frames and the scroll range are current.
+    void layoutRowsNow();
 
     QWidget *m_content = nullptr;
     QVBoxLayout *m_rows = nullptr;
     ReusableCells<TableViewCell> m_reusable;
     QList<QPointer<TableViewCell>> m_cells;
+    QList<QPointer<QWidget>> m_headers;
     QList<int> m_counts;
+    QPointer<QPropertyAnimation> m_scrollAnimation;
 };
