@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -323,6 +322,27 @@ TableViewCell *SellingSheetOrderListManagerViewController::cellForRowAt(TableVie
     return cell;
 }
 
+QWidget *SellingSheetOrderListManagerViewController::viewForHeaderInSection(TableView *, int section)
+{
+    if (section != 0 && section != 1)
+        return nullptr;
+    auto *header = new QLabel(section == 0 ? QStringLiteral("Hojas borrador") : QStringLiteral("Hojas realizadas"));
+    header->setObjectName(QStringLiteral("sectionHeader"));
+    header->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Montserrat"));
+    font.setPixelSize(25);
+    header->setFont(font);
+    QPalette colours = header->palette();
+    colours.setColor(QPalette::WindowText, SharedStyle::highlightGreen());
+    header->setPalette(colours);
+    return header;
+}
+
+std::optional<int> SellingSheetOrderListManagerViewController::heightForHeaderInSection(TableView *, int)
+{
+    return 60;
+}
+
 // --- actions -------------------------------------------------------------------------
 
 void SellingSheetOrderListManagerViewController::newOrderAction()
@@ -488,7 +508,7 @@ void SellingSheetOrderListManagerViewController::storeCopy(const SellingSheetOrd
             invoiceTableView->reloadRows(moved, TableView::RowAnimation::automatic);
         });
     }
-    invoiceTableView->verticalScrollBar()->setValue(0);
+    invoiceTableView->scrollToRow(IndexPath{0, 0}, TableView::ScrollPosition::top, true);
 }
 
 void SellingSheetOrderListManagerViewController::removeOrderAction(UIButtonIndexPath *sender)

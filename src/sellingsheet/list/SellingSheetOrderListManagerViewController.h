@@ -79,6 +79,8 @@ public:
     int numberOfSections(TableView *table) override;
     int numberOfRowsInSection(TableView *table, int section) override;
     TableViewCell *cellForRowAt(TableView *table, const IndexPath &indexPath) override;
+    QWidget *viewForHeaderInSection(TableView *table, int section) override;
+    std::optional<int> heightForHeaderInSection(TableView *table, int section) override;
 
 protected:
     void viewDidAppear() override;

@@ -150,6 +150,14 @@ void SellingSheetListTest::emptySectionsShowOnePlaceholderEach()
     QTRY_COMPARE_WITH_TIMEOUT(fixture.requestsTo(listKey).size(), 1, 5000);
     QCOMPARE(shownNames(0), QStringList{"-"});
     QCOMPARE(shownNames(1), QStringList{"-"});
+    // Both sections keep their headers.
+    const QStringList headers{"Hojas borrador", "Hojas realizadas"};
+    for (int section = 0; section < 2; ++section) {
+        auto *header = qobject_cast<QLabel *>(screen->invoiceTableView->headerViewForSection(section));
+        QVERIFY(header);
+        QCOMPARE(header->text(), headers.at(section));
+        QCOMPARE(header->height(), 60);
+    }
 }
 
 void SellingSheetListTest::sampleBackOfficeListDecodes()
