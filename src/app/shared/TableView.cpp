@@ -156,6 +156,7 @@ void TableView::reloadData()
         }
     }
     dropUnusedHeaders();
+    updateReorderControls();
 }
 
 QList<TableViewCell *> TableView::visibleCells() const

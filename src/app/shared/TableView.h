@@ -53,6 +53,11 @@ public:
     virtual int numberOfSections(TableView *) { return 1; }
     virtual int numberOfRowsInSection(TableView *table, int section) = 0;
     virtual TableViewCell *cellForRowAt(TableView *table, const IndexPath &indexPath) = 0;
+    // In editing mode, whether the row shows its reorder handle; none do unless told.
+    virtual bool canMoveRowAt(TableView *, const IndexPath &) { return false; }
+    // The user moved a row: the table shows it in its new place already, the data
+    // source moves its data to match (no reload follows).
+    virtual void moveRowAt(TableView *, const IndexPath &, const IndexPath &) {}
 };
 
 class TableViewDelegate {
@@ -136,6 +141,16 @@ public:
     void deleteRows(const QList<IndexPath> &indexPaths, RowAnimation animation = RowAnimation::automatic);
     void reloadRows(const QList<IndexPath> &indexPaths, RowAnimation animation = RowAnimation::automatic);
 
+    // Editing mode: rows the data source lets move show a reorder handle; dragging it
+    // up or down moves the row within its section and tells the data source.
+    void setEditing(bool editing, bool animated = false);
+    bool isEditing() const { return m_editing; }
+    // Moves a row as a drag of its handle would: only in editing mode, only a row that
+    // may move, within its section. False when the row stays where it is.
+    bool moveRowByUser(const IndexPath &from, const IndexPath &to);
+    // The reorder handle of a row, or null when it shows none.
+    QWidget *reorderControl(const IndexPath &indexPath) const;
+
 private:
     struct PendingRowUpdates {
         QList<IndexPath> inserted;
@@ -150,6 +165,13 @@ private:
     PendingRowUpdates m_pendingUpdates;
     QHash<IndexPath, QPointer<TableViewCell>> m_keptCells;
     QSet<TableViewCell *> m_keptCellSet;
+    // Editing mode and the rows' reorder handles.
+    friend class TableReorderControl;
+    void updateReorderControls();
+    void finishDrag(TableViewCell *cell, int contentY);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool m_editing = false;
+    QHash<TableViewCell *, QPointer<QWidget>> m_reorderControls;
     // Lays the rows out now, so their frames and the scroll range are current.
     void layoutRowsNow();
 

@@ -11,6 +11,18 @@ class TextSource : public TableViewDataSource {
 public:
     QList<QStringList> sections{{}, {}};
     int filled = 0;
+    // Rows whose text starts with "!" stay where they are.
+    QList<QPair<IndexPath, IndexPath>> moves;
+
+    bool canMoveRowAt(TableView *, const IndexPath &path) override
+    {
+        return !sections.at(path.section).at(path.row).startsWith(QLatin1Char('!'));
+    }
+    void moveRowAt(TableView *, const IndexPath &from, const IndexPath &to) override
+    {
+        moves.append({from, to});
+        sections[from.section].move(from.row, to.row);
+    }
 
     int numberOfSections(TableView *) override { return int(sections.size()); }
     int numberOfRowsInSection(TableView *, int section) override
@@ -41,6 +53,14 @@ using Paths = QList<IndexPath>;
 }
 
 Q_DECLARE_METATYPE(IndexPath)
+
+namespace QTest {
+template <>
+inline char *toString(const IndexPath &path)
+{
+    return qstrdup(QStringLiteral("%1.%2").arg(path.section).arg(path.row).toUtf8().constData());
+}
+}
 
 class TableViewUpdatesTest : public QObject {
     Q_OBJECT
@@ -178,6 +198,47 @@ private slots:
         QCOMPARE(shownTexts(*table), (QStringList{"0.0:B", "1.0:X", "1.1:Y"}));
         // The faded-in row ends fully shown.
         QTRY_VERIFY_WITH_TIMEOUT(!table->cellForRowAt(IndexPath{1, 1})->graphicsEffect(), 2000);
+    }
+
+    void editingModeMovesRowsWithinTheirSection()
+    {
+        source.sections = {{"A", "B", "!C"}, {"X", "Y"}};
+        table->reloadData();
+        // Out of editing mode nothing moves and no handle shows.
+        QVERIFY(!table->reorderControl(IndexPath{0, 0}));
+        QVERIFY(!table->moveRowByUser(IndexPath{0, 0}, IndexPath{0, 1}));
+        table->setEditing(true);
+        QVERIFY(table->isEditing());
+        QVERIFY(table->reorderControl(IndexPath{0, 0}));
+        QVERIFY(!table->reorderControl(IndexPath{0, 2}));
+        QPointer<TableViewCell> moved = table->cellForRowAt(IndexPath{0, 0});
+
+        QVERIFY(table->moveRowByUser(IndexPath{0, 0}, IndexPath{0, 2}));
+        QCOMPARE(shownTexts(*table), (QStringList{"0.0:B", "0.1:!C", "0.2:A", "1.0:X", "1.1:Y"}));
+        QCOMPARE(source.moves.size(), 1);
+        QCOMPARE(source.moves.first().second, (IndexPath{0, 2}));
+        // The table moved the row itself: the same cell, no row asked for again.
+        QCOMPARE(table->cellForRowAt(IndexPath{0, 2}), moved.data());
+        QCOMPARE(source.filled, 5);
+        // A row that may not move, another section, a row past the end.
+        QVERIFY(!table->moveRowByUser(IndexPath{0, 1}, IndexPath{0, 0}));
+        QVERIFY(!table->moveRowByUser(IndexPath{0, 0}, IndexPath{1, 0}));
+        QVERIFY(!table->moveRowByUser(IndexPath{1, 0}, IndexPath{1, 5}));
+        QCOMPARE(source.moves.size(), 1);
+
+        // Dragging a handle onto another row moves it there.
+        QTest::qWait(20);
+        QWidget *handle = table->reorderControl(IndexPath{1, 1});
+        QVERIFY(handle);
+        TableViewCell *target = table->cellForRowAt(IndexPath{1, 0});
+        const QPoint over = handle->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, over);
+        QCOMPARE(shownTexts(*table), (QStringList{"0.0:B", "0.1:!C", "0.2:A", "1.0:Y", "1.1:X"}));
+        QCOMPARE(source.moves.size(), 2);
+
+        table->setEditing(false);
+        QVERIFY(!table->reorderControl(IndexPath{0, 0}));
     }
 
 private:
