@@ -1,5 +1,6 @@
 #include "storage/OrderDiskManager.h"
 
+#include "core/AppFormatter.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/PrivateFiles.h"
 
@@ -360,4 +361,11 @@ std::optional<QString> OrderDiskManager::saveUnderFirstFreeName(const QString &b
     if (name.isEmpty() || !saveData(name, data, directory, typeFolder))
         return std::nullopt;
     return name;
+}
+
+QString OrderDiskManager::dateStamp(const QDateTime &date)
+{
+    DateFormatter &formatter = AppFormatter::shared().genericDateFormatter;
+    formatter.setDateFormat(QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
+    return formatter.string(date);
 }

@@ -144,6 +144,22 @@ public:
                                       OrderTypeTraits<T>::folderName());
     }
 
+    // Stores `order` as a new file named after `now` ("yyyy-MM-dd-HH-mm-ss", through the
+    // shared date formatter, which keeps that format afterwards); the file name with its
+    // extension, or the empty text when nothing was written. A name already taken (a
+    // second store within the same second) is refused, never replaced.
+    template <StorableOrder T>
+    QString saveOrderNamedByDate(const T &order, DirectoryName directory,
+                                 const QDateTime &now = QDateTime::currentDateTime()) const
+    {
+        const QString stamp = dateStamp(now);
+        if (stamp.isEmpty() || !saveOrder(stamp, order, directory))
+            return QString();
+        return withExtension(stamp);
+    }
+    // The name saveOrderNamedByDate gives an order stored at `date`, without extension.
+    static QString dateStamp(const QDateTime &date);
+
     // The byte-level operations under the typed ones, by order-type folder name. As in the
     // typed ones, saveData and isReadableFile take the bare name and add the extension.
     bool saveData(const QString &name, const std::optional<QByteArray> &data, DirectoryName directory,

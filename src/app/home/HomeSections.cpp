@@ -8,7 +8,7 @@ const Route brochure{QStringLiteral("showBrochureSegue"), QStringLiteral("Brochu
 const Route promotion{QStringLiteral("showPromotionSegue"), QStringLiteral("Main"),
                       QStringLiteral("PromotionViewController"), false};
 const Route sellingSheet{QStringLiteral("showSellingSheetSegue"), QStringLiteral("Main"),
-                         QStringLiteral("SellingSheetOrderListManagerViewController"), false};
+                         QStringLiteral("SellingSheetOrderListManagerViewController"), true};
 const Route textile{QStringLiteral("showTextileSegue"), QStringLiteral("Main"),
                     QStringLiteral("TextileMenuViewController"), true};
 const Route activations{QStringLiteral("showActivationsSegue"), QStringLiteral("Main"),

@@ -122,6 +122,9 @@ void TableView::reloadData()
         disconnect(cell, &TableViewCell::tapped, this, nullptr);
         disconnect(cell, &TableViewCell::deleteRequested, this, nullptr);
         // Only cells the table made go back to its pool; others belong to whoever made them.
+        // A cell an update moves to another row stays out of the pool.
+        if (m_keptCellSet.contains(cell.data()))
+            continue;
         if (!cell->reuseIdentifier().isEmpty())
             m_reusable.park(cell);
         else
@@ -174,7 +177,9 @@ void TableView::reloadData()
             // The height is asked before the cell, as a delegate may work out there what
             // the cell then shows.
             const std::optional<int> height = delegate ? delegate->heightForRowAt(this, path) : std::nullopt;
-            TableViewCell *cell = dataSource->cellForRowAt(this, path);
+            TableViewCell *cell = m_keptCells.value(path);
+            if (!cell)
+                cell = dataSource->cellForRowAt(this, path);
             if (!cell)
                 continue;
             cell->m_indexPath = path;
@@ -196,6 +201,7 @@ void TableView::reloadData()
         }
     }
     dropUnusedHeaders();
+    updateReorderControls();
 }
 
 QList<TableViewCell *> TableView::visibleCells() const

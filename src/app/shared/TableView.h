@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -67,6 +68,11 @@ public:
     // The user deleted the row with its control: the data source changes its data and
     // reloads the table.
     virtual void commitDeleteForRowAt(TableView *, const IndexPath &) {}
+    // In editing mode, whether the row shows its reorder handle; none do unless told.
+    virtual bool canMoveRowAt(TableView *, const IndexPath &) { return false; }
+    // The user moved a row: the table shows it in its new place already, the data
+    // source moves its data to match (no reload follows).
+    virtual void moveRowAt(TableView *, const IndexPath &, const IndexPath &) {}
 };
 
 class TableViewDelegate {
@@ -136,7 +142,54 @@ public:
     // delete, and the data source does the work. False when the row may not be deleted.
     bool commitDelete(const IndexPath &indexPath);
 
+    // How a row changed by an update comes on screen. A widget list has no slide-in;
+    // fade shows the new row fading in, the others show it at once.
+    enum class RowAnimation { none, fade, automatic };
+    // Row changes made between beginUpdates and endUpdates take effect together, when
+    // the outermost endUpdates runs. Deletions name the rows as they were before the
+    // update, insertions and reloads the rows as they are after it. The other rows keep
+    // their cells (only their index paths move); inserted and reloaded rows get theirs
+    // from the data source. When the data source's new counts are not the old ones less
+    // the deletions plus the insertions, the table logs it and reloads whole.
+    void beginUpdates();
+    void endUpdates();
+    void performBatchUpdates(const std::function<void()> &updates);
+    // Outside beginUpdates/endUpdates each of these is an update of its own.
+    void insertRows(const QList<IndexPath> &indexPaths, RowAnimation animation = RowAnimation::automatic);
+    void deleteRows(const QList<IndexPath> &indexPaths, RowAnimation animation = RowAnimation::automatic);
+    void reloadRows(const QList<IndexPath> &indexPaths, RowAnimation animation = RowAnimation::automatic);
+
+    // Editing mode: rows the data source lets move show a reorder handle; dragging it
+    // up or down moves the row within its section and tells the data source.
+    void setEditing(bool editing, bool animated = false);
+    bool isEditing() const { return m_editing; }
+    // Moves a row as a drag of its handle would: only in editing mode, only a row that
+    // may move, within its section. False when the row stays where it is.
+    bool moveRowByUser(const IndexPath &from, const IndexPath &to);
+    // The reorder handle of a row, or null when it shows none.
+    QWidget *reorderControl(const IndexPath &indexPath) const;
+
 private:
+    struct PendingRowUpdates {
+        QList<IndexPath> inserted;
+        QList<IndexPath> deleted;
+        QList<IndexPath> reloaded;
+        QSet<IndexPath> fading;
+    };
+    // The cells an update hands from their old rows to their new ones.
+    bool applyRowUpdates(const PendingRowUpdates &updates);
+    void fadeIn(TableViewCell *cell);
+    int m_updateDepth = 0;
+    PendingRowUpdates m_pendingUpdates;
+    QHash<IndexPath, QPointer<TableViewCell>> m_keptCells;
+    QSet<TableViewCell *> m_keptCellSet;
+    // Editing mode and the rows' reorder handles.
+    friend class TableReorderControl;
+    void updateReorderControls();
+    void finishDrag(TableViewCell *cell, int contentY);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool m_editing = false;
+    QHash<TableViewCell *, QPointer<QWidget>> m_reorderControls;
     // Lays the rows out now, so their frames and the scroll range are current.
     void layoutRowsNow();
 

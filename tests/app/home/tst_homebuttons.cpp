@@ -197,7 +197,7 @@ void TestHomeButtons::aButtonRecordsItsSectionAndOpensIt_data()
                                      << std::optional<SectionIdentifier>(SectionIdentifier::Promotion(PromotionType::carteleria))
                                      << "PromotionViewController" << false;
     QTest::newRow("selling sheet") << ApplicationType::hojaVendedora << std::optional<SectionIdentifier>(SectionIdentifier::SellingSheet())
-                                   << "SellingSheetOrderListManagerViewController" << false;
+                                   << "SellingSheetOrderListManagerViewController" << true;
     QTest::newRow("wine textile") << ApplicationType::textilWine
                                   << std::optional<SectionIdentifier>(SectionIdentifier::Textile(ApplicationType::textilWine))
                                   << "TextileMenuViewController" << true;

@@ -3,16 +3,14 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
 #include "app/preview/WebPreviewViewController.h"
+#include "app/shared/PhotoPicker.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/NetworkManager.h"
 #include "model/brochure/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -214,25 +212,11 @@ QImage BrochureConfigurationViewController::logoPicture() const
 void BrochureConfigurationViewController::searchLogoInGallery()
 {
     // The device's pictures are its files: the picker is a file dialog, made once.
-    if (!m_imagePicker) {
-        m_imagePicker = new QFileDialog(this, QStringLiteral("Logotipo"));
-        m_imagePicker->setOption(QFileDialog::DontUseNativeDialog);
-        m_imagePicker->setFileMode(QFileDialog::ExistingFile);
-        m_imagePicker->setAcceptMode(QFileDialog::AcceptOpen);
-        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        m_imagePicker->setDirectory(QDir(pictures).exists() ? pictures : QDir::homePath());
-        QStringList patterns;
-        for (const QByteArray &format : QImageReader::supportedImageFormats())
-            patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-        m_imagePicker->setNameFilter(QStringLiteral("Imágenes (%1)").arg(patterns.join(QLatin1Char(' '))));
-        connect(m_imagePicker, &QFileDialog::fileSelected, this, [this](const QString &path) {
-            QImageReader reader(path);
-            imagePickerDidFinishPicking(reader.read());
-        });
-        connect(m_imagePicker, &QFileDialog::rejected, this, [this] { imagePickerDidCancel(); });
-    }
-    m_imagePicker->setWindowModality(Qt::WindowModal);
-    m_imagePicker->open();
+    if (!m_imagePicker)
+        m_imagePicker = PhotoPicker::makeDialog(
+            this, QStringLiteral("Logotipo"), [this](const QImage &picture) { imagePickerDidFinishPicking(picture); },
+            [this] { imagePickerDidCancel(); });
+    PhotoPicker::present(m_imagePicker);
 }
 
 void BrochureConfigurationViewController::imagePickerDidFinishPicking(const QImage &picture)

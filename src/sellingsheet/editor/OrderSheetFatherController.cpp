@@ -1,0 +1,34 @@
+#include "sellingsheet/editor/OrderSheetFatherController.h"
+
+#include "app/shared/SharedStyle.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QDebug>
+
+OrderSheetFatherController::OrderSheetFatherController(QWidget *parent) : PageViewController(parent)
+{
+    setObjectName(storyboardIdentifier());
+    SharedStyle::applyDarkScreen(this);
+}
+
+QList<ViewController *> OrderSheetFatherController::orderedViewControllers()
+{
+    if (!m_pagesMade) {
+        m_pagesMade = true;
+        QList<ViewController *> pages;
+        for (const QString &identifier : pageIdentifiers()) {
+            if (ViewController *page = Storyboard(QStringLiteral("Main")).instantiateViewController(identifier))
+                pages.append(page);
+            else
+                qInfo().noquote() << QStringLiteral("Selling-sheet editor page missing: ") + identifier;
+        }
+        setViewControllers(pages);
+    }
+    return viewControllers();
+}
+
+void OrderSheetFatherController::viewDidLoad()
+{
+    PageViewController::viewDidLoad();
+    orderedViewControllers();
+}

@@ -1,0 +1,10 @@
+#include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
+
+#include "platform/ui/Storyboard.h"
+
+// The selling-sheet list, where the home screen's selling-sheet button leads.
+void registerSellingSheetListScenes()
+{
+    Storyboard::registerScene<SellingSheetOrderListManagerViewController>(
+        QStringLiteral("Main"), SellingSheetOrderListManagerViewController::storyboardIdentifier());
+}

@@ -1,0 +1,7 @@
+#include "sellingsheet/model/StyleSingleton.h"
+
+StyleSingleton &StyleSingleton::shared()
+{
+    static StyleSingleton instance;
+    return instance;
+}

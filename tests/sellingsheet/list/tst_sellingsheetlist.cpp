@@ -1,0 +1,588 @@
+#include "SellingSheetFixture.h"
+
+#include "sellingsheet/list/MyTypeCell.h"
+#include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
+#include "sellingsheet/model/StyleSingleton.h"
+
+#include "app/shared/VeilView.h"
+#include "core/JSONCoders.h"
+#include "model/brochure/CustomerLogo.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+using Screen = SellingSheetOrderListManagerViewController;
+
+const QString listKey = QStringLiteral("sellingSheetOrderListURL");
+const QString sendKey = QStringLiteral("sellingSheetOrderSendURL");
+const QString deleteKey = QStringLiteral("sellingSheetOrderDeleteURL");
+
+// The editor's place: it only records what the list handed over through StyleSingleton.
+class EditorStandIn : public ViewController {
+public:
+    EditorStandIn() { setObjectName(Screen::editorIdentifier()); }
+};
+}
+
+class SellingSheetListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadingListsDraftsThenSentSheets();
+    void emptySectionsShowOnePlaceholderEach();
+    void sampleBackOfficeListDecodes();
+    void offlineShowsTheDraftsAlone();
+    void failedLoadOffersToTryAgain_data();
+    void failedLoadOffersToTryAgain();
+    void previewOfADraftIsRenderedNotPlaced();
+    void previewOfASentSheetOpensItsOwnDocument();
+    void previewOffline();
+    void sendAnswers_data();
+    void sendAnswers();
+    void copy_data();
+    void copy();
+    void twoCopiesInOneSecondKeepTheFirst();
+    void deleteDraft_data();
+    void deleteDraft();
+    void cancelSentSheet();
+    void failedCancelOffersToTryAgain();
+    void newAndEditHandTheSheetToTheEditor();
+    void closeDismissesTheList();
+
+private:
+    Screen *openScreen();
+    MyTypeCell *row(int section, int index) const;
+    QStringList shownNames(int section) const;
+    bool veilShown() const { return screen->veloOrderSheet->isVisible(); }
+    // Waits until the loads of the appearance are over (the veil is down).
+    bool settled() const;
+
+    SellingSheetFixture fixture;
+    std::unique_ptr<AppWindow> window;
+    QPointer<Screen> screen;
+    QDateTime clock{QDate(2026, 12, 15), QTime(10, 0, 0)};
+};
+
+void SellingSheetListTest::init()
+{
+    QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
+    clock = QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0));
+}
+
+void SellingSheetListTest::cleanup()
+{
+    window.reset();
+    fixture.tearDown();
+}
+
+Screen *SellingSheetListTest::openScreen()
+{
+    screen = new Screen;
+    screen->currentDate = [this] {
+        const QDateTime now = clock;
+        clock = clock.addSecs(1);
+        return now;
+    };
+    window = SellingSheetFixture::showInWindow(screen);
+    return screen;
+}
+
+bool SellingSheetListTest::settled() const
+{
+    return QTest::qWaitFor([this] { return !veilShown(); }, 5000);
+}
+
+MyTypeCell *SellingSheetListTest::row(int section, int index) const
+{
+    return qobject_cast<MyTypeCell *>(screen->invoiceTableView->cellForRowAt(IndexPath{section, index}));
+}
+
+QStringList SellingSheetListTest::shownNames(int section) const
+{
+    QStringList names;
+    for (int index = 0; index < screen->invoiceTableView->numberOfRowsInSection(section); ++index) {
+        TableViewCell *cell = screen->invoiceTableView->cellForRowAt(IndexPath{section, index});
+        if (auto *sheetRow = qobject_cast<MyTypeCell *>(cell))
+            names.append(sheetRow->orderDescription->text());
+        else if (cell && cell->reuseIdentifier() == WithoutElementsCell::reuseIdentifier())
+            names.append(QStringLiteral("-"));
+    }
+    return names;
+}
+
+void SellingSheetListTest::loadingListsDraftsThenSentSheets()
+{
+    QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("2026-12-01-10-00-00.qzd"),
+                                            SellingSheetFixture::sheet(QStringLiteral("Hoja A"))));
+    QVERIFY(SellingSheetFixture::writeDraftBytes(QStringLiteral("roto.qzd"), "{\"id\": \"no es una hoja\"}"));
+    QVERIFY(SellingSheetFixture::writeDraftBytes(QStringLiteral("vacio.qzd"), ""));
+    fixture.scriptList({fixture.sentSheet(7, QStringLiteral("Enviada 7")), fixture.sentSheet(8, QStringLiteral("Enviada 8"))});
+    openScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(1), (QStringList{"Enviada 7", "Enviada 8"}), 5000);
+    QVERIFY(settled());
+    QCOMPARE(shownNames(0), QStringList{"Hoja A"});
+    QCOMPARE(row(0, 0)->reuseIdentifier(), QStringLiteral("protCells"));
+    QCOMPARE(row(1, 0)->reuseIdentifier(), QStringLiteral("sentTypeCell"));
+    QCOMPARE(row(1, 1)->orderDate->text(), QStringLiteral("02-12-2026 10:15:00"));
+    QVERIFY(!row(1, 0)->editButton && !row(1, 0)->sendButton);
+    QVERIFY(row(0, 0)->editButton && row(0, 0)->sendButton);
+    QCOMPARE(row(1, 1)->copyButton->indexPath, std::optional<IndexPath>(IndexPath{1, 1}));
+    QCOMPARE(fixture.requestsTo(listKey).size(), 1);
+    QCOMPARE(fixture.requestsTo(listKey).first().method, QByteArray("GET"));
+    QVERIFY(fixture.alerts->isEmpty());
+    // The files that hold no sheet stay where they are.
+    QCOMPARE(SellingSheetFixture::draftFiles().size(), 3);
+}
+
+void SellingSheetListTest::emptySectionsShowOnePlaceholderEach()
+{
+    openScreen();
+    QVERIFY(settled());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.requestsTo(listKey).size(), 1, 5000);
+    QCOMPARE(shownNames(0), QStringList{"-"});
+    QCOMPARE(shownNames(1), QStringList{"-"});
+    // Both sections keep their headers.
+    const QStringList headers{"Hojas borrador", "Hojas realizadas"};
+    for (int section = 0; section < 2; ++section) {
+        auto *header = qobject_cast<QLabel *>(screen->invoiceTableView->headerViewForSection(section));
+        QVERIFY(header);
+        QCOMPARE(header->text(), headers.at(section));
+        QCOMPARE(header->height(), 60);
+    }
+}
+
+void SellingSheetListTest::sampleBackOfficeListDecodes()
+{
+    QFile sample(QStringLiteral(VELMO_BACKOFFICE_SAMPLES "/sellingSheetOrderListURL.json"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    fixture.peer->script(SellingSheetFixture::endpointPath(listKey), ScriptedAnswer::json(200, sample.readAll()));
+    openScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(1).size(), 2, 5000);
+    QCOMPARE(screen->ordersFromServer.first().items.size(), 2);
+    QVERIFY(fixture.alerts->isEmpty());
+}
+
+void SellingSheetListTest::offlineShowsTheDraftsAlone()
+{
+    QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("a.qzd"), SellingSheetFixture::sheet(QStringLiteral("Local"))));
+    fixture.connected = false;
+    openScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    const auto &alert = fixture.alerts->last();
+    QCOMPARE(alert.title(), QStringLiteral("Error"));
+    QCOMPARE(alert.message(), QStringLiteral("No hay conexión a internet."));
+    QCOMPARE(alert.buttonTitles(), QStringList{"Ver pedidos guardados localmente"});
+    QCOMPARE(shownNames(0), QStringList{"Local"});
+    QCOMPARE(shownNames(1), QStringList{"-"});
+    // The veil waits for the button.
+    QVERIFY(veilShown());
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Ver pedidos guardados localmente")));
+    QVERIFY(!veilShown());
+    QVERIFY(fixture.requestsTo(listKey).isEmpty());
+}
+
+void SellingSheetListTest::failedLoadOffersToTryAgain_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("server error") << 500 << QByteArray("{}")
+                                  << "Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.";
+    QTest::newRow("undecodable list") << 200 << QByteArray(R"({"orders": [{"id": "siete"}]})")
+                                      << "Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.";
+    QTest::newRow("refusal with messages") << 422 << QByteArray(R"({"msg": "Datos no válidos", "errors": {"orders": ["Sin permiso para hojas."]}})")
+                                           << "Sin permiso para hojas.";
+}
+
+void SellingSheetListTest::failedLoadOffersToTryAgain()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    fixture.peer->script(SellingSheetFixture::endpointPath(listKey),
+                         {ScriptedAnswer::json(status, body), ScriptedAnswer::json(status, body),
+                          ScriptedAnswer::json(200, R"({"orders": []})")});
+    openScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error en la carga de datos"));
+    QCOMPARE(fixture.alerts->last().message(), message);
+    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"Trabajar en local", "Intentar de nuevo"}));
+    QVERIFY(veilShown());
+
+    // Trying again loads both lists again and fails the same way.
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Intentar de nuevo")));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
+    QCOMPARE(fixture.requestsTo(listKey).size(), 2);
+    // Working locally keeps what is shown and lifts the veil.
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Trabajar en local")));
+    QVERIFY(!veilShown());
+    QCOMPARE(fixture.requestsTo(listKey).size(), 2);
+}
+
+void SellingSheetListTest::previewOfADraftIsRenderedNotPlaced()
+{
+    const SellingSheetOrder draft = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
+    QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("d.qzd"), draft));
+    const QByteArray before = SellingSheetFixture::draftBytes(QStringLiteral("d.qzd"));
+    const QString document = fixture.peer->baseAddress() + QStringLiteral("/web/render/1.pdf");
+    fixture.peer->script(SellingSheetFixture::endpointPath(sendKey),
+                         ScriptedAnswer::json(200, QStringLiteral(R"({"url": "%1"})").arg(document).toUtf8()));
+    openScreen();
+    QVERIFY(settled());
+    QTest::mouseClick(row(0, 0)->viewButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->presentedViewController(), 5000);
+    auto *preview = qobject_cast<WebPreviewViewController *>(screen->presentedViewController());
+    QVERIFY(preview);
+    QCOMPARE(preview->previewUrl(), std::optional<QUrl>(QUrl(document)));
+    QCOMPARE(screen->previewUrl, std::nullopt);
+    QVERIFY(!veilShown());
+
+    const auto requests = fixture.requestsTo(sendKey);
+    QCOMPARE(requests.size(), 1);
+    const QJsonObject body = requests.first().jsonBody();
+    QCOMPARE(body.value(QStringLiteral("save")), QJsonValue(false));
+    QCOMPARE(body.value(QStringLiteral("name_order")).toString(), QStringLiteral("Hoja"));
+    QCOMPARE(body.value(QStringLiteral("items")).toArray().size(), 2);
+    QCOMPARE(SellingSheetFixture::draftBytes(QStringLiteral("d.qzd")), before);
+}
+
+void SellingSheetListTest::previewOfASentSheetOpensItsOwnDocument()
+{
+    const SellingSheetOrder sent = fixture.sentSheet(31, QStringLiteral("Enviada"));
+    fixture.scriptList({sent});
+    openScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(1), QStringList{"Enviada"}, 5000);
+    QVERIFY(settled());
+    QTest::mouseClick(row(1, 0)->viewButton, Qt::LeftButton);
+    auto *preview = qobject_cast<WebPreviewViewController *>(screen->presentedViewController());
+    QVERIFY(preview);
+    QCOMPARE(preview->previewUrl(), sent.PDFURL);
+    QVERIFY(fixture.requestsTo(sendKey).isEmpty());
+}
+
+void SellingSheetListTest::previewOffline()
+{
+    QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("d.qzd"), SellingSheetFixture::sheet(QStringLiteral("Hoja"))));
+    openScreen();
+    QVERIFY(settled());
+    fixture.connected = false;
+    QTest::mouseClick(row(0, 0)->viewButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->count(), 1);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("No hay conexión a internet."));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
+    QVERIFY(!veilShown());
+    QVERIFY(!screen->presentedViewController());
+    QTest::qWait(100);
+    QVERIFY(fixture.requestsTo(sendKey).isEmpty());
+}
+
+void SellingSheetListTest::sendAnswers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("placed") << 200 << QByteArray(R"({"url": "http://127.0.0.1:1/x.pdf", "order_id": 91})") << true
+                            << "" << "Pedido enviado correctamente";
+    QTest::newRow("errors, none listed") << 200 << QByteArray(R"({"errors": {}})") << false << "¡Atención!"
+                                         << "No se ha podido completar la operación.";
+    QTest::newRow("errors with messages")
+        << 200 << QByteArray(R"({"errors": {"title": ["El título es obligatorio."], "items": ["Sin módulos.", "Revise los precios."]}})")
+        << false << "¡Atención!"
+        << "No se ha podido completar la operación.\nSin módulos.\nRevise los precios.\nEl título es obligatorio.";
+    QTest::newRow("refused") << 422 << QByteArray(R"({"msg": "Datos no válidos", "errors": {"name_order": ["El nombre ya existe."]}})") << false
+                             << "El pedido no se puede realizar" << "El nombre ya existe.";
+    QTest::newRow("server error") << 500 << QByteArray("{}") << false << "El pedido no se puede realizar"
+                                  << "Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.";
+}
+
+void SellingSheetListTest::sendAnswers()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, sent);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+
+    const SellingSheetOrder draft = SellingSheetFixture::sheet(QStringLiteral("Para enviar"));
+    QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("s.qzd"), draft));
+    fixture.peer->script(SellingSheetFixture::endpointPath(sendKey), ScriptedAnswer::json(status, body));
+    openScreen();
+    QVERIFY(settled());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.requestsTo(listKey).size(), 1, 5000);
+    QTest::mouseClick(row(0, 0)->sendButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    QCOMPARE(fixture.alerts->alerts().first().title(), title);
+    QCOMPARE(fixture.alerts->alerts().first().message(), message);
+    QCOMPARE(fixture.requestsTo(sendKey).first().jsonBody().value(QStringLiteral("save")), QJsonValue(true));
+    if (sent) {
+        // The draft leaves the device and both lists are loaded again.
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.requestsTo(listKey).size(), 2, 5000);
+        QVERIFY(SellingSheetFixture::draftFiles().isEmpty());
+        QCOMPARE(shownNames(0), QStringList{"-"});
+    } else {
+        QCOMPARE(SellingSheetFixture::draftFiles(), QStringList{"s.qzd"});
+        QCOMPARE(shownNames(0), QStringList{"Para enviar"});
+        QCOMPARE(fixture.requestsTo(listKey).size(), 1);
+    }
+    QVERIFY(settled());
+}
+
+void SellingSheetListTest::copy_data()
+{
+    QTest::addColumn<int>("drafts");
+    QTest::addColumn<int>("section");
+
+    QTest::newRow("a draft") << 2 << 0;
+    QTest::newRow("a sent sheet") << 2 << 1;
+    QTest::newRow("a sent sheet into no drafts") << 0 << 1;
+    QTest::newRow("a sent sheet beside one draft") << 1 << 1;
+}
+
+void SellingSheetListTest::copy()
+{
+    QFETCH(int, drafts);
+    QFETCH(int, section);
+
+    for (int index = 1; index <= drafts; ++index)
+        QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("2026-01-0%1-00-00-00.qzd").arg(index),
+                                                SellingSheetFixture::sheet(QStringLiteral("Hoja %1").arg(index))));
+    const SellingSheetOrder sent = fixture.sentSheet(44, QStringLiteral("Enviada"));
+    fixture.scriptList({sent});
+    openScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(1), QStringList{"Enviada"}, 5000);
+    QVERIFY(settled());
+    // The drafts show in the order the folder lists them; the copy goes in front.
+    const QStringList before = shownNames(0);
+    const SellingSheetOrder source = section == 1 ? sent : screen->ordersFromDisk.first().order;
+    QStringList names{source.orderName + QStringLiteral(" (copia)")};
+    if (drafts > 0)
+        names += before;
+
+    QTest::mouseClick(row(section, 0)->copyButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(0), names, 5000);
+    QVERIFY(settled());
+    QVERIFY(fixture.alerts->isEmpty());
+
+    // Stored under the moment of the copy, at the front of the drafts.
+    const QString stamp = QStringLiteral("2026-12-15-10-00-00.qzd");
+    QCOMPARE(screen->ordersFromDisk.first().filename, stamp);
+    const auto stored = SellingSheetFixture::draft(stamp);
+    QVERIFY(stored);
+    SellingSheetOrder expected = source;
+    expected.orderName += QStringLiteral(" (copia)");
+    expected.save.reset();
+    if (section == 1) {
+        // A sent sheet's copy keeps its number, token and logo address, and carries the
+        // logo itself as well.
+        QVERIFY(stored->distributionLogo);
+        QVERIFY(stored->distributionLogo->startsWith(QLatin1String("data:image/png;base64,")));
+        QVERIFY(!stored->distributionLogo->contains(QLatin1Char('\n')));
+        const auto logo = customerLogoImage(*stored->distributionLogo);
+        QVERIFY(logo);
+        QCOMPARE(logo->size(), QSize(6, 6));
+        expected.distributionLogo = stored->distributionLogo;
+        QCOMPARE(stored->identifier, 44);
+        QCOMPARE(stored->orderToken, QStringLiteral("token-44"));
+        QCOMPARE(stored->distributionLogoURL, sent.distributionLogoURL);
+    }
+    QCOMPARE(*stored, expected);
+    // Every row's buttons act on the row they are in.
+    for (int index = 0; index < names.size(); ++index) {
+        MyTypeCell *cell = row(0, index);
+        QVERIFY(cell);
+        for (UIButtonIndexPath *button : {cell->viewButton.data(), cell->editButton.data(), cell->sendButton.data(),
+                                          cell->copyButton.data(), cell->removeButton.data()})
+            QCOMPARE(button->indexPath, std::optional<IndexPath>(IndexPath{0, index}));
+    }
+    // A copy of the copy.
+    QTest::mouseClick(row(0, 0)->copyButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(0).first(), names.first() + QStringLiteral(" (copia)"), 5000);
+}
+
+void SellingSheetListTest::twoCopiesInOneSecondKeepTheFirst()
+{
+    QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("h.qzd"), SellingSheetFixture::sheet(QStringLiteral("Hoja"))));
+    openScreen();
+    screen->currentDate = [this] { return clock; };
+    QVERIFY(settled());
+    QTest::mouseClick(row(0, 0)->copyButton, Qt::LeftButton);
+    QCOMPARE(shownNames(0), (QStringList{"Hoja (copia)", "Hoja"}));
+    QTest::mouseClick(row(0, 1)->copyButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->count(), 1);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("No se ha podido guardar el pedido en disco."));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
+    QCOMPARE(shownNames(0), (QStringList{"Hoja (copia)", "Hoja"}));
+    QCOMPARE(SellingSheetFixture::draftFiles().size(), 2);
+}
+
+void SellingSheetListTest::deleteDraft_data()
+{
+    QTest::addColumn<int>("drafts");
+    QTest::addColumn<int>("removed");
+
+    QTest::newRow("the only draft") << 1 << 0;
+    QTest::newRow("the first of three") << 3 << 0;
+    QTest::newRow("the middle of three") << 3 << 1;
+    QTest::newRow("the last of two") << 2 << 1;
+}
+
+void SellingSheetListTest::deleteDraft()
+{
+    QFETCH(int, drafts);
+    QFETCH(int, removed);
+    for (int index = 0; index < drafts; ++index)
+        QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("f%1.qzd").arg(index),
+                                                SellingSheetFixture::sheet(QStringLiteral("Hoja %1").arg(index))));
+    openScreen();
+    QVERIFY(settled());
+    QStringList names = shownNames(0);
+    const QString file = screen->ordersFromDisk.at(removed).filename;
+
+    // "Cancelar" keeps the draft.
+    QTest::mouseClick(row(0, removed)->removeButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea eliminar el borrador?"));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"Cancelar", "Borrar"}));
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Cancelar")));
+    QCOMPARE(shownNames(0), names);
+    QCOMPARE(SellingSheetFixture::draftFiles().size(), drafts);
+
+    QTest::mouseClick(row(0, removed)->removeButton, Qt::LeftButton);
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Borrar")));
+    names.removeAt(removed);
+    QCOMPARE(shownNames(0), names.isEmpty() ? QStringList{"-"} : names);
+    QVERIFY(!SellingSheetFixture::draftFiles().contains(file));
+    QCOMPARE(SellingSheetFixture::draftFiles().size(), drafts - 1);
+    QCOMPARE(fixture.alerts->count(), 2);
+    // The rows that moved up act on their new places: removing the new first row
+    // removes the sheet shown there.
+    if (!names.isEmpty()) {
+        for (int index = 0; index < names.size(); ++index)
+            QCOMPARE(row(0, index)->removeButton->indexPath, std::optional<IndexPath>(IndexPath{0, index}));
+        const QString last = screen->ordersFromDisk.last().filename;
+        QTest::mouseClick(row(0, int(names.size()) - 1)->removeButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Borrar")));
+        QVERIFY(!SellingSheetFixture::draftFiles().contains(last));
+        names.removeLast();
+        QCOMPARE(shownNames(0), names.isEmpty() ? QStringList{"-"} : names);
+    }
+}
+
+void SellingSheetListTest::cancelSentSheet()
+{
+    fixture.scriptList({fixture.sentSheet(61, QStringLiteral("Primera")), fixture.sentSheet(62, QStringLiteral("Segunda"))});
+    fixture.peer->script(SellingSheetFixture::endpointPath(deleteKey), ScriptedAnswer::json(200, R"({"msg": "ok"})"));
+    openScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(1).size(), 2, 5000);
+    QVERIFY(settled());
+    QTest::mouseClick(row(1, 1)->removeButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea eliminar el pedido enviado?"));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"Cancelar", "Borrar"}));
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Borrar")));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
+    QCOMPARE(fixture.alerts->last().title(), QString());
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido cancelado correctamente"));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), QStringList{"Continuar"});
+    QCOMPARE(shownNames(1), QStringList{"Primera"});
+    QVERIFY(!veilShown());
+
+    const auto requests = fixture.requestsTo(deleteKey);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().method, QByteArray("POST"));
+    const auto query = requests.first().queryItems();
+    QVERIFY(query.contains(qMakePair(QStringLiteral("order_id"), QStringLiteral("62"))));
+    QVERIFY(query.contains(qMakePair(QStringLiteral("order_token"), QStringLiteral("token-62"))));
+    // The row goes at once; the list is not asked for again.
+    QCOMPARE(fixture.requestsTo(listKey).size(), 1);
+}
+
+void SellingSheetListTest::failedCancelOffersToTryAgain()
+{
+    fixture.scriptList({fixture.sentSheet(71, QStringLiteral("Enviada"))});
+    fixture.peer->script(SellingSheetFixture::endpointPath(deleteKey),
+                         {ScriptedAnswer::json(400, R"({"msg": "La hoja ya está en imprenta."})"),
+                          ScriptedAnswer::json(200, "{}")});
+    openScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(1).size(), 1, 5000);
+    QVERIFY(settled());
+    QTest::mouseClick(row(1, 0)->removeButton, Qt::LeftButton);
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Borrar")));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("No se ha podido cancelar el pedido en servidor."));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("La hoja ya está en imprenta."));
+    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"Intentar más tarde", "Intentar de nuevo"}));
+    QCOMPARE(shownNames(1), QStringList{"Enviada"});
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Intentar de nuevo")));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 3, 5000);
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido cancelado correctamente"));
+    QCOMPARE(fixture.requestsTo(deleteKey).size(), 2);
+    QCOMPARE(shownNames(1), QStringList{"-"});
+}
+
+void SellingSheetListTest::newAndEditHandTheSheetToTheEditor()
+{
+    Storyboard::registerScene(Screen::editorStoryboard(), Screen::editorIdentifier(), [] { return new EditorStandIn; });
+    const SellingSheetOrder draft = SellingSheetFixture::sheet(QStringLiteral("Guardada"));
+    QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("g.qzd"), draft));
+    openScreen();
+    QVERIFY(settled());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.requestsTo(listKey).size(), 1, 5000);
+
+    QTest::mouseClick(row(0, 0)->editButton, Qt::LeftButton);
+    auto *editor = screen->presentedViewController();
+    QVERIFY(editor);
+    QCOMPARE(editor->objectName(), Screen::editorIdentifier());
+    QCOMPARE(editor->modalPresentationStyle(), ModalPresentationStyle::FullScreen);
+    SellingSheetOrder expected = draft;
+    expected.save.reset();
+    QCOMPARE(StyleSingleton::shared().editingOrder, std::optional<SellingSheetOrder>(expected));
+    QCOMPARE(StyleSingleton::shared().orderFilename, std::optional<QString>(QStringLiteral("g.qzd")));
+
+    // The list comes back on screen when the editor closes, and loads again.
+    editor->dismiss();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->presentedViewController(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.requestsTo(listKey).size(), 2, 5000);
+    QVERIFY(settled());
+
+    QTest::mouseClick(screen->newOrderButton, Qt::LeftButton);
+    QVERIFY(screen->presentedViewController());
+    QCOMPARE(StyleSingleton::shared().editingOrder, std::optional<SellingSheetOrder>(Screen::blankOrder()));
+    QCOMPARE(StyleSingleton::shared().orderFilename, std::nullopt);
+    const QJsonObject blank = Screen::blankOrder().toJson();
+    QVERIFY(!blank.contains(QStringLiteral("url_pdf")));
+    QCOMPARE(blank.value(QStringLiteral("save")), QJsonValue(true));
+    QCOMPARE(blank.value(QStringLiteral("id")), QJsonValue(0));
+    for (const char *key : {"sub_title", "distribution_logo", "distribution_logo_url", "free_text", "email_to_send1",
+                            "email_to_send2", "email_to_send3", "token", "created_at", "name_order", "title"})
+        QCOMPARE(blank.value(QLatin1String(key)), QJsonValue(QString()));
+}
+
+void SellingSheetListTest::closeDismissesTheList()
+{
+    auto *base = new ViewController;
+    window = SellingSheetFixture::showInWindow(base);
+    screen = new Screen;
+    base->present(screen);
+    QVERIFY(base->presentedViewController());
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!base->presentedViewController(), 5000);
+}
+
+QTEST_MAIN(SellingSheetListTest)
+#include "tst_sellingsheetlist.moc"
