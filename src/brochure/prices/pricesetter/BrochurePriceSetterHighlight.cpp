@@ -28,8 +28,9 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
-void setTouchable(QWidget *view, bool touchable)
+void setTouchable(CarouselView *view, bool touchable)
 {
+    view->setScrollEnabled(touchable);
     view->setEnabled(touchable);
     view->setProperty("alpha", touchable ? 1.0 : 0.25);
 }
@@ -166,7 +167,7 @@ void BrochurePriceSetterViewController::moveCarouselTo(int index, bool recordCho
         return;
     }
     if (recordChoice) {
-        carousel->scrollToItemAtIndex(index);
+        carousel->scrollToItemAtIndex(index, true);
         return;
     }
     m_reloadingCarousel = true;
