@@ -8,6 +8,7 @@ list(APPEND SECTION_SOURCES
     pricesetter/BrochurePriceSetterActions.cpp
     pricesetter/BrochurePriceSetterHighlight.cpp
     pricesetter/BrochurePriceSetterBlackboard.cpp
+    pricesetter/BrochurePriceSetterRecommendation.cpp
     PriceSetterScenes.cpp)
 list(APPEND SECTION_SCENES registerBrochurePriceSetterScenes)
 # The price file opens through the document cache.

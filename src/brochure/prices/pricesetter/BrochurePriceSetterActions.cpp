@@ -250,8 +250,3 @@ void BrochurePriceSetterViewController::toggleNewProduct(QPushButton *button)
     }
     serializeTemporalBrochure();
 }
-
-void BrochurePriceSetterViewController::showPriceRecommendation(int)
-{
-    // The price guidance is not offered yet: the rows show no button for it.
-}

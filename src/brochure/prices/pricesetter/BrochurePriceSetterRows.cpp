@@ -88,7 +88,6 @@ TableViewCell *BrochurePriceSetterViewController::cellForRowAt(TableView *table,
         const ProductRow &row = productsPerBrandsSelected->at(r);
         const auto order = BrochureIntermediateData::shared();
         cell->setPriceRecommendationAlpha(row.brandIdentifier >= 0 ? 1.0 : 0.0);
-        cell->priceRecommendation->hide();
         ViewTags::setTag(cell, r);
         cell->delegate = this;
         ViewTags::setTag(cell->newProductButton, r);

@@ -1,11 +1,14 @@
 #include "brochure/prices/pricesetter/BrochurePriceSetterViewController.h"
 
+#include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/EditFilters.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/prices/assistant/BrochurePriceAssistantViewController.h"
+#include "brochure/prices/profit/BrochureProfitAccountViewController.h"
 #include "brochure/prices/volume/VolumeEditorViewController.h"
 #include "core/AppSingleton.h"
 #include "core/ApplicationKinds.h"
@@ -106,6 +109,14 @@ BrochurePriceSetterViewController::BrochurePriceSetterViewController(QWidget *pa
 {
     setObjectName(QStringLiteral("BrochurePriceSetterViewController"));
     isLandscape = [this] { return width() >= height(); };
+    isConnectedToNetwork = [] { return HomeShell::isConnectedToNetwork(); };
+    registerSegue(rawValue(SegueIdentifier::showPriceAssistant), SegueKind::Present,
+                  [] { return new BrochurePriceAssistantViewController; });
+    registerSegue(rawValue(SegueIdentifier::showProfitAccount), SegueKind::Present,
+                  [] { return new BrochureProfitAccountViewController; });
+    // The profit account's close button comes back here through a segue, so that it
+    // keeps the net prices typed in it.
+    registerUnwindAction(BrochureProfitAccountViewController::closeSegueIdentifier, [](const StoryboardSegue &) {});
     registerSegue(rawValue(SegueIdentifier::changeVolume), SegueKind::Present,
                   [] { return new VolumeEditorViewController; });
     registerSegue(rawValue(SegueIdentifier::preview), SegueKind::Present, [] { return new WebPreviewViewController; });
@@ -202,7 +213,8 @@ void BrochurePriceSetterViewController::loadView()
     profitAccountButton = new QPushButton(QStringLiteral("Cuenta de explotación"), profitStackView);
     profitAccountButton->setObjectName(QStringLiteral("profitAccountButton"));
     profitStackView->layout()->addWidget(profitAccountButton);
-    profitAccountButton->hide();
+    connect(profitAccountButton, &QPushButton::clicked, this,
+            [this] { performSegue(rawValue(SegueIdentifier::showProfitAccount), this); });
     beerLayout->addWidget(profitStackView);
     outer->addWidget(beerPart, 3);
 
@@ -685,6 +697,9 @@ void BrochurePriceSetterViewController::prepareForSegue(const StoryboardSegue &s
             preview->setPreviewUrl(previewURL);
         break;
     case SegueIdentifier::showPriceAssistant:
+        if (auto *assistant = qobject_cast<BrochurePriceAssistantViewController *>(segue.destination))
+            assistant->data = priceRecommendations;
+        break;
     case SegueIdentifier::showProfitAccount:
         break;
     }

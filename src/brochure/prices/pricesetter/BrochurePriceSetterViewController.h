@@ -7,6 +7,8 @@
 #include "brochure/prices/pricesetter/PriceSetterCells.h"
 #include "brochure/prices/pricesetter/PriceSetterProductRow.h"
 #include "core/PriceType.h"
+#include "core/SearchMapsResponse.h"
+#include "model/brochure/PriceRecommendationResponse.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "model/catalogue/Brochures.h"
@@ -28,7 +30,10 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class ReverseLocationManager;
 class RoundedUITextField;
+struct LocationError;
+struct Placemark;
 
 // The price step of a brochure order: one row per chosen serving format with its main
 // and, when the order has one, second sale price; the highlighted brand or product on
@@ -158,6 +163,10 @@ public:
     QList<Product> selectedBrands;
     FeatureType typeFeature = FeatureType::empty;
 
+    std::optional<PriceRecommendationResponse> priceRecommendations;
+    // Whether a request can go out now (the app's reachability check unless a test sets it).
+    std::function<bool()> isConnectedToNetwork;
+
     // The screen's orientation as the layout sees it (wider than high).
     std::function<bool()> isLandscape;
 
@@ -197,6 +206,21 @@ public:
     virtual void createNewBlackboardProductBtn();
     virtual void showPriceRecomendedBtn();
     virtual std::optional<QUrl> cachedDocumentURL(const QString &address);
+
+    // --- Price guidance ------------------------------------------------------------------------
+    // Made on first need; it lives as long as the screen.
+    ReverseLocationManager *locationManager();
+    virtual void startPriceRecommendation(int row);
+    void handleLocation(const std::optional<Placemark> &placemark, const std::optional<LocationError> &error);
+    void retryLocation(int buttonIndex);
+    void handleLocationChoice(int buttonIndex, const Placemark &placemark);
+    virtual void askForAddress();
+    void searchAddress(const QString &address);
+    virtual void showAddressOptions(const QList<SearchMapsResponse::Address> &addresses);
+    void useAddressOption(const SearchMapsResponse::Address &address);
+    void requestPriceRecommendation(const QString &postalCode, const QString &locality);
+    // What the place confirmation shows of a placemark.
+    static QString placemarkDescription(const Placemark &placemark);
 
     // --- SerializeAutoSave ------------------------------------------------------------------
     void saveSelectionsToOrder() override;
@@ -255,4 +279,5 @@ private:
     // The carousel's own reload must not read as the person choosing an item.
     bool m_reloadingCarousel = false;
     bool m_reloadPending = false;
+    QPointer<ReverseLocationManager> m_locationManager;
 };

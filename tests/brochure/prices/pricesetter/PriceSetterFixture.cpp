@@ -5,6 +5,7 @@
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "core/JSONCoders.h"
+#include "core/NetworkManager.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
@@ -22,6 +23,11 @@ bool PriceSetterFixture::setUp(BrochureType type)
 {
     if (!FlowTestFixture::setUp(type))
         return false;
+    // The price guidance's two endpoints beside the flow's.
+    NetworkManager::Endpoints endpoints = NetworkManager::shared().endpoints();
+    for (const char *key : {"priceRecommendationURL", "searchMapsURL"})
+        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
+    NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
     registerBrochurePriceSetterScenes();
     return true;
 }
