@@ -59,6 +59,11 @@ public:
     QPointer<QToolButton> profileButton;
     QPointer<QToolButton> notificationsButton;
     QPointer<QToolButton> logoutButton;
+    // The manuals and the suggestion mailbox, which no section leads to.
+    QPointer<QToolButton> manualsButton;
+    QPointer<QToolButton> suggestionsButton;
+    // Opens the orders screen (saved and sent orders).
+    QPointer<QToolButton> ordersButton;
 
     // --- upload of pending orders ---
     std::shared_ptr<DispatchGroup> uploadDispatchGroup;

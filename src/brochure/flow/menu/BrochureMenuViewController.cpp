@@ -1,6 +1,8 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
+#include "brochure/flow/menu/WrappingRowLayout.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/UserCreatedBrands.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
@@ -20,8 +22,6 @@
 namespace {
 const QString resetTitle = QStringLiteral("Atención");
 const QString resetMessage = QStringLiteral("¿Desea borrar todos los datos introducidos en la carta actual?");
-// The brands the user adds with the new-brand form carry this property.
-constexpr qint64 userCreatedBrandProperty = 4;
 
 const Brochures::Type::Parameters *openBrochureParameters(std::optional<BrochureType> &kind)
 {
@@ -44,6 +44,8 @@ const Brochures::Type::Parameters *openBrochureParameters(std::optional<Brochure
 BrochureMenuViewController::BrochureMenuViewController(QWidget *parent) : BaseViewController(parent)
 {
     setObjectName(QStringLiteral("BrochureMenuViewController"));
+    // The order's working area: it takes the whole window rather than a sheet over home.
+    setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     buildView();
 }
 
@@ -55,8 +57,12 @@ BrochureMenuViewController::~BrochureMenuViewController()
 void BrochureMenuViewController::buildView()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    layout->addLayout(bar);
+    // Many sections for a tablet's width: the bar wraps onto a second row.
+    auto *barHost = new QWidget(this);
+    barHost->setObjectName(QStringLiteral("sectionBar"));
+    barHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    auto *bar = new WrappingRowLayout(barHost);
+    layout->addWidget(barHost);
 
     const QStringList captions{QStringLiteral("Borrar"),       QStringLiteral("Configuración"),
                                QStringLiteral("Marcas"),       QStringLiteral("Precios"),
@@ -370,12 +376,7 @@ void BrochureMenuViewController::confirmReset(QPushButton *previous)
     deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
     AppSingleton &session = AppSingleton::shared();
     session.resettingBrochure = true;
-    if (session.applicationInformation) {
-        QList<Product> &products = session.applicationInformation->products;
-        products.removeIf([](const Product &product) {
-            return product.category && product.category->propertyId == userCreatedBrandProperty;
-        });
-    }
+    removeUserCreatedBrandsFromSession();
     showSection(BrochureSection::configuration);
     if (previous)
         previous->setChecked(false);
