@@ -1,0 +1,368 @@
+#include "brochure/prices/profit/BrochureProfitAccountViewController.h"
+
+#include "app/shared/EditFilters.h"
+#include "app/shared/RoundedUITextField.h"
+#include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/NetPricesFile.h"
+#include "core/AppFormatter.h"
+#include "core/AppSingleton.h"
+#include "platform/ui/ViewTags.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using Direction = ProfitAccountOrderings::Direction;
+namespace Orderings = ProfitAccountOrderings;
+
+namespace {
+const QString sortBoth = QStringLiteral("sort_both");
+const QString sortAscendant = QStringLiteral("sort_ascendant");
+const QString sortDescendant = QStringLiteral("sort_descendant");
+
+RoundedUITextField *makeFigureField(QWidget *parent, const QString &name, QHBoxLayout *layout)
+{
+    auto *field = new RoundedUITextField(parent);
+    field->setObjectName(name);
+    field->setFixedWidth(110);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setShouldChangeText(EditFilters::numericCheck(&EditFilters::parseDoubleWithFormatter));
+    layout->addWidget(field);
+    return field;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, QHBoxLayout *layout)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    layout->addWidget(label, 1);
+    return label;
+}
+}
+
+ProfitAccountCell::ProfitAccountCell(QWidget *parent) : TableViewCell(parent)
+{
+    textLabel()->hide();
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    brandNameLabel = makeLabel(this, QStringLiteral("brandNameLabel"), row);
+    productNameLabel = makeLabel(this, QStringLiteral("productNameLabel"), row);
+    pvpTextField = makeFigureField(this, QStringLiteral("pvpTextField"), row);
+    netPriceTextField = makeFigureField(this, QStringLiteral("netPriceTextField"), row);
+    marginTextField = makeFigureField(this, QStringLiteral("marginTextField"), row);
+    manginPerCentLabel = makeFigureField(this, QStringLiteral("manginPerCentLabel"), row);
+}
+
+BrochureProfitAccountViewController::BrochureProfitAccountViewController(QWidget *parent)
+    : FormKeyboardViewController(parent)
+{
+    setObjectName(QStringLiteral("BrochureProfitAccountViewController"));
+}
+
+void BrochureProfitAccountViewController::loadView()
+{
+    SharedStyle::applyDarkScreen(this);
+    auto *outer = new QVBoxLayout(this);
+    auto *title = new QHBoxLayout;
+    auto *caption = new QLabel(QStringLiteral("Cuenta de explotación"), this);
+    caption->setObjectName(QStringLiteral("titleLabel"));
+    title->addWidget(caption, 1);
+    closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    title->addWidget(closeButton);
+    outer->addLayout(title);
+    connect(closeButton, &QPushButton::clicked, this, [this] { performSegue(closeSegueIdentifier, this); });
+
+    auto *header = new QHBoxLayout;
+    const auto makeHeader = [this, header](const QString &name, const QString &text, int stretch) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(name);
+        button->setFlat(true);
+        button->setLayoutDirection(Qt::RightToLeft);
+        header->addWidget(button, stretch);
+        setSortImage(button, sortBoth);
+        return button;
+    };
+    sortByBrandNameButton = makeHeader(QStringLiteral("sortByBrandNameButton"), QStringLiteral("Marca"), 1);
+    sortByProducFormatButton = makeHeader(QStringLiteral("sortByProducFormatButton"), QStringLiteral("Formato"), 1);
+    sortByPriceButton = makeHeader(QStringLiteral("sortByPriceButton"), QStringLiteral("PVP"), 0);
+    sortByNetPriceButton = makeHeader(QStringLiteral("sortByNetPriceButton"), QStringLiteral("Precio neto"), 0);
+    sortByMarginButton = makeHeader(QStringLiteral("sortByMarginButton"), QStringLiteral("Margen"), 0);
+    sortByMarginPercentButton = makeHeader(QStringLiteral("sortByMarginPercentButton"), QStringLiteral("% Margen"), 0);
+    outer->addLayout(header);
+    connect(sortByBrandNameButton, &QPushButton::clicked, this, [this] { orderByBrandName(); });
+    connect(sortByProducFormatButton, &QPushButton::clicked, this, [this] { sortByFormatName(); });
+    connect(sortByPriceButton, &QPushButton::clicked, this, [this] { orderByPVP(); });
+    connect(sortByNetPriceButton, &QPushButton::clicked, this, [this] { orderByNetprice(); });
+    connect(sortByMarginButton, &QPushButton::clicked, this, [this] { sortedByMargin(); });
+    connect(sortByMarginPercentButton, &QPushButton::clicked, this, [this] { sortedByMarginPercent(); });
+
+    profitAccountTable = new TableView(this);
+    profitAccountTable->setObjectName(QStringLiteral("profitAccountTable"));
+    profitAccountTable->registerCell<ProfitAccountCell>(ProfitAccountCell::reuseIdentifier());
+    profitAccountTable->registerCell(placeholderIdentifier, [] {
+        auto *cell = new TableViewCell;
+        cell->textLabel()->setText(QStringLiteral("No hay productos con precio"));
+        cell->textLabel()->setAlignment(Qt::AlignCenter);
+        return cell;
+    });
+    outer->addWidget(profitAccountTable, 1);
+}
+
+void BrochureProfitAccountViewController::setSortImage(QPushButton *button, const QString &name)
+{
+    if (!button)
+        return;
+    button->setProperty("imageName", name);
+    button->setIcon(QIcon(SharedImages::named(name)));
+}
+
+void BrochureProfitAccountViewController::viewDidLoad()
+{
+    FormKeyboardViewController::viewDidLoad();
+    QList<Product> brands;
+    if (const auto &information = AppSingleton::shared().applicationInformation)
+        brands = information->products;
+    std::stable_sort(brands.begin(), brands.end(), [](const Product &a, const Product &b) { return a.position > b.position; });
+    brandsList = brands;
+    profitAccountTable->dataSource = this;
+    profitAccountTable->delegate = this;
+}
+
+void BrochureProfitAccountViewController::viewWillAppear()
+{
+    FormKeyboardViewController::viewWillAppear();
+    actualOrder = BrochureIntermediateData::shared();
+    QList<ProfitAccountEntry> entries;
+    QList<ProfitAccountRow> rows;
+    for (const Product &brand : brandsList.value_or(QList<Product>())) {
+        for (const Product::ProductFormat &format : brand.productList) {
+            const auto price = actualOrder->price(PriceType::main, format.id, brand.id);
+            if (!price || *price == 0)
+                continue;
+            const ProfitAccountEntry entry{format.id, brand.id, format.icon, brand.name, brand.position};
+            entries.append(entry);
+            rows.append(ProfitAccountRow::make(entry, *price, actualOrder->netPrice(format.id, brand.id)));
+        }
+    }
+    productsPerBrandsFiltered = entries;
+    Orderings::byRetailPrice(rows, Direction::descending);
+    productsPerBrand = rows;
+    setSortImage(sortByPriceButton, sortDescendant);
+    profitAccountTable->reloadData();
+}
+
+int BrochureProfitAccountViewController::numberOfRowsInSection(TableView *, int)
+{
+    const qsizetype rows = productsPerBrand ? productsPerBrand->size() : 0;
+    return rows == 0 ? 1 : int(rows);
+}
+
+TableViewCell *BrochureProfitAccountViewController::cellForRowAt(TableView *table, const IndexPath &indexPath)
+{
+    const int n = productsPerBrand ? int(productsPerBrand->size()) : 0;
+    if (n == 0)
+        return table->dequeueReusableCell(placeholderIdentifier, indexPath);
+    auto *cell = qobject_cast<ProfitAccountCell *>(table->dequeueReusableCell(ProfitAccountCell::reuseIdentifier(), indexPath));
+    const int i = indexPath.row;
+    if (!cell || i < 0 || i >= n)
+        return cell;
+    const ProfitAccountRow &row = productsPerBrand->at(i);
+    const AppFormatter &formatter = AppFormatter::shared();
+    cell->brandNameLabel->setText(row.brandName);
+    cell->productNameLabel->setText(row.productName);
+    cell->pvpTextField->setText(formatter.currencyFormatter.string(row.retailPrice));
+    cell->netPriceTextField->setText(formatter.currencyFormatter.string(row.netPrice));
+    cell->marginTextField->setText(formatter.currencyFormatter.string(row.margin));
+    cell->manginPerCentLabel->setText(formatter.numberFormatter.string(row.marginPercent) + QLatin1Char('%'));
+    ViewTags::setTag(cell->pvpTextField, i);
+    ViewTags::setTag(cell->netPriceTextField, n + i);
+    ViewTags::setTag(cell->marginTextField, 2 * n + i);
+    ViewTags::setTag(cell->manginPerCentLabel, 3 * n + i);
+    for (QLineEdit *field : {static_cast<QLineEdit *>(cell->pvpTextField.data()), static_cast<QLineEdit *>(cell->netPriceTextField.data()),
+                             static_cast<QLineEdit *>(cell->marginTextField.data()), static_cast<QLineEdit *>(cell->manginPerCentLabel.data())}) {
+        if (field->property("profitField").toBool())
+            continue;
+        field->setProperty("profitField", true);
+        connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
+    }
+    return cell;
+}
+
+bool BrochureProfitAccountViewController::isFigureField(const QLineEdit *field) const
+{
+    return field && profitAccountTable && profitAccountTable->isAncestorOf(field) && field->property("profitField").toBool();
+}
+
+void BrochureProfitAccountViewController::textFieldDidBeginEditing(QLineEdit *field)
+{
+    activeTextInput = field;
+    if (!isFigureField(field))
+        return;
+    const AppFormatter &formatter = AppFormatter::shared();
+    const double value = formatter.currencyFormatter.number(field->text()).value_or(0);
+    field->setText(formatter.numberFormatter.string(value));
+}
+
+void BrochureProfitAccountViewController::textFieldDidEndEditing(QLineEdit *field)
+{
+    if (!isFigureField(field) || !productsPerBrand || productsPerBrand->isEmpty())
+        return;
+    const int n = int(productsPerBrand->size());
+    const int tag = ViewTags::tag(field);
+    const int column = tag / n;
+    const int row = tag - column * n;
+    if (row < 0 || row >= n)
+        return;
+    const double value = AppFormatter::shared().numberFormatter.number(field->text()).value_or(0);
+    ProfitAccountRow &changed = (*productsPerBrand)[row];
+    if (column == 1 && actualOrder)
+        actualOrder->setNetPrice(value, changed.productIdentifier, changed.brandIdentifier);
+    changed.apply(column, value);
+    // The figures of the row are written again; the focus may already be in another field.
+    if (auto *cell = qobject_cast<ProfitAccountCell *>(profitAccountTable->cellForRowAt({0, row}))) {
+        const AppFormatter &formatter = AppFormatter::shared();
+        const auto write = [field](QLineEdit *target, const QString &text) {
+            if (target == field || !target->hasFocus())
+                target->setText(text);
+        };
+        write(cell->pvpTextField, formatter.currencyFormatter.string(changed.retailPrice));
+        write(cell->netPriceTextField, formatter.currencyFormatter.string(changed.netPrice));
+        write(cell->marginTextField, formatter.currencyFormatter.string(changed.margin));
+        write(cell->manginPerCentLabel, formatter.numberFormatter.string(changed.marginPercent) + QLatin1Char('%'));
+    }
+}
+
+bool BrochureProfitAccountViewController::textFieldShouldReturn(QLineEdit *field)
+{
+    field->clearFocus();
+    return true;
+}
+
+void BrochureProfitAccountViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
+{
+    FormKeyboardViewController::prepareForSegue(segue, sender);
+    // A field still being edited gives its figure first.
+    if (auto *field = qobject_cast<QLineEdit *>(activeTextInput.data()); field && field->hasFocus())
+        field->clearFocus();
+    saveNetPrices(BrochureIntermediateData::shared()->netPrices);
+}
+
+void BrochureProfitAccountViewController::reloadRowsOfTable()
+{
+    profitAccountTable->reloadData();
+}
+
+// --- Sorting ---------------------------------------------------------------------------------
+
+void BrochureProfitAccountViewController::orderByBrandName()
+{
+    QList<ProfitAccountRow> rows = productsPerBrand.value_or(QList<ProfitAccountRow>());
+    switch (sortByBrandStatus) {
+    case 0:
+        Orderings::byBrandName(rows, Direction::ascending);
+        setSortImage(sortByBrandNameButton, sortAscendant);
+        sortByBrandStatus = 1;
+        break;
+    case 1:
+        Orderings::byBrandAndFormatName(rows, Direction::descending);
+        setSortImage(sortByBrandNameButton, sortDescendant);
+        sortByBrandStatus = 2;
+        break;
+    default:
+        Orderings::byPosition(rows, Direction::ascending);
+        setSortImage(sortByBrandNameButton, sortBoth);
+        sortByBrandStatus = 0;
+        break;
+    }
+    if (productsPerBrand)
+        productsPerBrand = rows;
+    reloadRowsOfTable();
+    for (QPushButton *other : {sortByPriceButton.data(), sortByNetPriceButton.data(), sortByMarginButton.data(),
+                               sortByMarginPercentButton.data()})
+        setSortImage(other, sortBoth);
+}
+
+void BrochureProfitAccountViewController::sortByFormatName()
+{
+    QList<ProfitAccountRow> rows = productsPerBrand.value_or(QList<ProfitAccountRow>());
+    switch (sortByProductFormatStatus) {
+    case 0:
+        Orderings::byProductName(rows, Direction::ascending);
+        setSortImage(sortByProducFormatButton, sortAscendant);
+        sortByProductFormatStatus = 1;
+        break;
+    case 1:
+        Orderings::byProductName(rows, Direction::descending);
+        setSortImage(sortByProducFormatButton, sortDescendant);
+        sortByProductFormatStatus = 2;
+        break;
+    default:
+        Orderings::byPosition(rows, Direction::ascending);
+        setSortImage(sortByProducFormatButton, sortBoth);
+        sortByProductFormatStatus = 0;
+        break;
+    }
+    if (productsPerBrand)
+        productsPerBrand = rows;
+    reloadRowsOfTable();
+}
+
+namespace {
+// A number column: ascending from state 0, descending from state 1. The margin columns
+// show their images the other way round.
+template <class Sort>
+void toggleNumberColumn(std::optional<QList<ProfitAccountRow>> &rows, int &state, Sort sort, bool reversedImages,
+                        QString &image)
+{
+    const bool ascending = state == 0;
+    if (rows)
+        sort(*rows, ascending ? Direction::ascending : Direction::descending);
+    image = ascending != reversedImages ? sortAscendant : sortDescendant;
+    state = ascending ? 1 : 0;
+}
+}
+
+void BrochureProfitAccountViewController::orderByPVP()
+{
+    QString image;
+    toggleNumberColumn(productsPerBrand, sortByPvpStatus, &Orderings::byRetailPrice, false, image);
+    reloadRowsOfTable();
+    setSortImage(sortByPriceButton, image);
+    for (QPushButton *other : {sortByNetPriceButton.data(), sortByMarginButton.data(), sortByMarginPercentButton.data()})
+        setSortImage(other, sortBoth);
+}
+
+void BrochureProfitAccountViewController::orderByNetprice()
+{
+    QString image;
+    toggleNumberColumn(productsPerBrand, sortByNetPriceStatus, &Orderings::byNetPrice, false, image);
+    reloadRowsOfTable();
+    setSortImage(sortByNetPriceButton, image);
+    for (QPushButton *other : {sortByPriceButton.data(), sortByMarginButton.data(), sortByMarginPercentButton.data()})
+        setSortImage(other, sortBoth);
+}
+
+void BrochureProfitAccountViewController::sortedByMargin()
+{
+    QString image;
+    toggleNumberColumn(productsPerBrand, sortByMarginStatus, &Orderings::byMargin, true, image);
+    reloadRowsOfTable();
+    setSortImage(sortByMarginButton, image);
+    for (QPushButton *other : {sortByPriceButton.data(), sortByNetPriceButton.data(), sortByMarginPercentButton.data()})
+        setSortImage(other, sortBoth);
+}
+
+void BrochureProfitAccountViewController::sortedByMarginPercent()
+{
+    QString image;
+    toggleNumberColumn(productsPerBrand, sortByMarginPercentStatus, &Orderings::byMarginPercent, true, image);
+    reloadRowsOfTable();
+    setSortImage(sortByMarginPercentButton, image);
+    for (QPushButton *other : {sortByPriceButton.data(), sortByNetPriceButton.data(), sortByMarginButton.data()})
+        setSortImage(other, sortBoth);
+}

@@ -1,0 +1,244 @@
+// A blackboard's own lines on the price step: the form with its length limits, editing
+// and deleting a line, the progress against the format's limits, the no-beer veil and
+// the brand highlight of a board with a featured brand.
+#include "PriceSetterFixture.h"
+
+#include "app/shared/RoundedUITextField.h"
+#include "app/shared/SharedStyle.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "core/AppFormatter.h"
+#include "platform/ui/AppWindow.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+using Line = SaveBrochuresOrder::Menu::BlackboardProduct;
+
+class PriceSetterBlackboardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void formLimitsNameAndFormatLength_data();
+    void formLimitsNameAndFormatLength();
+    void linesAreAddedEditedAndDeletedAfterConfirmation();
+    void linesReachTheOrderWhenTheMenuSaves();
+    void progressFollowsTheFormatLimits_data();
+    void progressFollowsTheFormatLimits();
+    void boardWithoutBeerShowsNoHighlightNorReminder();
+    void featuredBrandBoardHighlightsABrand();
+
+private:
+    // Opens a blackboard of format type `formatType` and format 1 with `lines`.
+    BrochurePriceSetterViewController *openBoard(qint64 formatType, const QList<Line> &lines = {});
+    void fillForm(const QString &name, const QString &format, const QString &price);
+
+    PriceSetterFixture fixture;
+};
+
+void PriceSetterBlackboardTest::init()
+{
+    QVERIFY2(fixture.setUp(BrochureType::chalkboard), qPrintable(fixture.failure));
+    fixture.catalogue().validations.blackboardProductNameLength = 30;
+    fixture.catalogue().validations.blackboardFormatNameLength = 10;
+}
+
+void PriceSetterBlackboardTest::cleanup()
+{
+    fixture.tearDown();
+}
+
+BrochurePriceSetterViewController *PriceSetterBlackboardTest::openBoard(qint64 formatType, const QList<Line> &lines)
+{
+    auto order = BrochureIntermediateData::shared();
+    order->selectedFormatTypeIdentifier = formatType;
+    order->selectedFormatIdentifier = 1;
+    order->blackboardProducts = lines;
+    return fixture.open();
+}
+
+void PriceSetterBlackboardTest::fillForm(const QString &name, const QString &format, const QString &price)
+{
+    fixture.screen->newProductTextField->setText(name);
+    fixture.screen->newFormatTextField->setText(format);
+    fixture.screen->newPriceTextField->setText(price);
+    QTest::mouseClick(fixture.screen->createNewBlackboardProductButton, Qt::LeftButton);
+}
+
+void PriceSetterBlackboardTest::formLimitsNameAndFormatLength_data()
+{
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<int>("formatLength");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("both at their limits") << 30 << 10 << QString();
+    QTest::newRow("name one too long") << 31 << 4
+                                       << "La longitud del producto es superior a lo permitido. Actual: 31 Max: 30";
+    QTest::newRow("both too long") << 31 << 12
+                                   << "La longitud del producto es superior a lo permitido. Actual: 31 Max: 30\n"
+                                      "La longitud del formato es superior a lo permitido. Actual: 12 Max: 10";
+    QTest::newRow("no name") << 0 << 4 << "Se han de informar todos los campos obligatorios *";
+}
+
+void PriceSetterBlackboardTest::formLimitsNameAndFormatLength()
+{
+    QFETCH(int, nameLength);
+    QFETCH(int, formatLength);
+    QFETCH(QString, message);
+    auto *screen = openBoard(1);
+    QVERIFY(screen->isBlackboardProductListEnabled());
+    QCOMPARE(screen->newProductLabel->text(), QStringLiteral("Producto*. Max: 30"));
+    QCOMPARE(screen->newFormatLabel->text(), QStringLiteral("Formato. Max: 10"));
+    fixture.alerts->clear();
+    QTest::mouseClick(screen->addNewBlackboardProductButton, Qt::LeftButton);
+    QVERIFY(screen->formAddNewBlackboardProductView->isVisibleTo(screen));
+    // Accented letters count once each.
+    fillForm(QString(nameLength, QChar(0x00E1)), QString(formatLength, QLatin1Char('v')), QStringLiteral("3,5"));
+    if (message.isEmpty()) {
+        QVERIFY(fixture.alerts->isEmpty());
+        QVERIFY(!screen->formAddNewBlackboardProductView->isVisibleTo(screen));
+        QCOMPARE(screen->blackboardProducts->size(), 1);
+        QCOMPARE(screen->blackboardProducts->first().price, 3.5);
+        return;
+    }
+    QCOMPARE(fixture.alerts->count(), 1);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(fixture.alerts->last().message(), message);
+    QVERIFY(screen->formAddNewBlackboardProductView->isVisibleTo(screen));
+    QVERIFY(screen->blackboardProducts->isEmpty());
+}
+
+void PriceSetterBlackboardTest::linesAreAddedEditedAndDeletedAfterConfirmation()
+{
+    auto *screen = openBoard(1, {Line{QStringLiteral("Vermut"), QStringLiteral("vaso"), 2.5}});
+    QTest::mouseClick(screen->addNewBlackboardProductButton, Qt::LeftButton);
+    fillForm(QStringLiteral("Agua"), QString(), QString());
+    QCOMPARE(screen->blackboardProducts->size(), 2);
+    QCOMPARE(screen->blackboardProducts->at(1).format, std::nullopt);
+    QCOMPARE(screen->blackboardProducts->at(1).price, std::nullopt);
+    QCOMPARE(screen->blackboardProductCountLabel->text(), QStringLiteral("(2)"));
+
+    auto cell = [screen](int line) {
+        return qobject_cast<BlackboardProductTableViewCell *>(screen->blackboardProductTable->cellForRowAt({0, line}));
+    };
+    QCOMPARE(cell(0)->priceLabel->text(), AppFormatter::shared().currencyFormatter.string(2.5));
+    QCOMPARE(cell(1)->priceLabel->text(), QString());
+
+    // Editing shows the price as a plain number and replaces the line.
+    QTest::mouseClick(cell(0)->editProductButton, Qt::LeftButton);
+    QCOMPARE(screen->newProductTextField->text(), QStringLiteral("Vermut"));
+    QCOMPARE(screen->newPriceTextField->text(), QStringLiteral("2,5"));
+    fillForm(QStringLiteral("Vermut rojo"), QStringLiteral("vaso"), QStringLiteral("3"));
+    QCOMPARE(screen->blackboardProducts->size(), 2);
+    QCOMPARE(screen->blackboardProducts->first().name, QStringLiteral("Vermut rojo"));
+    QCOMPARE(screen->blackboardProducts->first().price, 3.0);
+    // Editing a line without price leaves the price field empty.
+    QTest::mouseClick(cell(1)->editProductButton, Qt::LeftButton);
+    QCOMPARE(screen->newPriceTextField->text(), QString());
+    QTest::mouseClick(screen->closeFormNewBlackboardButton, Qt::LeftButton);
+
+    fixture.alerts->clear();
+    QTest::mouseClick(cell(0)->deleteProductButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea borrar Vermut rojo - vaso?"));
+    QVERIFY(fixture.alerts->tap(QStringLiteral("No")));
+    QCOMPARE(screen->blackboardProducts->size(), 2);
+    QTest::mouseClick(cell(1)->deleteProductButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea borrar Agua?"));
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Sí")));
+    QCOMPARE(screen->blackboardProducts->size(), 1);
+    QCOMPARE(screen->blackboardProductCountLabel->text(), QStringLiteral("(1)"));
+}
+
+void PriceSetterBlackboardTest::linesReachTheOrderWhenTheMenuSaves()
+{
+    auto *screen = openBoard(1, {Line{QStringLiteral("b"), std::nullopt, 1.0}, Line{QStringLiteral("a"), std::nullopt, 2.0}});
+    QTest::mouseClick(screen->headerProductBlackboadBtn, Qt::LeftButton);
+    QCOMPARE(screen->headerProductBlackboadBtn->property("imageName").toString(), QStringLiteral("sort_ascendant"));
+    QCOMPARE(screen->headerPriceBlackboadBtn->property("imageName").toString(), QStringLiteral("sort_both"));
+    // Nothing reaches the order before the menu asks.
+    QCOMPARE(BrochureIntermediateData::shared()->blackboardProducts.first().name, QStringLiteral("b"));
+    screen->saveSelectionsToOrder();
+    const auto lines = BrochureIntermediateData::shared()->blackboardProducts;
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first().name, QStringLiteral("a"));
+}
+
+void PriceSetterBlackboardTest::progressFollowsTheFormatLimits_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<float>("progress");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("below") << 3 << 10 << 2 << 0.2f << false;
+    QTest::newRow("at the minimum") << 3 << 10 << 3 << 0.3f << true;
+    QTest::newRow("half") << 3 << 10 << 5 << 0.5f << true;
+    QTest::newRow("at the maximum") << 3 << 10 << 10 << 1.0f << true;
+    QTest::newRow("above") << 3 << 10 << 11 << 1.1f << false;
+    QTest::newRow("no products allowed, none") << 0 << 0 << 0 << 0.0f << true;
+    QTest::newRow("no products allowed, one") << 0 << 0 << 1 << 1.0f << false;
+}
+
+void PriceSetterBlackboardTest::progressFollowsTheFormatLimits()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, lines);
+    QFETCH(float, progress);
+    QFETCH(bool, inside);
+    auto &format = fixture.catalogue().brochures->blackboardFormats.first();
+    format.numberProductMin = minimum;
+    format.numberProductMax = maximum;
+    QList<Line> board;
+    // One beer row and the rest as the board's own lines.
+    QVERIFY(fixture.choose({{1, 101}}));
+    for (int index = 1; index < lines; ++index)
+        board.append(Line{QStringLiteral("línea %1").arg(index), std::nullopt, std::nullopt});
+    if (lines == 0)
+        QVERIFY(BrochureIntermediateData::shared()->selectProduct(false, 101, 1));
+    auto *screen = openBoard(1, board);
+    QCOMPARE(screen->progressBarCurrentLabel->text(), QString::number(lines));
+    QCOMPARE(screen->progressBarMinLabel->text(), QString::number(minimum));
+    QCOMPARE(screen->progressBarMaxLabel->text(), QString::number(maximum));
+    QCOMPARE(screen->blackboardProgress, progress);
+    QCOMPARE(screen->blackboardProgressTint, inside ? SharedStyle::highlightGreen() : QColor(Qt::red));
+    QCOMPARE(screen->progressBarInfoLabel->text(), QStringLiteral("Porcentaje mínimo de cerveza 30%"));
+}
+
+void PriceSetterBlackboardTest::boardWithoutBeerShowsNoHighlightNorReminder()
+{
+    fixture.catalogue().brochures->blackboardFormatTypes.first().withBeer = false;
+    QVERIFY(fixture.choose({{1, 101}}));
+    fixture.alerts->clear();
+    auto *screen = openBoard(1);
+    QVERIFY(screen->veloWithoutBeerView->isVisibleTo(screen));
+    QVERIFY(!screen->showMessage);
+    QVERIFY(fixture.alerts->isEmpty());
+    QCOMPARE(BrochureIntermediateData::shared()->isProductHighlighted(101, 1), false);
+}
+
+void PriceSetterBlackboardTest::featuredBrandBoardHighlightsABrand()
+{
+    // Format type 2 has a featured brand and no list of its own.
+    QVERIFY(fixture.choose({{1, 101}, {2, 201}}));
+    auto order = BrochureIntermediateData::shared();
+    auto *screen = openBoard(2);
+    QCOMPARE(screen->typeFeature, BrochurePriceSetterViewController::FeatureType::brand);
+    QVERIFY(!screen->isBlackboardProductListEnabled());
+    QCOMPARE(screen->informationCarouselLabel->text(), QStringLiteral("Seleccione la marca que desee destacar"));
+    QCOMPARE(screen->productsHighlightableCarousel->numberOfItems(), 3);
+    QCOMPARE(screen->brandAndProductHighlightedLabel->text(), QStringLiteral("Sin marca destacada"));
+    // Brands highest position first: item 1 is the Tostada.
+    screen->productsHighlightableCarousel->scrollToItemAtIndex(1);
+    QCOMPARE(order->highlightedBrand, 2);
+    QCOMPARE(screen->brandAndProductHighlightedLabel->text(), QStringLiteral("Velmo Tostada"));
+    screen = fixture.open();
+    QCOMPARE(screen->productsHighlightableCarousel->currentItemIndex(), 1);
+    QCOMPARE(order->highlightedBrand, 2);
+    screen->productsHighlightableCarousel->scrollToItemAtIndex(0);
+    QCOMPARE(order->highlightedBrand, std::nullopt);
+}
+
+QTEST_MAIN(PriceSetterBlackboardTest)
+#include "tst_pricesetterblackboard.moc"

@@ -1,0 +1,291 @@
+// The profit account opened from the price step: the rows of the priced formats, the
+// figures recomputed from whichever is typed, the net prices kept for later orders and
+// the six column sorts.
+#include "PriceSetterFixture.h"
+
+#include "app/shared/RoundedUITextField.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/prices/profit/BrochureProfitAccountViewController.h"
+#include "core/AppFormatter.h"
+#include "core/DocumentFiles.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/ViewTags.h"
+
+#include <cmath>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+QString money(double value)
+{
+    return AppFormatter::shared().currencyFormatter.string(value);
+}
+}
+
+class ProfitAccountTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void rowsShowThePricedFormats();
+    void withoutPricedFormatsOnlyThePlaceholder();
+    void typedFigureRecomputesTheOthers_data();
+    void typedFigureRecomputesTheOthers();
+    void fieldTagsLeadToColumnAndRow();
+    void netPricesAreWrittenOnlyOnASegue();
+    void columnsSort();
+    void rowFiguresAsTyped();
+
+private:
+    BrochureProfitAccountViewController *openAccount();
+    QList<ProfitAccountCell *> cells() const;
+    QStringList shownRows() const;
+    void typeInto(QLineEdit *field, const QString &text);
+
+    PriceSetterFixture fixture;
+    QPointer<BrochureProfitAccountViewController> account;
+};
+
+void ProfitAccountTest::init()
+{
+    // Every order starts from the net prices file: each test starts without one.
+    QStandardPaths::setTestModeEnabled(true);
+    if (const auto path = documentFilePath(QStringLiteral("netPrices")))
+        QFile::remove(*path);
+    QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
+}
+
+void ProfitAccountTest::cleanup()
+{
+    fixture.tearDown();
+}
+
+BrochureProfitAccountViewController *ProfitAccountTest::openAccount()
+{
+    if (!fixture.screen)
+        fixture.open();
+    QTest::mouseClick(fixture.screen->profitAccountButton, Qt::LeftButton);
+    account = qobject_cast<BrochureProfitAccountViewController *>(fixture.screen->presentedViewController());
+    QCoreApplication::processEvents();
+    return account;
+}
+
+QList<ProfitAccountCell *> ProfitAccountTest::cells() const
+{
+    QList<ProfitAccountCell *> list;
+    for (TableViewCell *cell : account->profitAccountTable->visibleCells()) {
+        if (auto *row = qobject_cast<ProfitAccountCell *>(cell))
+            list.append(row);
+    }
+    return list;
+}
+
+QStringList ProfitAccountTest::shownRows() const
+{
+    QStringList list;
+    for (ProfitAccountCell *cell : cells())
+        list.append(cell->brandNameLabel->text() + QLatin1Char('/') + cell->productNameLabel->text());
+    return list;
+}
+
+void ProfitAccountTest::typeInto(QLineEdit *field, const QString &text)
+{
+    QApplication::setActiveWindow(fixture.window.get());
+    field->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    field->clearFocus();
+    QCoreApplication::processEvents();
+}
+
+void ProfitAccountTest::rowsShowThePricedFormats()
+{
+    QVERIFY(fixture.choose({{1, 101}, {1, 102}, {2, 201}, {3, 301}}));
+    auto order = BrochureIntermediateData::shared();
+    QVERIFY(order->setPrice(2.0, PriceType::main, 101, 1));
+    QVERIFY(order->setNetPrice(1.5, 101, 1));
+    QVERIFY(order->setPrice(-1.0, PriceType::main, 301, 3));
+    // 102 has no catalogue price: no row.
+    auto *screen = openAccount();
+    QVERIFY(screen);
+    QCOMPARE(shownRows(), (QStringList{"Velmo Tostada/cana", "Velmo Especial/cana", "Velmo Sin Alcohol/cana"}));
+    const auto rows = cells();
+    QCOMPARE(rows.at(1)->pvpTextField->text(), money(2));
+    QCOMPARE(rows.at(1)->netPriceTextField->text(), money(1.5));
+    QCOMPARE(rows.at(1)->marginTextField->text(), money(0.5));
+    QCOMPARE(rows.at(1)->manginPerCentLabel->text(), QStringLiteral("25%"));
+    // No net price known: margin and percentage 0.
+    QCOMPARE(rows.at(0)->marginTextField->text(), money(0));
+    QCOMPARE(rows.at(0)->manginPerCentLabel->text(), QStringLiteral("0%"));
+    QCOMPARE(screen->sortByPriceButton->property("imageName").toString(), QStringLiteral("sort_descendant"));
+}
+
+void ProfitAccountTest::withoutPricedFormatsOnlyThePlaceholder()
+{
+    QVERIFY(fixture.choose({{1, 102}}));
+    auto *screen = openAccount();
+    const auto rows = screen->profitAccountTable->visibleCells();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first()->reuseIdentifier(), BrochureProfitAccountViewController::placeholderIdentifier);
+    QVERIFY(rows.first()->findChildren<QLineEdit *>().isEmpty());
+}
+
+void ProfitAccountTest::typedFigureRecomputesTheOthers_data()
+{
+    QTest::addColumn<double>("netPrice");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("pvp");
+    QTest::addColumn<double>("margin");
+    QTest::addColumn<QString>("percent");
+    QTest::newRow("percentage 20 on net 1.6") << 1.6 << 3 << "20" << 2.0 << 0.4 << "20%";
+    QTest::newRow("margin 1 on net 1") << 1.0 << 2 << "1" << 2.0 << 1.0 << "50%";
+    QTest::newRow("net 0 gives all margin") << 1.0 << 1 << "0" << 2.2 << 2.2 << "100%";
+    QTest::newRow("PVP 0") << 1.0 << 0 << "0" << 0.0 << -1.0 << "0%";
+    QTest::newRow("percentage 100") << 1.0 << 3 << "100" << 0.0 << 0.0 << "100%";
+}
+
+void ProfitAccountTest::typedFigureRecomputesTheOthers()
+{
+    QFETCH(double, netPrice);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(double, pvp);
+    QFETCH(double, margin);
+    QFETCH(QString, percent);
+    QVERIFY(fixture.choose({{1, 101}}));
+    QVERIFY(BrochureIntermediateData::shared()->setNetPrice(netPrice, 101, 1));
+    auto *screen = openAccount();
+    auto *row = cells().first();
+    QLineEdit *fields[] = {row->pvpTextField, row->netPriceTextField, row->marginTextField, row->manginPerCentLabel};
+    typeInto(fields[column], typed);
+    const ProfitAccountRow &figures = screen->productsPerBrand->first();
+    QCOMPARE(figures.retailPrice, pvp);
+    QCOMPARE(figures.margin, margin);
+    QVERIFY(std::isfinite(figures.marginPercent));
+    QCOMPARE(row->pvpTextField->text(), money(pvp));
+    QCOMPARE(row->marginTextField->text(), money(margin));
+    QCOMPARE(row->manginPerCentLabel->text(), percent);
+    // Only a net price reaches the order.
+    QCOMPARE(BrochureIntermediateData::shared()->netPrice(101, 1), column == 1 ? 0.0 : netPrice);
+    QCOMPARE(BrochureIntermediateData::shared()->price(PriceType::main, 101, 1), 2.2);
+}
+
+void ProfitAccountTest::fieldTagsLeadToColumnAndRow()
+{
+    QVERIFY(fixture.choose({{1, 101}, {2, 201}, {3, 301}, {4, 401}, {5, 501}}));
+    auto order = BrochureIntermediateData::shared();
+    for (qint64 brand = 1; brand <= 5; ++brand)
+        QVERIFY(order->setPrice(1.0 + brand, PriceType::main, brand * 100 + 1, brand));
+    auto *screen = openAccount();
+    const auto rows = cells();
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(ViewTags::tag(rows.at(3)->netPriceTextField), 8);
+    QCOMPARE(ViewTags::tag(rows.at(0)->manginPerCentLabel), 15);
+    // Tag 13 is row 3's margin: typing 1 there on net 0 makes its PVP 1.
+    auto *field = qobject_cast<QLineEdit *>(ViewTags::viewWithTag(screen->profitAccountTable, 13));
+    QCOMPARE(field, rows.at(3)->marginTextField.data());
+    typeInto(field, QStringLiteral("1"));
+    QCOMPARE(screen->productsPerBrand->at(3).retailPrice, 1.0);
+    QCOMPARE(screen->productsPerBrand->at(3).margin, 1.0);
+}
+
+void ProfitAccountTest::netPricesAreWrittenOnlyOnASegue()
+{
+    QVERIFY(fixture.choose({{1, 101}}));
+    auto *screen = openAccount();
+    typeInto(cells().first()->netPriceTextField, QStringLiteral("1,5"));
+    QCOMPARE(BrochureIntermediateData::shared()->netPrice(101, 1), 1.5);
+    // The plain way back writes nothing.
+    screen->dismiss();
+    QTRY_VERIFY(!fixture.screen->presentedViewController());
+    QVERIFY(!readDocumentFile(QStringLiteral("netPrices")));
+
+    screen = openAccount();
+    QCOMPARE(cells().first()->netPriceTextField->text(), money(1.5));
+    QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+    QTRY_VERIFY(!fixture.screen->presentedViewController());
+    const auto bytes = readDocumentFile(QStringLiteral("netPrices"));
+    QVERIFY(bytes);
+    QCOMPARE(QJsonDocument::fromJson(*bytes).object(),
+             QJsonDocument::fromJson(R"({"1":{"101":1.5}})").object());
+    // The next order starts with it.
+    fixture.close();
+    auto next = BrochureIntermediateData::replaceSharedWithFresh();
+    QCOMPARE(next->netPrices.value(1).value(101), 1.5);
+}
+
+void ProfitAccountTest::columnsSort()
+{
+    fixture.brand(1).name = QStringLiteral("alfa");
+    fixture.brand(2).name = QStringLiteral("Beta");
+    QVERIFY(fixture.choose({{1, 101}, {1, 103}, {2, 201}}));
+    auto order = BrochureIntermediateData::shared();
+    QVERIFY(order->setPrice(3.0, PriceType::main, 101, 1));
+    QVERIFY(order->setPrice(1.0, PriceType::main, 103, 1));
+    QVERIFY(order->setPrice(2.0, PriceType::main, 201, 2));
+    QVERIFY(order->setNetPrice(2.5, 101, 1));
+    QVERIFY(order->setNetPrice(0.2, 103, 1));
+    QVERIFY(order->setNetPrice(1.0, 201, 2));
+    auto *screen = openAccount();
+    QCOMPARE(shownRows(), (QStringList{"alfa/cana", "Beta/cana", "alfa/tercio"}));
+
+    QTest::mouseClick(screen->sortByPriceButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"alfa/tercio", "Beta/cana", "alfa/cana"}));
+    QCOMPARE(screen->sortByPriceButton->property("imageName").toString(), QStringLiteral("sort_ascendant"));
+
+    QTest::mouseClick(screen->sortByBrandNameButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"Beta/cana", "alfa/tercio", "alfa/cana"}));
+    QCOMPARE(screen->sortByPriceButton->property("imageName").toString(), QStringLiteral("sort_both"));
+    QTest::mouseClick(screen->sortByBrandNameButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"alfa/tercio", "alfa/cana", "Beta/cana"}));
+    QTest::mouseClick(screen->sortByBrandNameButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"alfa/tercio", "alfa/cana", "Beta/cana"}));
+    QCOMPARE(screen->sortByBrandNameButton->property("imageName").toString(), QStringLiteral("sort_both"));
+
+    // The margins' images are the other way round: 0.5 (alfa/cana), 0.8, 1.0.
+    QTest::mouseClick(screen->sortByMarginButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"alfa/cana", "alfa/tercio", "Beta/cana"}));
+    QCOMPARE(screen->sortByMarginButton->property("imageName").toString(), QStringLiteral("sort_descendant"));
+    QTest::mouseClick(screen->sortByMarginButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"Beta/cana", "alfa/tercio", "alfa/cana"}));
+    QCOMPARE(screen->sortByMarginButton->property("imageName").toString(), QStringLiteral("sort_ascendant"));
+    QTest::mouseClick(screen->sortByMarginPercentButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"alfa/cana", "Beta/cana", "alfa/tercio"}));
+    QCOMPARE(screen->sortByMarginPercentButton->property("imageName").toString(), QStringLiteral("sort_descendant"));
+    QCOMPARE(screen->sortByMarginButton->property("imageName").toString(), QStringLiteral("sort_both"));
+
+    // The PVP column kept its state: its next tap sorts highest first.
+    QTest::mouseClick(screen->sortByPriceButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"alfa/cana", "Beta/cana", "alfa/tercio"}));
+    QTest::mouseClick(screen->sortByNetPriceButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"alfa/tercio", "Beta/cana", "alfa/cana"}));
+    QTest::mouseClick(screen->sortByProducFormatButton, Qt::LeftButton);
+    QCOMPARE(shownRows(), (QStringList{"Beta/cana", "alfa/cana", "alfa/tercio"}));
+    QCOMPARE(screen->sortByNetPriceButton->property("imageName").toString(), QStringLiteral("sort_ascendant"));
+}
+
+void ProfitAccountTest::rowFiguresAsTyped()
+{
+    // A PVP typed here is not kept: the next showing starts from the order again.
+    QVERIFY(fixture.choose({{1, 101}, {2, 201}}));
+    auto *screen = openAccount();
+    typeInto(cells().last()->pvpTextField, QStringLiteral("9"));
+    QCOMPARE(screen->productsPerBrand->last().retailPrice, 9.0);
+    screen->dismiss();
+    QTRY_VERIFY(!fixture.screen->presentedViewController());
+    screen = openAccount();
+    QCOMPARE(screen->productsPerBrand->first().retailPrice, 2.2);
+    QCOMPARE(screen->productsPerBrand->last().retailPrice, 2.2);
+}
+
+QTEST_MAIN(ProfitAccountTest)
+#include "tst_profitaccount.moc"
