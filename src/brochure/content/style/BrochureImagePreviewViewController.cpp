@@ -11,7 +11,9 @@ BrochureImagePreviewViewController::BrochureImagePreviewViewController(QWidget *
 {
     setObjectName(QStringLiteral("BrochureImagePreviewViewController"));
     SharedStyle::applyDarkScreen(this);
-    setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    // A sheet over the step: the step stays loaded behind it and is not shown anew (and
+    // reset from the order) when the preview closes.
+    setModalPresentationStyle(ModalPresentationStyle::PageSheet);
     auto *layout = new QVBoxLayout(this);
     closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));

@@ -123,6 +123,10 @@ void BrochureStyleSelectorViewController::restoreSelectionsFromOrder()
         }
     }
     detailedCarousel->scrollToItemAtIndex(styleIndex, false);
+    // The logo pickers offer the logos of the style now shown.
+    firstBrandPicker->reloadAllComponents();
+    secondBrandPicker->reloadAllComponents();
+    thirdBrandPicker->reloadAllComponents();
 
     // 2. The cover logos, all three or none.
     if (!isSectionStyleDigital) {

@@ -138,15 +138,8 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     detailedCarousel->setObjectName(QStringLiteral("detailedCarousel"));
     detailedCarousel->setMinimumHeight(220);
     layout->addWidget(detailedCarousel, 1);
-    connect(detailedCarousel, &CarouselView::resized, this, [this] {
-        // The menu settles the step's size only after showing it: the items follow.
-        initialSize = styleImageSize();
-        const QSize item = styleItemSize();
-        for (int index = 0; index < detailedCarousel->numberOfItems(); ++index)
-            if (QWidget *view = detailedCarousel->itemViewAtIndex(index))
-                view->resize(item);
-        detailedCarousel->layoutItems();
-    });
+    // The menu settles the step's size only after showing it: the items follow.
+    connect(detailedCarousel, &CarouselView::resized, this, [this] { relayoutStyleItems(); });
 
     auto *controls = new QHBoxLayout;
     flipStyleButton = new QPushButton(QStringLiteral("Girar"), column);
@@ -169,6 +162,7 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     miniatureCollection->registerCell<ImageStyleCell>(QStringLiteral("imageMiniatureCell"));
     miniatureCollection->dataSource = this;
     miniatureCollection->delegate = this;
+    miniatureCollection->installEventFilter(this);
     layout->addWidget(miniatureCollection);
 
     logoSelectorBlock = new QWidget(column);
@@ -343,6 +337,14 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
         carousel->setFixedHeight(140);
         carousel->dataSource = this;
         carousel->delegate = this;
+        // A code's picture is a fifth of the carousel wide, as high as the carousel.
+        connect(carousel, &CarouselView::resized, this, [carousel] {
+            const QSize item(qMax(1, carousel->width() / 5), qMax(1, carousel->height()));
+            for (int index = 0; index < carousel->numberOfItems(); ++index)
+                if (QWidget *view = carousel->itemViewAtIndex(index))
+                    view->resize(item);
+            carousel->layoutItems();
+        });
         return carousel;
     };
     brandQrCarousel = makeCarousel(QStringLiteral("brandQrCarousel"));
@@ -381,7 +383,6 @@ void BrochureStyleSelectorViewController::resizeEvent(QResizeEvent *event)
 {
     FormKeyboardViewController::resizeEvent(event);
     layoutVeilAndBanner();
-    viewDidLayoutSubviews();
 }
 
 void BrochureStyleSelectorViewController::showEvent(QShowEvent *event)
@@ -399,20 +400,48 @@ void BrochureStyleSelectorViewController::layoutVeilAndBanner()
     }
 }
 
+bool BrochureStyleSelectorViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The strip's own layout pass: its first real size gives the thumbnails theirs, and
+    // the style items (as wide as the strip) follow every size.
+    if (watched == miniatureCollection && event->type() == QEvent::Resize) {
+        viewDidLayoutSubviews();
+        relayoutStyleItems();
+    }
+    return FormKeyboardViewController::eventFilter(watched, event);
+}
+
+void BrochureStyleSelectorViewController::relayoutStyleItems()
+{
+    if (!detailedCarousel || !miniatureCollection)
+        return;
+    initialSize = styleImageSize();
+    const QSize item = styleItemSize();
+    for (int index = 0; index < detailedCarousel->numberOfItems(); ++index) {
+        if (QWidget *view = detailedCarousel->itemViewAtIndex(index)) {
+            view->resize(item);
+            if (auto *mark = view->findChild<QLabel *>(QStringLiteral("preferredMark")))
+                mark->move(item.width() - int(0.08 * item.width()) - mark->width(), 0);
+        }
+    }
+    detailedCarousel->layoutItems();
+}
+
 void BrochureStyleSelectorViewController::viewDidLayoutSubviews()
 {
-    if (!miniatureCollection || miniatureCollection->height() <= 0 || !isVisible())
+    if (!miniatureCollection || miniatureCollection->height() <= 0 || miniatureCollection->width() <= 0)
         return;
-    const QSize size = thumbnailSize();
-    miniatureCollection->collectionViewLayout()->itemSize = QSizeF(size);
-    miniatureCollection->reloadData();
+    const bool first = !m_thumbnailSize;
+    miniatureCollection->collectionViewLayout()->itemSize = QSizeF(thumbnailSize());
+    if (first)
+        miniatureCollection->reloadData();
 }
 
 QSize BrochureStyleSelectorViewController::thumbnailSize()
 {
     if (m_thumbnailSize)
         return *m_thumbnailSize;
-    const QSize bounds = miniatureCollection->boundsSize().toSize();
+    const QSize bounds = miniatureCollection->size();
     const int height = qMax(1, bounds.height());
     int width = qMax(1, (bounds.width() - 40) / 5);
     if (brochureStyles && !brochureStyles->isEmpty()) {

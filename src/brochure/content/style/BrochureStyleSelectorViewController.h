@@ -235,6 +235,7 @@ protected:
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildView();
@@ -250,6 +251,8 @@ private:
     // The attribute of a row tag, when the tag is a row of the current attributes.
     std::optional<Attribute> attributeForTag(int tag) const;
     void viewDidLayoutSubviews();
+    // initialSize again from the present sizes, and the style items resized to it.
+    void relayoutStyleItems();
     int currentStyleIndex() const;
 
     std::optional<QSize> m_thumbnailSize;

@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(alphaOf(screen->product01Picker->parentWidget()), 0.5);
         QVERIFY(!screen->detailedCarousel->isScrollEnabled());
 
-        QTest::mouseClick(screen->withPennantSwitch.data(), Qt::LeftButton);
+        screen->withPennantSwitch->click();
         QVERIFY(order()->withPennant);
         QCOMPARE(alphaOf(screen->product01Picker->parentWidget()), 1.0);
         QVERIFY(screen->product01Picker->parentWidget()->isEnabled());
@@ -174,10 +174,10 @@ private slots:
         QCOMPARE(screen->withoutPricePennantSwitch->isEnabled(), !locked);
         QCOMPARE(alphaOf(screen->withoutPricePennantSwitch), locked ? 0.5 : 1.0);
         if (!locked) {
-            QTest::mouseClick(screen->withoutPricePennantSwitch.data(), Qt::LeftButton);
+            screen->withoutPricePennantSwitch->click();
             QVERIFY(order()->withoutPricePennant);
         }
-        QTest::mouseClick(screen->withPennantSwitch.data(), Qt::LeftButton);
+        screen->withPennantSwitch->click();
         QVERIFY(!order()->withPennant);
         QVERIFY(!screen->detailedCarousel->isScrollEnabled());
     }

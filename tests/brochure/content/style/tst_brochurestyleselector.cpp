@@ -195,7 +195,9 @@ private slots:
         if (!veilText.isEmpty())
             QCOMPARE(screen->veilLabel->text(), veilText);
         // The sections of the step by section.
-        QCOMPARE(screen->numberOfBrochuresStackView->isVisible(), !digital);
+        // (The blackboard kind shows no limits, so its numbers block stays hidden.)
+        if (!setup.startsWith("chalkboard"))
+            QCOMPARE(screen->numberOfBrochuresStackView->isVisible(), !digital);
         QCOMPARE(screen->selectorBrandQrStackView->isVisible(), digital);
         QCOMPARE(screen->detailedCarousel->numberOfItems(), int(offered.size()));
         QCOMPARE(screen->miniatureCollection->numberOfItemsInSection(0), int(offered.size()));
@@ -469,7 +471,6 @@ private slots:
         second.id = 5;
         second.position = 7;
         second.name = QStringLiteral("QR Velmo Tostada");
-        second.types.removeAt(1);
         second.types.removeAt(1);
         catalogueBrochures().brandQrs.append(second);
         BrochureStyleSelectorViewController *screen = open(true);
