@@ -119,8 +119,9 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     preferredBrandWarningBannerView = ContentViews::makeGroup(column);
     preferredBrandWarningBannerView->setObjectName(QStringLiteral("preferredBrandWarningBannerView"));
     auto *bannerLayout = new QHBoxLayout(preferredBrandWarningBannerView);
-    auto *mark = new ContentViews::AspectFitImage(preferredBrandWarningBannerView);
+    auto *mark = new QLabel(preferredBrandWarningBannerView);
     mark->setPixmap(SharedImages::named(QStringLiteral("preferente_big")));
+    mark->setScaledContents(true);
     mark->setFixedSize(32, 32);
     bannerLayout->addWidget(mark);
     bannerLayout->addWidget(makeLabel(QStringLiteral("Los estilos con esta marca se recomiendan para las marcas de "
