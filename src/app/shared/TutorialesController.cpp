@@ -225,6 +225,8 @@ qreal TutorialesController::valueForOption(CarouselView *, CarouselOption option
         return 3;
     case CarouselOption::spacing:
         return 1.25;
+    default:
+        break;
     }
     return defaultValue;
 }

@@ -1,0 +1,11 @@
+# The style step of a brochure order, its attribute rows and the picture preview.
+list(APPEND SECTION_SOURCES
+    style/ContentViews.cpp style/ContentViews.h
+    style/AttributeCells.cpp style/AttributeCells.h
+    style/BrochureImagePreviewViewController.cpp style/BrochureImagePreviewViewController.h
+    style/BrochureStyleSelectorViewController.cpp style/BrochureStyleSelectorViewController.h
+    style/BrochureStyleSelectorStyles.cpp
+    style/BrochureStyleSelectorQuantities.cpp
+    style/StyleScenes.cpp)
+list(APPEND SECTION_SCENES registerBrochureStyleScenes)
+list(APPEND SECTION_LIBS velmo_platform_images)

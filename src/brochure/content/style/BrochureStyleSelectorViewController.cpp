@@ -1,0 +1,786 @@
+#include "brochure/content/style/BrochureStyleSelectorViewController.h"
+
+#include "app/shared/RoundedUITextField.h"
+#include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
+#include "brochure/content/style/AttributeCells.h"
+#include "brochure/content/style/BrochureImagePreviewViewController.h"
+#include "brochure/content/style/ContentViews.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "core/AppNotifications.h"
+#include "core/AppSingleton.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewTags.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+const QString zoomSegueIdentifier = QStringLiteral("zoomSegueIdentifier");
+const QString noStyleVeilText =
+    QStringLiteral("Revisa la pantalla de configuración.\nNo se ha seleccionado el formato de impresión.");
+const QString notIncludedVeilText =
+    QStringLiteral("Esta carta no está incluida en el pedido.\nInclúyela en la pantalla de configuración.");
+
+QLabel *makeLabel(const QString &text, QWidget *parent, const QString &name = {})
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+PickerView *makePicker(QWidget *parent, const QString &name, int height = 96)
+{
+    auto *picker = new PickerView(parent);
+    picker->setObjectName(name);
+    picker->setFixedHeight(height);
+    return picker;
+}
+}
+
+BrochureStyleSelectorViewController::BrochureStyleSelectorViewController(QWidget *parent)
+    : FormKeyboardViewController(parent)
+{
+    setObjectName(QStringLiteral("BrochureStyleSelectorViewController"));
+    if (const auto &catalogue = AppSingleton::shared().applicationInformation; catalogue && catalogue->brochures) {
+        unfilteredBrandQrs = catalogue->brochures->brandQrs;
+        std::stable_sort(unfilteredBrandQrs.begin(), unfilteredBrandQrs.end(),
+                         [](const auto &a, const auto &b) { return a.position < b.position; });
+    }
+    buildView();
+    registerSegue(zoomSegueIdentifier, SegueKind::Present, [] { return new BrochureImagePreviewViewController; });
+}
+
+BrochureStyleSelectorViewController::~BrochureStyleSelectorViewController()
+{
+    removeObservers();
+}
+
+QString BrochureStyleSelectorViewController::rawValue(TypeZooms zoom)
+{
+    return zoom == TypeZooms::zoomStyle ? QStringLiteral("style") : QStringLiteral("style_qr");
+}
+
+std::optional<BrochureStyleSelectorViewController::TypeZooms>
+BrochureStyleSelectorViewController::typeZoomsFromRawValue(const QString &raw)
+{
+    if (raw == QLatin1String("style"))
+        return TypeZooms::zoomStyle;
+    if (raw == QLatin1String("style_qr"))
+        return TypeZooms::zoomStyleQr;
+    return std::nullopt;
+}
+
+// --- the view ----------------------------------------------------------------------
+
+void BrochureStyleSelectorViewController::buildView()
+{
+    SharedStyle::applyDarkScreen(this);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(16);
+    layout->addWidget(buildStyleColumn(), 3);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("choicesScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildChoicesColumn());
+    scrollView = scroll;
+    layout->addWidget(scroll, 2);
+
+    veilView = new QWidget(this);
+    veilView->setObjectName(QStringLiteral("styleVeilView"));
+    veilView->setAttribute(Qt::WA_StyledBackground);
+    veilView->setStyleSheet(QStringLiteral("#styleVeilView { background-color: rgba(0, 0, 0, 200); }"));
+    auto *veilLayout = new QVBoxLayout(veilView);
+    veilLabel = makeLabel(notIncludedVeilText, veilView, QStringLiteral("veilLabel"));
+    veilLabel->setAlignment(Qt::AlignCenter);
+    veilLabel->setStyleSheet(QStringLiteral("color: white; font-size: 20px;"));
+    veilLayout->addWidget(veilLabel);
+    veilView->hide();
+}
+
+QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    preferredBrandWarningBannerView = ContentViews::makeGroup(column);
+    preferredBrandWarningBannerView->setObjectName(QStringLiteral("preferredBrandWarningBannerView"));
+    auto *bannerLayout = new QHBoxLayout(preferredBrandWarningBannerView);
+    auto *mark = new QLabel(preferredBrandWarningBannerView);
+    mark->setPixmap(SharedImages::named(QStringLiteral("preferente_big")));
+    mark->setScaledContents(true);
+    mark->setFixedSize(32, 32);
+    bannerLayout->addWidget(mark);
+    bannerLayout->addWidget(makeLabel(QStringLiteral("Los estilos con esta marca se recomiendan para las marcas de "
+                                                     "tu carta."),
+                                      preferredBrandWarningBannerView),
+                            1);
+    bannerCloseButton = new QPushButton(QStringLiteral("Cerrar"), preferredBrandWarningBannerView);
+    bannerCloseButton->setObjectName(QStringLiteral("bannerCloseButton"));
+    connect(bannerCloseButton, &QPushButton::clicked, this, [this] { bannerCloseAction(); });
+    bannerLayout->addWidget(bannerCloseButton);
+    preferredBrandWarningBannerView->hide();
+    layout->addWidget(preferredBrandWarningBannerView);
+
+    detailedCarousel = new CarouselView(column);
+    detailedCarousel->setObjectName(QStringLiteral("detailedCarousel"));
+    detailedCarousel->setMinimumHeight(220);
+    layout->addWidget(detailedCarousel, 1);
+    // The menu settles the step's size only after showing it: the items follow.
+    connect(detailedCarousel, &CarouselView::resized, this, [this] { relayoutStyleItems(); });
+
+    auto *controls = new QHBoxLayout;
+    flipStyleButton = new QPushButton(QStringLiteral("Girar"), column);
+    flipStyleButton->setObjectName(QStringLiteral("flipStyleButton"));
+    connect(flipStyleButton, &QPushButton::clicked, this, [this] { flipStyleButtonAction(); });
+    selectedAndTotalNumberOfStylesLabel = makeLabel(QString(), column, QStringLiteral("selectedAndTotalNumberOfStylesLabel"));
+    selectedAndTotalNumberOfStylesLabel->setAlignment(Qt::AlignCenter);
+    zoomStyleButton = new QPushButton(QStringLiteral("Ampliar"), column);
+    zoomStyleButton->setObjectName(QStringLiteral("zoomStyleButton"));
+    connect(zoomStyleButton, &QPushButton::clicked, this, [this] { zoomStyleButtonAction(); });
+    controls->addWidget(flipStyleButton);
+    controls->addWidget(selectedAndTotalNumberOfStylesLabel, 1);
+    controls->addWidget(zoomStyleButton);
+    layout->addLayout(controls);
+
+    miniatureCollection = new CollectionView(column);
+    miniatureCollection->setObjectName(QStringLiteral("miniatureCollection"));
+    miniatureCollection->setFixedHeight(96);
+    miniatureCollection->collectionViewLayout()->scrollDirection = CollectionViewFlowLayout::ScrollDirection::horizontal;
+    miniatureCollection->registerCell<ImageStyleCell>(QStringLiteral("imageMiniatureCell"));
+    miniatureCollection->dataSource = this;
+    miniatureCollection->delegate = this;
+    miniatureCollection->installEventFilter(this);
+    layout->addWidget(miniatureCollection);
+
+    logoSelectorBlock = new QWidget(column);
+    logoSelectorBlock->setObjectName(QStringLiteral("logoSelectorBlock"));
+    auto *logoLayout = new QVBoxLayout(logoSelectorBlock);
+    logoLayout->setContentsMargins(0, 0, 0, 0);
+    auto *logoTitle = new QHBoxLayout;
+    logoSelectorLabel = makeLabel(QStringLiteral("Logotipos de portada"), logoSelectorBlock,
+                                  QStringLiteral("logoSelectorLabel"));
+    logoSelectorRequiredLabel = makeLabel(QString(), logoSelectorBlock, QStringLiteral("logoSelectorRequiredLabel"));
+    logoTitle->addWidget(logoSelectorLabel, 1);
+    logoTitle->addWidget(logoSelectorRequiredLabel);
+    logoLayout->addLayout(logoTitle);
+    auto *pickers = new QWidget(logoSelectorBlock);
+    auto *pickersLayout = new QHBoxLayout(pickers);
+    pickersLayout->setContentsMargins(0, 0, 0, 0);
+    const QStringList names{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
+    QList<QPointer<PickerView>> logoPickers;
+    QList<QPointer<QLabel>> logoLabels;
+    for (const QString &name : names) {
+        auto *box = new QWidget(pickers);
+        auto *boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        PickerView *picker = makePicker(box, name + QStringLiteral("BrandPicker"), 110);
+        QLabel *label = makeLabel(QStringLiteral("--"), box, name + QStringLiteral("BrandLabel"));
+        label->setAlignment(Qt::AlignCenter);
+        boxLayout->addWidget(picker);
+        boxLayout->addWidget(label);
+        pickersLayout->addWidget(box);
+        logoPickers.append(picker);
+        logoLabels.append(label);
+    }
+    firstBrandPicker = logoPickers.at(0);
+    secondBrandPicker = logoPickers.at(1);
+    thirdBrandPicker = logoPickers.at(2);
+    firstBrandLabel = logoLabels.at(0);
+    secondBrandLabel = logoLabels.at(1);
+    thirdBrandLabel = logoLabels.at(2);
+    logoLayout->addWidget(pickers);
+    logoSelectorHideableViews = QList<QPointer<QWidget>>{pickers};
+    layout->addWidget(logoSelectorBlock);
+    // Hidden until a style with a logo block comes to rest.
+    logoSelectorLabel->hide();
+    logoSelectorRequiredLabel->hide();
+    pickers->hide();
+    return column;
+}
+
+QWidget *BrochureStyleSelectorViewController::buildChoicesColumn()
+{
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("choicesColumn"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 8, 0);
+    layout->addWidget(buildQuantities(column));
+    layout->addWidget(buildBrandQrs(column));
+
+    attributeTableStackView = ContentViews::makeGroup(column);
+    attributeTableStackView->setObjectName(QStringLiteral("attributeTableStackView"));
+    auto *attributes = new QVBoxLayout(attributeTableStackView);
+    attributeTableTitleLabel = makeLabel(QStringLiteral("Personaliza"), attributeTableStackView,
+                                         QStringLiteral("attributeTableTitleLabel"));
+    attributes->addWidget(attributeTableTitleLabel);
+    attributeTable = new TableView(attributeTableStackView);
+    attributeTable->setObjectName(QStringLiteral("attributeTable"));
+    attributeTable->registerCell<AttributesTableViewCell>(QStringLiteral("attributeCell"));
+    attributeTable->registerCell<PickerAttributeTableViewCell>(QStringLiteral("pickerAttributeCell"));
+    attributeTable->registerCell<ImageAttributeTableViewCell>(QStringLiteral("imageAttributeCell"));
+    attributeTable->dataSource = this;
+    attributeTable->delegate = this;
+    attributes->addWidget(attributeTable);
+    attributeTableStackView->hide();
+    layout->addWidget(attributeTableStackView);
+    layout->addStretch(1);
+    return column;
+}
+
+QWidget *BrochureStyleSelectorViewController::buildQuantities(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // The fields carry tags far above the attribute rows so the attribute rules never
+    // take them for a row.
+    auto makeField = [this](QWidget *owner, const QString &name, int tag) {
+        auto *field = new RoundedUITextField(owner);
+        field->setObjectName(name);
+        ViewTags::setTag(field, tag);
+        QPointer<RoundedUITextField> guard(field);
+        field->setShouldChangeText([this, guard](const QString &newText) {
+            if (!guard)
+                return true;
+            return validateNumericInput(guard, TextRange{0, guard->text().size()}, newText);
+        });
+        return field;
+    };
+
+    numberOfBrochuresStackView = ContentViews::makeGroup(box);
+    numberOfBrochuresStackView->setObjectName(QStringLiteral("numberOfBrochuresStackView"));
+    auto *numbers = new QVBoxLayout(numberOfBrochuresStackView);
+    auto *first = new QWidget(numberOfBrochuresStackView);
+    auto *firstLayout = new QGridLayout(first);
+    firstLayout->setContentsMargins(0, 0, 0, 0);
+    numberOfBrochuresLabel = makeLabel(QStringLiteral("Nº de cartas"), first, QStringLiteral("numberOfBrochuresLabel"));
+    numberBrochuresTextField = makeField(first, QStringLiteral("numberBrochuresTextField"), 1001);
+    selectorQuantity1Picker = makePicker(first, QStringLiteral("selectorQuantity1Picker"));
+    auto *brochureLimits = makeLabel(QString(), first, QStringLiteral("minimumAndMaximumNumberOfBrochureLabel"));
+    firstLayout->addWidget(numberOfBrochuresLabel, 0, 0);
+    firstLayout->addWidget(numberBrochuresTextField, 1, 0);
+    firstLayout->addWidget(selectorQuantity1Picker, 2, 0);
+    firstLayout->addWidget(brochureLimits, 3, 0);
+    numbers->addWidget(first);
+    firstPriceHideableViews = QList<QPointer<QWidget>>{first};
+
+    auto *second = new QWidget(numberOfBrochuresStackView);
+    second->setObjectName(QStringLiteral("secondPriceValues"));
+    auto *secondLayout = new QVBoxLayout(second);
+    secondLayout->setContentsMargins(0, 0, 0, 0);
+    numberOfBrochuresSecondLabel = makeLabel(QStringLiteral("Nº de cartas 2º PVP recomendado*"), second,
+                                             QStringLiteral("numberOfBrochuresSecondLabel"));
+    secondPriceNumberBrochuresTextField = makeField(second, QStringLiteral("secondPriceNumberBrochuresTextField"), 1002);
+    selectorQuantity2Picker = makePicker(second, QStringLiteral("selectorQuantity2Picker"));
+    secondLayout->addWidget(numberOfBrochuresSecondLabel);
+    secondLayout->addWidget(secondPriceNumberBrochuresTextField);
+    secondLayout->addWidget(selectorQuantity2Picker);
+    numbers->addWidget(second);
+    secondPriceValuesHideableViews = QList<QPointer<QWidget>>{second};
+    layout->addWidget(numberOfBrochuresStackView);
+
+    unitsHolderStackView = ContentViews::makeGroup(box);
+    unitsHolderStackView->setObjectName(QStringLiteral("unitsHolderStackView"));
+    auto *holders = new QVBoxLayout(unitsHolderStackView);
+    holders->addWidget(makeLabel(QStringLiteral("Nº de portacartas"), unitsHolderStackView));
+    numberHolderTextField = makeField(unitsHolderStackView, QStringLiteral("numberHolderTextField"), 1003);
+    selectorHolderPicker = makePicker(unitsHolderStackView, QStringLiteral("selectorHolderPicker"));
+    auto *holderLimits = makeLabel(QString(), unitsHolderStackView, QStringLiteral("minimumAndMaximumNumberOfHolderLabel"));
+    holders->addWidget(numberHolderTextField);
+    holders->addWidget(selectorHolderPicker);
+    holders->addWidget(holderLimits);
+    layout->addWidget(unitsHolderStackView);
+
+    minimumAndMaximumNumberOfBrochureLabel = QList<QPointer<QLabel>>{brochureLimits};
+    minimumAndMaximumNumberOfHolderLabel = QList<QPointer<QLabel>>{holderLimits};
+    for (PickerView *picker : {selectorQuantity1Picker.data(), selectorQuantity2Picker.data(), selectorHolderPicker.data()}) {
+        picker->dataSource = this;
+        picker->delegate = this;
+    }
+    return box;
+}
+
+QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
+{
+    selectorBrandQrStackView = ContentViews::makeGroup(parent);
+    selectorBrandQrStackView->setObjectName(QStringLiteral("selectorBrandQrStackView"));
+    auto *layout = new QVBoxLayout(selectorBrandQrStackView);
+    brandQrTypeLabel = makeLabel(QStringLiteral("Tipo de QR de marca"), selectorBrandQrStackView,
+                                 QStringLiteral("brandQrTypeLabel"));
+    layout->addWidget(brandQrTypeLabel);
+    brandQrTypePicker = makePicker(selectorBrandQrStackView, QStringLiteral("brandQrTypePicker"));
+    brandQrTypePicker->dataSource = this;
+    brandQrTypePicker->delegate = this;
+    layout->addWidget(brandQrTypePicker);
+
+    qrsFormStackView = new QWidget(selectorBrandQrStackView);
+    qrsFormStackView->setObjectName(QStringLiteral("qrsFormStackView"));
+    auto *form = new QVBoxLayout(qrsFormStackView);
+    form->setContentsMargins(0, 0, 0, 0);
+    auto makeCarousel = [this](const QString &name) {
+        auto *carousel = new CarouselView(qrsFormStackView);
+        carousel->setObjectName(name);
+        carousel->setFixedHeight(140);
+        carousel->dataSource = this;
+        carousel->delegate = this;
+        // A code's picture is a fifth of the carousel wide, as high as the carousel.
+        connect(carousel, &CarouselView::resized, this, [carousel] {
+            const QSize item(qMax(1, carousel->width() / 5), qMax(1, carousel->height()));
+            for (int index = 0; index < carousel->numberOfItems(); ++index)
+                if (QWidget *view = carousel->itemViewAtIndex(index))
+                    view->resize(item);
+            carousel->layoutItems();
+        });
+        return carousel;
+    };
+    brandQrCarousel = makeCarousel(QStringLiteral("brandQrCarousel"));
+    brandQrTacoCarousel = makeCarousel(QStringLiteral("brandQrTacoCarousel"));
+    brandQrMetaCarousel = makeCarousel(QStringLiteral("brandQrMetaCarousel"));
+    form->addWidget(brandQrCarousel);
+    form->addWidget(brandQrTacoCarousel);
+    form->addWidget(brandQrMetaCarousel);
+    auto *qrRow = new QHBoxLayout;
+    brandQrCarouselLabel = makeLabel(QString(), qrsFormStackView, QStringLiteral("brandQrCarouselLabel"));
+    brandQrCarouselLabel->setAlignment(Qt::AlignCenter);
+    zoomStyleQrButton = new QPushButton(QStringLiteral("Ampliar QR"), qrsFormStackView);
+    zoomStyleQrButton->setObjectName(QStringLiteral("zoomStyleQrButton"));
+    connect(zoomStyleQrButton, &QPushButton::clicked, this, [this] { zoomStyleQrButtonAction(); });
+    qrRow->addWidget(brandQrCarouselLabel, 1);
+    qrRow->addWidget(zoomStyleQrButton);
+    form->addLayout(qrRow);
+
+    auto addQuantity = [this, form](QPointer<QLabel> &label, QPointer<PickerView> &picker, const QString &name) {
+        label = makeLabel(QString(), qrsFormStackView, name + QStringLiteral("Label"));
+        picker = makePicker(qrsFormStackView, name + QStringLiteral("Picker"), 80);
+        picker->dataSource = this;
+        picker->delegate = this;
+        form->addWidget(label);
+        form->addWidget(picker);
+    };
+    addQuantity(brandQrQuantityTableLabel, brandQrQuantityTablePicker, QStringLiteral("brandQrQuantityTable"));
+    addQuantity(brandQrQuantityDoorLabel, brandQrQuantityDoorPicker, QStringLiteral("brandQrQuantityDoor"));
+    addQuantity(brandQrQuantityTacoLabel, brandQrQuantityTacoPicker, QStringLiteral("brandQrQuantityTaco"));
+    addQuantity(brandQrQuantityMetaLabel, brandQrQuantityMetaPicker, QStringLiteral("brandQrQuantityMeta"));
+    layout->addWidget(qrsFormStackView);
+    return selectorBrandQrStackView;
+}
+
+void BrochureStyleSelectorViewController::resizeEvent(QResizeEvent *event)
+{
+    FormKeyboardViewController::resizeEvent(event);
+    layoutVeilAndBanner();
+}
+
+void BrochureStyleSelectorViewController::showEvent(QShowEvent *event)
+{
+    FormKeyboardViewController::showEvent(event);
+    layoutVeilAndBanner();
+}
+
+void BrochureStyleSelectorViewController::layoutVeilAndBanner()
+{
+    if (veilView) {
+        veilView->setGeometry(rect());
+        if (!veilView->isHidden())
+            veilView->raise();
+    }
+}
+
+bool BrochureStyleSelectorViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The strip's own layout pass: its first real size gives the thumbnails theirs, and
+    // the style items (as wide as the strip) follow every size.
+    if (watched == miniatureCollection && event->type() == QEvent::Resize) {
+        viewDidLayoutSubviews();
+        relayoutStyleItems();
+    }
+    return FormKeyboardViewController::eventFilter(watched, event);
+}
+
+void BrochureStyleSelectorViewController::relayoutStyleItems()
+{
+    if (!detailedCarousel || !miniatureCollection)
+        return;
+    initialSize = styleImageSize();
+    const QSize item = styleItemSize();
+    for (int index = 0; index < detailedCarousel->numberOfItems(); ++index) {
+        if (QWidget *view = detailedCarousel->itemViewAtIndex(index)) {
+            view->resize(item);
+            if (auto *mark = view->findChild<QLabel *>(QStringLiteral("preferredMark")))
+                mark->move(item.width() - int(0.08 * item.width()) - mark->width(), 0);
+        }
+    }
+    detailedCarousel->layoutItems();
+}
+
+void BrochureStyleSelectorViewController::viewDidLayoutSubviews()
+{
+    if (!miniatureCollection || miniatureCollection->height() <= 0 || miniatureCollection->width() <= 0)
+        return;
+    const bool first = !m_thumbnailSize;
+    miniatureCollection->collectionViewLayout()->itemSize = QSizeF(thumbnailSize());
+    if (first)
+        miniatureCollection->reloadData();
+}
+
+QSize BrochureStyleSelectorViewController::thumbnailSize()
+{
+    if (m_thumbnailSize)
+        return *m_thumbnailSize;
+    const QSize bounds = miniatureCollection->size();
+    const int height = qMax(1, bounds.height());
+    int width = qMax(1, (bounds.width() - 40) / 5);
+    if (brochureStyles && !brochureStyles->isEmpty()) {
+        if (const auto image = ContentViews::cachedImage(brochureStyles->first().thumbImage);
+            image && image->height() > 0)
+            width = qMax(1, int(height * qreal(image->width()) / image->height()));
+    }
+    m_thumbnailSize = QSize(width, height);
+    return *m_thumbnailSize;
+}
+
+// --- life cycle --------------------------------------------------------------------
+
+void BrochureStyleSelectorViewController::viewDidLoad()
+{
+    FormKeyboardViewController::viewDidLoad();
+    ContentViews::setUpRotary(detailedCarousel, -0.01);
+    ContentViews::setUpRotary(brandQrCarousel, -0.01);
+    ContentViews::setUpRotary(brandQrTacoCarousel, -0.01);
+    ContentViews::setUpRotary(brandQrMetaCarousel, -0.01);
+    detailedCarousel->dataSource = this;
+    detailedCarousel->delegate = this;
+    for (PickerView *picker : {firstBrandPicker.data(), secondBrandPicker.data(), thirdBrandPicker.data()}) {
+        picker->dataSource = this;
+        picker->delegate = this;
+    }
+
+    const AppSingleton &session = AppSingleton::shared();
+    if (session.applicationInformation)
+        brochure = session.applicationInformation->brochures;
+    if (!session.actualSection || session.actualSection->kind() != SectionIdentifier::Case::Brochure)
+        return;
+    const std::optional<BrochureType> kind = session.actualSection->brochureType();
+    if (!kind || !brochure)
+        return;
+    for (const auto &type : brochure->types) {
+        if (type.id == *kind) {
+            infoBrochureType = type;
+            break;
+        }
+    }
+    if (infoBrochureType)
+        brochureTypeParameters = infoBrochureType->parameters;
+    attributeTableTitleLabel->setText(attributeTableTitleLabel->text() + QStringLiteral(" ") +
+                                      (infoBrochureType ? infoBrochureType->name : QString()));
+    isSectionStyleDigital = session.isSectionDigital;
+    const qint64 wantedType = isSectionStyleDigital ? qint64(BrochureType::digital) : qint64(*kind);
+
+    auto order = BrochureIntermediateData::shared();
+    numberOfBrochuresStackView->setVisible(!isSectionStyleDigital);
+    unitsHolderStackView->setVisible(brochureTypeParameters && brochureTypeParameters->withMenuHolder);
+    selectorBrandQrStackView->setVisible(isSectionStyleDigital);
+    qrsFormStackView->setVisible(order->printDigitalBrochure);
+
+    QList<Brochures::Style> styles;
+    for (const auto &style : brochure->styles) {
+        if (style.typeId != wantedType)
+            continue;
+        if (style.applicationFather && infoBrochureType && *style.applicationFather != infoBrochureType->applicationFather)
+            continue;
+        styles.append(style);
+    }
+    if (*kind == BrochureType::chalkboard) {
+        std::optional<qint64> formatType;
+        for (const auto &type : brochure->blackboardFormatTypes) {
+            if (order->selectedFormatTypeIdentifier && type.id == *order->selectedFormatTypeIdentifier) {
+                formatType = type.id;
+                break;
+            }
+        }
+        if (formatType)
+            styles.removeIf([&](const Brochures::Style &style) { return style.blackboardFormatTypeId != formatType; });
+        else
+            styles.clear();
+    }
+    if (brochureTypeParameters && brochureTypeParameters->offersMenuFormatPrints()) {
+        std::optional<qint64> print;
+        for (const auto &format : brochure->menuFormatPrints) {
+            if (order->selectedMenuFormatPrintIdentifier && format.id == *order->selectedMenuFormatPrintIdentifier) {
+                print = format.id;
+                break;
+            }
+        }
+        if (print)
+            styles.removeIf([&](const Brochures::Style &style) { return style.menuFormatPrintId != print; });
+        else
+            styles.clear();
+    }
+    unorderedStyles = styles;
+
+    bool veiled = false;
+    if (isSectionStyleDigital)
+        veiled = !order->includeDigitalBrochure;
+    else if (!order->includePaperBrochure)
+        veiled = !(brochureTypeParameters && brochureTypeParameters->allowDigitalPdf);
+    if (!veiled && unorderedStyles->isEmpty()) {
+        veilLabel->setText(noStyleVeilText);
+        veiled = true;
+    }
+    veilView->setVisible(veiled);
+    layoutVeilAndBanner();
+    attributeTable->reloadData();
+}
+
+void BrochureStyleSelectorViewController::viewWillAppear()
+{
+    FormKeyboardViewController::viewWillAppear();
+    const AppSingleton &session = AppSingleton::shared();
+    if (!session.actualSection || session.actualSection->kind() != SectionIdentifier::Case::Brochure)
+        return;
+    const auto order = BrochureIntermediateData::shared();
+    QList<qint64> chosen;
+    for (const Product &product : order->selectedProducts())
+        chosen.append(product.id);
+    selectedBrandIdentifiers = chosen;
+
+    QList<Brochures::Style> styles = unorderedStyles.value_or(QList<Brochures::Style>());
+    std::stable_sort(styles.begin(), styles.end(), [this](const Brochures::Style &a, const Brochures::Style &b) {
+        const bool aSuits = suitsSelectedBrand(a);
+        const bool bSuits = suitsSelectedBrand(b);
+        if (aSuits != bSuits)
+            return aSuits;
+        return a.position < b.position;
+    });
+    brochureStyles = styles;
+    QList<CoverState> covers;
+    for (const auto &style : styles)
+        covers.append(CoverState{style.id, true});
+    isCoverStileList = covers;
+
+    filteredBrandQrs.clear();
+    for (const auto &qr : std::as_const(unfilteredBrandQrs)) {
+        if (infoBrochureType && qr.applicationFather == infoBrochureType->applicationFather)
+            filteredBrandQrs.append(qr);
+    }
+    brandQrTypesIds = brochureTypeParameters ? brochureTypeParameters->brandQrTypes : std::nullopt;
+    brandQrTypes.clear();
+    if (brochure && brandQrTypesIds) {
+        for (const auto &type : brochure->brandQrTypes) {
+            if (brandQrTypesIds->contains(type.id))
+                brandQrTypes.append(type);
+        }
+    }
+    struct SubtypeRow {
+        qint64 typeId;
+        qint64 subtypeId;
+        std::optional<Brochures::BrandQrSubtype> *property;
+        QLabel *label;
+    };
+    const SubtypeRow rows[] = {{1, 1, &brandQrSubtypeMesa, brandQrQuantityTableLabel},
+                               {1, 2, &brandQrSubtypePuerta, brandQrQuantityDoorLabel},
+                               {2, 3, &brandQrSubtypeTaco, brandQrQuantityTacoLabel},
+                               {3, 4, &brandQrSubtypeMeta, brandQrQuantityMetaLabel}};
+    for (const SubtypeRow &row : rows) {
+        const auto type = std::find_if(brandQrTypes.cbegin(), brandQrTypes.cend(),
+                                       [&](const auto &candidate) { return candidate.id == row.typeId; });
+        if (type == brandQrTypes.cend())
+            continue;
+        *row.property = std::nullopt;
+        for (const auto &subtype : type->subtypes) {
+            if (subtype.id == row.subtypeId) {
+                *row.property = subtype;
+                break;
+            }
+        }
+        row.label->setText(*row.property ? (*row.property)->description : QString());
+    }
+
+    initialSize = styleImageSize();
+    detailedCarousel->reloadData();
+    miniatureCollection->reloadData();
+    brandQrCarousel->reloadData();
+    brandQrTacoCarousel->reloadData();
+    brandQrMetaCarousel->reloadData();
+    for (PickerView *picker : {brandQrTypePicker.data(), brandQrQuantityTablePicker.data(), brandQrQuantityDoorPicker.data(),
+                               brandQrQuantityTacoPicker.data(), brandQrQuantityMetaPicker.data(),
+                               selectorQuantity1Picker.data(), selectorQuantity2Picker.data(), selectorHolderPicker.data()})
+        picker->reloadAllComponents();
+    actualOrder = order;
+    updateStyleCounter();
+    selectedBrands = order->selectedProducts();
+    menuBrandSelectIds.clear();
+    for (const Product &product : std::as_const(selectedBrands))
+        menuBrandSelectIds.append(product.id);
+    for (PickerView *picker : {firstBrandPicker.data(), secondBrandPicker.data(), thirdBrandPicker.data()})
+        picker->reloadAllComponents();
+    restoreSelectionsFromOrder();
+    if (const auto type = session.actualSection->brochureType())
+        configureQuantityLabels(*type);
+    // The logo block and the attributes of the style shown. A style the order does not
+    // hold yet is settled on as after a scroll, so that its attributes can be answered.
+    if (bottleAndLogoTypeForCurrentStyle())
+        showLogoSelector();
+    const auto current = currentStyle();
+    const auto held = isSectionStyleDigital ? order->selectedStyleDigital() : order->selectedStyle();
+    if (current && held != current->id)
+        updateForCurrentStyle();
+    else
+        showAttributeTable();
+
+    removeObservers();
+    m_observers.append(NotificationCenter::shared().addObserver(
+        AppNotification::ShowPreferredBrandsBanner, this, [this](const Notification &) {
+            showPreferredBrandsBannerNotification();
+        }));
+}
+
+void BrochureStyleSelectorViewController::viewWillDisappear()
+{
+    FormKeyboardViewController::viewWillDisappear();
+    removeObservers();
+}
+
+void BrochureStyleSelectorViewController::viewDidDisappear()
+{
+    FormKeyboardViewController::viewDidDisappear();
+    removeObservers();
+}
+
+void BrochureStyleSelectorViewController::removeObservers()
+{
+    for (quint64 token : std::as_const(m_observers))
+        NotificationCenter::shared().removeObserver(token);
+    m_observers.clear();
+}
+
+// --- turning over, zoom and banner ------------------------------------------------
+
+int BrochureStyleSelectorViewController::currentStyleIndex() const
+{
+    const int index = detailedCarousel ? detailedCarousel->currentItemIndex() : -1;
+    if (!brochureStyles || index < 0 || index >= brochureStyles->size())
+        return -1;
+    return index;
+}
+
+void BrochureStyleSelectorViewController::flipCurrentStyle()
+{
+    const int index = currentStyleIndex();
+    if (index < 0 || !isCoverStileList || index >= isCoverStileList->size())
+        return;
+    (*isCoverStileList)[index].isCover = !(*isCoverStileList)[index].isCover;
+    detailedCarousel->reloadItemAtIndex(index, false);
+}
+
+void BrochureStyleSelectorViewController::flipStyleButtonAction()
+{
+    flipCurrentStyle();
+}
+
+void BrochureStyleSelectorViewController::zoomStyleButtonAction()
+{
+    zoomSelected = TypeZooms::zoomStyle;
+    performSegue(zoomSegueIdentifier, this);
+}
+
+void BrochureStyleSelectorViewController::zoomStyleQrButtonAction()
+{
+    zoomSelected = TypeZooms::zoomStyleQr;
+    performSegue(zoomSegueIdentifier, this);
+}
+
+void BrochureStyleSelectorViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
+{
+    FormKeyboardViewController::prepareForSegue(segue, sender);
+    if (segue.identifier != zoomSegueIdentifier)
+        return;
+    auto *preview = qobject_cast<BrochureImagePreviewViewController *>(segue.destination);
+    if (!preview)
+        return;
+    if (zoomSelected == TypeZooms::zoomStyle) {
+        const int index = currentStyleIndex();
+        if (index < 0)
+            return;
+        const bool cover = isCoverStileList && index < isCoverStileList->size() ? isCoverStileList->at(index).isCover : true;
+        preview->imageToShow = cover ? brochureStyles->at(index).firstImage : brochureStyles->at(index).secondImage;
+        return;
+    }
+    const int row = brandQrTypePicker->selectedRowInComponent(0);
+    if (row < 0 || row >= brandQrTypes.size())
+        return;
+    const qint64 typeId = brandQrTypes.at(row).id;
+    CarouselView *carousel = typeId == 1 ? brandQrCarousel.data()
+                             : typeId == 2 ? brandQrTacoCarousel.data()
+                             : typeId == 3 ? brandQrMetaCarousel.data()
+                                           : nullptr;
+    if (!carousel)
+        return;
+    const int index = carousel->currentItemIndex();
+    if (index < 0 || index >= filteredBrandQrs.size())
+        return;
+    for (const auto &image : filteredBrandQrs.at(index).types) {
+        if (image.id == typeId) {
+            preview->imageToShow = image.image;
+            return;
+        }
+    }
+}
+
+void BrochureStyleSelectorViewController::showPreferredBrandsBannerNotification()
+{
+    showPreferredBrandsBannerIfNeeded();
+}
+
+void BrochureStyleSelectorViewController::bannerCloseAction()
+{
+    preferredBrandWarningBannerView->hide();
+    NotificationCenter::shared().post(AppNotification::PreferredBrandsBannerClosed);
+}
+
+bool BrochureStyleSelectorViewController::suitsSelectedBrand(const Brochures::Style &style) const
+{
+    if (!selectedBrandIdentifiers)
+        return false;
+    return std::any_of(style.preferredBrands.cbegin(), style.preferredBrands.cend(),
+                       [this](qint64 brand) { return selectedBrandIdentifiers->contains(brand); });
+}
+
+// --- thumbnail strip ---------------------------------------------------------------
+
+int BrochureStyleSelectorViewController::numberOfItemsInSection(CollectionView *, int)
+{
+    return brochureStyles ? int(brochureStyles->size()) : 0;
+}
+
+CollectionViewCell *BrochureStyleSelectorViewController::cellForItemAt(CollectionView *view, const IndexPath &indexPath)
+{
+    auto *cell = static_cast<ImageStyleCell *>(view->dequeueReusableCell(QStringLiteral("imageMiniatureCell"), indexPath));
+    if (!cell || !brochureStyles || indexPath.row >= brochureStyles->size())
+        return cell;
+    const Brochures::Style &style = brochureStyles->at(indexPath.row);
+    ContentViews::loadImage(cell->styleImageCellButton, style.thumbImage);
+    cell->capImageView->setPixmap(SharedImages::named(QStringLiteral("preferente_big")));
+    cell->capImageView->setVisible(suitsSelectedBrand(style));
+    return cell;
+}
+
+void BrochureStyleSelectorViewController::didSelectItemAt(CollectionView *, const IndexPath &indexPath)
+{
+    detailedCarousel->scrollToItemAtIndex(indexPath.row, true);
+}

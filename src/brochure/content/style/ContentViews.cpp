@@ -1,0 +1,131 @@
+#include "brochure/content/style/ContentViews.h"
+
+#include "app/shared/SharedStyle.h"
+#include "platform/images/ImageCache.h"
+#include "platform/images/ImageDownloader.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ContentViews {
+
+AspectFitImage::AspectFitImage(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
+void AspectFitImage::paintEvent(QPaintEvent *event)
+{
+    const QPixmap picture = pixmap();
+    if (picture.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QRect target(QPoint(), picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio));
+    target.moveCenter(contentsRect().center());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(target, picture);
+}
+
+namespace {
+ImageResource cacheResource(const HashedResource &resource)
+{
+    return ImageResource{resource.cacheKey, resource.downloadURL};
+}
+}
+
+void loadImage(QLabel *view, const HashedResource &resource)
+{
+    if (!view)
+        return;
+    if (resource.cacheKey.isEmpty())
+        view->clear();
+    ImageLoading::setImage(view, cacheResource(resource));
+}
+
+void loadImage(QAbstractButton *button, const HashedResource &resource)
+{
+    if (button)
+        ImageLoading::setImage(button, cacheResource(resource));
+}
+
+QString requestedImageKey(const QObject *view)
+{
+    return ImageLoading::requestedKey(view);
+}
+
+std::optional<QImage> cachedImage(const HashedResource &resource)
+{
+    if (resource.cacheKey.isEmpty() || !ImageCache::shared().contains(resource.cacheKey))
+        return std::nullopt;
+    return ImageCache::shared().image(resource.cacheKey);
+}
+
+qreal carouselOption(CarouselOption option, qreal defaultValue)
+{
+    switch (option) {
+    case CarouselOption::wrap:
+        return 1.0;
+    case CarouselOption::visibleItems:
+        return 3;
+    case CarouselOption::arc:
+        return M_PI;
+    case CarouselOption::spacing:
+        return defaultValue * 9.0 / 5.0;
+    case CarouselOption::fadeMin:
+    case CarouselOption::fadeMax:
+        return 0;
+    case CarouselOption::fadeMinAlpha:
+        return 0.6;
+    }
+    return defaultValue;
+}
+
+void setUpRotary(CarouselView *carousel, qreal perspective)
+{
+    if (!carousel)
+        return;
+    carousel->type = CarouselView::Type::rotary;
+    carousel->perspective = perspective;
+}
+
+QLabel *pickerRowLabel(const QString &text)
+{
+    QLabel *label = SharedStyle::pickerRowLabel();
+    label->setText(text);
+    return label;
+}
+
+QWidget *makeGroup(QWidget *parent)
+{
+    auto *group = new QWidget(parent);
+    group->setAttribute(Qt::WA_StyledBackground);
+    group->setObjectName(QStringLiteral("contentGroup"));
+    group->setStyleSheet(QStringLiteral("#contentGroup { background-color: rgba(255, 255, 255, 18); border-radius: 8px; }"));
+    return group;
+}
+}
+
+ImageStyleCell::ImageStyleCell(QWidget *parent) : CollectionViewCell(parent)
+{
+    styleImageCellButton = new ContentViews::AspectFitImage(this);
+    styleImageCellButton->setObjectName(QStringLiteral("styleImageCellButton"));
+    capImageView = new ContentViews::AspectFitImage(this);
+    capImageView->setObjectName(QStringLiteral("capImageView"));
+    capImageView->hide();
+}
+
+void ImageStyleCell::resizeEvent(QResizeEvent *event)
+{
+    CollectionViewCell::resizeEvent(event);
+    styleImageCellButton->setGeometry(rect());
+    // The mark sits in the top right corner, a quarter of the cell's width.
+    const int side = qMax(12, width() / 4);
+    capImageView->setGeometry(width() - side, 0, side, side);
+    capImageView->raise();
+}

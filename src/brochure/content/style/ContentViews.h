@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/shared/CarouselView.h"
+#include "app/shared/CollectionView.h"
+#include "model/catalogue/HashedResource.h"
+
+#include <QLabel>
+#include <QPointer>
+
+class QAbstractButton;
+
+// Small pieces the style step and the pennant screens share.
+namespace ContentViews {
+
+// A picture that keeps its proportions inside its frame (an aspect-fit image view).
+class AspectFitImage : public QLabel {
+    Q_OBJECT
+public:
+    explicit AspectFitImage(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return QSize(48, 48); }
+    QSize minimumSizeHint() const override { return QSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Loads a catalogue picture through the image cache (no placeholder); an empty resource
+// clears the view and drops a picture still on its way.
+void loadImage(QLabel *view, const HashedResource &resource);
+void loadImage(QAbstractButton *button, const HashedResource &resource);
+// The key a view last asked the image cache for (tests read it).
+QString requestedImageKey(const QObject *view);
+// The picture the cache already holds for `resource`, without downloading.
+std::optional<QImage> cachedImage(const HashedResource &resource);
+
+// The options every carousel of these screens answers: wrapping on, three visible
+// items, an arc of pi, spacing 9/5 of the default, no fade offsets and a fade alpha of
+// 0.6.
+qreal carouselOption(CarouselOption option, qreal defaultValue);
+
+// The rotary look with the screens' perspective.
+void setUpRotary(CarouselView *carousel, qreal perspective);
+
+// A picker row label (the app's picker look) showing `text`.
+QLabel *pickerRowLabel(const QString &text);
+
+// A dark card to hold a group of controls.
+QWidget *makeGroup(QWidget *parent);
+}
+
+// The thumbnail of one style in a strip.
+class ImageStyleCell : public CollectionViewCell {
+    Q_OBJECT
+public:
+    explicit ImageStyleCell(QWidget *parent = nullptr);
+    QPointer<QLabel> styleImageCellButton;
+    QPointer<QLabel> capImageView;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
