@@ -12,3 +12,4 @@ velmo_add_test(tst_shared_manuals
 velmo_add_test(tst_shared_suggestionmailbox
     SOURCES ${shared_test_dir}/tst_suggestionmailbox.cpp ${shared_test_dir}/ScreenFixture.cpp ${shared_test_dir}/ScreenFixture.h
     LIBS velmo_app velmo_test_support TIMEOUT 60)
+velmo_add_test(tst_shared_carousel SOURCES ${shared_test_dir}/tst_carousel.cpp LIBS velmo_app TIMEOUT 30)

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -18,6 +19,7 @@ qreal CarouselView::option(CarouselOption which, qreal defaultValue)
 
 void CarouselView::reloadData()
 {
+    stopAnimation();
     QList<QPointer<QWidget>> old = m_items;
     m_items.clear();
     const int count = dataSource ? qMax(0, dataSource->numberOfItemsInCarousel(this)) : 0;
@@ -45,18 +47,125 @@ void CarouselView::reloadData()
 
 void CarouselView::scrollToItemAtIndex(int index)
 {
+    scrollToItemAtIndex(index, false);
+}
+
+void CarouselView::scrollToItemAtIndex(int index, bool animated)
+{
     const int count = numberOfItems();
     if (count == 0)
         return;
-    if (option(CarouselOption::wrap, 0) != 0)
+    const bool wrap = option(CarouselOption::wrap, 0) != 0;
+    if (wrap)
         index = ((index % count) + count) % count;
     index = qBound(0, index, count - 1);
-    if (index == m_current)
+    if (!animated) {
+        stopAnimation();
+        if (index == m_current) {
+            placeItems();
+            return;
+        }
+        m_current = index;
+        placeItems();
+        if (delegate)
+            delegate->carouselCurrentItemIndexDidChange(this);
         return;
+    }
+
+    // The row slides from where it is drawn now (mid-way through another slide, perhaps)
+    // to the new item, the short way round when wrapping.
+    int distance = index - m_current;
+    if (wrap && count > 1) {
+        if (distance > count / 2)
+            distance -= count;
+        else if (distance < -count / 2)
+            distance += count;
+    }
+    const qreal from = m_offset + distance;
+    if (m_animation) {
+        m_animation->disconnect(this);
+        m_animation->stop();
+        m_animation->deleteLater();
+    }
+    const bool changed = index != m_current;
     m_current = index;
+    m_offset = from;
+    auto *animation = new QVariantAnimation(this);
+    m_animation = animation;
+    animation->setDuration(scrollDurationMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(from);
+    animation->setEndValue(0.0);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_offset = value.toReal();
+        placeItems();
+        if (delegate)
+            delegate->carouselDidScroll(this);
+        emit scrolled();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, animation] {
+        animation->deleteLater();
+        m_offset = 0;
+        placeItems();
+        comeToRest();
+    });
     placeItems();
-    if (delegate)
+    if (changed && delegate)
         delegate->carouselCurrentItemIndexDidChange(this);
+    // The delegate may have reloaded or scrolled again without animation.
+    if (m_animation == animation)
+        animation->start();
+}
+
+bool CarouselView::isScrolling() const
+{
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+void CarouselView::stopAnimation()
+{
+    if (m_animation) {
+        m_animation->disconnect(this);
+        m_animation->stop();
+        m_animation->deleteLater();
+    }
+    m_offset = 0;
+}
+
+void CarouselView::comeToRest()
+{
+    if (delegate)
+        delegate->carouselDidEndScrollingAnimation(this);
+    emit cameToRest(m_current);
+}
+
+void CarouselView::personMove(int index)
+{
+    if (!m_scrollEnabled || numberOfItems() == 0)
+        return;
+    if (index == m_current && !isScrolling()) {
+        comeToRest();
+        return;
+    }
+    scrollToItemAtIndex(index, true);
+}
+
+void CarouselView::reloadItemAtIndex(int index, bool)
+{
+    if (!dataSource || index < 0 || index >= m_items.size())
+        return;
+    QWidget *reusing = m_items.at(index).data();
+    QWidget *view = dataSource->viewForItemAt(this, index, reusing);
+    if (!view)
+        view = new QWidget;
+    if (view != reusing) {
+        if (reusing)
+            reusing->deleteLater();
+        view->setParent(this);
+        view->installEventFilter(this);
+        m_items[index] = view;
+    }
+    placeItems();
 }
 
 QWidget *CarouselView::itemViewAtIndex(int index) const
@@ -90,8 +199,16 @@ void CarouselView::placeItems()
     QWidget *first = m_items.first();
     const qreal itemWidth = first ? first->width() : width() / qreal(visible);
     const int side = visible / 2;
-    for (int offset = -side; offset <= side; ++offset) {
-        int index = m_current + offset;
+    // While sliding, the items that come into view on the way are drawn too.
+    const int low = -side + int(std::floor(-m_offset));
+    const int high = side + int(std::ceil(-m_offset));
+    for (int offset = 0; offset <= 2 * (high - low) + 1; ++offset) {
+        // From the middle outwards, so the nearest copy of a wrapped item wins.
+        const int step = (offset + 1) / 2 * ((offset % 2) ? 1 : -1);
+        const int position = int(std::lround(-m_offset)) + step;
+        if (position < low || position > high)
+            continue;
+        int index = m_current + position;
         if (wrap)
             index = ((index % count) + count) % count;
         if (index < 0 || index >= count)
@@ -99,9 +216,9 @@ void CarouselView::placeItems()
         // With wrapping and few items the same view would be asked for twice; the one
         // nearest the middle keeps it.
         QWidget *view = m_items.at(index);
-        if (!view || (view->isVisibleTo(this) && std::abs(offset) > 0))
+        if (!view || view->isVisibleTo(this))
             continue;
-        const qreal centreX = width() / 2.0 + offset * itemWidth * spacing;
+        const qreal centreX = width() / 2.0 + (position + m_offset) * itemWidth * spacing;
         view->move(qRound(centreX - view->width() / 2.0), (height() - view->height()) / 2);
         view->show();
     }
@@ -117,11 +234,11 @@ void CarouselView::resizeEvent(QResizeEvent *event)
 void CarouselView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Left) {
-        scrollToItemAtIndex(m_current - 1);
+        personMove(m_current - 1);
         return;
     }
     if (event->key() == Qt::Key_Right) {
-        scrollToItemAtIndex(m_current + 1);
+        personMove(m_current + 1);
         return;
     }
     QWidget::keyPressEvent(event);
@@ -132,7 +249,7 @@ bool CarouselView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int index = 0; index < m_items.size(); ++index) {
             if (m_items.at(index) == watched) {
-                scrollToItemAtIndex(index);
+                personMove(index);
                 return true;
             }
         }

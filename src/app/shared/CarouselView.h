@@ -5,9 +5,12 @@
 #include <QWidget>
 
 class CarouselView;
+class QVariantAnimation;
 
-// The options a carousel asks its delegate about, with the carousel's own default.
-enum class CarouselOption { wrap, visibleItems, spacing };
+// The options a carousel asks its delegate about, with the carousel's own default. The
+// arc and the fades belong to the rotary look; the flat row asks for them but draws
+// without them.
+enum class CarouselOption { wrap, visibleItems, spacing, arc, fadeMin, fadeMax, fadeMinAlpha };
 
 class CarouselDataSource {
 public:
@@ -22,22 +25,31 @@ public:
     virtual ~CarouselDelegate() = default;
     virtual void carouselCurrentItemIndexDidChange(CarouselView *) {}
     virtual qreal valueForOption(CarouselView *, CarouselOption, qreal defaultValue) { return defaultValue; }
+    // The items moved a step of an animated scroll (also told as the scrolled() signal).
+    virtual void carouselDidScroll(CarouselView *) {}
+    // The carousel came to rest after a person's move or an animated scroll (also told as
+    // the cameToRest() signal).
+    virtual void carouselDidEndScrollingAnimation(CarouselView *) {}
 };
 
 // A row of item views with the current one in the middle (the linear carousel): the
 // neighbours sit one item width times the spacing option apart, as many as the visible
 // items option allows, wrapping round when the wrap option is on. Tapping an item or
-// the arrow keys make another one current. The data source and delegate are not owned.
+// the arrow keys make another one current, sliding there; tapping the current item
+// counts as coming to rest on it. The data source and delegate are not owned.
 class CarouselView : public QWidget {
     Q_OBJECT
 public:
-    enum class Type { linear };
+    // The rotary arrangement is drawn as the flat row.
+    enum class Type { linear, rotary };
 
     explicit CarouselView(QWidget *parent = nullptr);
 
     CarouselDataSource *dataSource = nullptr;
     CarouselDelegate *delegate = nullptr;
     Type type = Type::linear;
+    // Depth of the rotary look; kept for the screens that set it, not drawn.
+    qreal perspective = 0;
 
     void reloadData();
     int numberOfItems() const { return int(m_items.size()); }
@@ -51,9 +63,29 @@ public:
     // Places the item views again (after their owner resized them).
     void layoutItems() { placeItems(); }
 
+    // Makes `index` current at once (the delegate hears of the change); with `animated`
+    // the items then slide there, telling scrolled() on the way and cameToRest() at the
+    // end, even when `index` was already current. Without animation nothing comes to rest.
+    void scrollToItemAtIndex(int index, bool animated);
+    // True while an animated scroll is under way.
+    bool isScrolling() const;
+    // Asks the data source again for the view of one item (offering the present one for
+    // reuse); an index out of range does nothing. The animation flag is accepted for the
+    // callers that pass it; the item is replaced at once.
+    void reloadItemAtIndex(int index, bool animated = false);
+    // While off, taps and keys move nothing (nor count as a rest); code still scrolls.
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
+    // How long an animated scroll takes.
+    static constexpr int scrollDurationMs = 250;
+
 signals:
     // The carousel's own size changed; owners whose items follow it resize them here.
     void resized();
+    // The items moved a step of an animated scroll.
+    void scrolled();
+    // The carousel came to rest on `index` after a person's move or an animated scroll.
+    void cameToRest(int index);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -63,7 +95,15 @@ protected:
 private:
     qreal option(CarouselOption which, qreal defaultValue);
     void placeItems();
+    // A tap or key press that asks for `index`.
+    void personMove(int index);
+    void stopAnimation();
+    void comeToRest();
 
     QList<QPointer<QWidget>> m_items;
     int m_current = -1;
+    // While sliding: how many items away from the current one the row is drawn.
+    qreal m_offset = 0;
+    bool m_scrollEnabled = true;
+    QPointer<QVariantAnimation> m_animation;
 };
