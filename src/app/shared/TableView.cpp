@@ -68,7 +68,10 @@ void TableView::enqueueReusableCell(TableViewCell *cell)
 
 void TableView::reloadData()
 {
-    for (const QPointer<TableViewCell> &cell : std::as_const(m_cells)) {
+    QList<QPointer<TableViewCell>> previous = m_cells;
+    for (const QPointer<TableViewCell> &header : std::as_const(m_headers))
+        previous.append(header);
+    for (const QPointer<TableViewCell> &cell : std::as_const(previous)) {
         if (!cell)
             continue;
         m_rows->removeWidget(cell);
@@ -81,6 +84,7 @@ void TableView::reloadData()
             cell->deleteLater();
     }
     m_cells.clear();
+    m_headers.clear();
     m_counts.clear();
     if (!dataSource)
         return;
@@ -89,6 +93,16 @@ void TableView::reloadData()
         m_counts.append(qMax(0, dataSource->numberOfRowsInSection(this, section)));
     int position = 0;
     for (int section = 0; section < sections; ++section) {
+        if (TableViewCell *header = delegate ? delegate->viewForHeaderInSection(this, section) : nullptr) {
+            header->m_indexPath = IndexPath{section, -1};
+            header->setParent(m_content);
+            m_reusable.unpark(header);
+            if (const std::optional<int> height = delegate->heightForHeaderInSection(this, section))
+                header->setFixedHeight(*height);
+            m_rows->insertWidget(position++, header);
+            header->show();
+            m_headers.insert(section, header);
+        }
         for (int row = 0; row < m_counts.at(section); ++row) {
             const IndexPath path{section, row};
             TableViewCell *cell = dataSource->cellForRowAt(this, path);
@@ -126,6 +140,11 @@ TableViewCell *TableView::cellForRowAt(const IndexPath &indexPath) const
             return cell;
     }
     return nullptr;
+}
+
+TableViewCell *TableView::headerViewForSection(int section) const
+{
+    return m_headers.value(section);
 }
 
 void TableView::selectRow(const IndexPath &indexPath)

@@ -59,6 +59,10 @@ public:
     virtual void didSelectRowAt(TableView *, const IndexPath &) {}
     // Nothing: the cell's own height.
     virtual std::optional<int> heightForRowAt(TableView *, const IndexPath &) { return std::nullopt; }
+    // The view above a section's rows (usually dequeued like a cell); none by default.
+    virtual TableViewCell *viewForHeaderInSection(TableView *, int) { return nullptr; }
+    // Nothing: the header's own height.
+    virtual std::optional<int> heightForHeaderInSection(TableView *, int) { return std::nullopt; }
 };
 
 // A vertical list of rows in sections, in UIKit's manner: the data source answers the
@@ -92,6 +96,8 @@ public:
     // The rows' cells, in order.
     QList<TableViewCell *> visibleCells() const;
     TableViewCell *cellForRowAt(const IndexPath &indexPath) const;
+    // The header the delegate gave the section at the last reload, or null.
+    TableViewCell *headerViewForSection(int section) const;
     // Selects a row as a tap would.
     void selectRow(const IndexPath &indexPath);
 
@@ -101,4 +107,5 @@ private:
     ReusableCells<TableViewCell> m_reusable;
     QList<QPointer<TableViewCell>> m_cells;
     QList<int> m_counts;
+    QHash<int, QPointer<TableViewCell>> m_headers;
 };
