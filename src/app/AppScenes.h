@@ -5,6 +5,6 @@
 void registerAppScenes();
 
 // Registers the scenes of every order section above the app (orders, textile, …). Defined
-// by the program itself, which links those sections; a test registers the sections it
-// links through their own registrars.
+// in the library velmo_section_scenes (src/CMakeLists.txt), which links those sections; the
+// program and the tests that need every scene link it.
 void registerSectionScenes();

@@ -7,6 +7,7 @@
 #include "app/launch/AppDelegate.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchViewController.h"
+#include "app/launch/Translations.h"
 #include "app/launch/UrlSchemeServer.h"
 #include "brochure/flow/BrochureFlowScenes.h"
 #include "platform/background/BackgroundTaskScheduler.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
         return 2;
     }
     LaunchOptions::setCurrent(*options);
+    installSpanishTranslations(app);
 
     UrlSchemeServer instance;
     if (!instance.listen()) {
@@ -69,7 +71,8 @@ int main(int argc, char **argv)
     AppDelegate delegate;
     auto *window = new AppWindow;
     window->setWindowTitle(QStringLiteral("Velmo Pedidos"));
-    window->resize(AppWindow::defaultSize);
+    // A tablet's screen: the window keeps its size whatever a screen asks for.
+    window->setFixedSize(AppWindow::defaultSize);
     // The initial scene, shown until the first-screen choice swaps it.
     window->setRootViewController(new LaunchViewController);
     delegate.setWindow(window);

@@ -16,3 +16,5 @@ add_dependencies(tst_launch_backofficelogin velmo-backoffice)
 target_compile_definitions(tst_launch_backofficelogin PRIVATE
     VELMO_BACKOFFICE_BINARY="$<TARGET_FILE:velmo-backoffice>"
     VELMO_BACKOFFICE_DATA="${PROJECT_SOURCE_DIR}/tools/backoffice/data")
+# Qt's own texts in Spanish (needs Debian's qt6-translations-l10n, which scripts/setup installs).
+velmo_add_test(tst_launch_translations SOURCES launch/tst_translations.cpp LIBS velmo_app TIMEOUT 30)

@@ -9,11 +9,12 @@
 // link carries, logs in; anything else is refused with 403 and a Spanish "msg", as the
 // real server refuses wrong credentials.
 
+#include "DemoAssets.h"
 #include "core/NetworkConfiguration.h"
 #include "support/BackofficePeer.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +51,11 @@ bool credentialsAccepted(const QString &usersFile, const RecordedRequest &reques
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The demo pictures are drawn with text on them, which needs a GUI application;
+    // nothing is shown, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sample back office for Velmo Pedidos"));
     parser.addHelpOption();
@@ -74,6 +79,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir data(parser.value(dataOption));
+    const QDir assets(QStringLiteral(VELMO_BACKOFFICE_ASSETS));
     const QString usersFile = parser.value(usersOption);
 
     // Path of each endpoint (what follows the base address) to the file answering it.
@@ -92,8 +98,18 @@ int main(int argc, char **argv)
 
     BackofficePeer peer;
     const QString loginPath = base.path() + configuration.urls.loginURL;
-    peer.setFallback([files, data, loginPath, usersFile](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+    const QString customersPath = base.path() + configuration.urls.getCustomerDataFromOrvoCodeURL;
+    peer.setFallback([files, data, assets, loginPath, customersPath,
+                      usersFile](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         QString path = request.path;
+        if (std::optional<ScriptedAnswer> file = DemoAssets::fileAnswer(assets, request)) {
+            qInfo().noquote() << request.method << request.path << "->" << file->contentType;
+            return file;
+        }
+        if (path == customersPath) {
+            qInfo().noquote() << request.method << request.path << "-> sample customers";
+            return ScriptedAnswer::json(200, DemoAssets::customerSearchAnswer(assets, request));
+        }
         if (path == loginPath && !credentialsAccepted(usersFile, request)) {
             qInfo().noquote() << request.method << request.path << "-> 403 (credentials refused)";
             return ScriptedAnswer::json(403, "{\"msg\":\"Usuario o contraseña incorrectos.\"}");

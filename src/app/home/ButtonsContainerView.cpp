@@ -95,7 +95,6 @@ void ButtonsContainerView::layoutSubviews()
     m_rowSizes.clear();
 
     columns = columnsFor(total, isLandscape());
-    qInfo().noquote() << QStringLiteral("columns ") + QString::number(columns);
     rows = (total + columns - 1) / columns;
     const int width = qMax(1, int(std::floor(buttonWidth())));
     for (int r = 0; r < rows; ++r) {

@@ -8,6 +8,8 @@
 #include "app/home/NotificationsView.h"
 #include "app/home/ProgressView.h"
 #include "app/home/WelcomeButton.h"
+#include "app/shared/SuggestonMailboxViewController.h"
+#include "app/shared/TutorialesController.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
@@ -37,6 +39,18 @@ WelcomeViewController::WelcomeViewController(QWidget *parent)
                       route.sceneIdentifier);
     registerSegue(QStringLiteral("showProfileSegue"), SegueKind::Present, HomeShell::mainStoryboard,
                   HomeShell::profileIdentifier);
+    // The manuals close by putting the main screen back; the mailbox comes back here after
+    // a send, or through its own close button.
+    registerSegue(QStringLiteral("showManualsSegue"), SegueKind::Present, [] {
+        ViewController *manuals =
+            Storyboard(HomeShell::mainStoryboard).instantiateViewController(TutorialesController::storyboardIdentifier());
+        if (manuals)
+            manuals->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        return manuals;
+    });
+    registerSegue(QStringLiteral("showSuggestionMailboxSegue"), SegueKind::Present, HomeShell::mainStoryboard,
+                  SuggestonMailboxViewController::storyboardIdentifier());
+    registerUnwindAction(SuggestonMailboxViewController::sentSegueIdentifier, {});
 }
 
 WelcomeViewController::~WelcomeViewController()
@@ -65,9 +79,13 @@ void WelcomeViewController::buildView()
     notificationsButton = makeButton(QStringLiteral("notificationsButton"), QStringLiteral("Notificaciones"));
     profileButton = makeButton(QStringLiteral("profileButton"), QStringLiteral("Perfil"));
     logoutButton = makeButton(QStringLiteral("logoutButton"), QStringLiteral("Cerrar sesión"));
+    manualsButton = makeButton(QStringLiteral("manualsButton"), QStringLiteral("Manuales"));
+    suggestionsButton = makeButton(QStringLiteral("suggestionsButton"), QStringLiteral("Buzón de sugerencias"));
     bar->addWidget(loginImage);
     bar->addWidget(versionLabel, 0, Qt::AlignBottom);
     bar->addStretch(1);
+    bar->addWidget(manualsButton);
+    bar->addWidget(suggestionsButton);
     bar->addWidget(updateButton);
     bar->addWidget(notificationsButton);
     bar->addWidget(profileButton);
@@ -111,6 +129,10 @@ void WelcomeViewController::buildView()
     connect(logoutButton, &QToolButton::clicked, this, [this] { logout(); });
     connect(profileButton, &QToolButton::clicked, this,
             [this] { performSegue(QStringLiteral("showProfileSegue"), profileButton); });
+    connect(manualsButton, &QToolButton::clicked, this,
+            [this] { performSegue(QStringLiteral("showManualsSegue"), manualsButton); });
+    connect(suggestionsButton, &QToolButton::clicked, this,
+            [this] { performSegue(QStringLiteral("showSuggestionMailboxSegue"), suggestionsButton); });
     connect(notificationsButton, &QToolButton::clicked, this, [this] {
         if (numberOfNotifications() > 0)
             notificationsView->setPanelHidden(false);

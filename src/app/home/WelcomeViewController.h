@@ -59,6 +59,9 @@ public:
     QPointer<QToolButton> profileButton;
     QPointer<QToolButton> notificationsButton;
     QPointer<QToolButton> logoutButton;
+    // The manuals and the suggestion mailbox, which no section leads to.
+    QPointer<QToolButton> manualsButton;
+    QPointer<QToolButton> suggestionsButton;
 
     // --- upload of pending orders ---
     std::shared_ptr<DispatchGroup> uploadDispatchGroup;

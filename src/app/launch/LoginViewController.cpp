@@ -283,13 +283,15 @@ void LoginViewController::storeRememberedCredentials()
     const QString email = emailTextField->text();
     const QString password = passwordTextField->text();
     const AuthCredentials credentials{password, NetworkManager::shared().accessToken()};
-    if (retrievedCredentials) {
-        if (retrievedCredentials->account == email && retrievedCredentials->credentials.password == password)
-            return;
-        AuthManager::shared().updateCredentials(email, credentials);
+    if (retrievedCredentials && retrievedCredentials->account == email
+        && retrievedCredentials->credentials.password == password)
         return;
-    }
-    AuthManager::shared().saveCredentials(email, credentials);
+    const bool stored = retrievedCredentials ? AuthManager::shared().updateCredentials(email, credentials)
+                                             : AuthManager::shared().saveCredentials(email, credentials);
+    // A locked or missing password store (its unlock refused) keeps nothing: say so,
+    // rather than let the person expect to be logged in again at the next start.
+    if (!stored)
+        AlertPresenter::shared().showAlert(this, rememberFailedTitle, rememberFailedText, QStringLiteral("Aceptar"));
 }
 
 void LoginViewController::rememberPasswordSwitchValueChangedAction(bool on)

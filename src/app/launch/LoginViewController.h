@@ -31,6 +31,11 @@ public:
     static inline const QString homeSceneIdentifier = QStringLiteral("WelcomeViewController");
     // The unwind segue that brings a screen above back to this one (the logout).
     static inline const QString unwindSegue = QStringLiteral("unwindToLoginView");
+    // When "Recordar contraseña" could not be honoured (the password store refused).
+    static inline const QString rememberFailedTitle = QStringLiteral("Contraseña no recordada");
+    static inline const QString rememberFailedText =
+        QStringLiteral("No se ha podido guardar la contraseña: el almacén de contraseñas del sistema está bloqueado "
+                       "o no responde. La próxima vez tendrá que escribirla de nuevo.");
     // What a stand-in home screen offers in place of WelcomeViewController's member.
     static constexpr const char *downloadApplicationInformationProperty = "downloadApplicationInformation";
 

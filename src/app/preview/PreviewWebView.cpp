@@ -1,6 +1,7 @@
 #include "app/preview/PreviewWebView.h"
 
 #include "platform/http/HttpSession.h"
+#include "platform/ui/AlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPointer>
 #include <QStackedLayout>
 
 PreviewWebView::PreviewWebView(QWidget *parent)
@@ -141,9 +143,22 @@ void PreviewWebView::finishWithWebPage()
 {
     // No browser engine in the app: the page goes to the system's browser, once per load.
     UrlOpener &opener = m_opener ? *m_opener : UrlOpener::shared();
-    openWebLink(opener, m_url);
-    m_message->setText(QStringLiteral("La página se ha abierto en el navegador."));
+    m_message->clear();
     m_pages->setCurrentWidget(m_message);
+    // Say it was opened only when the desktop took the link.
+    QPointer<PreviewWebView> self(this);
+    openWebLink(opener, m_url, [self](bool opened) {
+        if (!self)
+            return;
+        if (opened) {
+            self->m_message->setText(QStringLiteral("La página se ha abierto en el navegador."));
+            return;
+        }
+        self->m_message->setText(QStringLiteral("No se ha podido abrir la página."));
+        AlertPresenter::shared().showAlert(self, QStringLiteral("Atención"),
+                                           QStringLiteral("No se ha podido abrir la página en el navegador."),
+                                           QStringLiteral("Aceptar"));
+    });
     m_content = Content::externalPage;
     emit loadFinished(true);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,10 +22,18 @@ SuggestonMailboxViewController::SuggestonMailboxViewController(QWidget *parent) 
     SharedStyle::applyDarkScreen(this);
     auto *content = new QWidget(this);
     auto *page = new QVBoxLayout(content);
+    auto *top = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Buzón de sugerencias"), content);
     title->setObjectName(QStringLiteral("titleLabel"));
     title->setAlignment(Qt::AlignCenter);
-    page->addWidget(title);
+    // The way back without sending.
+    closeButton = new QPushButton(QStringLiteral("Cerrar"), content);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setFlat(true);
+    top->addSpacing(closeButton->sizeHint().width());
+    top->addWidget(title, 1);
+    top->addWidget(closeButton);
+    page->addLayout(top);
     categoryPickerView = new PickerView(content);
     categoryPickerView->setObjectName(QStringLiteral("categoryPickerView"));
     categoryPickerView->setMinimumHeight(120);
@@ -37,6 +46,7 @@ SuggestonMailboxViewController::SuggestonMailboxViewController(QWidget *parent) 
     page->addWidget(sendButton, 0, Qt::AlignHCenter);
     veloView = VeilView::install(this, content);
     connect(sendButton, &QPushButton::clicked, this, [this] { sendSuggestionAction(sendButton); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { dismiss(); });
 }
 
 AlertPresenter &SuggestonMailboxViewController::alerts() const

@@ -35,6 +35,7 @@ public:
     QPointer<PickerView> categoryPickerView;
     QPointer<RoundedUITextView> commentText;
     QPointer<QPushButton> sendButton;
+    QPointer<QPushButton> closeButton;
     std::optional<QList<SuggestionCategory>> suggestionCategories;
 
     // Where the screen shows its alerts (the shared presenter when null).

@@ -1,5 +1,7 @@
 #include "app/shared/TutorialesController.h"
 
+#include "app/launch/AppDelegate.h"
+
 #include "app/shared/RemoteImages.h"
 #include "app/shared/SharedStyle.h"
 #include "app/preview/WebPreviewViewController.h"
@@ -137,6 +139,8 @@ void TutorialesController::closeSceneAction()
 {
     if (showMainScreen())
         showMainScreen()();
+    else if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->showScreen(AppDelegate::RootScreen::mainNavigation);
     else
         qInfo().noquote() << "No main screen to go back to";
 }

@@ -29,6 +29,9 @@ AppWindow::AppWindow(QWidget *parent)
 {
     m_layers->setStackingMode(QStackedLayout::StackAll);
     m_layers->setContentsMargins(0, 0, 0, 0);
+    // A screen with a large minimum size must fit the window (scrolling or wrapping), never
+    // grow it: on a screen as wide as the window its buttons would end up off-screen.
+    m_layers->setSizeConstraint(QLayout::SetNoConstraint);
     resize(defaultSize);
 }
 
@@ -69,6 +72,7 @@ void AppWindow::setRootViewController(ViewController *root)
     m_root = root;
     if (m_presentations.isEmpty() && root)
         m_layers->setCurrentWidget(root);
+    raiseOpenAlerts();
     if (live) {
         if (old)
             old->endAppearanceTransition();
@@ -87,6 +91,8 @@ void AppWindow::addPresentationLayer(ViewController *screen)
     QWidget *host = nullptr;
     if (screen->modalPresentationStyle() == ModalPresentationStyle::FullScreen) {
         host = new QWidget(this);
+        // A full-screen screen hides what it covers, also where it draws nothing itself.
+        host->setAutoFillBackground(true);
         auto *layout = new QGridLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(screen, 0, 0);
@@ -107,6 +113,7 @@ void AppWindow::addPresentationLayer(ViewController *screen)
     m_layers->addWidget(host);
     m_layers->setCurrentWidget(host);
     m_presentations.append(Layer{host, screen});
+    raiseOpenAlerts();
 }
 
 void AppWindow::removePresentationLayer(ViewController *screen)
@@ -128,6 +135,15 @@ void AppWindow::removePresentationLayer(ViewController *screen)
         m_layers->setCurrentWidget(m_presentations.last().host);
     else if (m_root)
         m_layers->setCurrentWidget(m_root);
+}
+
+void AppWindow::raiseOpenAlerts()
+{
+    // An alert still open stays above whatever was shown after it.
+    for (QWidget *alert : findChildren<QWidget *>(QStringLiteral("alertDialog"), Qt::FindDirectChildrenOnly)) {
+        if (alert->isVisible())
+            alert->raise();
+    }
 }
 
 QList<ViewController *> AppWindow::visibleScreens() const

@@ -9,8 +9,8 @@
 
 class QStackedLayout;
 
-// The app's one window: tablet-shaped (1024×768 landscape unless told otherwise,
-// resizable), holding the root screen and, above it, one layer per presented screen.
+// The app's one window: tablet-shaped (1024×768 landscape unless told otherwise;
+// screens never grow it), holding the root screen and, above it, one layer per presented screen.
 // The root appears when the window is shown and disappears when it is hidden.
 class AppWindow : public QWidget {
     Q_OBJECT
@@ -41,6 +41,7 @@ private:
 
     void addPresentationLayer(ViewController *screen);
     void removePresentationLayer(ViewController *screen);
+    void raiseOpenAlerts();
     // The screens a person can see now: the top layers down to the first full-screen
     // one, and the root when nothing full-screen covers it.
     QList<ViewController *> visibleScreens() const;

@@ -2,8 +2,12 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,15 +17,39 @@ public:
     AlertDialog(QWidget *parent, Alert alert)
         : QDialog(parent ? parent->window() : nullptr)
         , m_alert(std::move(alert))
+        , m_host(parent ? parent->window() : nullptr)
     {
         setObjectName(QStringLiteral("alertDialog"));
         setAttribute(Qt::WA_DeleteOnClose);
-        setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
         setWindowTitle(m_alert.title.value_or(QString()));
 
-        auto *layout = new QVBoxLayout(this);
+        QWidget *panel = this;
+        if (m_host) {
+            // A sheet inside the app's window rather than a window of its own: a separate
+            // dialog window can end up behind the app's, which then looks frozen.
+            setWindowFlags(Qt::Widget);
+            setGeometry(m_host->rect());
+            m_host->installEventFilter(this);
+            auto *backdrop = new QVBoxLayout(this);
+            backdrop->setContentsMargins(24, 24, 24, 24);
+            panel = new QFrame(this);
+            panel->setObjectName(QStringLiteral("alertPanel"));
+            panel->setStyleSheet(QStringLiteral("#alertPanel { background: white; border-radius: 14px; }"));
+            panel->setMinimumWidth(300);
+            panel->setMaximumWidth(qMax(300, m_host->width() * 2 / 3));
+            panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+            backdrop->addStretch();
+            backdrop->addWidget(panel, 0, Qt::AlignHCenter);
+            backdrop->addStretch();
+        } else {
+            setWindowModality(Qt::ApplicationModal);
+        }
+
+        auto *layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(20, 18, 20, 14);
+        layout->setSpacing(10);
         if (m_alert.title) {
-            auto *title = new QLabel(*m_alert.title, this);
+            auto *title = new QLabel(*m_alert.title, panel);
             title->setObjectName(QStringLiteral("alertTitle"));
             title->setAlignment(Qt::AlignCenter);
             title->setWordWrap(true);
@@ -31,21 +59,74 @@ public:
             layout->addWidget(title);
         }
         if (m_alert.message) {
-            auto *message = new QLabel(*m_alert.message, this);
+            auto *message = new QLabel(*m_alert.message, panel);
             message->setObjectName(QStringLiteral("alertMessage"));
             message->setAlignment(Qt::AlignCenter);
             message->setWordWrap(true);
             layout->addWidget(message);
         }
         for (int i = 0; i < m_alert.textFields.size(); ++i)
-            layout->addWidget(makeField(i));
+            layout->addWidget(makeField(i, panel));
 
         // Two buttons of an alert sit side by side; more, or any action sheet, stack.
         const bool sideBySide = m_alert.style == Alert::Style::Alert && m_alert.actions.size() <= 2;
         auto *buttons = new QBoxLayout(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
         for (int i = 0; i < m_alert.actions.size(); ++i)
-            buttons->addWidget(makeButton(i));
+            buttons->addWidget(makeButton(i, panel));
         layout->addLayout(buttons);
+    }
+
+    // The button that Return presses: the first plain one (in "Guardar como" that is
+    // "Guardar"), else the cancel button, so a question answered by Return never takes
+    // the destructive choice.
+    QPushButton *preferredButton() const
+    {
+        int preferred = -1;
+        for (int i = 0; i < m_alert.actions.size() && preferred < 0; ++i) {
+            if (m_alert.actions.at(i).style == AlertActionStyle::Default)
+                preferred = i;
+        }
+        for (int i = 0; i < m_alert.actions.size() && preferred < 0; ++i) {
+            if (m_alert.actions.at(i).style == AlertActionStyle::Cancel)
+                preferred = i;
+        }
+        if (preferred < 0 && !m_alert.actions.isEmpty())
+            preferred = 0;
+        return preferred < 0 ? nullptr : findChild<QPushButton *>(QStringLiteral("alertButton%1").arg(preferred));
+    }
+
+    void showSheet()
+    {
+        if (QPushButton *preferred = preferredButton())
+            preferred->setDefault(true);
+        if (m_host)
+            raise();
+        open();
+        if (!m_fields.isEmpty())
+            m_fields.first()->setFocus();
+        else if (QPushButton *preferred = preferredButton())
+            preferred->setFocus();
+        else
+            setFocus();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_host && event->type() == QEvent::Resize)
+            setGeometry(m_host->rect());
+        return QDialog::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!m_host) {
+            QDialog::paintEvent(event);
+            return;
+        }
+        // The window behind stays visible, dimmed, as under a sheet.
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 110));
     }
 
     void reject() override
@@ -59,10 +140,10 @@ public:
     }
 
 private:
-    QLineEdit *makeField(int index)
+    QLineEdit *makeField(int index, QWidget *panel)
     {
         const AlertTextField &config = m_alert.textFields.at(index);
-        auto *field = new QLineEdit(this);
+        auto *field = new QLineEdit(panel);
         field->setObjectName(QStringLiteral("alertTextField%1").arg(index));
         field->setPlaceholderText(config.placeholder);
         field->setText(config.text);
@@ -91,10 +172,10 @@ private:
         return field;
     }
 
-    QPushButton *makeButton(int index)
+    QPushButton *makeButton(int index, QWidget *panel)
     {
         const AlertAction &action = m_alert.actions.at(index);
-        auto *button = new QPushButton(action.title, this);
+        auto *button = new QPushButton(action.title, panel);
         button->setObjectName(QStringLiteral("alertButton%1").arg(index));
         button->setAutoDefault(false);
         if (action.style == AlertActionStyle::Destructive)
@@ -127,6 +208,7 @@ private:
     }
 
     Alert m_alert;
+    QPointer<QWidget> m_host;
     QList<QLineEdit *> m_fields;
     bool m_tapped = false;
 };
@@ -135,7 +217,5 @@ private:
 void WidgetAlertPresenter::present(QWidget *screen, const Alert &alert)
 {
     auto *dialog = new AlertDialog(screen, alert);
-    dialog->open();
-    if (!alert.textFields.isEmpty())
-        dialog->findChild<QLineEdit *>(QStringLiteral("alertTextField0"))->setFocus();
+    dialog->showSheet();
 }

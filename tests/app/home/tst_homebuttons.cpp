@@ -15,6 +15,11 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include "app/launch/AppDelegate.h"
+#include "app/shared/SuggestonMailboxViewController.h"
+#include "app/shared/TutorialesController.h"
+#include "app/shared/PickerView.h"
+
 #include <QTest>
 #include <QToolButton>
 
@@ -35,6 +40,8 @@ LoginResult everySection()
 }
 }
 
+void registerSharedScenes();
+
 class TestHomeButtons : public QObject {
     Q_OBJECT
 
@@ -54,6 +61,8 @@ private slots:
     void headerShowsVersionAndLogo_data();
     void headerShowsVersionAndLogo();
     void profileButtonPresentsTheProfile();
+    void manualsOpenFromTheBarAndCloseToTheHomeScreen();
+    void mailboxOpensFromTheBarAndComesBack();
 
 private:
     WelcomeViewController *openHome();
@@ -327,6 +336,54 @@ void TestHomeButtons::profileButtonPresentsTheProfile()
     home->profileButton->click();
     QVERIFY(home->presentedViewController());
     QCOMPARE(home->presentedViewController()->objectName(), QStringLiteral("ProfileInformationViewController"));
+}
+
+void TestHomeButtons::manualsOpenFromTheBarAndCloseToTheHomeScreen()
+{
+    registerSharedScenes();
+    m_fixture.connected = false;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    AppDelegate delegate;
+    delegate.setWindow(m_window.release());
+    home->manualsButton->click();
+    auto *manuals = qobject_cast<TutorialesController *>(home->presentedViewController());
+    QVERIFY(manuals);
+    manuals->closeSceneAction();
+    // The main screen again, with the home screen on top.
+    QTRY_VERIFY_WITH_TIMEOUT(delegate.window() && delegate.window()->rootViewController(), 2000);
+    auto *navigation = qobject_cast<NavigationController *>(delegate.window()->rootViewController());
+    QVERIFY(navigation);
+    QVERIFY(qobject_cast<WelcomeViewController *>(navigation->rootViewController()));
+    QVERIFY(!navigation->rootViewController()->presentedViewController());
+    delegate.setWindow(nullptr); // the delegate owns the window it shows
+}
+
+void TestHomeButtons::mailboxOpensFromTheBarAndComesBack()
+{
+    registerSharedScenes();
+    m_fixture.peer->script(HomeTestFixture::endpointPath(QStringLiteral("suggestionMailboxAdd")),
+                           ScriptedAnswer::json(200, "{\"msg\":\"Gracias por tu sugerencia.\"}"));
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    home->suggestionsButton->click();
+    auto *mailbox = qobject_cast<SuggestonMailboxViewController *>(home->presentedViewController());
+    QVERIFY(mailbox);
+    mailbox->closeButton->click();
+    QVERIFY(!home->presentedViewController());
+
+    home->suggestionsButton->click();
+    mailbox = qobject_cast<SuggestonMailboxViewController *>(home->presentedViewController());
+    QVERIFY(mailbox);
+    mailbox->suggestionCategories = QList<SuggestionCategory>{SuggestionCategory{}};
+    mailbox->categoryPickerView->reloadAllComponents();
+    mailbox->categoryPickerView->selectRow(0, 0);
+    mailbox->commentText->setPlainText(QStringLiteral("Más carteles"));
+    mailbox->sendButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->count() > 0, 5000);
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Gracias por tu sugerencia."));
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Continuar")));
+    QVERIFY(!home->presentedViewController());
 }
 
 QTEST_MAIN(TestHomeButtons)

@@ -12,6 +12,7 @@
 #include "core/NetworkManager.h"
 #include "core/NetworkResponses.h"
 #include "platform/foundation/StoredSettings.h"
+#include "platform/keychain/InMemoryKeychain.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -38,6 +39,7 @@ private slots:
 
     void formLoginStoresWhatTheSwitchSays_data();
     void formLoginStoresWhatTheSwitchSays();
+    void refusedPasswordStoreIsReported();
     void failedLoginShowsTheServersReason_data();
     void failedLoginShowsTheServersReason();
     void withoutNetworkNothingIsSent();
@@ -166,6 +168,24 @@ void TestLogin::formLoginStoresWhatTheSwitchSays()
         QCOMPARE(item->credentials.token, itemToken);
     }
     QTRY_VERIFY_WITH_TIMEOUT(login()->loginButton->isEnabled(), 2000); // enabled again once it disappeared
+}
+
+void TestLogin::refusedPasswordStoreIsReported()
+{
+    // What a locked store whose unlock the person refused answers: a failure.
+    auto store = std::make_shared<InMemoryKeychain>();
+    store->failWith(KeychainStatus::failed);
+    AuthManager::installShared(std::make_unique<AuthManager>(store, [] { return QStringLiteral("velmo-test"); }));
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    showLogin();
+    login()->rememberPasswordSwitch->setChecked(true);
+    typeAndLogin(ana, QStringLiteral("nueva"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->count() > 0, 5000);
+    QCOMPARE(m_fixture.alerts->last().title(), LoginViewController::rememberFailedTitle);
+    QCOMPARE(m_fixture.alerts->last().message(), LoginViewController::rememberFailedText);
+    // The login itself goes on.
+    auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+    QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);
 }
 
 void TestLogin::failedLoginShowsTheServersReason_data()

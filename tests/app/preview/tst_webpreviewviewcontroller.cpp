@@ -1,6 +1,7 @@
 #include "app/preview/PreviewWebView.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
 #include "support/BackofficePeer.h"
 
@@ -9,6 +10,7 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTest>
 
 void registerPreviewScenes();
@@ -129,6 +131,38 @@ private slots:
         QCOMPARE(opener->opened, toBrowser ? QList<QUrl>{url} : QList<QUrl>{});
         // Whatever came, the scene stays open until the user closes it.
         QCOMPARE(host->presentedViewController(), preview.data());
+    }
+
+    void webPageTheDesktopRefusesIsReported_data()
+    {
+        QTest::addColumn<bool>("desktopOpens");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("alerts");
+        QTest::newRow("opened") << true << QStringLiteral("La página se ha abierto en el navegador.") << 0;
+        QTest::newRow("refused") << false << QStringLiteral("No se ha podido abrir la página.") << 1;
+    }
+    void webPageTheDesktopRefusesIsReported()
+    {
+        QFETCH(bool, desktopOpens);
+        QFETCH(QString, message);
+        QFETCH(int, alerts);
+        auto recorder = std::make_shared<RecordingAlertPresenter>();
+        AlertPresenter::setShared(recorder);
+        opener->answer = desktopOpens;
+        peer->script("/web/page", answer("<html><body>Hola</body></html>", "text/html"));
+        auto preview = present(peer->url(QStringLiteral("/web/page")));
+        QSignalSpy finished(preview->webView(), &PreviewWebView::loadFinished);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(preview->findChild<QLabel *>() != nullptr);
+        bool shown = false;
+        for (QLabel *label : preview->findChildren<QLabel *>())
+            shown = shown || label->text() == message;
+        QVERIFY(shown);
+        QCOMPARE(recorder->alerts().size(), alerts);
+        if (alerts)
+            QCOMPARE(recorder->last().alert.message.value_or(QString()),
+                     QStringLiteral("No se ha podido abrir la página en el navegador."));
+        AlertPresenter::setShared(nullptr);
     }
 
     void slowServerRunsOutOfTimeAndTheSceneStays()

@@ -3,6 +3,7 @@
 #include "platform/ui/ViewTags.h"
 #include "platform/ui/WidgetAlertPresenter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -265,6 +266,72 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("alertMessage")->text(), QStringLiteral("No hay conexión a internet."));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QCOMPARE(cancelled, 1);
+    }
+
+    void realAlertIsASheetInsideTheScreensWindow()
+    {
+        // A screen embedded deep in the window: the sheet belongs to the window itself.
+        auto *inner = new QWidget(screen.get());
+        auto *embedded = new QWidget(inner);
+        inner->show();
+        embedded->show();
+        WidgetAlertPresenter real;
+        Alerts::showAlertWithCancel(real, embedded, "Error", "No hay conexión a internet.", "Aceptar", [] {});
+        QDialog *sheet = screen->findChild<QDialog *>("alertDialog");
+        QVERIFY(sheet);
+        QVERIFY(!sheet->isWindow());
+        QCOMPARE(sheet->parentWidget(), screen.get());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 2000);
+        QCOMPARE(sheet->geometry(), screen->rect());
+        // It follows the window and stays above what the window shows.
+        screen->resize(500, 350);
+        QCOMPARE(sheet->geometry(), screen->rect());
+        QCOMPARE(screen->childAt(250, 175) == sheet || sheet->isAncestorOf(screen->childAt(250, 175)), true);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->findChild<QDialog *>("alertDialog"), 2000);
+    }
+
+    void returnPressesThePreferredButton_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("save as: save, not cancel") << "text" << "Guardar";
+        QTest::newRow("yes/no question: the safe no") << "question" << "No";
+        QTest::newRow("retry offer: try again") << "retry" << "Intentar de nuevo";
+        QTest::newRow("one button") << "notice" << "Aceptar";
+    }
+    void returnPressesThePreferredButton()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, pressed);
+        WidgetAlertPresenter real;
+        QString tapped;
+        if (kind == "text")
+            Alerts::showTextInputAlert(real, screen.get(), QStringLiteral("Guardar como"), QStringLiteral("Nombre:"),
+                                       "Guardar", [&](const QString &) { tapped = "Guardar"; }, "Cancelar",
+                                       [&](const AlertResponse &) { tapped = "Cancelar"; });
+        else if (kind == "question")
+            Alerts::showAlertWithOtherButton(real, screen.get(), "", "¿Desea borrar el ítem?", "No", "Sí",
+                                             [&] { tapped = "Sí"; });
+        else if (kind == "retry")
+            Alerts::showConfirmationAlert(real, screen.get(), "Error en la carga de datos", "", "Intentar de nuevo",
+                                          "Trabajar en local", [&](const AlertResponse &) { tapped = "Intentar de nuevo"; },
+                                          [&](const AlertResponse &) { tapped = "Trabajar en local"; });
+        else
+            Alerts::showAlertWithCancel(real, screen.get(), "Error", "Sin conexión", "Aceptar", [&] { tapped = "Aceptar"; });
+        QDialog *sheet = screen->findChild<QDialog *>("alertDialog");
+        QVERIFY(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 2000);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && sheet->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Return);
+        if (kind == "question")
+            QCOMPARE(tapped, QString()); // "No" only closes
+        else
+            QCOMPARE(tapped, pressed);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->findChild<QDialog *>("alertDialog"), 2000);
     }
 
     void sharedPresenterCanBeReplaced()

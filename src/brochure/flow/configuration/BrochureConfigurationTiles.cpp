@@ -9,7 +9,9 @@
 #include "platform/ui/AlertPresenter.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +219,8 @@ void BrochureConfigurationViewController::searchLogoInGallery()
         m_imagePicker->setOption(QFileDialog::DontUseNativeDialog);
         m_imagePicker->setFileMode(QFileDialog::ExistingFile);
         m_imagePicker->setAcceptMode(QFileDialog::AcceptOpen);
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        m_imagePicker->setDirectory(QDir(pictures).exists() ? pictures : QDir::homePath());
         QStringList patterns;
         for (const QByteArray &format : QImageReader::supportedImageFormats())
             patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
@@ -237,10 +241,11 @@ void BrochureConfigurationViewController::imagePickerDidFinishPicking(const QIma
         m_imagePicker->hide();
     if (picture.isNull())
         return;
-    const auto current = order();
-    if (current && current->customerInformation)
-        current->customerInformation->imageLogo = customerLogoText(picture);
-    // The picker covered the form: the form shows the order again, as when it reappears.
+    // What was typed lives only in the form until the form is left: store it with the
+    // new logo first, or showing the order again would bring back the fields as they
+    // were (on a new order: empty, and without the logo).
+    setLogoPicture(picture);
+    saveSelectionsToOrder();
     restoreSelectionsFromOrder();
     settleDependentViews();
 }

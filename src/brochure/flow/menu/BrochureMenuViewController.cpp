@@ -1,4 +1,5 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
+#include "brochure/flow/menu/WrappingRowLayout.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppNotifications.h"
@@ -44,6 +45,8 @@ const Brochures::Type::Parameters *openBrochureParameters(std::optional<Brochure
 BrochureMenuViewController::BrochureMenuViewController(QWidget *parent) : BaseViewController(parent)
 {
     setObjectName(QStringLiteral("BrochureMenuViewController"));
+    // The order's working area: it takes the whole window rather than a sheet over home.
+    setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     buildView();
 }
 
@@ -55,8 +58,12 @@ BrochureMenuViewController::~BrochureMenuViewController()
 void BrochureMenuViewController::buildView()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    layout->addLayout(bar);
+    // Many sections for a tablet's width: the bar wraps onto a second row.
+    auto *barHost = new QWidget(this);
+    barHost->setObjectName(QStringLiteral("sectionBar"));
+    barHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    auto *bar = new WrappingRowLayout(barHost);
+    layout->addWidget(barHost);
 
     const QStringList captions{QStringLiteral("Borrar"),       QStringLiteral("Configuración"),
                                QStringLiteral("Marcas"),       QStringLiteral("Precios"),

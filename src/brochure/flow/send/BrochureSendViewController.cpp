@@ -211,8 +211,13 @@ void BrochureSendViewController::buildView()
     panelInfoOrderView->hide();
     layout->addWidget(panelInfoOrderView);
 
+    auto *supportLabel = new QLabel(QStringLiteral("Comentario para el equipo de soporte"), this);
+    supportLabel->setObjectName(QStringLiteral("freeTextForSupportLabel"));
+    layout->addWidget(supportLabel);
     freeTextForSupport = new QTextEdit(this);
     freeTextForSupport->setObjectName(QStringLiteral("freeTextForSupport"));
+    freeTextForSupport->setPlaceholderText(QStringLiteral("Indicaciones sobre el logotipo o el pedido"));
+    supportLabel->setBuddy(freeTextForSupport);
     freeTextForSupport->setMaximumHeight(160);
     layout->addWidget(freeTextForSupport);
     layout->addStretch(1);

@@ -26,7 +26,13 @@ void setLabelMarked(QLabel *label, bool marked)
         return;
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, marked ? markedColour() : unmarkedColour());
+    // White and green captions need a dark ground to be read on the form's light one.
+    palette.setColor(QPalette::Window, QColor(0x3a, 0x3a, 0x3a));
     label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setAlignment(Qt::AlignCenter);
+    if (label->margin() < 3)
+        label->setMargin(3);
 }
 
 QColor labelColour(const QLabel *label)

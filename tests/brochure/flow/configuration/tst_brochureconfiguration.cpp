@@ -512,6 +512,36 @@ private slots:
         QCOMPARE(screen->attachLogoLabel->text(), QStringLiteral("Añadir logotipo"));
     }
 
+    void logoPickedOnANewOrderKeepsWhatWasTyped()
+    {
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        order->customerInformation = std::nullopt;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("logo.png"));
+        QVERIFY(sampleLogo().save(path));
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
+        auto screen = makeScreen();
+        QTest::keyClicks(screen->orvoTextField, "ORV-10001");
+        QTest::keyClicks(screen->establishmentNameTextField, "Bar Sol");
+        QTest::keyClicks(screen->contactNameTextField, "Lucia Romero");
+
+        screen->searchLogoInGallery();
+        QFileDialog *picker = screen->imagePicker();
+        QVERIFY(picker);
+        QCOMPARE(QDir(picker->directory()).absolutePath(),
+                 QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).absolutePath());
+        picker->selectFile(path);
+        QVERIFY(QMetaObject::invokeMethod(picker, "accept", Qt::DirectConnection));
+
+        QCOMPARE(screen->orvoTextField->text(), QStringLiteral("ORV-10001"));
+        QCOMPARE(screen->establishmentNameTextField->text(), QStringLiteral("Bar Sol"));
+        QCOMPARE(screen->contactNameTextField->text(), QStringLiteral("Lucia Romero"));
+        QVERIFY(order->customerInformation);
+        QVERIFY(order->customerInformation->imageLogo.value_or(QString()).startsWith(QStringLiteral("data:image/png;base64,")));
+        QVERIFY(!screen->imageLogo->isHidden());
+        QVERIFY(!screen->removeImageLogoButton->isHidden());
+    }
+
     void brokenLogoTextShowsNoPicture()
     {
         fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;

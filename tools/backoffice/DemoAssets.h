@@ -1,0 +1,25 @@
+#pragma once
+
+// What the sample back office serves beside the endpoint answers, so that a demo shows
+// something on every screen: a picture for every image address of the sample catalogue
+// (drawn on request, with the picture's name on it), the typography files, a small PDF
+// for every document and preview address, a plain page for every web address, and a
+// customer search over a few sample customers.
+
+#include "support/BackofficePeer.h"
+
+#include <QDir>
+
+#include <optional>
+
+namespace DemoAssets {
+// The answer for `request` when its path is one of the demo's file addresses
+// ("/images/…", "/fonts/…", "/docs/…", "/videos/…", "/web/…"); nothing otherwise.
+// `assets` is the folder holding the shipped files (fonts, customers.json).
+std::optional<ScriptedAnswer> fileAnswer(const QDir &assets, const RecordedRequest &request);
+
+// The sample customers of `assets`/customers.json that match the search's fields
+// ("orvo", "name", "zip", "municipio", "address_state_id", or the lookup's "id"):
+// every given field must be contained, ignoring case and accents.
+QByteArray customerSearchAnswer(const QDir &assets, const RecordedRequest &request);
+}
