@@ -6,6 +6,7 @@
 #include "core/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +67,9 @@ BrochureDrinkListViewController::BrochureDrinkListViewController(QWidget *parent
 
 BrochureDrinkListViewController::~BrochureDrinkListViewController()
 {
+    // An edit under way ends now, while the screen that takes it is still whole.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     // The tables go with the screen; their data sources must not outlive the pointers.
     for (TableView *table : {availableCategoriesTableView.data(), availableProductsTableView.data(),
                              availableFormatsTableView.data()}) {
