@@ -6,8 +6,16 @@
 #include "platform/keychain/InternetPasswordStore.h"
 
 #include <QDebug>
+#include <QThreadPool>
 
+#include <atomic>
 #include <mutex>
+
+// The catalogue the file holds, shared with the writer that may still be writing it.
+struct StoredCatalogue {
+    std::mutex lock;
+    std::optional<ApplicationInformation> value;
+};
 
 namespace {
 // The keychain item that holds the stored login answer's tokens.
@@ -31,6 +39,25 @@ struct SessionTokens {
         return out.object();
     }
 };
+
+// One writer for the session files: two writes of one file never overlap, and a later
+// one always lands last.
+QThreadPool &sessionWriter()
+{
+    static QThreadPool *pool = [] {
+        auto *writer = new QThreadPool;
+        writer->setMaxThreadCount(1);
+        writer->setExpiryTimeout(-1);
+        return writer;
+    }();
+    return *pool;
+}
+
+std::atomic<int> &readCount()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
 
 std::unique_ptr<AppSingleton> &sharedSlot()
 {
@@ -70,8 +97,16 @@ void AppSingleton::installShared(std::unique_ptr<AppSingleton> session)
 
 bool AppSingleton::restoreStoredSession()
 {
+    ++readCount();
+    waitForStoredSession();
     loginResult = loadDocumentJSON<LoginResult>(loginResultFileName());
     applicationInformation = loadDocumentJSON<ApplicationInformation>(applicationInformationFileName());
+    if (!m_storedCatalogue)
+        m_storedCatalogue = std::make_shared<StoredCatalogue>();
+    {
+        std::lock_guard guard(m_storedCatalogue->lock);
+        m_storedCatalogue->value = applicationInformation;
+    }
 
     if (loginResult && m_sessionStore) {
         const KeychainCopyResult stored = m_sessionStore->copy(m_server());
@@ -83,12 +118,69 @@ bool AppSingleton::restoreStoredSession()
             }
         }
     }
+    m_storedLoginResult = loginResult;
     return loginResult && applicationInformation;
+}
+
+int AppSingleton::storedSessionReads()
+{
+    return readCount();
+}
+
+void AppSingleton::waitForStoredSession()
+{
+    sessionWriter().waitForDone();
+}
+
+bool AppSingleton::catalogueChanged() const
+{
+    if (!applicationInformation)
+        return false;
+    if (!m_storedCatalogue)
+        m_storedCatalogue = std::make_shared<StoredCatalogue>();
+    // Unchanged lists share their data with the stored copy, so this is cheap then.
+    std::lock_guard guard(m_storedCatalogue->lock);
+    return m_storedCatalogue->value != applicationInformation;
 }
 
 void AppSingleton::saveStoredSession() const
 {
-    if (loginResult) {
+    saveStoredLogin();
+    if (catalogueChanged()) {
+        waitForStoredSession();
+        if (saveToDocuments(*applicationInformation, applicationInformationFileName())) {
+            std::lock_guard guard(m_storedCatalogue->lock);
+            m_storedCatalogue->value = applicationInformation;
+        }
+    }
+}
+
+void AppSingleton::saveStoredSessionInBackground() const
+{
+    saveStoredLogin();
+    if (!catalogueChanged())
+        return;
+    const ApplicationInformation snapshot = *applicationInformation;
+    const std::shared_ptr<StoredCatalogue> stored = m_storedCatalogue;
+    {
+        // Taken as written now, so a second focus change does not queue it again; a
+        // failed write forgets it, and the next save tries again.
+        std::lock_guard guard(stored->lock);
+        stored->value = snapshot;
+    }
+    sessionWriter().start([snapshot, stored] {
+        if (saveToDocuments(snapshot, applicationInformationFileName()))
+            return;
+        qInfo().noquote() << "The catalogue could not be stored; it is written again at the next save";
+        std::lock_guard guard(stored->lock);
+        if (stored->value == snapshot)
+            stored->value.reset();
+    });
+}
+
+void AppSingleton::saveStoredLogin() const
+{
+    if (loginResult && m_storedLoginResult != loginResult) {
         LoginResult withoutTokens = *loginResult;
         withoutTokens.token.reset();
         withoutTokens.userToken.reset();
@@ -110,8 +202,7 @@ void AppSingleton::saveStoredSession() const
                 qInfo().noquote() << QStringLiteral("Unable to keep the session tokens in the keychain: %1.")
                                          .arg(describeKeychainStatus(status));
         }
-        saveToDocuments(withoutTokens, loginResultFileName());
+        if (saveToDocuments(withoutTokens, loginResultFileName()))
+            m_storedLoginResult = loginResult;
     }
-    if (applicationInformation)
-        saveToDocuments(*applicationInformation, applicationInformationFileName());
 }

@@ -55,9 +55,24 @@ public:
 
     // What the app does when it goes to the background or terminates: writes the files of
     // the login answer and the catalogue that are present, the tokens into the keychain.
+    // A value equal to the one last written or read back is not written again: the
+    // catalogue is megabytes of JSON, and the app loses the focus often.
     void saveStoredSession() const;
+    // The same, with the catalogue encoded and written on a worker from a snapshot, so
+    // the main thread does not stall on it. Writes run one at a time, in order.
+    void saveStoredSessionInBackground() const;
+    // Waits for the writes saveStoredSessionInBackground started (before the app ends).
+    static void waitForStoredSession();
+    // How many times the stored files were read back in this process.
+    static int storedSessionReads();
 
 private:
+    void saveStoredLogin() const;
+    bool catalogueChanged() const;
+
     std::shared_ptr<InternetPasswordStore> m_sessionStore;
     std::function<QString()> m_server;
+    // The values the stored files hold, as far as this session knows.
+    mutable std::optional<LoginResult> m_storedLoginResult;
+    mutable std::shared_ptr<struct StoredCatalogue> m_storedCatalogue;
 };

@@ -167,3 +167,11 @@ bool DraftSyncRecords::markSynced(const QString &fileName, qint64 orderIdentifie
     QFile::remove(acceptedPath);
     return true;
 }
+
+void DraftSyncRecords::forget(const QString &fileName) const
+{
+    if (!OrderDiskManager::isAcceptableName(fileName))
+        return;
+    QFile::remove(recordPath(fileName, attemptSuffix));
+    QFile::remove(recordPath(fileName, acceptedSuffix));
+}

@@ -60,6 +60,11 @@ public:
     // when the draft could not be rewritten; a draft that is gone keeps nothing.
     bool markSynced(const QString &fileName, qint64 orderIdentifier) const;
 
+    // Drops what was kept about the draft `fileName` (its last attempt and an accepted
+    // id not yet written into it): the file now holds another order, which must not be
+    // given the old one's number. An upload lock stays with the upload that holds it.
+    void forget(const QString &fileName) const;
+
 private:
     QString recordsFolder() const;
     QString recordPath(const QString &fileName, const char *suffix) const;

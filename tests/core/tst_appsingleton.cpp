@@ -81,6 +81,8 @@ private slots:
     void damagedFilesCountAsAbsent();
     void loginWithoutTokensForgetsStoredTokens();
     void refusingKeychainStillKeepsTokensOutOfTheFile();
+    void unchangedValuesAreNotWrittenAgain();
+    void backgroundSaveWritesTheSnapshot();
 
 private:
     std::unique_ptr<AppSingleton> makeSession() const
@@ -251,6 +253,61 @@ void TestAppSingleton::refusingKeychainStillKeepsTokensOutOfTheFile()
     QVERIFY(restored.loginResult);
     QVERIFY(!restored.loginResult->token);
     QVERIFY(!restored.loginResult->userToken);
+}
+
+void TestAppSingleton::unchangedValuesAreNotWrittenAgain()
+{
+    const auto session = makeSession();
+    session->loginResult = sampleLogin();
+    session->applicationInformation = m_catalogue;
+    session->saveStoredSession();
+    QFile::remove(documentPath(AppSingleton::loginResultFileName()));
+    QFile::remove(documentPath(AppSingleton::applicationInformationFileName()));
+
+    session->saveStoredSession();
+    QVERIFY(!QFile::exists(documentPath(AppSingleton::loginResultFileName())));
+    QVERIFY(!QFile::exists(documentPath(AppSingleton::applicationInformationFileName())));
+
+    // A catalogue replaced by an equal one is still the stored one; a changed one is not.
+    session->applicationInformation = sampleCatalogue();
+    session->saveStoredSession();
+    QVERIFY(!QFile::exists(documentPath(AppSingleton::applicationInformationFileName())));
+    session->applicationInformation->products.removeLast();
+    session->saveStoredSession();
+    QVERIFY(QFile::exists(documentPath(AppSingleton::applicationInformationFileName())));
+    QVERIFY(!QFile::exists(documentPath(AppSingleton::loginResultFileName())));
+
+    // What was read back counts as stored too.
+    const auto restored = makeSession();
+    QFile::remove(documentPath(AppSingleton::loginResultFileName()));
+    session->loginResult->msg = QStringLiteral("otra");
+    session->saveStoredSession();
+    QVERIFY(restored->restoreStoredSession());
+    QFile::remove(documentPath(AppSingleton::loginResultFileName()));
+    QFile::remove(documentPath(AppSingleton::applicationInformationFileName()));
+    restored->saveStoredSession();
+    QVERIFY(!QFile::exists(documentPath(AppSingleton::loginResultFileName())));
+    QVERIFY(!QFile::exists(documentPath(AppSingleton::applicationInformationFileName())));
+}
+
+void TestAppSingleton::backgroundSaveWritesTheSnapshot()
+{
+    const auto session = makeSession();
+    session->loginResult = sampleLogin();
+    session->applicationInformation = m_catalogue;
+    session->saveStoredSessionInBackground();
+    // Changing the catalogue after the save started does not change what is written.
+    const ApplicationInformation saved = *session->applicationInformation;
+    session->applicationInformation->products.clear();
+    AppSingleton::waitForStoredSession();
+    const auto after = makeSession();
+    QVERIFY(after->restoreStoredSession());
+    QCOMPARE(catalogueJson(*after->applicationInformation), catalogueJson(saved));
+    // The emptied catalogue differs from the written one: the next save writes it.
+    session->saveStoredSessionInBackground();
+    AppSingleton::waitForStoredSession();
+    QVERIFY(after->restoreStoredSession());
+    QVERIFY(after->applicationInformation->products.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAppSingleton)

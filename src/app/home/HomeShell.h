@@ -35,6 +35,7 @@ inline const QString mainStoryboard = QStringLiteral("Main");
 inline const QString mainNavigationIdentifier = QStringLiteral("MainNavigationControllerIdentifier");
 inline const QString loginNavigationIdentifier = QStringLiteral("LoginNavigationControllerIdentifier");
 inline const QString profileIdentifier = QStringLiteral("ProfileInformationViewControllerIdentifier");
+inline const QString allOrdersIdentifier = QStringLiteral("AllOrdersControllerIdentifier");
 
 // A failed request as the shared alerts read it.
 RequestErrorInfo requestErrorInfo(const NetworkError &error);

@@ -81,9 +81,11 @@ void WelcomeViewController::buildView()
     logoutButton = makeButton(QStringLiteral("logoutButton"), QStringLiteral("Cerrar sesión"));
     manualsButton = makeButton(QStringLiteral("manualsButton"), QStringLiteral("Manuales"));
     suggestionsButton = makeButton(QStringLiteral("suggestionsButton"), QStringLiteral("Buzón de sugerencias"));
+    ordersButton = makeButton(QStringLiteral("ordersButton"), QStringLiteral("Pedidos"));
     bar->addWidget(loginImage);
     bar->addWidget(versionLabel, 0, Qt::AlignBottom);
     bar->addStretch(1);
+    bar->addWidget(ordersButton);
     bar->addWidget(manualsButton);
     bar->addWidget(suggestionsButton);
     bar->addWidget(updateButton);
@@ -127,6 +129,9 @@ void WelcomeViewController::buildView()
 
     connect(updateButton, &QToolButton::clicked, this, [this] { updateInfoapp(); });
     connect(logoutButton, &QToolButton::clicked, this, [this] { logout(); });
+    // The orders screen replaces the whole window; its close button brings the home back.
+    connect(ordersButton, &QToolButton::clicked, this,
+            [this] { HomeShell::showScreen(this, HomeShell::mainStoryboard, HomeShell::allOrdersIdentifier); });
     connect(profileButton, &QToolButton::clicked, this,
             [this] { performSegue(QStringLiteral("showProfileSegue"), profileButton); });
     connect(manualsButton, &QToolButton::clicked, this,

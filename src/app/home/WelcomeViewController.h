@@ -62,6 +62,8 @@ public:
     // The manuals and the suggestion mailbox, which no section leads to.
     QPointer<QToolButton> manualsButton;
     QPointer<QToolButton> suggestionsButton;
+    // Opens the orders screen (saved and sent orders).
+    QPointer<QToolButton> ordersButton;
 
     // --- upload of pending orders ---
     std::shared_ptr<DispatchGroup> uploadDispatchGroup;

@@ -105,10 +105,15 @@ void AppDelegate::setWindow(AppWindow *window)
     m_window = window;
 }
 
+void AppDelegate::restoreSessionAtLaunch()
+{
+    AppSingleton::shared().restoreStoredSession();
+    m_sessionReadAtLaunch = true;
+}
+
 bool AppDelegate::didFinishLaunching()
 {
-    AppSingleton &session = AppSingleton::shared();
-    session.restoreStoredSession();
+    restoreSessionAtLaunch();
 
     // The REST client learns the push token and the open section from the session, and
     // answers a 401 by logging in again with the remembered credentials.
@@ -220,7 +225,12 @@ void AppDelegate::autoLoginOnline(const QString &account, const QString &passwor
 
 void AppDelegate::restoreSessionOffline()
 {
-    const bool restored = AppSingleton::shared().restoreStoredSession();
+    AppSingleton &session = AppSingleton::shared();
+    // The launch read both files moments ago: reading them again would decode the
+    // catalogue a second time for nothing.
+    const bool restored = m_sessionReadAtLaunch ? session.loginResult && session.applicationInformation
+                                                : session.restoreStoredSession();
+    m_sessionReadAtLaunch = false;
     setRootViewController(instantiate(restored ? RootScreen::mainNavigation : RootScreen::loginNavigation));
 }
 
@@ -314,7 +324,8 @@ void AppDelegate::saveSessionFiles()
 
 void AppDelegate::applicationDidEnterBackground()
 {
-    saveSessionFiles();
+    // Off the main thread: losing the focus must not freeze the window.
+    AppSingleton::shared().saveStoredSessionInBackground();
     BackgroundTaskScheduler::shared().cancelAll();
     scheduleBrochuresSync();
 }
@@ -327,6 +338,8 @@ void AppDelegate::applicationWillEnterForeground()
 
 void AppDelegate::applicationWillTerminate()
 {
+    // What a focus change is still writing lands first; nothing changed, nothing written.
+    AppSingleton::waitForStoredSession();
     saveSessionFiles();
 }
 

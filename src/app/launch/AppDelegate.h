@@ -70,6 +70,9 @@ public:
     // Installs `screen` as the window's root, animated when a root was shown already.
     void setRootViewController(ViewController *screen);
     // Installs `screen` in a new window that replaces the old one with all it showed.
+    // Reads the stored session as the launch does, before the first screen is chosen;
+    // an offline first screen then uses what was read instead of reading it again.
+    void restoreSessionAtLaunch();
     void showScreen(RootScreen screen);
     // The same for any scene (what the home screen asks for by storyboard and identifier).
     void showScreen(const QString &storyboard, const QString &identifier);
@@ -109,6 +112,8 @@ private:
     bool m_inBackground = false;
     bool m_notificationDelegate = false;
     bool m_switchersInstalled = false;
+    // The launch has just read the session files; the first offline restore uses them.
+    bool m_sessionReadAtLaunch = false;
 };
 
 // Keeps the interface to the orientations of `mask`. A desktop window does not turn,

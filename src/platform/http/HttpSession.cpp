@@ -72,6 +72,11 @@ void Session::start(std::shared_ptr<Pending> pending)
         reply = request.body.isEmpty() ? m_manager->sendCustomRequest(outgoing, "POST")
                                        : m_manager->post(outgoing, request.body);
         break;
+    case Method::delete_:
+        // A body (the draft deletion sends one) needs the custom form of the request.
+        reply = request.body.isEmpty() ? m_manager->deleteResource(outgoing)
+                                       : m_manager->sendCustomRequest(outgoing, "DELETE", request.body);
+        break;
     }
     ++m_sentCount;
 

@@ -9,6 +9,8 @@ QByteArray methodName(Method method)
         return "GET";
     case Method::post:
         return "POST";
+    case Method::delete_:
+        return "DELETE";
     }
     return "GET";
 }

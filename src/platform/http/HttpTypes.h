@@ -12,7 +12,8 @@
 
 namespace http {
 
-enum class Method { get, post };
+// delete_: DELETE (the bare word is the language's).
+enum class Method { get, post, delete_ };
 
 QByteArray methodName(Method method);
 

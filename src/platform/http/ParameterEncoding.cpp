@@ -141,7 +141,8 @@ std::variant<HttpRequest, HttpError> encodeRequest(const QUrl &url, Method metho
     bool inQuery = false;
     switch (encoding) {
     case ParameterEncoding::urlMethodDependent:
-        inQuery = method == Method::get;
+        // As a GET, a DELETE carries its parameters in the query.
+        inQuery = method == Method::get || method == Method::delete_;
         break;
     case ParameterEncoding::urlQuery:
         inQuery = true;

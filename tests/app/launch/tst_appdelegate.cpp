@@ -10,6 +10,7 @@
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
 #include "core/NetworkManager.h"
+#include "model/catalogue/Product.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/push/PushClient.h"
@@ -156,7 +157,8 @@ void TestAppDelegate::firstScreenFollowsItsRoad()
     });
 
     auto delegate = makeDelegate(online);
-    AppSingleton::shared().restoreStoredSession();
+    const int readsBefore = AppSingleton::storedSessionReads();
+    delegate->restoreSessionAtLaunch();
     delegate->loadInitialViewController();
     QCOMPARE(launchScreensMade, firstRoot == QLatin1String("LaunchViewController") ? 1 : 0);
     // While the login request runs, the launch screen shows.
@@ -169,6 +171,9 @@ void TestAppDelegate::firstScreenFollowsItsRoad()
     QCOMPARE(updatesAsked, loginRequests == 1 && serverStatus == 200 ? 1 : 0);
     // No alert on any road, whatever the server said.
     QVERIFY(m_fixture.alerts->isEmpty());
+    // An offline start reads the session files once, at the launch.
+    if (!online)
+        QCOMPARE(AppSingleton::storedSessionReads() - readsBefore, 1);
     if (loginRequests == 1) {
         const RecordedRequest request = m_fixture.loginRequests().first();
         QVERIFY(request.formItems().contains(qMakePair(QStringLiteral("login"), account)));
@@ -203,14 +208,37 @@ void TestAppDelegate::leavingTheForegroundWritesBothSessionFiles()
     LaunchFixture::removeDocument(AppSingleton::applicationInformationFileName());
     session.loginResult->msg = QStringLiteral("cambiado en memoria");
 
+    // A focus change (a return from it reads nothing back, so the session stays as it is).
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    emit qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    AppSingleton::waitForStoredSession();
     QVERIFY(LaunchFixture::documentExists(AppSingleton::loginResultFileName()));
+    // The catalogue is what the file held: it is not written again.
+    QVERIFY(!LaunchFixture::documentExists(AppSingleton::applicationInformationFileName()));
+
+    // A brand of the user's own changes it: the next focus change writes it, off the
+    // main thread, and it reads back as the catalogue in memory.
+    Product own;
+    own.id = -1;
+    own.name = QStringLiteral("Cerveza de la casa");
+    session.applicationInformation->products.append(own);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    AppSingleton::waitForStoredSession();
     QVERIFY(LaunchFixture::documentExists(AppSingleton::applicationInformationFileName()));
     AppSingleton fresh;
     QVERIFY(fresh.restoreStoredSession());
     QCOMPARE(fresh.loginResult->msg, QStringLiteral("cambiado en memoria"));
     QCOMPARE(fresh.applicationInformation, session.applicationInformation);
+
+    // Nothing changed since: neither a focus change nor the quit writes a file.
+    LaunchFixture::removeDocument(AppSingleton::loginResultFileName());
+    LaunchFixture::removeDocument(AppSingleton::applicationInformationFileName());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    delegate->applicationWillTerminate();
+    QVERIFY(!LaunchFixture::documentExists(AppSingleton::loginResultFileName()));
+    QVERIFY(!LaunchFixture::documentExists(AppSingleton::applicationInformationFileName()));
 }
 
 void TestAppDelegate::leavingTheForegroundWithoutSessionWritesNothing()

@@ -2,6 +2,7 @@
 #include "brochure/flow/menu/WrappingRowLayout.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/UserCreatedBrands.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
@@ -21,8 +22,6 @@
 namespace {
 const QString resetTitle = QStringLiteral("Atención");
 const QString resetMessage = QStringLiteral("¿Desea borrar todos los datos introducidos en la carta actual?");
-// The brands the user adds with the new-brand form carry this property.
-constexpr qint64 userCreatedBrandProperty = 4;
 
 const Brochures::Type::Parameters *openBrochureParameters(std::optional<BrochureType> &kind)
 {
@@ -377,12 +376,7 @@ void BrochureMenuViewController::confirmReset(QPushButton *previous)
     deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
     AppSingleton &session = AppSingleton::shared();
     session.resettingBrochure = true;
-    if (session.applicationInformation) {
-        QList<Product> &products = session.applicationInformation->products;
-        products.removeIf([](const Product &product) {
-            return product.category && product.category->propertyId == userCreatedBrandProperty;
-        });
-    }
+    removeUserCreatedBrandsFromSession();
     showSection(BrochureSection::configuration);
     if (previous)
         previous->setChecked(false);

@@ -1,0 +1,9 @@
+#include "orders/aftersales/ClaimOrderViewController.h"
+#include "platform/ui/Storyboard.h"
+
+// The claim about a sent order, opened from its row of the orders screen.
+void registerAfterSalesScenes()
+{
+    Storyboard::registerScene<ClaimOrderViewController>(QStringLiteral("Main"),
+                                                        ClaimOrderViewController::storyboardIdentifier());
+}

@@ -1,0 +1,100 @@
+#include "orders/aftersales/ClaimOrderViewController.h"
+
+#include "app/home/HomeShell.h"
+#include "app/shared/RoundedUITextView.h"
+#include "app/shared/SharedStyle.h"
+#include "app/shared/SharedViews.h"
+#include "app/shared/VeilView.h"
+#include "core/NetworkManager.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+ClaimOrderViewController::ClaimOrderViewController(QWidget *parent) : FormKeyboardViewController(parent)
+{
+    setObjectName(storyboardIdentifier());
+    SharedStyle::applyDarkScreen(this);
+    auto *content = new QWidget(this);
+    auto *page = new QVBoxLayout(content);
+    page->setContentsMargins(48, 32, 48, 32);
+    titleLabel = new QLabel(content);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel->setWordWrap(true);
+    QFont font = titleLabel->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    titleLabel->setFont(font);
+    page->addWidget(titleLabel);
+    commentText = new RoundedUITextView(content);
+    commentText->setObjectName(QStringLiteral("commentText"));
+    commentText->setPlaceholderText(QStringLiteral("Describa el problema del pedido"));
+    page->addWidget(commentText, 1);
+    sendClaimButton = new RoundedUIButton(QStringLiteral("Enviar reclamación"), content);
+    sendClaimButton->setObjectName(QStringLiteral("sendClaimButton"));
+    page->addWidget(sendClaimButton, 0, Qt::AlignHCenter);
+    veloView = VeilView::install(this, content);
+    connect(sendClaimButton, &QPushButton::clicked, this, [this] { sendClaim(); });
+}
+
+void ClaimOrderViewController::viewWillAppear()
+{
+    FormKeyboardViewController::viewWillAppear();
+    titleLabel->setText(QStringLiteral("Nueva reclamación sobre el pedido ") + QString::number(orderId)
+                        + QStringLiteral(" - ") + customerName);
+    commentText->setPlainText(QString());
+}
+
+void ClaimOrderViewController::setVeilHidden(bool hidden)
+{
+    if (!veloView)
+        return;
+    veloView->setHidden(hidden);
+    if (!hidden)
+        veloView->raise();
+}
+
+void ClaimOrderViewController::sendClaim()
+{
+    // Not trimmed: a comment of blanks is a comment.
+    const QString comment = commentText->toPlainText();
+    if (comment.isEmpty()) {
+        AlertPresenter::shared().showAlert(this, QStringLiteral("Atencion"),
+                                           QStringLiteral("Has de informar de un comentario."), QStringLiteral("Ok"));
+        return;
+    }
+    setVeilHidden(false);
+    QPointer<ClaimOrderViewController> self(this);
+    NetworkManager::shared().claimOrder(
+        orderId, comment,
+        [self](const MessageResponse &answer) {
+            if (!self)
+                return;
+            self->setVeilHidden(true);
+            self->commentText->setPlainText(QString());
+            Alert alert;
+            alert.message = answer.msg;
+            alert.actions.append(AlertAction{QStringLiteral("Continuar"), AlertActionStyle::Default,
+                                             [self](const AlertResponse &) {
+                                                 if (self)
+                                                     self->performSegue(allOrdersSegue(), self);
+                                             }});
+            AlertPresenter::shared().present(self, alert);
+        },
+        [self](const NetworkError &error, const std::optional<QStringList> &messages) {
+            if (!self)
+                return;
+            // Hidden first in every case: "No" on the update alert must leave the form usable.
+            self->setVeilHidden(true);
+            const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
+            if (Alerts::isServerResponseError(info)) {
+                Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView, info, messages, false,
+                                              QStringLiteral("Incidencia"));
+                return;
+            }
+            AlertPresenter::shared().showAlert(self, QStringLiteral("Atención."),
+                                               messages.value_or(QStringList()).join(QLatin1Char('\n')),
+                                               QStringLiteral("Cancelar"));
+        });
+}

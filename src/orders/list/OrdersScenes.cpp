@@ -1,0 +1,10 @@
+#include "orders/list/AllOrdersManagementViewController.h"
+#include "platform/ui/Storyboard.h"
+
+// The orders screen, opened by the home screen's "Pedidos" button and by a tapped
+// notification about a synchronised order.
+void registerOrdersScenes()
+{
+    Storyboard::registerScene<AllOrdersManagementViewController>(AllOrdersManagementViewController::storyboardName(),
+                                                                 AllOrdersManagementViewController::storyboardIdentifier());
+}

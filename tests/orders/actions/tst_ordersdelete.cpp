@@ -1,0 +1,265 @@
+// Deleting a saved order from its row: the file on the device, the draft on the server
+// (a DELETE with its JSON body), both, and every alert on the way.
+#include "orders/support/OrdersTestFixture.h"
+
+#include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/list/OrdersTableCells.h"
+#include "platform/ui/AppWindow.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <QPushButton>
+#include <QTest>
+
+using Dir = OrderDiskManager::DirectoryName;
+
+namespace {
+const QString deletePath = OrdersTestFixture::endpointPath("deleteOrder");
+
+ScriptedAnswer answerOf(int status)
+{
+    switch (status) {
+    case 200:
+        return ScriptedAnswer::json(200, R"({"msg":"Borrador eliminado."})");
+    case 422:
+        return ScriptedAnswer::json(422, R"({"msg":"x","errors":{"a":["Primer motivo."],"b":["Segundo motivo."]}})");
+    case 505:
+        return ScriptedAnswer::json(505, R"({"msg":"Actualice la aplicación.","update_link":"https://example.com"})");
+    default:
+        return ScriptedAnswer::json(status, R"({"msg":"Caído."})");
+    }
+}
+
+bool fileExists(const QString &name)
+{
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    return disk.orderExists<SaveBrochuresOrder>(name, Dir::draft) || disk.orderExists<SaveTextileOrder>(name, Dir::outbox);
+}
+}
+
+// A check inside a helper that answers a screen: a failure ends the helper with null.
+#define QVERIFY_RETURN(statement) \
+    do { \
+        if (!QTest::qVerify(static_cast<bool>(statement), #statement, "", __FILE__, __LINE__)) \
+            return nullptr; \
+    } while (false)
+
+class TestOrdersDelete : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY2(m_fixture.setUp(), qPrintable(m_fixture.failure)); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.tearDown();
+    }
+
+    void aConfirmedDeletionEndsAsTheRowSays_data();
+    void aConfirmedDeletionEndsAsTheRowSays();
+    void cancellingChangesNothing();
+    void theDraftKindsAsTheServerNumbersThem_data();
+    void theDraftKindsAsTheServerNumbersThem();
+
+private:
+    AllOrdersManagementViewController *show()
+    {
+        QVERIFY_RETURN(OrdersTestFixture::saveBrochure("Borrador", OrdersTestFixture::brochureOrder(), Dir::draft));
+        QVERIFY_RETURN(OrdersTestFixture::saveBrochure("Perdido", OrdersTestFixture::brochureOrder(), Dir::draft));
+        QVERIFY_RETURN(OrdersTestFixture::saveBrochure("Sincro", OrdersTestFixture::brochureOrder(700), Dir::draft));
+        QVERIFY_RETURN(OrdersTestFixture::saveTextile("Sin enviar", OrdersTestFixture::textileOrder(), Dir::outbox));
+        m_fixture.scriptList(OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(812, 12, 15, "Vitrina"),
+                                                            OrdersTestFixture::brochureRow(700, 12, 1, "Sincro")},
+                                                           {OrdersTestFixture::textileRow(5002, 12, "Polos")}));
+        AllOrdersManagementViewController *screen = nullptr;
+        m_window = m_fixture.showOrdersScreen(&screen);
+        if (!QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000))
+            return nullptr;
+        return screen;
+    }
+    static SavedOrdersCell *cellOf(AllOrdersManagementViewController *screen, const QString &filename)
+    {
+        for (int i = 0; i < screen->draftsOrderList.size(); ++i) {
+            if (screen->draftsOrderList.at(i).filename == filename)
+                return qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, i}));
+        }
+        return nullptr;
+    }
+    static QStringList statusesOf(AllOrdersManagementViewController *screen)
+    {
+        QStringList rows;
+        for (const SavedOrderRow &row : screen->draftsOrderList)
+            rows.append(row.filename + QLatin1Char(':') + AllOrdersManagementViewController::statusText(row.syncState));
+        return rows;
+    }
+
+    OrdersTestFixture m_fixture;
+    std::unique_ptr<AppWindow> m_window;
+};
+
+void TestOrdersDelete::aConfirmedDeletionEndsAsTheRowSays_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("fileGoneFirst");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("taps");
+    QTest::addColumn<QStringList>("alerts");
+    QTest::addColumn<QList<QJsonObject>>("bodies");
+    QTest::addColumn<bool>("listedAfter");
+    QTest::addColumn<bool>("fileAfter");
+
+    const QString exito = QStringLiteral("Éxito|El borrador se ha eliminado en cloud.");
+    const QString refused = QStringLiteral("Error|Primer motivo.\nSegundo motivo.");
+    const QJsonObject vitrina{{"id", 812}, {"application_type_id", 15}};
+    QTest::newRow("draft") << "Borrador.qzd" << true << false << QList<int>{} << QStringList{} << QStringList{}
+                           << QList<QJsonObject>{} << false << false;
+    QTest::newRow("draft offline") << "Borrador.qzd" << false << false << QList<int>{} << QStringList{}
+                                   << QStringList{} << QList<QJsonObject>{} << false << false;
+    QTest::newRow("textile outbox") << "Sin enviar.qzd" << true << false << QList<int>{} << QStringList{}
+                                    << QStringList{} << QList<QJsonObject>{} << false << false;
+    QTest::newRow("file already gone") << "Perdido.qzd" << true << true << QList<int>{} << QStringList{"Aceptar"}
+                                       << QStringList{"Error|No se ha podido borrar el pedido Guardado local."}
+                                       << QList<QJsonObject>{} << true << false;
+    QTest::newRow("cloud vitrina 812") << "Vitrina" << true << false << QList<int>{200} << QStringList{"Aceptar"}
+                                       << QStringList{exito} << QList<QJsonObject>{vitrina} << false << false;
+    QTest::newRow("cloud textile") << "Polos" << true << false << QList<int>{200} << QStringList{"Aceptar"}
+                                   << QStringList{exito}
+                                   << QList<QJsonObject>{QJsonObject{{"id", 5002}, {"application_type_id", 8}}}
+                                   << false << false;
+    QTest::newRow("synced: server, then file")
+        << "Sincro.qzd" << true << false << QList<int>{200} << QStringList{"Aceptar"} << QStringList{exito}
+        << QList<QJsonObject>{QJsonObject{{"id", 700}, {"application_type_id", 1}}} << false << false;
+    QTest::newRow("synced whose file went meanwhile")
+        << "Sincro.qzd" << true << true << QList<int>{200} << QStringList{"Aceptar", "Aceptar"}
+        << QStringList{exito, "Error|No se ha podido borrar el pedido Sincronizado."}
+        << QList<QJsonObject>{QJsonObject{{"id", 700}, {"application_type_id", 1}}} << true << false;
+    QTest::newRow("cloud offline") << "Vitrina" << false << false << QList<int>{} << QStringList{"Aceptar", "Aceptar"}
+                                   << QStringList{"Error|No hay conexión a internet.",
+                                                  "Error|No se ha podido borrar el pedido En la nube."}
+                                   << QList<QJsonObject>{} << true << false;
+    QTest::newRow("refused, tried again") << "Vitrina" << true << false << QList<int>{422, 200}
+                                          << QStringList{"Intentar de nuevo", "Aceptar"}
+                                          << QStringList{refused, exito} << QList<QJsonObject>{vitrina, vitrina}
+                                          << false << false;
+    QTest::newRow("refused, worked locally")
+        << "Vitrina" << true << false << QList<int>{422} << QStringList{"Trabajar en local", "Aceptar"}
+        << QStringList{refused, "Error|No se ha podido borrar el pedido En la nube."} << QList<QJsonObject>{vitrina}
+        << true << false;
+    QTest::newRow("update needed") << "Vitrina" << true << false << QList<int>{505} << QStringList{"No"}
+                                   << QStringList{"Atención|Actualice la aplicación."} << QList<QJsonObject>{vitrina}
+                                   << true << false;
+}
+
+void TestOrdersDelete::aConfirmedDeletionEndsAsTheRowSays()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, online);
+    QFETCH(bool, fileGoneFirst);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, taps);
+    QFETCH(QStringList, alerts);
+    QFETCH(QList<QJsonObject>, bodies);
+    QFETCH(bool, listedAfter);
+    QFETCH(bool, fileAfter);
+
+    QList<ScriptedAnswer> scripted;
+    for (int status : answers)
+        scripted.append(answerOf(status));
+    if (!scripted.isEmpty())
+        m_fixture.peer->script(deletePath, scripted);
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    const QStringList before = statusesOf(screen);
+    QVERIFY(before.contains(QStringLiteral("Sincro.qzd:Sincronizado")));
+    SavedOrdersCell *cell = cellOf(screen, row);
+    QVERIFY(cell);
+    const QString bareName = row.section(QLatin1Char('.'), 0, 0);
+    if (fileGoneFirst) {
+        QVERIFY(OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>(row, Dir::draft));
+    }
+    m_fixture.connected = online;
+    const int shownBefore = m_fixture.alerts->count();
+
+    cell->deleteButton->click();
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("¿Desea eliminar el pedido en borrador?"));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), (QStringList{"Cancelar", "Borrar"}));
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Borrar")));
+    for (const QString &tap : std::as_const(taps)) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
+        // While an alert waits for the user, no second one is shown over it.
+        QCOMPARE(int(std::count_if(m_fixture.alerts->alerts().cbegin(), m_fixture.alerts->alerts().cend(),
+                               [](const RecordingAlertPresenter::Record &r) { return !r.dismissed; })),
+                 1);
+        QVERIFY2(m_fixture.alerts->tap(tap), qPrintable(tap));
+    }
+    QTest::qWait(200);
+    QVERIFY(!m_fixture.alerts->open());
+
+    QStringList shown;
+    for (int i = shownBefore + 1; i < m_fixture.alerts->count(); ++i)
+        shown.append(m_fixture.alerts->alerts().at(i).title() + QLatin1Char('|') + m_fixture.alerts->alerts().at(i).message());
+    QCOMPARE(shown, alerts);
+    QList<QJsonObject> sent;
+    for (const RecordedRequest &request : m_fixture.peer->requestsTo(deletePath)) {
+        QCOMPARE(request.method, QByteArray("DELETE"));
+        sent.append(request.jsonBody());
+    }
+    auto json = [](const QList<QJsonObject> &objects) {
+        QStringList texts;
+        for (const QJsonObject &object : objects)
+            texts.append(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+        return texts;
+    };
+    QCOMPARE(json(sent), json(bodies));
+    QCOMPARE(cellOf(screen, row) != nullptr, listedAfter);
+    QCOMPARE(fileExists(bareName), fileAfter);
+    QVERIFY(screen->veloView->isHidden());
+    // Every other row stays, in its order, and the list is not loaded again.
+    QStringList others = before;
+    if (!listedAfter)
+        others.removeIf([&row](const QString &entry) { return entry.startsWith(row + QLatin1Char(':')); });
+    QCOMPARE(statusesOf(screen), others);
+    QCOMPARE(m_fixture.listRequests().size(), 1);
+}
+
+void TestOrdersDelete::cancellingChangesNothing()
+{
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    const QStringList before = statusesOf(screen);
+    for (const QString &row : {QStringLiteral("Borrador.qzd"), QStringLiteral("Vitrina"), QStringLiteral("Sincro.qzd")}) {
+        cellOf(screen, row)->deleteButton->click();
+        QVERIFY(m_fixture.alerts->tap(QStringLiteral("Cancelar")));
+    }
+    QTest::qWait(100);
+    QCOMPARE(statusesOf(screen), before);
+    QVERIFY(m_fixture.peer->requestsTo(deletePath).isEmpty());
+    QVERIFY(fileExists("Borrador") && fileExists("Sincro"));
+}
+
+void TestOrdersDelete::theDraftKindsAsTheServerNumbersThem_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("sent");
+    const QList<std::pair<int, int>> table{{1, 1},   {2, 2},   {3, 3},   {4, 4},   {5, 5},    {6, 11},  {7, 13},
+                                           {13, 23}, {15, 15}, {12, 19}, {14, 24}, {100, 100}, {101, 1}};
+    for (const auto &[type, sent] : table)
+        QTest::addRow("brochure kind %d", type) << type << sent;
+}
+
+void TestOrdersDelete::theDraftKindsAsTheServerNumbersThem()
+{
+    QFETCH(int, type);
+    QFETCH(int, sent);
+    const auto kind = brochureTypeFromRawValue(type);
+    QVERIFY(kind);
+    QCOMPARE(AllOrdersManagementViewController::draftApplicationTypeId(SectionIdentifier::Brochure(*kind)), qint64(sent));
+    QCOMPARE(AllOrdersManagementViewController::draftApplicationTypeId(SectionIdentifier::Textile(ApplicationType::textilWine)),
+             qint64(21));
+}
+
+QTEST_MAIN(TestOrdersDelete)
+#include "tst_ordersdelete.moc"

@@ -1,0 +1,305 @@
+// Opening a saved order again from the orders screen: the question, the brochure menu
+// with the order, the download of a cloud draft, and what stays as it was otherwise.
+#include "orders/support/OrdersTestFixture.h"
+
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/menu/BrochureMenuViewController.h"
+#include "core/AppSingleton.h"
+#include "core/DocumentFiles.h"
+#include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/list/OrdersTableCells.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "core/AppNotifications.h"
+#include "platform/ui/AppWindow.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+void registerBrochureMenuScenes();
+
+using Dir = OrderDiskManager::DirectoryName;
+
+namespace {
+const QString question = QStringLiteral(
+    "¿Deseas editar el pedido \"Bar Pepe\"? (Si en estos momentos estás tramitado otro pedido es importante "
+    "“Guardar” ya que sus datos se perderían al editar éste.)");
+
+// The brands the user created that the catalogue holds now, by id.
+QList<qint64> userBrands()
+{
+    QList<qint64> ids;
+    for (const Product &product : AppSingleton::shared().applicationInformation->products) {
+        if (product.category && product.category->propertyId == 4)
+            ids.append(product.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void addUserBrands(const QList<qint64> &ids)
+{
+    QList<Product> &products = AppSingleton::shared().applicationInformation->products;
+    const Product model = products.first();
+    for (qint64 id : ids) {
+        Product brand = model;
+        brand.id = id;
+        brand.name = QStringLiteral("Mía %1").arg(id);
+        brand.category->propertyId = 4;
+        products.append(brand);
+    }
+}
+
+SaveBrochuresOrder orderWithBrands()
+{
+    SaveBrochuresOrder order = OrdersTestFixture::brochureOrder(std::nullopt, BrochureType::beer, "ORV-1", "Bar Pepe");
+    for (const std::optional<qint64> &brand : {std::optional<qint64>(12), std::optional<qint64>(30),
+                                               std::optional<qint64>()}) {
+        SaveBrochuresOrder::Menu::BeerBrand entry;
+        entry.brand = brand;
+        order.menu.beerBrands.append(entry);
+    }
+    return order;
+}
+}
+
+class TestOrdersEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY2(m_fixture.setUp(), qPrintable(m_fixture.failure));
+        registerBrochureMenuScenes();
+        addUserBrands({0, 12, 30, 31});
+        AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::vitrina);
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.tearDown();
+    }
+
+    void theQuestionNamesTheFileBeforeItsFirstDot();
+    void noLeavesEverythingAsItWas();
+    void aDraftOpensInTheBrochureMenuAndTheListReloadsAfterwards();
+    void aCloudDraftIsDownloadedByItsNumberAndOpened();
+    void aCloudDraftNeedsAConnection();
+    void aFailedDownloadOpensNothing();
+    void onlyAnOpenedOrderCleansTheUserBrands_data();
+    void onlyAnOpenedOrderCleansTheUserBrands();
+    void aListRebuiltBeforeTheAnswerOpensNothing();
+    void aTextileRowDoesNotOpenBeforeItsSectionExists();
+
+private:
+    // Shows the screen over `answer` and waits for the list.
+    AllOrdersManagementViewController *show(const QByteArray &answer = OrdersTestFixture::listAnswer({}))
+    {
+        m_fixture.scriptList(answer);
+        AllOrdersManagementViewController *screen = nullptr;
+        m_window = m_fixture.showOrdersScreen(&screen);
+        if (!QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000))
+            return nullptr;
+        return screen;
+    }
+    // Taps the edit button of the row named `filename`; false when it is not listed.
+    static bool tapEdit(AllOrdersManagementViewController *screen, const QString &filename)
+    {
+        for (int i = 0; i < screen->draftsOrderList.size(); ++i) {
+            if (screen->draftsOrderList.at(i).filename != filename)
+                continue;
+            auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, i}));
+            if (!cell || cell->editButton->isHidden())
+                return false;
+            cell->editButton->click();
+            return true;
+        }
+        return false;
+    }
+    static BrochureMenuViewController *menuOver(AllOrdersManagementViewController *screen)
+    {
+        return qobject_cast<BrochureMenuViewController *>(screen->presentedViewController());
+    }
+
+    OrdersTestFixture m_fixture;
+    std::unique_ptr<AppWindow> m_window;
+};
+
+void TestOrdersEdit::theQuestionNamesTheFileBeforeItsFirstDot()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure("Bar Pepe", OrdersTestFixture::brochureOrder(), Dir::draft));
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    QVERIFY(tapEdit(screen, "Bar Pepe.qzd"));
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(m_fixture.alerts->last().message(), question);
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), (QStringList{"No", "Sí"}));
+    QVERIFY(AllOrdersManagementViewController::editQuestion("a.b.qzd").startsWith("¿Deseas editar el pedido \"a\"?"));
+    QVERIFY(AllOrdersManagementViewController::editQuestion("Sin punto").contains("\"Sin punto\""));
+}
+
+void TestOrdersEdit::noLeavesEverythingAsItWas()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure("Bar Pepe", orderWithBrands(), Dir::draft));
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    const auto editing = BrochureIntermediateData::shared();
+    QVERIFY(tapEdit(screen, "Bar Pepe.qzd"));
+    QVERIFY(m_fixture.alerts->tap("No"));
+    QCOMPARE(BrochureIntermediateData::shared(), editing);
+    QCOMPARE(userBrands(), (QList<qint64>{0, 12, 30, 31}));
+    QVERIFY(AppSingleton::shared().actualSection == std::optional(SectionIdentifier::Brochure(BrochureType::vitrina)));
+    QVERIFY(!screen->presentedViewController());
+}
+
+void TestOrdersEdit::aDraftOpensInTheBrochureMenuAndTheListReloadsAfterwards()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure("Bar Pepe",
+                                            OrdersTestFixture::brochureOrder(std::nullopt, BrochureType::chalkboard),
+                                            Dir::draft));
+    // A brochure in progress, which the opened order replaces.
+    QVERIFY(writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), QByteArray("{}")));
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    const auto before = BrochureIntermediateData::shared();
+    QVERIFY(tapEdit(screen, "Bar Pepe.qzd"));
+    QVERIFY(m_fixture.alerts->tap("Sí"));
+    BrochureMenuViewController *menu = menuOver(screen);
+    QVERIFY(menu);
+    QVERIFY(BrochureIntermediateData::shared() != before);
+    QCOMPARE(BrochureIntermediateData::shared()->customerInformation->name, QStringLiteral("Bar Pepe"));
+    QVERIFY(!QFile::exists(*documentFilePath(BrochureIntermediateData::autoSaveFileName())));
+    QVERIFY(AppSingleton::shared().actualSection == std::optional(SectionIdentifier::Brochure(BrochureType::chalkboard)));
+    QVERIFY(m_fixture.peer->requestsTo(OrdersTestFixture::endpointPath("retrieveBrochureOrderURL")).isEmpty());
+
+    // Closing the menu brings the list back, loaded anew.
+    const qsizetype loads = m_fixture.listRequests().size();
+    menu->closeSceneAction();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->presentedViewController(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), loads + 1, 5000);
+}
+
+void TestOrdersEdit::aCloudDraftIsDownloadedByItsNumberAndOpened()
+{
+    QByteArray order = OrdersTestFixture::sampleAnswer("retrieveBrochureOrderURL");
+    order.replace("\"id\": 1001", "\"id\": 1004");
+    m_fixture.peer->script(OrdersTestFixture::endpointPath("retrieveBrochureOrderURL/1004"),
+                           ScriptedAnswer::json(200, order, 200));
+    AllOrdersManagementViewController *screen =
+        show(OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(1004, 12, 1, "Carta Bar Pepe")}));
+    QVERIFY(screen);
+    QVERIFY(tapEdit(screen, "Carta Bar Pepe"));
+    QVERIFY(m_fixture.alerts->tap("Sí"));
+    QVERIFY(!screen->veloView->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(menuOver(screen), 5000);
+    QVERIFY(screen->veloView->isHidden());
+    const auto requests = m_fixture.peer->requestsTo(OrdersTestFixture::endpointPath("retrieveBrochureOrderURL/1004"));
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().method, QByteArray("GET"));
+    QCOMPARE(BrochureIntermediateData::shared()->customerInformation->name, QStringLiteral("Bar Pepe"));
+    QVERIFY(AppSingleton::shared().actualSection == std::optional(SectionIdentifier::Brochure(BrochureType::beer)));
+}
+
+void TestOrdersEdit::aCloudDraftNeedsAConnection()
+{
+    AllOrdersManagementViewController *screen =
+        show(OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(1004, 12, 1, "Nube")}));
+    QVERIFY(screen);
+    m_fixture.connected = false;
+    QVERIFY(tapEdit(screen, "Nube"));
+    QVERIFY(m_fixture.alerts->tap("Sí"));
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Se necesita conexión para descargar el pedido."));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
+    QVERIFY(!menuOver(screen));
+    QVERIFY(m_fixture.peer->requestsTo(OrdersTestFixture::endpointPath("retrieveBrochureOrderURL/1004")).isEmpty());
+}
+
+void TestOrdersEdit::aFailedDownloadOpensNothing()
+{
+    m_fixture.peer->script(OrdersTestFixture::endpointPath("retrieveBrochureOrderURL/1004"),
+                           ScriptedAnswer::json(404, R"({"msg":"El pedido no existe."})"));
+    AllOrdersManagementViewController *screen =
+        show(OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(1004, 12, 1, "Nube")}));
+    QVERIFY(screen);
+    QVERIFY(tapEdit(screen, "Nube"));
+    QVERIFY(m_fixture.alerts->tap("Sí"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.alerts->isEmpty() && m_fixture.alerts->last().title() == QStringLiteral("El pedido no se puede cargar de servidor"), 5000);
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("El pedido no existe."));
+    QVERIFY(screen->veloView->isHidden());
+    QVERIFY(!menuOver(screen));
+}
+
+void TestOrdersEdit::onlyAnOpenedOrderCleansTheUserBrands_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QList<qint64>>("kept");
+    QTest::newRow("stored draft keeps its own") << "Bar Pepe.qzd" << "Sí" << QList<qint64>{0, 12, 30};
+    QTest::newRow("cloud draft, opened") << "Nube" << "Sí" << QList<qint64>{};
+    QTest::newRow("no") << "Bar Pepe.qzd" << "No" << QList<qint64>{0, 12, 30, 31};
+    QTest::newRow("cloud draft offline") << "Nube" << "Sí offline" << QList<qint64>{0, 12, 30, 31};
+    QTest::newRow("cloud draft, failed download") << "Nube" << "Sí failing" << QList<qint64>{0, 12, 30, 31};
+    QTest::newRow("textile row") << "Polos.qzd" << "" << QList<qint64>{0, 12, 30, 31};
+}
+
+void TestOrdersEdit::onlyAnOpenedOrderCleansTheUserBrands()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, answer);
+    QFETCH(QList<qint64>, kept);
+    QVERIFY(OrdersTestFixture::saveBrochure("Bar Pepe", orderWithBrands(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveTextile("Polos", OrdersTestFixture::textileOrder(), Dir::draft));
+    const bool failing = answer.endsWith("failing");
+    m_fixture.peer->script(OrdersTestFixture::endpointPath("retrieveBrochureOrderURL/1004"),
+                           failing ? ScriptedAnswer::json(500, R"({"msg":"Caído."})")
+                                   : ScriptedAnswer::json(200, OrdersTestFixture::sampleAnswer("retrieveBrochureOrderURL")));
+    AllOrdersManagementViewController *screen =
+        show(OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(1004, 12, 1, "Nube")}));
+    QVERIFY(screen);
+    m_fixture.connected = !answer.endsWith("offline");
+    const int alertsBefore = m_fixture.alerts->count();
+    QVERIFY(tapEdit(screen, row));
+    if (answer.isEmpty()) {
+        QCOMPARE(m_fixture.alerts->count(), alertsBefore); // no question at all
+    } else {
+        QVERIFY(m_fixture.alerts->tap(answer.section(' ', 0, 0)));
+        if (answer == "Sí")
+            QTRY_VERIFY_WITH_TIMEOUT(menuOver(screen), 5000);
+        else if (answer != "No")
+            QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
+        QVERIFY(!menuOver(screen) || answer == "Sí");
+    }
+    QCOMPARE(userBrands(), kept);
+}
+
+void TestOrdersEdit::aListRebuiltBeforeTheAnswerOpensNothing()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure("Bar Pepe", OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveBrochure("Otro", OrdersTestFixture::brochureOrder(), Dir::draft));
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    QVERIFY(tapEdit(screen, "Bar Pepe.qzd"));
+    // While the question is open the file goes and the list is rebuilt.
+    QVERIFY(OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>("Bar Pepe.qzd", Dir::draft));
+    NotificationCenter::shared().post(AppNotification::ReloadOrders);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QCOMPARE(screen->draftsOrderList.size(), 1);
+    QVERIFY(m_fixture.alerts->tap("Sí"));
+    QVERIFY(!menuOver(screen));
+}
+
+void TestOrdersEdit::aTextileRowDoesNotOpenBeforeItsSectionExists()
+{
+    QVERIFY(OrdersTestFixture::saveTextile("Polos", OrdersTestFixture::textileOrder(), Dir::draft));
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    const auto editing = BrochureIntermediateData::shared();
+    QVERIFY(tapEdit(screen, "Polos.qzd"));
+    QVERIFY(m_fixture.alerts->isEmpty());
+    QCOMPARE(BrochureIntermediateData::shared(), editing);
+    QVERIFY(!screen->presentedViewController());
+}
+
+QTEST_MAIN(TestOrdersEdit)
+#include "tst_ordersedit.moc"

@@ -1,0 +1,252 @@
+// The orders screen loads its lists from real order files and the back-office peer:
+// what it lists, what it asks, and what it does offline and when the server fails.
+#include "orders/support/OrdersTestFixture.h"
+
+#include "app/launch/AppDelegate.h"
+#include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/list/OrdersTableCells.h"
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/ui/AppWindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using Dir = OrderDiskManager::DirectoryName;
+
+namespace {
+// "<status>|<file title>|<number>" of every saved row, in table order.
+QStringList savedRows(AllOrdersManagementViewController *screen)
+{
+    QStringList rows;
+    for (TableViewCell *cell : screen->savedOrdersTable->visibleCells()) {
+        auto *saved = qobject_cast<SavedOrdersCell *>(cell);
+        rows.append(saved ? saved->statusLabel->text() + QLatin1Char('|') + saved->fileNameLabel->text()
+                                + QLatin1Char('|') + saved->numberLabel->text()
+                          : QStringLiteral("empty"));
+    }
+    return rows;
+}
+
+QStringList sentRows(AllOrdersManagementViewController *screen)
+{
+    QStringList rows;
+    for (TableViewCell *cell : screen->sentOrdersTable->visibleCells()) {
+        auto *sent = qobject_cast<SentOrdersCell *>(cell);
+        rows.append(sent ? sent->orderNumber->text() : QStringLiteral("empty"));
+    }
+    return rows;
+}
+
+QHash<QString, QString> form(const RecordedRequest &request)
+{
+    QHash<QString, QString> items;
+    for (const auto &[name, value] : request.formItems())
+        items.insert(name, value);
+    return items;
+}
+}
+
+class TestOrdersLoading : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY2(m_fixture.setUp(), qPrintable(m_fixture.failure)); }
+    void cleanup() { m_fixture.tearDown(); }
+
+    void listsTheFilesNewestFirstAndLeavesOutWhatDoesNotDecode();
+    void asksForTheListWithTheFiltersAndTheCloudFlag();
+    void theSampleAnswerFillsCountersSentOrdersAndCloudDrafts();
+    void offlineListsOnlyTheFilesAndResubmitsTheSync();
+    void aRefusalOffersToWorkLocallyOrTryAgain();
+    void tryingAgainHidesTheVeilAndAsksAgain();
+    void anUpdateNeededAnswerHidesTheVeilBeforeItsAlert();
+    void overlappingAndRepeatedLoadsListEachCloudDraftOnce();
+    void anAnswerForAScreenThatIsGoneDoesNothing();
+
+private:
+    OrdersTestFixture m_fixture;
+};
+
+void TestOrdersLoading::listsTheFilesNewestFirstAndLeavesOutWhatDoesNotDecode()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Primero"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Sin enviar"), OrdersTestFixture::brochureOrder(), Dir::outbox));
+    QVERIFY(OrdersTestFixture::writeRawBrochureFile(QStringLiteral("roto.qzd"), "{not json", Dir::draft));
+    QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), OrdersTestFixture::textileOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Último"), OrdersTestFixture::brochureOrder(77), Dir::draft));
+    m_fixture.scriptList(OrdersTestFixture::listAnswer({}));
+
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QCOMPARE(savedRows(screen), (QStringList{"Guardado local|Último|77", "Guardado local|Polos|",
+                                             "Pendiente de envío|Sin enviar|", "Guardado local|Primero|"}));
+    QCOMPARE(screen->draftsOrderList.at(2).state, std::optional<Dir>(Dir::outbox));
+    QVERIFY(screen->draftsOrderList.at(1).isTextile());
+    QVERIFY(m_fixture.alerts->isEmpty());
+    // The empty sent list shows its single row.
+    QCOMPARE(sentRows(screen), QStringList{"empty"});
+}
+
+void TestOrdersLoading::asksForTheListWithTheFiltersAndTheCloudFlag()
+{
+    m_fixture.scriptList(OrdersTestFixture::listAnswer({}), 200, 300);
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QVERIFY(!screen->veloView->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 1, 5000);
+    const RecordedRequest request = m_fixture.listRequests().first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    const QHash<QString, QString> expected{{"order_id", ""},     {"orvo", ""},         {"pdv", ""},
+                                           {"state_id", ""},     {"sin_confirmar", "0"}, {"sin_completar", "0"},
+                                           {"current_year", "0"}, {"cloud", "1"}};
+    QCOMPARE(form(request), expected);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+}
+
+void TestOrdersLoading::theSampleAnswerFillsCountersSentOrdersAndCloudDrafts()
+{
+    // A beer menu saved on the device and kept in the cloud as 1004 (the sample save answer's number).
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Mi carta"), OrdersTestFixture::brochureOrder(1004),
+                                            Dir::draft));
+    const QByteArray sample = OrdersTestFixture::sampleAnswer(OrdersTestFixture::listKey);
+    QVERIFY(!sample.isEmpty());
+    m_fixture.scriptList(sample);
+
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QCOMPARE(screen->realizedNumberLabel->text(), QStringLiteral("4"));
+    QCOMPARE(screen->withoutConfirmNumberLabel->text(), QStringLiteral("1"));
+    QCOMPARE(screen->withoutTrosvikCodeLabel->text(), QStringLiteral("1"));
+    QCOMPARE(sentRows(screen), (QStringList{"1002", "1001"}));
+    QCOMPARE(screen->sentTextileOrders->size(), 1);
+    // The device's draft first (it is the newest), once, synchronised; then the other
+    // cloud drafts by their dates.
+    QCOMPARE(savedRows(screen), (QStringList{"Sincronizado|Mi carta|1004", "En la nube|Polos La Alameda|5002",
+                                             "En la nube|Pizarra terraza|1003"}));
+    QVERIFY(m_fixture.alerts->isEmpty());
+}
+
+void TestOrdersLoading::offlineListsOnlyTheFilesAndResubmitsTheSync()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("A"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("B"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("C"), OrdersTestFixture::brochureOrder(), Dir::outbox));
+    // A request of long ago, which the screen replaces with one due now.
+    BackgroundTaskRequest old;
+    old.identifier = AppDelegate::brochuresSyncTaskIdentifier;
+    old.earliestBeginDate = QDateTime::currentDateTimeUtc().addDays(2);
+    QVERIFY(BackgroundTaskScheduler::shared().submit(old));
+    m_fixture.connected = false;
+
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QCOMPARE(m_fixture.alerts->count(), 1);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Sólo se muestran pedidos guardados localmente."));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
+    QVERIFY(screen->veloView->isHidden());
+    QCOMPARE(savedRows(screen), (QStringList{"Pendiente de envío|C|", "Guardado local|B|", "Guardado local|A|"}));
+    QVERIFY(screen->sentBrochureOrders && screen->sentBrochureOrders->isEmpty());
+    QCOMPARE(sentRows(screen), QStringList{"empty"});
+    const auto due = OrdersTestFixture::pendingSyncRequestDate();
+    QVERIFY(due);
+    QVERIFY(*due < QDateTime::currentDateTimeUtc().addSecs(60));
+    QTest::qWait(100);
+    QVERIFY(m_fixture.listRequests().isEmpty());
+}
+
+void TestOrdersLoading::aRefusalOffersToWorkLocallyOrTryAgain()
+{
+    m_fixture.scriptList(R"({"msg":"x","errors":{"a":["Primer fallo."],"b":["Segundo fallo."]}})", 422);
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Error"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Primer fallo.\nSegundo fallo."));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), (QStringList{"Trabajar en local", "Intentar de nuevo"}));
+    // The veil stays until the user chooses.
+    QVERIFY(!screen->veloView->isHidden());
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Trabajar en local")));
+    QVERIFY(screen->veloView->isHidden());
+    QTest::qWait(100);
+    QCOMPARE(m_fixture.listRequests().size(), 1);
+}
+
+void TestOrdersLoading::tryingAgainHidesTheVeilAndAsksAgain()
+{
+    m_fixture.peer->script(OrdersTestFixture::endpointPath(OrdersTestFixture::listKey),
+                           {ScriptedAnswer::json(500, R"({"msg":"Caído."})"),
+                            ScriptedAnswer::json(200, OrdersTestFixture::listAnswer(
+                                                          {OrdersTestFixture::brochureRow(3001)}))});
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Caído."));
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Intentar de nuevo")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentRows(screen), QStringList{"3001"}, 5000);
+    QVERIFY(screen->veloView->isHidden());
+
+    // Without a connection the retry shows its notice and leaves no veil behind.
+    m_fixture.scriptList(R"({"msg":"Caído."})", 500);
+    screen->loadServerOrders();
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
+    m_fixture.connected = false;
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Intentar de nuevo")));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Sólo se muestran pedidos guardados localmente."));
+    QVERIFY(screen->veloView->isHidden());
+}
+
+void TestOrdersLoading::anUpdateNeededAnswerHidesTheVeilBeforeItsAlert()
+{
+    m_fixture.scriptList(R"({"msg":"Actualice la aplicación.","update_link":"https://example.com/app"})", 505);
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Actualice la aplicación."));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), (QStringList{"No", "Actualizar"}));
+    QVERIFY(screen->veloView->isHidden());
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("No")));
+    QVERIFY(screen->veloView->isHidden());
+}
+
+void TestOrdersLoading::overlappingAndRepeatedLoadsListEachCloudDraftOnce()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Local"), OrdersTestFixture::brochureOrder(),
+                                            Dir::draft));
+    m_fixture.scriptList(OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(812, 12, 15, "Vitrina"),
+                                                        OrdersTestFixture::brochureRow(900)}),
+                         200, 300);
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    // A second load while the first answer is on its way.
+    screen->loadServerOrders();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QTest::qWait(400);
+    const QStringList expected{"Guardado local|Local|", "En la nube|Vitrina|812"};
+    QCOMPARE(savedRows(screen), expected);
+    // And one after an answer.
+    screen->loadServerOrders();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QCOMPARE(savedRows(screen), expected);
+    QCOMPARE(sentRows(screen), QStringList{"900"});
+}
+
+void TestOrdersLoading::anAnswerForAScreenThatIsGoneDoesNothing()
+{
+    m_fixture.scriptList(R"({"msg":"Caído."})", 500, 300);
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 1, 5000);
+    window.reset();
+    QTest::qWait(600);
+    QVERIFY(m_fixture.alerts->isEmpty());
+}
+
+QTEST_MAIN(TestOrdersLoading)
+#include "tst_ordersloading.moc"

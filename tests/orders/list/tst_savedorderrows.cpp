@@ -1,0 +1,196 @@
+// How the saved list joins the order files with the server's cloud drafts, and the
+// order of both lists: rows of the files and an answer in, the listed rows out.
+#include "core/JSONCoders.h"
+#include "orders/list/SavedOrderRow.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using Dir = OrderDiskManager::DirectoryName;
+
+namespace {
+const QDateTime may(int day, int hour = 10)
+{
+    return QDateTime(QDate(2024, 5, day), QTime(hour, 0));
+}
+
+SavedOrderRow brochureFile(const QString &name, Dir dir, std::optional<qint64> number, const QDateTime &date,
+                           BrochureType type = BrochureType::beer)
+{
+    SaveBrochuresOrder order;
+    order.orderIdentifier = number;
+    order.menu.orderType = type;
+    return brochureFileRow(order, name, dir, date);
+}
+
+SavedOrderRow textileFile(const QString &name, Dir dir, std::optional<qint64> number, const QDateTime &date)
+{
+    SaveTextileOrder order;
+    order.orderIdentifier = number;
+    return textileFileRow(order, name, dir, date);
+}
+
+// "<id>/<state>/<type>/<name>/<token>", dated "<day>-05-2024 09:00:00".
+QJsonObject server(qint64 id, int state, int type, const QString &name, const QString &token, int day = 1)
+{
+    return QJsonObject{{"id", id},       {"fecha", QStringLiteral("%1-05-2024 09:00:00").arg(day, 2, 10, QLatin1Char('0'))},
+                       {"can_demand_qr", false}, {"tipo", "t"}, {"tipoId", type}, {"estado", "e"},
+                       {"estadoId", state}, {"name_archive_tablet", name}, {"token", token}};
+}
+
+QJsonObject serverTextile(qint64 id, int state, const QString &name, int day = 1)
+{
+    return QJsonObject{{"id", id},           {"application_type_id", 8},
+                       {"fecha", QStringLiteral("%1-05-2024 09:00:00").arg(day, 2, 10, QLatin1Char('0'))},
+                       {"token", "tx"},      {"estado", "e"},
+                       {"estadoId", state},  {"name_archive_tablet", name},
+                       {"typography_id", 1}};
+}
+
+OrderList answer(const QJsonArray &brochure, const QJsonArray &textile = {})
+{
+    const QJsonObject json{{"resumen", QJsonObject{}}, {"pedidos", brochure}, {"pedidos_textil", textile}};
+    return decodeJSON<OrderList>(QJsonDocument(json).toJson()).value();
+}
+
+QString number(const std::optional<qint64> &value)
+{
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+
+// State, name, folder, day, local number, server record ("id:token"), and whether the
+// orders inside carry the row's state.
+QString describe(const SavedOrderRow &row)
+{
+    QString local = QStringLiteral("-");
+    QString remote = QStringLiteral("-");
+    bool consistent = true;
+    if (row.brochureOrder) {
+        local = number(row.brochureOrder->orderIdentifier);
+        consistent = consistent && row.brochureOrder->syncState == row.syncState;
+    }
+    if (row.textileOrder) {
+        local = number(row.textileOrder->orderIdentifier);
+        consistent = consistent && row.textileOrder->syncState == row.syncState;
+    }
+    if (row.brochureServerOrder) {
+        remote = QString::number(row.brochureServerOrder->id) + QLatin1Char(':') + row.brochureServerOrder->token;
+        consistent = consistent && row.brochureServerOrder->syncState == row.syncState;
+    }
+    if (row.textileServerOrder) {
+        remote = QString::number(row.textileServerOrder->id);
+        consistent = consistent && row.textileServerOrder->syncState == row.syncState;
+    }
+    const QString folder = !row.state ? QStringLiteral("cloud") : OrderDiskManager::rawValue(*row.state);
+    return QStringList{rawValue(row.syncState), row.filename, folder, row.date.toString(QStringLiteral("d")), local,
+                       remote, consistent ? QString() : QStringLiteral("INCONSISTENT")}
+        .join(QLatin1Char('|'));
+}
+}
+
+class TestSavedOrderRows : public QObject {
+    Q_OBJECT
+private slots:
+    void mergeListsEachOrderOnce_data()
+    {
+        QTest::addColumn<QList<SavedOrderRow>>("local");
+        QTest::addColumn<QJsonArray>("brochure");
+        QTest::addColumn<QJsonArray>("textile");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("draft 57 with cloud draft 57")
+            << QList<SavedOrderRow>{brochureFile("Bar Pepe.qzd", Dir::draft, 57, may(9))}
+            << QJsonArray{server(57, 12, 1, "En la nube", "c57", 20)} << QJsonArray{}
+            << QStringList{"Sincronizado|Bar Pepe.qzd|draft_orders|9|57|57:c57|"};
+        QTest::newRow("two cloud orders with one number: the first is attached")
+            << QList<SavedOrderRow>{brochureFile("A.qzd", Dir::draft, 57, may(9))}
+            << QJsonArray{server(57, 12, 1, "uno", "first"), server(57, 12, 1, "dos", "second")} << QJsonArray{}
+            << QStringList{"Sincronizado|A.qzd|draft_orders|9|57|57:first|"};
+        QTest::newRow("a draft without number stays apart")
+            << QList<SavedOrderRow>{brochureFile("A.qzd", Dir::draft, std::nullopt, may(9))}
+            << QJsonArray{server(57, 12, 1, "nube", "c")} << QJsonArray{}
+            << QStringList{"Guardado|A.qzd|draft_orders|9|-|-|", "Nube|nube|cloud|1|-|57:c|"};
+        QTest::newRow("an outbox order with a cloud number stays pending")
+            << QList<SavedOrderRow>{brochureFile("Sin enviar.qzd", Dir::outbox, 57, may(9))}
+            << QJsonArray{server(57, 12, 1, "nube", "c")} << QJsonArray{}
+            << QStringList{"Pendiente de envío|Sin enviar.qzd|outbox_orders|9|57|-|", "Nube|nube|cloud|1|-|57:c|"};
+        QTest::newRow("two drafts of one number: one row")
+            << QList<SavedOrderRow>{brochureFile("A.qzd", Dir::draft, 57, may(9)),
+                                    brochureFile("B.qzd", Dir::draft, 57, may(8))}
+            << QJsonArray{server(57, 12, 1, "nube", "c")} << QJsonArray{}
+            << QStringList{"Sincronizado|A.qzd|draft_orders|9|57|57:c|"};
+        QTest::newRow("one number, two brochure kinds: both stay")
+            << QList<SavedOrderRow>{brochureFile("A.qzd", Dir::draft, 57, may(9))}
+            << QJsonArray{server(57, 12, 15, "vitrina", "c")} << QJsonArray{}
+            << QStringList{"Sincronizado|A.qzd|draft_orders|9|57|57:c|", "Sincronizado|vitrina|cloud|1|57|57:c|"};
+        QTest::newRow("two cloud rows of one number: both stay")
+            << QList<SavedOrderRow>{} << QJsonArray{server(57, 12, 1, "uno", "a", 3), server(57, 12, 1, "dos", "b", 2)}
+            << QJsonArray{} << QStringList{"Nube|uno|cloud|3|-|57:a|", "Nube|dos|cloud|2|-|57:b|"};
+        QTest::newRow("a textile draft with its cloud copy")
+            << QList<SavedOrderRow>{textileFile("Polos.qzd", Dir::draft, 88, may(9))} << QJsonArray{}
+            << QJsonArray{serverTextile(88, 12, "Polos"), serverTextile(89, 3, "enviado")}
+            << QStringList{"Sincronizado|Polos.qzd|draft_orders|9|88|88|"};
+        QTest::newRow("equal dates keep the gathering order, device rows first")
+            << QList<SavedOrderRow>{brochureFile("draft.qzd", Dir::draft, std::nullopt, may(9, 9)),
+                                    brochureFile("outbox.qzd", Dir::outbox, std::nullopt, may(9, 9)),
+                                    textileFile("polo.qzd", Dir::draft, std::nullopt, may(9, 9))}
+            << QJsonArray{server(7, 12, 1, "nube", "c", 9)} << QJsonArray{}
+            << QStringList{"Guardado|draft.qzd|draft_orders|9|-|-|", "Pendiente de envío|outbox.qzd|outbox_orders|9|-|-|",
+                           "Guardado|polo.qzd|draft_orders|9|-|-|", "Nube|nube|cloud|9|-|7:c|"};
+        QTest::newRow("a cloud draft later than every file comes first")
+            << QList<SavedOrderRow>{brochureFile("draft.qzd", Dir::draft, std::nullopt, may(9))}
+            << QJsonArray{server(7, 12, 1, "", "c", 20)} << QJsonArray{}
+            << QStringList{"Nube||cloud|20|-|7:c|", "Guardado|draft.qzd|draft_orders|9|-|-|"};
+    }
+
+    void mergeListsEachOrderOnce()
+    {
+        QFETCH(QList<SavedOrderRow>, local);
+        QFETCH(QJsonArray, brochure);
+        QFETCH(QJsonArray, textile);
+        QFETCH(QStringList, expected);
+        QStringList listed;
+        for (const SavedOrderRow &row : mergeOrderList(local, answer(brochure, textile)).savedRows)
+            listed.append(describe(row));
+        QCOMPARE(listed, expected);
+    }
+
+    void sentOrdersGoHighestNumberFirst()
+    {
+        const MergedOrderLists merged = mergeOrderList(
+            {}, answer({server(17, 5, 1, "", "a"), server(42, 2, 1, "", "b"), server(5, 8, 1, "", "c"),
+                        server(17, 3, 1, "", "d"), server(3, 12, 1, "", "cloud")},
+                       {serverTextile(2, 3, ""), serverTextile(9, 3, "")}));
+        QStringList tokens;
+        for (const OrderList::Order &order : merged.sentBrochureOrders)
+            tokens.append(QString::number(order.id) + order.token);
+        // Two orders of one number keep the server's order; a cloud draft is no sent order.
+        QCOMPARE(tokens, (QStringList{"42b", "17a", "17d", "5c"}));
+        QCOMPARE(merged.sentTextileOrders.size(), 2);
+        QCOMPARE(merged.sentTextileOrders.first().id, qint64(9));
+    }
+
+    void anAnswerWithoutListsLeavesTheFiles()
+    {
+        const QList<SavedOrderRow> local{brochureFile("A.qzd", Dir::draft, 57, may(9))};
+        const MergedOrderLists merged = mergeOrderList(local, decodeJSON<OrderList>("{\"resumen\":{}}").value());
+        QVERIFY(merged.sentBrochureOrders.isEmpty() && merged.sentTextileOrders.isEmpty());
+        QCOMPARE(merged.savedRows.size(), 1);
+        QCOMPARE(describe(merged.savedRows.first()), QStringLiteral("Guardado|A.qzd|draft_orders|9|57|-|"));
+    }
+
+    void aFileRowTakesItsFolderState()
+    {
+        // Whatever the file held, its folder decides.
+        SaveBrochuresOrder order;
+        order.syncState = OrderSyncState::synced;
+        const SavedOrderRow row = brochureFileRow(order, QStringLiteral("x.qzd"), Dir::draft, may(1));
+        QCOMPARE(row.syncState, OrderSyncState::savedLocally);
+        QCOMPARE(row.brochureOrder->syncState, std::optional<OrderSyncState>(OrderSyncState::savedLocally));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSavedOrderRows)
+#include "tst_savedorderrows.moc"

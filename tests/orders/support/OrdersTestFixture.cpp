@@ -1,0 +1,247 @@
+#include "orders/support/OrdersTestFixture.h"
+
+#include "support/TestImages.h"
+
+#include "app/home/HomeShell.h"
+#include "app/launch/AppDelegate.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "core/AppSingleton.h"
+#include "core/DocumentFiles.h"
+#include "core/JSONCoders.h"
+#include "core/NetworkManager.h"
+#include "orders/list/AllOrdersManagementViewController.h"
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/images/ImageDownloader.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTest>
+
+void registerOrdersScenes();
+
+namespace {
+const char *const endpointKeys[] = {"retrieveBrochureOrderListURL", "saveOrderURL", "deleteOrder",
+                                    "retrieveBrochureOrderURL", "retrieveTextileOrder", "createTextileOrder",
+                                    "claimOrder", "demandBrandQr", "sendRawOrder"};
+
+template <class Order>
+void removeFiles(const OrderDiskManager &disk)
+{
+    for (auto directory : OrderDiskManager::allDirectoryNames()) {
+        for (const StoredOrderFile &file : disk.listOrderFiles<Order>(directory))
+            disk.deleteOrder<Order>(file.fileName, directory);
+    }
+}
+}
+
+bool OrdersTestFixture::setUp()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QDir().mkpath(AppPaths::documents());
+    if (const auto path = documentFilePath(BrochureIntermediateData::autoSaveFileName()))
+        QFile::remove(*path);
+    peer = std::make_unique<BackofficePeer>();
+    if (!peer->start()) {
+        failure = QStringLiteral("the peer does not start");
+        return false;
+    }
+    NetworkManager::Endpoints endpoints;
+    endpoints.baseURL = peer->baseAddress() + QStringLiteral("/api");
+    for (const char *key : endpointKeys)
+        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
+    NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
+    const QByteArray image = TestImages::png();
+    peer->setFallback([image](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.path.startsWith(QLatin1String("/images/")))
+            return ScriptedAnswer{200, image, 0, "image/png"};
+        return std::nullopt;
+    });
+
+    AppSingleton::installShared(std::make_unique<AppSingleton>());
+    QByteArray sample = testData(QStringLiteral("catalogue/applicationInformation.json"));
+    sample.replace("http://127.0.0.1:8080", peer->baseAddress().toUtf8());
+    auto catalogue = decodeJSON<ApplicationInformation>(sample);
+    if (!catalogue.ok()) {
+        failure = QStringLiteral("the sample catalogue does not decode: ") + catalogue.error().toString();
+        return false;
+    }
+    AppSingleton::shared().applicationInformation = std::move(catalogue).value();
+    BrochureIntermediateData::setSharedCatalogueSource(BrochureCatalogueSource::session());
+    BrochureIntermediateData::replaceSharedWithFresh();
+
+    alerts = std::make_shared<RecordingAlertPresenter>();
+    AlertPresenter::setShared(alerts);
+    opener = std::make_shared<RecordingUrlOpener>();
+    UrlOpener::setShared(opener);
+    removeStoredOrders();
+    connected = true;
+    HomeShell::setConnectivityCheck([this] { return connected; });
+
+    schedulerFolder = std::make_unique<QTemporaryDir>();
+    BackgroundTaskScheduler::Options options;
+    options.storagePath = schedulerFolder->filePath(QStringLiteral("requests.json"));
+    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+    BackgroundTaskScheduler::shared().registerForTask(AppDelegate::brochuresSyncTaskIdentifier,
+                                                      [](std::shared_ptr<BackgroundTask>) {});
+    delegate = std::make_unique<AppDelegate>();
+
+    Storyboard::removeAllScenes();
+    registerOrdersScenes();
+    return true;
+}
+
+void OrdersTestFixture::tearDown()
+{
+    HomeShell::setConnectivityCheck({});
+    HomeShell::setScreenSwitcher({});
+    AlertPresenter::setShared(nullptr);
+    UrlOpener::setShared(nullptr);
+    Storyboard::removeAllScenes();
+    ImageDownloader::shared().cancelAll();
+    delegate.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NetworkManager::installShared(nullptr);
+    peer.reset();
+    BackgroundTaskScheduler::setShared(nullptr);
+    schedulerFolder.reset();
+    removeStoredOrders();
+}
+
+void OrdersTestFixture::scriptList(const QByteArray &body, int status, int delayMs) const
+{
+    peer->script(endpointPath(listKey), ScriptedAnswer::json(status, body, delayMs));
+}
+
+QByteArray OrdersTestFixture::sampleAnswer(const QString &key)
+{
+    QFile file(QStringLiteral(VELMO_BACKOFFICE_SAMPLES) + QLatin1Char('/') + key + QStringLiteral(".json"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+SaveBrochuresOrder OrdersTestFixture::brochureOrder(std::optional<qint64> number, BrochureType type,
+                                                    const QString &customerCode, const QString &customerName)
+{
+    SaveBrochuresOrder order;
+    order.orderIdentifier = number;
+    order.menu.orderType = type;
+    order.menu.customer.orvo = customerCode;
+    order.menu.customer.name = customerName;
+    return order;
+}
+
+SaveTextileOrder OrdersTestFixture::textileOrder(std::optional<qint64> number, const std::optional<QString> &customerName)
+{
+    SaveTextileOrder order;
+    order.orderIdentifier = number;
+    if (customerName) {
+        SaveTextileOrder::Customer customer;
+        customer.name = customerName;
+        order.customer = customer;
+    }
+    return order;
+}
+
+bool OrdersTestFixture::saveBrochure(const QString &name, const SaveBrochuresOrder &order,
+                                     OrderDiskManager::DirectoryName dir)
+{
+    QTest::qWait(15);
+    return OrderDiskManager::shared().saveOrder(name, order, dir);
+}
+
+bool OrdersTestFixture::saveTextile(const QString &name, const SaveTextileOrder &order,
+                                    OrderDiskManager::DirectoryName dir)
+{
+    QTest::qWait(15);
+    return OrderDiskManager::shared().saveOrder(name, order, dir);
+}
+
+bool OrdersTestFixture::writeRawBrochureFile(const QString &fileName, const QByteArray &bytes,
+                                             OrderDiskManager::DirectoryName dir)
+{
+    const QString folder =
+        OrderDiskManager::shared().typeFolderPath(dir, OrderTypeTraits<SaveBrochuresOrder>::folderName());
+    QSaveFile file(QDir(folder).filePath(fileName));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+void OrdersTestFixture::removeStoredOrders()
+{
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    removeFiles<SaveBrochuresOrder>(disk);
+    removeFiles<SaveTextileOrder>(disk);
+    // Files the store cannot decode are removed by name.
+    for (auto directory : OrderDiskManager::allDirectoryNames()) {
+        for (const QString &type : {OrderTypeTraits<SaveBrochuresOrder>::folderName(),
+                                    OrderTypeTraits<SaveTextileOrder>::folderName()}) {
+            for (const StoredOrderFile &file : disk.listFiles(directory, type))
+                disk.deleteFile(file.fileName, directory, type);
+        }
+    }
+}
+
+QJsonObject OrdersTestFixture::brochureRow(qint64 id, int stateId, int typeId, const std::optional<QString> &filename,
+                                           const QString &date)
+{
+    QJsonObject row{{"id", id},          {"fecha", date},       {"can_demand_qr", true}, {"tipo", "Carta de Cervezas"},
+                    {"tipoId", typeId},  {"pdv", "Bar Pepe"},  {"orvo", "ORV-1"},      {"estado", "Pendiente"},
+                    {"estadoId", stateId}, {"token", QStringLiteral("t%1").arg(id)}};
+    if (filename)
+        row.insert(QStringLiteral("name_archive_tablet"), *filename);
+    return row;
+}
+
+QJsonObject OrdersTestFixture::textileRow(qint64 id, int stateId, const std::optional<QString> &filename,
+                                          const QString &date)
+{
+    QJsonObject row{{"id", id},           {"application_type_id", 8}, {"fecha", date},     {"token", "tx"},
+                    {"pdv", "Bar Sol"},   {"estado", "En revisión"},  {"estadoId", stateId}, {"typography_id", 1}};
+    if (filename)
+        row.insert(QStringLiteral("name_archive_tablet"), *filename);
+    return row;
+}
+
+QByteArray OrdersTestFixture::listAnswer(const QJsonArray &brochure, const QJsonArray &textile,
+                                         const QJsonObject &summary)
+{
+    return QJsonDocument(QJsonObject{{"resumen", summary}, {"pedidos", brochure}, {"pedidos_textil", textile}})
+        .toJson(QJsonDocument::Compact);
+}
+
+std::unique_ptr<AppWindow> OrdersTestFixture::showOrdersScreen(AllOrdersManagementViewController **screen)
+{
+    auto *orders = new AllOrdersManagementViewController;
+    *screen = orders;
+    return showInWindow(orders);
+}
+
+std::unique_ptr<AppWindow> OrdersTestFixture::showInWindow(ViewController *root)
+{
+    auto window = std::make_unique<AppWindow>();
+    window->resize(1024, 768);
+    window->setRootViewController(root);
+    window->show();
+    return window;
+}
+
+QByteArray OrdersTestFixture::testData(const QString &relativePath)
+{
+    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QLatin1Char('/') + relativePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::optional<QDateTime> OrdersTestFixture::pendingSyncRequestDate()
+{
+    for (const BackgroundTaskRequest &request : BackgroundTaskScheduler::shared().pendingTaskRequests()) {
+        if (request.identifier == AppDelegate::brochuresSyncTaskIdentifier)
+            return request.earliestBeginDate.value_or(QDateTime());
+    }
+    return std::nullopt;
+}
