@@ -301,6 +301,8 @@ void TableView::scrollToRow(const IndexPath &indexPath, ScrollPosition position,
     animation->setEndValue(target);
     m_scrollAnimation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 bool TableView::commitDelete(const IndexPath &indexPath)
 {
     if (!dataSource || indexPath.section < 0 || indexPath.section >= numberOfSections() || indexPath.row < 0
