@@ -277,7 +277,7 @@ private slots:
     }
 
     // A login answer above the body limit fails with the incident text, however good
-    // the part that arrived; one at the limit is read.
+    // the bytes that arrived; one at the limit is read.
     void anAnswerAboveTheBodyLimitFails_data()
     {
         QTest::addColumn<int>("padding");

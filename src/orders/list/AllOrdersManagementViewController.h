@@ -158,7 +158,7 @@ public:
     static QColor statusColor(OrderSyncState state);
     static QString statusImageName(OrderSyncState state);
     static QColor sentStateColor(OrderState state);
-    // The part of a file name before its first ".", "(Sin nombre)" for an empty one.
+    // A file name up to its first ".", "(Sin nombre)" for an empty one.
     static QString fileNameTitle(const QString &filename);
     // Code and name joined by a blank, trimmed at both ends; never absent.
     static QString trimmedJoin(const std::optional<QString> &code, const std::optional<QString> &name);

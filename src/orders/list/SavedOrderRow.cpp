@@ -77,6 +77,45 @@ SavedOrderRow cloudTextileRow(OrderList::OrderTextile order)
     return row;
 }
 
+namespace {
+// A device order carrying a number finds the cloud order of that number: both are
+// attached and synchronised; otherwise the device order keeps the row's state.
+template <class Local, class Server>
+void attachCloudOrder(SavedOrderRow &result, std::optional<Local> &local, std::optional<Server> &server,
+                      const QList<Server> &cloud, bool draft, OrderSyncState rowState)
+{
+    const std::optional<qint64> number = local->orderIdentifier;
+    const auto found = !draft || !number ? cloud.cend()
+                                         : std::find_if(cloud.cbegin(), cloud.cend(),
+                                                        [&](const Server &s) { return s.id == *number; });
+    if (found != cloud.cend()) {
+        server = *found;
+        server->syncState = OrderSyncState::synced;
+        local->syncState = OrderSyncState::synced;
+        result.syncState = OrderSyncState::synced;
+    } else {
+        local->syncState = rowState;
+    }
+}
+
+// A cloud order finds the device draft carrying its number, the other way round.
+template <class Local, class Server>
+void attachDeviceDraft(SavedOrderRow &result, std::optional<Local> &local, std::optional<Server> &server,
+                       const QList<Local> &drafts, OrderSyncState rowState)
+{
+    const qint64 id = server->id;
+    const auto found = std::find_if(drafts.cbegin(), drafts.cend(), [id](const Local &l) { return l.orderIdentifier == id; });
+    if (found != drafts.cend()) {
+        local = *found;
+        local->syncState = OrderSyncState::synced;
+        server->syncState = OrderSyncState::synced;
+        result.syncState = OrderSyncState::synced;
+    } else {
+        server->syncState = rowState;
+    }
+}
+}
+
 SavedOrderRow reconcileDraftRow(const SavedOrderRow &row, const QList<OrderList::Order> &cloudBrochureOrders,
                                 const QList<OrderList::OrderTextile> &cloudTextileOrders,
                                 const QList<SaveBrochuresOrder> &localBrochureDrafts,
@@ -84,64 +123,16 @@ SavedOrderRow reconcileDraftRow(const SavedOrderRow &row, const QList<OrderList:
 {
     SavedOrderRow result = row;
     const bool draft = row.syncState == OrderSyncState::savedLocally;
-    if (result.brochureOrder) {
-        const std::optional<qint64> number = result.brochureOrder->orderIdentifier;
-        const auto found = !draft || !number ? cloudBrochureOrders.cend()
-                                             : std::find_if(cloudBrochureOrders.cbegin(), cloudBrochureOrders.cend(),
-                                                            [&](const OrderList::Order &s) { return s.id == *number; });
-        if (found != cloudBrochureOrders.cend()) {
-            result.brochureServerOrder = *found;
-            result.brochureServerOrder->syncState = OrderSyncState::synced;
-            result.brochureOrder->syncState = OrderSyncState::synced;
-            result.syncState = OrderSyncState::synced;
-        } else {
-            result.brochureOrder->syncState = row.syncState;
-        }
-        return result;
-    }
-    if (result.textileOrder) {
-        const std::optional<qint64> number = result.textileOrder->orderIdentifier;
-        const auto found = !draft || !number
-                               ? cloudTextileOrders.cend()
-                               : std::find_if(cloudTextileOrders.cbegin(), cloudTextileOrders.cend(),
-                                              [&](const OrderList::OrderTextile &s) { return s.id == *number; });
-        if (found != cloudTextileOrders.cend()) {
-            result.textileServerOrder = *found;
-            result.textileServerOrder->syncState = OrderSyncState::synced;
-            result.textileOrder->syncState = OrderSyncState::synced;
-            result.syncState = OrderSyncState::synced;
-        } else {
-            result.textileOrder->syncState = row.syncState;
-        }
-        return result;
-    }
-    if (result.brochureServerOrder) {
-        const qint64 id = result.brochureServerOrder->id;
-        const auto found = std::find_if(localBrochureDrafts.cbegin(), localBrochureDrafts.cend(),
-                                        [id](const SaveBrochuresOrder &l) { return l.orderIdentifier == id; });
-        if (found != localBrochureDrafts.cend()) {
-            result.brochureOrder = *found;
-            result.brochureOrder->syncState = OrderSyncState::synced;
-            result.brochureServerOrder->syncState = OrderSyncState::synced;
-            result.syncState = OrderSyncState::synced;
-        } else {
-            result.brochureServerOrder->syncState = row.syncState;
-        }
-        return result;
-    }
-    if (result.textileServerOrder) {
-        const qint64 id = result.textileServerOrder->id;
-        const auto found = std::find_if(localTextileDrafts.cbegin(), localTextileDrafts.cend(),
-                                        [id](const SaveTextileOrder &l) { return l.orderIdentifier == id; });
-        if (found != localTextileDrafts.cend()) {
-            result.textileOrder = *found;
-            result.textileOrder->syncState = OrderSyncState::synced;
-            result.textileServerOrder->syncState = OrderSyncState::synced;
-            result.syncState = OrderSyncState::synced;
-        } else {
-            result.textileServerOrder->syncState = row.syncState;
-        }
-    }
+    if (result.brochureOrder)
+        attachCloudOrder(result, result.brochureOrder, result.brochureServerOrder, cloudBrochureOrders, draft,
+                         row.syncState);
+    else if (result.textileOrder)
+        attachCloudOrder(result, result.textileOrder, result.textileServerOrder, cloudTextileOrders, draft,
+                         row.syncState);
+    else if (result.brochureServerOrder)
+        attachDeviceDraft(result, result.brochureOrder, result.brochureServerOrder, localBrochureDrafts, row.syncState);
+    else if (result.textileServerOrder)
+        attachDeviceDraft(result, result.textileOrder, result.textileServerOrder, localTextileDrafts, row.syncState);
     // A row without any order is left as it came; loading never builds one.
     return result;
 }
