@@ -47,6 +47,32 @@ bool credentialsAccepted(const QString &usersFile, const RecordedRequest &reques
     }
     return false;
 }
+
+// The activation order and the address search of the event form: answered with their
+// samples only when the request has the shape the app sends, as the real server refuses
+// anything else with 422 and Spanish messages. The order's document is served from this
+// back office's own address, whatever port it listens on.
+std::optional<ScriptedAnswer> activationFormAnswer(const QDir &data, const QString &file, const RecordedRequest &request,
+                                                   const QString &ownAddress)
+{
+    if (request.method != "POST")
+        return ScriptedAnswer::json(405, "{\"msg\":\"Método no permitido.\"}");
+    if (file == QLatin1String("searchMapsURL.json")) {
+        bool hasDirection = false;
+        for (const auto &[name, value] : request.queryItems())
+            hasDirection = hasDirection || name == QLatin1String("direction");
+        if (!hasDirection)
+            return ScriptedAnswer::json(422, "{\"direction\":[\"La dirección es obligatoria.\"]}");
+    } else {
+        const QJsonObject body = request.jsonBody();
+        if (!body.value(QStringLiteral("customer")).isObject() || !body.value(QStringLiteral("activation")).isObject())
+            return ScriptedAnswer::json(422, "{\"activation\":[\"Faltan los datos de la activación.\"]}");
+    }
+    QFile sample(data.filePath(file));
+    if (!sample.open(QIODevice::ReadOnly))
+        return ScriptedAnswer::json(500, "{\"msg\":\"Sin datos de ejemplo para este servicio.\"}");
+    return ScriptedAnswer::json(200, sample.readAll().replace("http://127.0.0.1:8080", ownAddress.toUtf8()));
+}
 }
 
 int main(int argc, char **argv)
@@ -99,8 +125,10 @@ int main(int argc, char **argv)
     BackofficePeer peer;
     const QString loginPath = base.path() + configuration.urls.loginURL;
     const QString customersPath = base.path() + configuration.urls.getCustomerDataFromOrvoCodeURL;
-    peer.setFallback([files, data, assets, loginPath, customersPath,
-                      usersFile](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+    const QString activationOrderPath = base.path() + configuration.urls.activationOrderURL;
+    const QString searchMapsPath = base.path() + configuration.urls.searchMapsURL;
+    peer.setFallback([files, data, assets, loginPath, customersPath, usersFile, activationOrderPath, searchMapsPath,
+                      &peer](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         QString path = request.path;
         if (std::optional<ScriptedAnswer> file = DemoAssets::fileAnswer(assets, request)) {
             qInfo().noquote() << request.method << request.path << "->" << file->contentType;
@@ -113,6 +141,12 @@ int main(int argc, char **argv)
         if (path == loginPath && !credentialsAccepted(usersFile, request)) {
             qInfo().noquote() << request.method << request.path << "-> 403 (credentials refused)";
             return ScriptedAnswer::json(403, "{\"msg\":\"Usuario o contraseña incorrectos.\"}");
+        }
+        if (path == activationOrderPath || path == searchMapsPath) {
+            std::optional<ScriptedAnswer> answer =
+                activationFormAnswer(data, files.value(path), request, peer.baseAddress());
+            qInfo().noquote() << request.method << request.path << "->" << answer->status;
+            return answer;
         }
         QString file = files.value(path);
         if (file.isEmpty()) {

@@ -44,7 +44,7 @@ TimePickerDialog::TimePickerDialog(QWidget *screen, const Appearance &appearance
     panelColours.setColor(QPalette::ButtonText, appearance.buttonColor);
     panel->setPalette(panelColours);
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setMinimumWidth(320);
+    panel->setMinimumWidth(380);
     outer->addStretch();
     outer->addWidget(panel, 0, Qt::AlignHCenter);
     outer->addStretch();
