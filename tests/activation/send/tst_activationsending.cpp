@@ -96,6 +96,17 @@ private slots:
         QCOMPARE(event.value("attributes").toArray(), (QJsonArray{QJsonObject{{"id", 11}, {"value", "80"}}}));
     }
 
+    void largestCodeGoesOutWhole()
+    {
+        fixture.peer->script(ActivationSendFixture::endpointPath(orderKey),
+                             ScriptedAnswer::json(200, answer({{"url", documentUrl.toString()}})));
+        ActivationsSendViewController *form = completeFormFor(ActivationSendFixture::activation());
+        ActivationSendFixture::enterText(form, 1, QStringLiteral("9223372036854775807"));
+        QVERIFY(sendAndWait(form));
+        const QByteArray body = fixture.requestsTo(orderKey).value(0).body;
+        QVERIFY2(body.contains("\"cod_orvo\":9223372036854775807"), body.constData());
+    }
+
     void answers_data()
     {
         QTest::addColumn<bool>("relatable");
