@@ -77,6 +77,9 @@ private slots:
         QVERIFY(!form->orderToSend->customer.telephone);
         QCOMPARE(form->yearLabel->text(), QStringLiteral("2026"));
         QCOMPARE(form->calendarView->headerText(), QStringLiteral("DICIEMBRE"));
+        form->calendarView->nextPageButton()->click();
+        QCOMPARE(form->calendarView->headerText(), QStringLiteral("ENERO"));
+        QCOMPARE(form->yearLabel->text(), QStringLiteral("2027"));
         QCOMPARE(form->startTimeButton->text(), QStringLiteral("-"));
         QVERIFY(form->dateLabel->styleSheet().contains(QStringLiteral("#ff4a4a")));
         // Quota used up: the form can be filled but not sent.
