@@ -230,8 +230,7 @@ bool ActivationsSendViewController::checkFieldFormat(const Attribute &attribute,
     // One match anywhere is enough: an unanchored pattern passes when part of the text fits.
     const bool fits = expression.isValid() && expression.match(text).hasMatch();
     if (!fits)
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"),
-                                           QStringLiteral("El formato para este campo es ") + pattern,
+        AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"), attribute.invalidValueMessage(),
                                            QStringLiteral("Aceptar"));
     return fits;
 }
