@@ -133,6 +133,8 @@ DateInputViews makeDateInputViews(QWidget *parent)
     views.datePicker = new QCalendarWidget(parent);
     views.datePicker->setObjectName(QStringLiteral("datePicker"));
     views.datePicker->setGridVisible(false);
+    views.datePicker->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
+    views.datePicker->setFirstDayOfWeek(Qt::Monday);
     views.datePicker->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     views.datePicker->setMinimumSize(320, 216);
     views.toolbar = new QWidget(parent);

@@ -263,5 +263,5 @@ void PromotionViewController::appendByOrderAction()
     AppSingleton::shared().appendPromotionToMenu = true;
     menuPromotion = std::nullopt;
     emit promotionAppended(promotion);
-    dismiss();
+    leaveForm();
 }

@@ -12,6 +12,7 @@
 #include "app/shared/SharedViews.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 
@@ -256,6 +257,7 @@ void PromotionViewController::buildLogoBlock(QWidget *page, QVBoxLayout *form)
     imageLogoView = new QFrame(imageLogoStackView);
     imageLogoView->setObjectName(QStringLiteral("imageLogoView"));
     imageLogoView->setFixedSize(160, 90);
+    static_cast<QFrame *>(imageLogoView.data())->setFrameShape(QFrame::StyledPanel);
     auto *frame = new QVBoxLayout(imageLogoView);
     frame->setContentsMargins(0, 0, 0, 0);
     imageLogo = new PictureView(imageLogoView);
@@ -515,7 +517,17 @@ bool PromotionViewController::eventFilter(QObject *watched, QEvent *event)
 
 void PromotionViewController::exitButtonAction()
 {
-    dismiss();
+    leaveForm();
+}
+
+void PromotionViewController::leaveForm()
+{
+    // Presented by the picker; should a picker ever push the form instead, leaving it
+    // must still work.
+    if (presentingViewController())
+        dismiss();
+    else if (NavigationController *navigation = navigationController(); navigation && navigation->topViewController() == this)
+        navigation->popViewController();
 }
 
 void registerPromotionFormScenes()

@@ -207,6 +207,8 @@ private:
     void buildValidityBlock(QWidget *page, class QVBoxLayout *form);
     void buildWeekdayPanel(QWidget *screen);
     void endEditing();
+    // Leaves the form the way it came.
+    void leaveForm();
     bool connected() const;
     bool isAttributeField(const QLineEdit *field) const;
     std::optional<Attribute> attributeOfRow(int row) const;
