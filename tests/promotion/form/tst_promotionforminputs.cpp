@@ -3,6 +3,8 @@
 // the weekday panel.
 #include "PromotionFormFixture.h"
 
+#include "app/preview/ThemeView.h"
+#include "app/shared/CustomerSearchViewController.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedViews.h"
 #include "app/shared/VeilView.h"
@@ -284,6 +286,54 @@ private slots:
         QVERIFY(!form->veloView->isVisible());
         QVERIFY(form->veloActivityIndicator->isVisibleTo(form->veloView));
         QVERIFY(form->makePromotionOrder(true).showPromotionDay5);
+    }
+
+    void searchOpensOverTheFormWithItsTexts()
+    {
+        registerCustomerSearchScene();
+        fixture.peer->script(F::customersPath(), ScriptedAnswer::json(200, twoCustomers));
+        PromotionViewController *form = fixture.open(F::promotion());
+        form->orvoTextField->setText(QStringLiteral("ORV-1"));
+        form->establishmentNameTextField->setText(QStringLiteral("Pepe"));
+        form->searchCustomersButton->click();
+        auto *search = qobject_cast<CustomerSearchViewController *>(form->presentedViewController());
+        QVERIFY(search);
+        QCOMPARE(search->codeCustomer, QStringLiteral("ORV-1"));
+        QCOMPARE(search->nameCustomer, QStringLiteral("Pepe"));
+        QVERIFY(search->hideBackground);
+        QCOMPARE(search->delegate, static_cast<CustomerSearchViewControllerDelegate *>(form));
+        // The person picks a point of sale: the form looks it up.
+        search->delegate->didSelectCustomer(503);
+        QTRY_COMPARE_WITH_TIMEOUT(form->customerId, std::optional<qint64>(502), 5000);
+    }
+
+    void tappingThePictureShowsItWhole()
+    {
+        PromotionViewController *form = fixture.open(F::promotion());
+        form->languagePickerView->pickRow(1, 0);
+        QTest::mouseClick(form->promotionImageView, Qt::LeftButton);
+        auto *viewer = qobject_cast<ThemeView *>(form->presentedViewController());
+        QVERIFY(viewer);
+        QCOMPARE(viewer->imageToShow()->cacheKey, QStringLiteral("promo_11_ca"));
+    }
+
+    void aPickedPictureShowsWhenTheFormComesBack()
+    {
+        PromotionViewController *form = fixture.open(F::promotion());
+        QImage picture(6, 6, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        form->searchLogoInGallery(form->attachLogoImageButton);
+        showPicture(form->imageLogo, picture);
+        // Another screen covered the form meanwhile.
+        auto *cover = new ViewController;
+        cover->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        form->present(cover);
+        QTest::qWait(20);
+        cover->dismiss();
+        QTRY_VERIFY_WITH_TIMEOUT(form->isAppeared(), 2000);
+        QVERIFY(form->imageLogo->isVisibleTo(form));
+        QVERIFY(form->removeImageLogoButton->isVisibleTo(form));
+        QVERIFY(!form->attachLogoImageButton->isVisibleTo(form));
     }
 
     void withoutMenuOnlineThereIsNoValidityBlock()
