@@ -257,7 +257,7 @@ void PromotionViewController::buildLogoBlock(QWidget *page, QVBoxLayout *form)
     imageLogoView = new QFrame(imageLogoStackView);
     imageLogoView->setObjectName(QStringLiteral("imageLogoView"));
     imageLogoView->setFixedSize(160, 90);
-    static_cast<QFrame *>(imageLogoView.data())->setFrameShape(QFrame::StyledPanel);
+    imageLogoView->setFrameShape(QFrame::StyledPanel);
     auto *frame = new QVBoxLayout(imageLogoView);
     frame->setContentsMargins(0, 0, 0, 0);
     imageLogo = new PictureView(imageLogoView);

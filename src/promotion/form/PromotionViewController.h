@@ -26,6 +26,7 @@ class InputViewTextField;
 class PictureView;
 class QCheckBox;
 class QFileDialog;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -80,7 +81,7 @@ public:
     int constraintHeightTableFormat = 0;
     int attributesConstrains = 0;
     QPointer<QWidget> imageLogoStackView;
-    QPointer<QWidget> imageLogoView;
+    QPointer<QFrame> imageLogoView;
     QPointer<QPushButton> attachLogoImageButton;
     QPointer<QLabel> attachLogoLabel;
     QPointer<PictureView> imageLogo;
