@@ -154,12 +154,16 @@ TableViewCell *PromotionViewController::cellForRowAt(TableView *table, const Ind
         if (!cell)
             return nullptr;
         cell->nameLabel->setText(attribute->name);
-        // A row starts without a picture, also when the menu promotion being changed has one.
-        if (cell->attachLogoLabel->text().isEmpty())
-            cell->attachLogoLabel->setText(QStringLiteral("Adjunta una imagen"));
+        // A row starts without a picture, also when the menu promotion being changed has
+        // one; that one stays on the menu unless another is attached or it is removed.
+        const std::optional<QString> stored = storedMenuValue(attribute->id);
+        cell->attachLogoLabel->setText(stored && !stored->isEmpty()
+                                           ? QStringLiteral("La carta ya tiene una imagen; adjunta otra para cambiarla")
+                                           : QStringLiteral("Adjunta una imagen"));
         showPicture(cell->imageLogo, QImage());
         cell->imageLogo->hide();
-        cell->removeImageLogoButton->hide();
+        // The stored picture can still be taken off the menu.
+        cell->removeImageLogoButton->setVisible(stored && !stored->isEmpty());
         cell->attachLogoImageButton->show();
         cell->attachLogoLabel->show();
         for (QWidget *control : QList<QWidget *>{cell->imageLogo.data(), cell->removeImageLogoButton.data(),
@@ -449,6 +453,8 @@ void PromotionViewController::removeImageButtonAction(QPushButton *sender)
         imageViewCurrent = image;
         // Sent with an empty value, so the server drops the picture it may have had.
         attributesToSend.insert(attribute->id, QString());
+        if (auto *cell = qobject_cast<ImageAttributeTableViewCell *>(attributeTable->cellForRowAt(IndexPath{0, row})))
+            cell->attachLogoLabel->setText(QStringLiteral("Adjunta una imagen"));
     }
     showPicture(imageViewCurrent, QImage());
     updateImageControls(true, false, true);

@@ -226,8 +226,11 @@ PromotionViewController::makeMenuPromotionAttributes(const QMap<qint64, QString>
 void PromotionViewController::appendByOrderAction()
 {
     endEditing();
-    if (!promotionSelected)
+    if (!promotionSelected) {
+        // Nothing to put on the menu: the form only closes.
+        leaveForm();
         return;
+    }
     actualOrder = BrochureIntermediateData::shared();
     QList<MenuPromotion> &promotions = actualOrder->promotions;
     const auto existing = menuPromotion ? std::find_if(promotions.begin(), promotions.end(),

@@ -152,6 +152,32 @@ private slots:
         QVERIFY(!form->menuPromotion);
     }
 
+    void aStoredPictureCanBeTakenOffTheMenu()
+    {
+        const MenuPromotion stored = menuEntry(-2, {{F::pictureId, QStringLiteral("data:image/png;base64,AAAA"), std::nullopt}});
+        menu() = {stored};
+        PromotionViewController *form = fixture.open(F::promotion(), true, stored);
+        auto *image = qobject_cast<ImageAttributeTableViewCell *>(
+            form->attributeTable->cellForRowAt(IndexPath{0, F::pictureRow}));
+        QVERIFY(image->removeImageLogoButton->isVisibleTo(form));
+        image->removeImageLogoButton->click();
+        QVERIFY(!image->removeImageLogoButton->isVisibleTo(form));
+        form->appendButton->click();
+        QCOMPARE(valuesOf(menu().first()).value(F::pictureId, QStringLiteral("unset")), QString());
+    }
+
+    void withoutAPromotionTheAppendButtonOnlyCloses()
+    {
+        auto *form = new PromotionViewController;
+        form->byMenuOrder = true;
+        fixture.root->present(form);
+        QTest::qWait(20);
+        form->appendButton->click();
+        QVERIFY(menu().isEmpty());
+        QVERIFY(!AppSingleton::shared().appendPromotionToMenu);
+        QVERIFY(!fixture.root->presentedViewController());
+    }
+
     void aStoredListValueNoLongerOfferedGivesTheFirst()
     {
         const MenuPromotion stored = menuEntry(-2, {{F::dayId, QStringLiteral("Domingo"), std::nullopt}});
