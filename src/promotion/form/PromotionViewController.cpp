@@ -74,6 +74,9 @@ QWidget *makeBlock(QWidget *parent, const QString &name, QVBoxLayout **layout)
 PromotionViewController::PromotionViewController(QWidget *parent) : FormKeyboardViewController(parent)
 {
     setObjectName(storyboardIdentifier());
+    // It covers the picker, which then comes on screen again when the form closes and
+    // can see whether a promotion went on the menu.
+    setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     registerSegue(previewPromotionSegue(), SegueKind::Present, [] { return new WebPreviewViewController; });
     registerSegue(promotionImageSegue(), SegueKind::Present, [] { return new ThemeView; });
 }

@@ -195,6 +195,19 @@ private slots:
         QCOMPARE(identifiers(menu()), (QList<qint64>{-1, -2}));
     }
 
+    void theScreenBelowComesBackWhenTheFormCloses()
+    {
+        auto *form = new PromotionViewController;
+        QCOMPARE(form->modalPresentationStyle(), ModalPresentationStyle::FullScreen);
+        form->promotionSelected = F::promotion();
+        form->byMenuOrder = true;
+        fixture.root->present(form);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.root->isAppeared(), 2000);
+        form->appendButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.root->isAppeared(), 2000);
+        QVERIFY(AppSingleton::shared().appendPromotionToMenu);
+    }
+
     void closingWritesNothing()
     {
         QPointer<PromotionViewController> form = fixture.open(F::promotion(), true);
