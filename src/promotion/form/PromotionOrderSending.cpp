@@ -1,0 +1,270 @@
+// The promotion form's way out: the checks, the order built from the inputs, its sending
+// and the server's answer, and the append to a brochure menu.
+#include "promotion/form/PromotionViewController.h"
+
+#include "promotion/form/InputViewTextField.h"
+#include "promotion/form/PromotionFormCells.h"
+
+#include "app/home/HomeShell.h"
+#include "app/shared/RoundedUITextField.h"
+#include "app/shared/VeilView.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "core/AppSingleton.h"
+#include "core/GenericOrderResponse.h"
+#include "core/NetworkManager.h"
+#include "model/brochure/CustomerLogo.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
+#include "platform/ui/ViewTags.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+const QString okTitle = QStringLiteral("Ok");
+const QString attentionTitle = QStringLiteral("¡Atención!");
+const QString fieldDateFormat = QStringLiteral("dd-MM-yyyy");
+const QString serverDateFormat = QStringLiteral("yyyy-MM-dd");
+}
+
+bool PromotionViewController::connected() const
+{
+    return isConnectedToNetwork ? isConnectedToNetwork() : HomeShell::isConnectedToNetwork();
+}
+
+void PromotionViewController::showMessage(const std::optional<QString> &title, const QString &message,
+                                          const QString &button)
+{
+    AlertPresenter::shared().present(
+        this, Alert{Alert::Style::Alert, title, message, {AlertAction{button, AlertActionStyle::Cancel, {}}}, {}});
+}
+
+void PromotionViewController::endEditing()
+{
+    // The field being edited hands its value over before anything reads the inputs.
+    QWidget *focused = focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return;
+    if (auto *field = qobject_cast<QLineEdit *>(focused))
+        textFieldDidEndEditing(field);
+    focused->clearFocus();
+}
+
+// --- place or preview -------------------------------------------------------------------
+
+void PromotionViewController::comprobateAndSendAction(QObject *sender)
+{
+    auto *widget = qobject_cast<QWidget *>(sender);
+    const int tag = widget ? ViewTags::tag(widget) : -1;
+    if (tag != 0 && tag != 1)
+        return;
+    const bool isSend = tag == 1;
+    endEditing();
+    const QStringList errors = formValidationErrors(isSend);
+    if (!errors.isEmpty()) {
+        showMessage(attentionTitle, errors.join(QLatin1Char('\n')), okTitle);
+        return;
+    }
+    submitPromotionOrder(makePromotionOrder(isSend));
+}
+
+QStringList PromotionViewController::formValidationErrors(bool isSend) const
+{
+    QStringList errors;
+    if (isSend) {
+        const std::optional<LoginResult> &login = AppSingleton::shared().loginResult;
+        if (login && login->customerCodeRequired.value_or(false) && orvoTextField->text().isEmpty())
+            errors.append(QStringLiteral("El código cliente debe informarse."));
+        if (establishmentNameTextField->text().isEmpty())
+            errors.append(QStringLiteral("El nombre del establecimiento es obligatorio."));
+    }
+    if (std::none_of(switchValues.cbegin(), switchValues.cend(), [](bool on) { return on; }))
+        errors.append(QStringLiteral("No hay ningún formato seleccionado, seleccione al menos uno."));
+    for (auto it = attributesToSend.cbegin(); it != attributesToSend.cend(); ++it)
+        checkPriceAttribute(it.key(), it.value(), errors);
+    return errors;
+}
+
+void PromotionViewController::checkPriceAttribute(qint64 id, const QString &value, QStringList &errors) const
+{
+    const std::optional<Attribute> attribute = attributeWithId(id);
+    if (!attribute || attribute->typeId != priceTypeId || value.isEmpty())
+        return;
+    // A decimal comma; a point is no separator of thousands here, so "1.000" is refused.
+    QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    spanish.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    spanish.toDouble(value, &ok);
+    if (!ok)
+        errors.append(QStringLiteral("El precio no es válido."));
+}
+
+PromotionOrder PromotionViewController::makePromotionOrder(bool save) const
+{
+    PromotionOrder order;
+    order.save = save;
+    order.promotionId = promotionSelected ? promotionSelected->identifier : 0;
+    if (save && imageLogo->hasPicture())
+        order.imageLogo = customerLogoText(imageLogo->picture()); // none when PNG fails
+    else
+        order.imageLogo = QString();
+    for (const QPointer<RoundedUITextField> &field : emailTextFieldList) {
+        if (field && !field->text().isEmpty())
+            order.emails.append(PromotionOrder::Email{field->text()});
+    }
+    const int languageRow = languagePickerView->selectedRowInComponent(0);
+    const bool hasLanguage = promotionSelected && languageRow >= 0 && languageRow < promotionSelected->languajes.size();
+    for (auto it = switchValues.cbegin(); it != switchValues.cend(); ++it) {
+        // A promotion without languages never gets this far: its entry is not listed.
+        if (it.value() && hasLanguage)
+            order.supports.append(PromotionOrder::Support{it.key(), promotionSelected->languajes.at(languageRow).id});
+    }
+    for (auto it = attributesToSend.cbegin(); it != attributesToSend.cend(); ++it) {
+        const std::optional<Attribute> attribute = attributeWithId(it.key());
+        const bool picture = attribute && attribute->typeId == imageTypeId;
+        order.attributes.append(PromotionOrder::Attribute{it.key(), !save && picture ? QString() : it.value()});
+    }
+    order.customer.id = customerId;
+    order.customer.codOrvo = orvoTextField->text();
+    order.customer.name = establishmentNameTextField->text();
+    order.dateFrom = formatDateForServer(dateFromTextView->text());
+    order.dateTo = formatDateForServer(dateToTextView->text());
+    order.showMenu = showMenuSwitch->isChecked();
+    bool *days[] = {&order.showPromotionDay1, &order.showPromotionDay2, &order.showPromotionDay3,
+                    &order.showPromotionDay4, &order.showPromotionDay5, &order.showPromotionDay6,
+                    &order.showPromotionDay7};
+    for (int day = 0; day < 7; ++day)
+        *days[day] = showPromotionDaySwitches.value(day) && showPromotionDaySwitches.value(day)->isChecked();
+    order.comment = freeTextForSupport->toPlainText();
+    return order;
+}
+
+QString PromotionViewController::formatDateForServer(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    const QDate date = QDate::fromString(text, fieldDateFormat);
+    return date.isValid() ? date.toString(serverDateFormat) : text;
+}
+
+void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
+{
+    if (!connected()) {
+        showMessage(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."), QStringLiteral("Aceptar"));
+        return;
+    }
+    setVeilShown(true);
+    requestType = order.save ? OrderRequestType::sendToPrint : OrderRequestType::sendPreview;
+    QPointer<PromotionViewController> self(this);
+    NetworkManager::shared().sendPromotionOrder(
+        order,
+        [self](const GenericOrderResponse &response) {
+            if (!self)
+                return;
+            self->setVeilShown(false);
+            if (response.errors) {
+                QStringList lines{QStringLiteral("No se ha podido completar la operación.")};
+                for (auto it = response.errors->cbegin(); it != response.errors->cend(); ++it)
+                    lines.append(it.value());
+                self->showMessage(attentionTitle, lines.join(QLatin1Char('\n')), okTitle);
+                return;
+            }
+            if (self->requestType == OrderRequestType::sendPreview && response.PDFURL) {
+                self->previewUrl = response.PDFURL;
+                self->performSegue(previewPromotionSegue(), self);
+            } else if (self->requestType == OrderRequestType::sendToPrint) {
+                self->showMessage(std::nullopt, QStringLiteral("Pedido realizado correctamente"), okTitle);
+            }
+        },
+        // The title follows the order that failed, whatever the form holds by then.
+        [self, save = order.save](const NetworkError &error, const std::optional<QStringList> &messages) {
+            if (!self)
+                return;
+            Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
+                                          HomeShell::requestErrorInfo(error), messages, true,
+                                          QStringLiteral("El pedido no se puede ")
+                                              + (save ? QStringLiteral("generar") : QStringLiteral("previsualizar")));
+            // An update-needed answer keeps the veil for its own alert; every other one is
+            // hidden by the shared alert, and the form must not stay locked either way.
+            self->setVeilShown(false);
+        });
+}
+
+void PromotionViewController::setVeilShown(bool shown)
+{
+    if (!veloView)
+        return;
+    veloView->setVisible(shown);
+    if (shown)
+        veloView->raise();
+}
+
+// --- append to a brochure menu ----------------------------------------------------------
+
+qint64 PromotionViewController::nextMenuPromotionIdentifier(const QList<MenuPromotion> &promotions)
+{
+    qint64 smallest = 0;
+    for (const MenuPromotion &promotion : promotions)
+        smallest = std::min(smallest, promotion.id);
+    return smallest - 1;
+}
+
+QList<MenuPromotion::PromotionAttribute>
+PromotionViewController::makeMenuPromotionAttributes(const QMap<qint64, QString> &values) const
+{
+    QList<MenuPromotion::PromotionAttribute> attributes;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        attributes.append(MenuPromotion::PromotionAttribute{it.key(), it.value(), std::nullopt});
+    return attributes;
+}
+
+void PromotionViewController::appendByOrderAction()
+{
+    endEditing();
+    if (!promotionSelected) {
+        // Nothing to put on the menu: the form only closes.
+        leaveForm();
+        return;
+    }
+    actualOrder = BrochureIntermediateData::shared();
+    QList<MenuPromotion> &promotions = actualOrder->promotions;
+    const auto existing = menuPromotion ? std::find_if(promotions.begin(), promotions.end(),
+                                                       [this](const MenuPromotion &p) { return p.id == menuPromotion->id; })
+                                        : promotions.end();
+
+    MenuPromotion promotion;
+    promotion.id = menuPromotion ? menuPromotion->id : nextMenuPromotionIdentifier(promotions);
+    promotion.promotionId = promotionSelected->identifier;
+    promotion.promotionName = promotionSelected->promotionName;
+    promotion.brandName = promotionSelected->brandName;
+    if (menuPromotion) {
+        // A change starts from what the menu holds, so values not touched in this visit
+        // (a stored text, a picture) survive; this visit's values lay over them.
+        promotion.attributes = menuPromotion->attributes;
+        QMap<qint64, QString> added = attributesToSend;
+        for (MenuPromotion::PromotionAttribute &stored : promotion.attributes) {
+            if (added.contains(stored.id)) {
+                stored.value = added.take(stored.id);
+                stored.valueListId = std::nullopt;
+            }
+        }
+        promotion.attributes.append(makeMenuPromotionAttributes(added));
+    } else {
+        promotion.attributes = makeMenuPromotionAttributes(attributesToSend);
+    }
+
+    if (existing != promotions.end())
+        *existing = promotion;
+    else
+        // A changed promotion that left the menu meanwhile comes back with its identifier.
+        promotions.append(promotion);
+    AppSingleton::shared().appendPromotionToMenu = true;
+    menuPromotion = std::nullopt;
+    emit promotionAppended(promotion);
+    leaveForm();
+}
