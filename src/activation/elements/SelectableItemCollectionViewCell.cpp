@@ -101,9 +101,9 @@ void SelectableItemCollectionViewCell::configureCell()
     }
     if (itemTextGetter)
         itemLabel->setText(itemTextGetter(*item));
-    QPalette palette = itemLabel->palette();
-    palette.setColor(QPalette::WindowText, textColorGetter ? textColorGetter() : m_defaultTextColor);
-    itemLabel->setPalette(palette);
+    // The card's style sheet would override a palette: the colour goes the same way.
+    const QColor colour = textColorGetter ? textColorGetter() : m_defaultTextColor;
+    itemLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }
 
 void SelectableItemCollectionViewCell::selectCell()
@@ -129,6 +129,7 @@ void SelectableItemCollectionViewCell::prepareForReuse()
     delegate = {};
     itemImageView->clear();
     itemLabel->clear();
+    itemLabel->setStyleSheet(QStringLiteral("color: %1;").arg(m_defaultTextColor.name()));
 }
 
 void SelectableItemCollectionViewCell::selectedChanged()
