@@ -13,13 +13,22 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QEvent>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
 const QString acceptTitle = QStringLiteral("Aceptar");
+
+// A reused cell may still wait for the picture of its former element: asking for
+// none makes that answer go unused.
+void clearImage(QLabel *label)
+{
+    ImageLoading::setImage(label, ImageResource{});
+    label->clear();
+}
 
 std::optional<HashedResource> firstImage(const ActivationElementsSelectionViewController::Item &item)
 {
@@ -68,6 +77,7 @@ void ActivationElementsSelectionViewController::loadView()
     imagesCollectionView->setFixedHeight(150);
     imagesCollectionView->collectionViewLayout()->scrollDirection = CollectionViewFlowLayout::ScrollDirection::horizontal;
     imagesCollectionView->registerCell<SimpleImageCollectionViewCell>(imageCellIdentifier);
+    imagesCollectionView->collectionViewLayout()->minimumLineSpacing = 8;
     column->addWidget(imagesCollectionView);
 
     itemsCollectionView = new CollectionView(front);
@@ -99,8 +109,11 @@ void ActivationElementsSelectionViewController::loadView()
     front->raise();
 
     for (CollectionView *view : {imagesCollectionView.data(), itemsCollectionView.data()}) {
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         view->dataSource = this;
         view->delegate = this;
+        view->installEventFilter(this);
     }
     connect(backButton, &QPushButton::clicked, this, [this] { goToPreviousSceneWithWarning(); });
     connect(nextButton, &QPushButton::clicked, this, [this] { goToNextScene(); });
@@ -153,40 +166,51 @@ void ActivationElementsSelectionViewController::layoutCollections()
 {
     if (!imagesCollectionView || !itemsCollectionView)
         return;
-    const qreal side = qMax<qreal>(1, imagesCollectionView->boundsSize().height());
+    // The visible area less the horizontal bar both keep, read from the frame, which
+    // a resize changes before the visible area.
+    const auto visible = [](CollectionView *view) {
+        const QSizeF size = view->contentsRect().size();
+        const qreal bar = view->horizontalScrollBar()->sizeHint().height();
+        return QSizeF(qMax<qreal>(1, size.width()), qMax<qreal>(1, size.height() - bar));
+    };
+    const qreal side = visible(imagesCollectionView).height();
     imagesCollectionView->collectionViewLayout()->itemSize = QSizeF(side, side);
-    const QSizeF card = itemsCollectionView->boundsSize();
-    itemsCollectionView->collectionViewLayout()->itemSize = QSizeF(qMax<qreal>(1, card.width()), qMax<qreal>(1, card.height()));
+    itemsCollectionView->collectionViewLayout()->itemSize = visible(itemsCollectionView);
 }
 
-void ActivationElementsSelectionViewController::resizeEvent(QResizeEvent *event)
+bool ActivationElementsSelectionViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    ViewController::resizeEvent(event);
-    if (!isViewLoaded())
-        return;
-    const QSizeF before = itemsCollectionView->collectionViewLayout()->itemSize;
-    layoutCollections();
-    if (itemsCollectionView->collectionViewLayout()->itemSize == before)
-        return;
-    // A reload drops the selection: the flags put it back.
-    imagesCollectionView->reloadData();
-    itemsCollectionView->reloadData();
-    if (selectedItems) {
-        for (qsizetype i = 0; i < selectedItems->size(); ++i)
-            if (selectedItems->at(i))
-                itemsCollectionView->selectItemAt(IndexPath{0, int(i)});
+    if (event->type() == QEvent::Resize && isViewLoaded()
+        && (watched == imagesCollectionView || watched == itemsCollectionView)) {
+        // The item sizes follow the views' sizes, known only once they are laid out.
+        const QSizeF images = imagesCollectionView->collectionViewLayout()->itemSize;
+        const QSizeF cards = itemsCollectionView->collectionViewLayout()->itemSize;
+        layoutCollections();
+        if (imagesCollectionView->collectionViewLayout()->itemSize != images
+            || itemsCollectionView->collectionViewLayout()->itemSize != cards) {
+            // A reload drops the selection: the flags put it back.
+            imagesCollectionView->reloadData();
+            itemsCollectionView->reloadData();
+            selectFlaggedItems();
+        }
     }
+    return ViewController::eventFilter(watched, event);
 }
 
-void ActivationElementsSelectionViewController::viewWillAppear()
+void ActivationElementsSelectionViewController::selectFlaggedItems()
 {
-    ViewController::viewWillAppear();
     if (!selectedItems)
         return;
     for (qsizetype i = 0; i < selectedItems->size(); ++i) {
         if (selectedItems->at(i))
             itemsCollectionView->selectItemAt(IndexPath{0, int(i)}, false, CollectionView::ScrollPosition::none);
     }
+}
+
+void ActivationElementsSelectionViewController::viewWillAppear()
+{
+    ViewController::viewWillAppear();
+    selectFlaggedItems();
 }
 
 void ActivationElementsSelectionViewController::viewDidAppear()
@@ -217,7 +241,7 @@ CollectionViewCell *ActivationElementsSelectionViewController::cellForItemAt(Col
             if (const auto image = firstImage(selectedActivation->itemsList.at(indexPath.item())))
                 ImageLoading::setImage(cell->imageView, ImageResource{image->cacheKey, image->downloadURL});
             else
-                cell->imageView->clear();
+                clearImage(cell->imageView);
             return cell;
         }
     }

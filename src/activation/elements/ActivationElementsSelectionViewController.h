@@ -73,10 +73,11 @@ protected:
     void viewWillAppear() override;
     void viewDidAppear() override;
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutCollections();
     void setFlag(const IndexPath &indexPath, bool chosen);
+    void selectFlaggedItems();
     std::optional<QColor> activationColor() const;
 };

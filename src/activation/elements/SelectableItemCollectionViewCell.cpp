@@ -10,6 +10,14 @@
 #include <QVBoxLayout>
 
 namespace {
+// A reused card may still wait for the picture of its former element: asking for
+// none makes that answer go unused.
+void clearImage(QLabel *label)
+{
+    ImageLoading::setImage(label, ImageResource{});
+    label->clear();
+}
+
 // The check box of an optional element, empty or ticked (drawn here, as the rest of
 // the card's look).
 QPixmap checkMark(bool ticked)
@@ -97,7 +105,7 @@ void SelectableItemCollectionViewCell::configureCell()
         if (image.downloadURL.isValid() || !image.cacheKey.isEmpty())
             ImageLoading::setImage(itemImageView, ImageResource{image.cacheKey, image.downloadURL});
         else
-            itemImageView->clear();
+            clearImage(itemImageView);
     }
     if (itemTextGetter)
         itemLabel->setText(itemTextGetter(*item));
@@ -127,7 +135,7 @@ void SelectableItemCollectionViewCell::prepareForReuse()
     itemTextGetter = {};
     textColorGetter = {};
     delegate = {};
-    itemImageView->clear();
+    clearImage(itemImageView);
     itemLabel->clear();
     itemLabel->setStyleSheet(QStringLiteral("color: %1;").arg(m_defaultTextColor.name()));
 }
