@@ -335,6 +335,10 @@ void ActivationElementsSelectionViewController::unwindToDataView(ActivationsSend
 {
     if (!source)
         return;
+    // The form counts a sent order in its copy of the activation; the next showing
+    // checks the quota with those numbers.
+    if (source->selectedActivation)
+        selectedActivation = source->selectedActivation;
     extraOrderInformation = source->orderToSend;
     attributesToSend = source->attributesToSend;
     isDateBlocked = source->isDateblocked;

@@ -6,6 +6,7 @@
 #include "activation/choice/RotatedImageButton.h"
 #include "activation/elements/ActivationElementsSelectionViewController.h"
 #include "app/shared/VeilView.h"
+#include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
@@ -84,6 +85,17 @@ private slots:
         QCOMPARE(elements->selectedActivation->numberMade, 1);
         QTest::qWait(50);
         QVERIFY(fixture.peer->requestsTo(ActivationChoiceFixture::quotaPath()).isEmpty());
+    }
+
+    void noActivationsInTheCatalogueShowsNoBrands()
+    {
+        AppSingleton::shared().applicationInformation->activations.reset();
+        brandScreen = Storyboard(ActivationScenes::storyboardName)
+                          .instantiate<ActivationsBrandSelectionViewController>(ActivationScenes::brandIdentifier);
+        navigation = new NavigationController(brandScreen);
+        window = ActivationChoiceFixture::showInWindow(navigation);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(brandScreen->brandButtons.isEmpty());
     }
 
     void brandWithoutTypesOpensAnEmptyTypeScreen()

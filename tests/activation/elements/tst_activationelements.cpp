@@ -184,6 +184,21 @@ private slots:
         QCOMPARE(ids(second->selectedItems), QList<qint64>{1});
     }
 
+    void returnAfterTheLastUnitOfQuotaWarns()
+    {
+        auto *screen = present(0);
+        QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+        ActivationsSendViewController *sent = form(screen);
+        QVERIFY(sent);
+        QTest::qWait(20);
+        QVERIFY(fixture.alerts->isEmpty());
+        sent->selectedActivation->numberMade = sent->selectedActivation->quota;
+        QVERIFY(sent->performSegue(ActivationElementsSelectionViewController::unwindSegueIdentifier));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 2000);
+        QCOMPARE(fixture.alerts->last().message(), noQuotaText);
+        QCOMPARE(screen->selectedActivation->numberMade, 5);
+    }
+
     void backWarningDiscardsOnlyOnYes()
     {
         auto *screen = present(0);
