@@ -48,9 +48,8 @@ void RotatedFrame::paintTurned(QWidget *widget, const std::function<void(QPainte
 RotatedImageButton::RotatedImageButton(QWidget *parent) : QAbstractButton(parent)
 {
     setCheckable(true);
-    // The screen decides what is selected; a tap alone never toggles it.
+    // Never exclusive: the screen decides which of its buttons shows as selected.
     setAutoExclusive(false);
-    connect(this, &QAbstractButton::pressed, this, [this] { update(); });
 }
 
 void RotatedImageButton::setFrame(const QRectF &frame, qreal degrees)

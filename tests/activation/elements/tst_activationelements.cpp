@@ -248,6 +248,17 @@ private slots:
         QCOMPARE(detail->webView->url(), *detail->urlToView);
     }
 
+    void activationWithoutElementsStillGoesOn()
+    {
+        ActivationChoiceFixture::brands().first().activationsList.first().itemsList.clear();
+        auto *screen = present(0);
+        QCOMPARE(screen->itemsCollectionView->numberOfItemsInSection(0), 0);
+        QCOMPARE(screen->imagesCollectionView->numberOfItemsInSection(0), 0);
+        QTest::mouseClick(screen->nextButton, Qt::LeftButton);
+        QVERIFY(form(screen));
+        QVERIFY(form(screen)->selectedItems.isEmpty());
+    }
+
     void activationWithoutDocumentHasNoDetailButton()
     {
         auto *screen = present(1);
