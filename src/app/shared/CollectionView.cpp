@@ -230,7 +230,11 @@ void CollectionView::selectItem(const IndexPath &indexPath)
 {
     if (allowsSelection) {
         if (allowsMultipleSelection && m_selected.contains(indexPath)) {
+            if (delegate && !delegate->shouldDeselectItemAt(this, indexPath))
+                return;
             deselectItemAt(indexPath);
+            if (delegate)
+                delegate->didDeselectItemAt(this, indexPath);
             return;
         }
         selectItemAt(indexPath);

@@ -100,6 +100,9 @@ class CollectionViewDelegate {
 public:
     virtual ~CollectionViewDelegate() = default;
     virtual void didSelectItemAt(CollectionView *, const IndexPath &) {}
+    // A tap on a selected item of a multiple selection asks first; a refusal keeps it.
+    virtual bool shouldDeselectItemAt(CollectionView *, const IndexPath &) { return true; }
+    virtual void didDeselectItemAt(CollectionView *, const IndexPath &) {}
 };
 
 // A scrolling collection of cells placed by its flow layout. Every item has a cell

@@ -1,0 +1,12 @@
+#include "activation/choice/ActivationChoiceScenes.h"
+#include "activation/elements/ActivationDetailViewController.h"
+#include "activation/elements/ActivationElementsSelectionViewController.h"
+#include "platform/ui/Storyboard.h"
+
+void registerActivationElementsScenes()
+{
+    Storyboard::registerScene<ActivationElementsSelectionViewController>(ActivationScenes::storyboardName,
+                                                                         ActivationScenes::elementsIdentifier);
+    Storyboard::registerScene<ActivationDetailViewController>(ActivationScenes::storyboardName,
+                                                              ActivationScenes::detailIdentifier);
+}
