@@ -156,7 +156,8 @@ private slots:
         QCOMPARE(ids(first->selectedItems), QList<qint64>{1});
         QCOMPARE(first->selectedActivation->id, 1);
         QCOMPARE(first->selectedBrandActivation->id, 1);
-        QVERIFY(!first->orderToSend);
+        // Nothing kept yet: the form starts from an empty order of its own.
+        QVERIFY(!screen->extraOrderInformation);
         QVERIFY(first->attributesToSend.isEmpty());
         QVERIFY(!first->isDateblocked);
 
