@@ -171,8 +171,12 @@ void ActivationCalendarView::rebuild()
         button->setText(QString::number(day.day()));
         button->setChecked(m_selected && *m_selected == day);
         const bool inMonth = day.month() == m_page.month();
-        button->setStyleSheet(inMonth ? QStringLiteral("QToolButton:checked { background: #4C8BF5; color: white; "
+        // A month's own days take the text colour of the form around them (the event form is
+        // dark; a button's default text colour would vanish on it).
+        button->setStyleSheet(inMonth ? QStringLiteral("QToolButton { color: %1; } QToolButton:disabled { color: gray; } "
+                                                       "QToolButton:checked { background: #4C8BF5; color: white; "
                                                        "border-radius: 4px; }")
+                                             .arg(palette().color(QPalette::WindowText).name())
                                       : QStringLiteral("QToolButton { color: gray; } QToolButton:checked { "
                                                        "background: #4C8BF5; color: white; border-radius: 4px; }"));
     }

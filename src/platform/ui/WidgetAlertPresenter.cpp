@@ -33,6 +33,7 @@ public:
             auto *backdrop = new QVBoxLayout(this);
             backdrop->setContentsMargins(24, 24, 24, 24);
             panel = new QFrame(this);
+            m_panel = panel;
             panel->setObjectName(QStringLiteral("alertPanel"));
             panel->setStyleSheet(QStringLiteral("#alertPanel { background: white; border-radius: 14px; }"));
             panel->setMinimumWidth(300);
@@ -99,8 +100,10 @@ public:
     {
         if (QPushButton *preferred = preferredButton())
             preferred->setDefault(true);
-        if (m_host)
+        if (m_host) {
+            fitPanel();
             raise();
+        }
         open();
         if (!m_fields.isEmpty())
             m_fields.first()->setFocus();
@@ -110,11 +113,26 @@ public:
             setFocus();
     }
 
+    // A wrapped text's height depends on the width it gets; the layout alone sizes the
+    // panel from a guessed width and cuts off the last line of a long title or message.
+    void fitPanel()
+    {
+        if (!m_panel || !m_panel->layout())
+            return;
+        const int widest = qMax(300, m_host->width() * 2 / 3);
+        const int width = qBound(300, m_panel->sizeHint().width(), widest);
+        m_panel->setFixedWidth(width);
+        if (m_panel->layout()->hasHeightForWidth())
+            m_panel->setFixedHeight(m_panel->layout()->totalHeightForWidth(width));
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_host && event->type() == QEvent::Resize)
+        if (watched == m_host && event->type() == QEvent::Resize) {
             setGeometry(m_host->rect());
+            fitPanel();
+        }
         return QDialog::eventFilter(watched, event);
     }
 
@@ -209,6 +227,7 @@ private:
 
     Alert m_alert;
     QPointer<QWidget> m_host;
+    QPointer<QWidget> m_panel;
     QList<QLineEdit *> m_fields;
     bool m_tapped = false;
 };

@@ -291,6 +291,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!screen->findChild<QDialog *>("alertDialog"), 2000);
     }
 
+    void realAlertShowsEveryLineOfALongMessage()
+    {
+        screen->resize(1024, 768);
+        WidgetAlertPresenter real;
+        const QString title = QStringLiteral("Indique la dirección completa (incluyendo número) del local");
+        const QString message = QStringLiteral("¿Desea asociar una activación a la activación realizada? "
+                                               "La nueva activación tendrá el mismo día que la anterior.");
+        Alerts::showAlertWithCancel(real, screen.get(), title, message, "No", [] {});
+        QDialog *sheet = screen->findChild<QDialog *>("alertDialog");
+        QVERIFY(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 2000);
+        for (const char *name : {"alertTitle", "alertMessage"}) {
+            auto *label = sheet->findChild<QLabel *>(name);
+            QVERIFY(label);
+            // Wrapped onto several lines, and given the height those lines need.
+            QVERIFY(label->heightForWidth(label->width()) > label->fontMetrics().height());
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), name);
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->findChild<QDialog *>("alertDialog"), 2000);
+    }
+
     void returnPressesThePreferredButton_data()
     {
         QTest::addColumn<QString>("kind");
