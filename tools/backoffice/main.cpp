@@ -99,7 +99,8 @@ int main(int argc, char **argv)
     BackofficePeer peer;
     const QString loginPath = base.path() + configuration.urls.loginURL;
     const QString customersPath = base.path() + configuration.urls.getCustomerDataFromOrvoCodeURL;
-    peer.setFallback([files, data, assets, loginPath, customersPath,
+    const QString demandQrPath = base.path() + configuration.urls.demandBrandQr;
+    peer.setFallback([files, data, assets, loginPath, customersPath, demandQrPath,
                       usersFile](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         QString path = request.path;
         if (std::optional<ScriptedAnswer> file = DemoAssets::fileAnswer(assets, request)) {
@@ -109,6 +110,14 @@ int main(int argc, char **argv)
         if (path == customersPath) {
             qInfo().noquote() << request.method << request.path << "-> sample customers";
             return ScriptedAnswer::json(200, DemoAssets::customerSearchAnswer(assets, request));
+        }
+        if (path == demandQrPath) {
+            // The QR re-print demand travels in the query: show what was asked, then
+            // answer with the sample ("Solicitud de QR registrada.").
+            QStringList asked;
+            for (const auto &[name, value] : request.queryItems())
+                asked.append(name + QLatin1Char('=') + value);
+            qInfo().noquote() << request.method << request.path << "QR demand:" << asked.join(QLatin1Char(' '));
         }
         if (path == loginPath && !credentialsAccepted(usersFile, request)) {
             qInfo().noquote() << request.method << request.path << "-> 403 (credentials refused)";
