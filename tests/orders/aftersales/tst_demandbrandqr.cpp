@@ -33,8 +33,8 @@ Brochures &brochures()
     return *AppSingleton::shared().applicationInformation->brochures;
 }
 
-Brochures::BrandQr brandQr(qint64 id, qint64 position, const QString &name, ApplicationFather father,
-                           const QList<qint64> &pictureTypes)
+Brochures::BrandQr brandQr(const QString &server, qint64 id, qint64 position, const QString &name,
+                           ApplicationFather father, const QList<qint64> &pictureTypes)
 {
     Brochures::BrandQr qr;
     qr.id = id;
@@ -45,7 +45,7 @@ Brochures::BrandQr brandQr(qint64 id, qint64 position, const QString &name, Appl
         Brochures::BrandQrTypeImage picture;
         picture.id = type;
         picture.image.cacheKey = QStringLiteral("qr-%1-%2").arg(id).arg(type);
-        picture.image.downloadURL = QUrl(QStringLiteral("http://127.0.0.1:1/images/qr_%1_%2.png").arg(id).arg(type));
+        picture.image.downloadURL = QUrl(server + QStringLiteral("/images/qr_%1_%2.png").arg(id).arg(type));
         qr.types.append(picture);
     }
     return qr;
@@ -308,10 +308,11 @@ void TestDemandBrandQr::theQrTypeDecidesWhichUnitsGo()
 
 void TestDemandBrandQr::theCarouselHoldsTheOrdersQrsByPosition()
 {
-    brochures().brandQrs = {brandQr(7, 3, QStringLiteral("Tercero"), ApplicationFather::orderBeer, {1}),
-                            brandQr(5, 1, QStringLiteral("Primero"), ApplicationFather::orderBeer, {1, 2, 3}),
-                            brandQr(9, 0, QStringLiteral("Del vino"), ApplicationFather::orderWine, {1, 2, 3}),
-                            brandQr(6, 2, QStringLiteral("Segundo"), ApplicationFather::orderBeer, {1, 2, 3})};
+    const QString server = m_fixture.peer->baseAddress();
+    brochures().brandQrs = {brandQr(server, 7, 3, QStringLiteral("Tercero"), ApplicationFather::orderBeer, {1}),
+                            brandQr(server, 5, 1, QStringLiteral("Primero"), ApplicationFather::orderBeer, {1, 2, 3}),
+                            brandQr(server, 9, 0, QStringLiteral("Del vino"), ApplicationFather::orderWine, {1, 2, 3}),
+                            brandQr(server, 6, 2, QStringLiteral("Segundo"), ApplicationFather::orderBeer, {1, 2, 3})};
     DemandBrandQrController *demand = openDemand({qrRow(1001, 6, 1, QStringLiteral("Bar Pepe"))}, 0);
     QVERIFY(demand);
     QList<qint64> shown;
@@ -323,6 +324,9 @@ void TestDemandBrandQr::theCarouselHoldsTheOrdersQrsByPosition()
     QCOMPARE(demand->brandQrCarousel->currentItemIndex(), 1);
     QCOMPARE(demand->brandQrCarouselLabel->text(), QStringLiteral("Segundo"));
     QCOMPARE(ImageLoading::requestedKey(demand->brandQrCarousel->itemViewAtIndex(1)), QStringLiteral("qr-6-1"));
+    auto *picture = qobject_cast<QLabel *>(demand->brandQrCarousel->itemViewAtIndex(1));
+    QVERIFY(picture);
+    QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap().isNull(), 5000);
     QCOMPARE(ImageLoading::requestedKey(demand->brandQrMetaCarousel->itemViewAtIndex(1)), QStringLiteral("qr-6-3"));
     // A QR without a picture of the carousel's type shows an empty item.
     QCOMPARE(ImageLoading::requestedKey(demand->brandQrTacoCarousel->itemViewAtIndex(2)), QString());
