@@ -185,6 +185,11 @@ void DemandBrandQrController::buildView()
         picker->dataSource = this;
         picker->delegate = this;
     }
+    // The table and door support shows until the QR types say otherwise.
+    brandQrQuantityTacoStack->hide();
+    brandQrQuantityMetaStack->hide();
+    brandQrTacoCarousel->hide();
+    brandQrMetaCarousel->hide();
     veloView = VeilView::install(this, content);
     connect(sendDemandButton, &QPushButton::clicked, this, [this] { sendDemand(); });
     // Leaving without a demand goes back the same way as after one.
