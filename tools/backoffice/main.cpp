@@ -127,8 +127,9 @@ int main(int argc, char **argv)
     const QString customersPath = base.path() + configuration.urls.getCustomerDataFromOrvoCodeURL;
     const QString activationOrderPath = base.path() + configuration.urls.activationOrderURL;
     const QString searchMapsPath = base.path() + configuration.urls.searchMapsURL;
+    const QString demandQrPath = base.path() + configuration.urls.demandBrandQr;
     peer.setFallback([files, data, assets, loginPath, customersPath, usersFile, activationOrderPath, searchMapsPath,
-                      &peer](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+                      demandQrPath, &peer](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         QString path = request.path;
         if (std::optional<ScriptedAnswer> file = DemoAssets::fileAnswer(assets, request)) {
             qInfo().noquote() << request.method << request.path << "->" << file->contentType;
@@ -137,6 +138,14 @@ int main(int argc, char **argv)
         if (path == customersPath) {
             qInfo().noquote() << request.method << request.path << "-> sample customers";
             return ScriptedAnswer::json(200, DemoAssets::customerSearchAnswer(assets, request));
+        }
+        if (path == demandQrPath) {
+            // The QR re-print demand travels in the query: show what was asked, then
+            // answer with the sample ("Solicitud de QR registrada.").
+            QStringList asked;
+            for (const auto &[name, value] : request.queryItems())
+                asked.append(name + QLatin1Char('=') + value);
+            qInfo().noquote() << request.method << request.path << "QR demand:" << asked.join(QLatin1Char(' '));
         }
         if (path == loginPath && !credentialsAccepted(usersFile, request)) {
             qInfo().noquote() << request.method << request.path << "-> 403 (credentials refused)";

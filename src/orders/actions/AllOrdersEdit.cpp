@@ -238,7 +238,8 @@ void AllOrdersManagementViewController::prepareForSegue(const StoryboardSegue &s
     ViewController::prepareForSegue(segue, sender);
     if (!segue.destination)
         return;
-    if (segue.identifier == QLatin1String("claimSegueIdentifier")) {
+    if (segue.identifier == QLatin1String("claimSegueIdentifier")
+        || segue.identifier == QLatin1String("demandBrandQrSegueIdentifier")) {
         segue.destination->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
         prepareAfterSalesSegue(segue);
         return;
@@ -258,6 +259,9 @@ void AllOrdersManagementViewController::registerSegues()
     registerSegue(editTextileSegue, SegueKind::Present, HomeShell::mainStoryboard, textileMenuScene);
     registerSegue(QStringLiteral("claimSegueIdentifier"), SegueKind::Present, HomeShell::mainStoryboard,
                   QStringLiteral("ClaimOrderViewController"));
-    // The claim screen comes back here once the server has its claim.
+    registerSegue(QStringLiteral("demandBrandQrSegueIdentifier"), SegueKind::Present, HomeShell::mainStoryboard,
+                  QStringLiteral("DemandBrandQrController"));
+    // The claim and QR demand screens come back here once the server has the request.
     registerUnwindAction(QStringLiteral("allOrdersSegueIdentifier"), [](const StoryboardSegue &) {});
+    registerUnwindAction(QStringLiteral("allOrdersByDemandQrSegueIdentifier"), [](const StoryboardSegue &) {});
 }

@@ -5,6 +5,7 @@
 #include "app/home/HomeShell.h"
 #include "core/NetworkManager.h"
 #include "orders/aftersales/ClaimOrderViewController.h"
+#include "orders/aftersales/DemandBrandQrController.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/UrlOpener.h"
@@ -14,6 +15,7 @@
 
 namespace {
 const QString claimSegue = QStringLiteral("claimSegueIdentifier");
+const QString demandBrandQrSegue = QStringLiteral("demandBrandQrSegueIdentifier");
 const QString supportMessage = QStringLiteral("Póngase en contacto con soporte.");
 }
 
@@ -131,6 +133,13 @@ void AllOrdersManagementViewController::claimOrder(QObject *sender)
     performSegue(claimSegue, sender);
 }
 
+void AllOrdersManagementViewController::demandQrOrder(QObject *sender)
+{
+    if (auto *button = qobject_cast<QWidget *>(sender))
+        demandBrandQrWowTag = ViewTags::tag(button);
+    performSegue(demandBrandQrSegue, sender);
+}
+
 void AllOrdersManagementViewController::prepareAfterSalesSegue(const StoryboardSegue &segue)
 {
     if (!sentBrochureOrders)
@@ -141,5 +150,19 @@ void AllOrdersManagementViewController::prepareAfterSalesSegue(const StoryboardS
         const OrderList::Order &order = sentBrochureOrders->at(clainRowTag);
         claim->orderId = order.id;
         claim->customerName = order.pdv.value_or(QString());
+        return;
+    }
+    if (auto *demand = qobject_cast<DemandBrandQrController *>(segue.destination)) {
+        if (segue.identifier != demandBrandQrSegue || demandBrandQrWowTag < 0
+            || demandBrandQrWowTag >= sentBrochureOrders->size())
+            return;
+        const OrderList::Order &order = sentBrochureOrders->at(demandBrandQrWowTag);
+        demand->demandBrandQrWowTag = demandBrandQrWowTag;
+        demand->orderId = order.id;
+        // Always a value for the screen, 0 standing for none.
+        demand->brandQrTypeId = order.brandQrTypeId.value_or(0);
+        demand->brandQrId = order.brandQrId;
+        demand->customerName = order.pdv.value_or(QString());
+        demand->brochureType = order.typeId;
     }
 }

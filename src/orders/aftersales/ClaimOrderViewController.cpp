@@ -9,7 +9,9 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ClaimOrderViewController::ClaimOrderViewController(QWidget *parent) : FormKeyboardViewController(parent)
@@ -26,7 +28,12 @@ ClaimOrderViewController::ClaimOrderViewController(QWidget *parent) : FormKeyboa
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.3);
     titleLabel->setFont(font);
-    page->addWidget(titleLabel);
+    backButton = new QPushButton(QStringLiteral("Volver"), content);
+    backButton->setObjectName(QStringLiteral("backButton"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(titleLabel, 1);
+    top->addWidget(backButton, 0, Qt::AlignTop);
+    page->addLayout(top);
     commentText = new RoundedUITextView(content);
     commentText->setObjectName(QStringLiteral("commentText"));
     commentText->setPlaceholderText(QStringLiteral("Describa el problema del pedido"));
@@ -36,6 +43,8 @@ ClaimOrderViewController::ClaimOrderViewController(QWidget *parent) : FormKeyboa
     page->addWidget(sendClaimButton, 0, Qt::AlignHCenter);
     veloView = VeilView::install(this, content);
     connect(sendClaimButton, &QPushButton::clicked, this, [this] { sendClaim(); });
+    // Leaving without a claim goes back the same way as after one.
+    connect(backButton, &QPushButton::clicked, this, [this] { performSegue(allOrdersSegue(), this); });
 }
 
 void ClaimOrderViewController::viewWillAppear()

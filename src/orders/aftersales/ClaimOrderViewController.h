@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class RoundedUIButton;
 class RoundedUITextView;
 
@@ -23,6 +24,7 @@ public:
     QPointer<QLabel> titleLabel;
     QPointer<RoundedUITextView> commentText;
     QPointer<RoundedUIButton> sendClaimButton;
+    QPointer<QPushButton> backButton;
     QPointer<QWidget> veloView;
     qint64 orderId = 0;
     QString customerName;

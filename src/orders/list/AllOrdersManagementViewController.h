@@ -123,6 +123,7 @@ public:
     virtual void searchToFilterAction();
     virtual void previewURLAction(QObject *sender);
     void claimOrder(QObject *sender);
+    void demandQrOrder(QObject *sender);
 
     // Where `row` (or the row standing for the same order) is listed now: by file name
     // and folder, or by server number for a row only in the cloud.

@@ -254,4 +254,6 @@ void AllOrdersManagementViewController::connectSentCell(SentOrdersCell *cell)
     connect(copy, &QPushButton::clicked, this, [this, copy] { copyOrder(copy); });
     connect(number, &QPushButton::clicked, this, [this, number] { previewURLAction(number); });
     connect(claim, &QPushButton::clicked, this, [this, claim] { claimOrder(claim); });
+    QPushButton *demandQr = cell->demandQrOrderButton;
+    connect(demandQr, &QPushButton::clicked, this, [this, demandQr] { demandQrOrder(demandQr); });
 }

@@ -161,6 +161,9 @@ void TestClaimOrder::anUpdateNeededAnswerHidesTheVeil()
     QVERIFY(claim->veloView->isHidden());
     QVERIFY(m_fixture.alerts->tap(QStringLiteral("No")));
     QVERIFY(claim->veloView->isHidden());
+    // The user can still leave.
+    claim->backButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen->presentedViewController(), 3000);
 }
 
 QTEST_MAIN(TestClaimOrder)

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/CarouselView.h"
+#include "app/shared/PickerView.h"
+#include "core/ApplicationKinds.h"
+#include "core/NetworkResponses.h"
+#include "model/catalogue/ApplicationInformation.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class RoundedUIButton;
+class RoundedUITextView;
+
+// A re-print of the brand QR units of one sent brochure order: the kind of QR support,
+// the brand QR (a carousel of QR pictures per support), the units of each subtype the
+// support offers and a comment. The server's answer shows, then "Continuar" goes back
+// to the orders list.
+class DemandBrandQrController : public FormKeyboardViewController,
+                                public PickerViewDataSource,
+                                public PickerViewDelegate,
+                                public CarouselDataSource,
+                                public CarouselDelegate {
+    Q_OBJECT
+public:
+    static QString storyboardIdentifier() { return QStringLiteral("DemandBrandQrController"); }
+    inline static const QString segueAllOrders = QStringLiteral("allOrdersByDemandQrSegueIdentifier");
+
+    explicit DemandBrandQrController(QWidget *parent = nullptr);
+
+    // --- outlets ---
+    QPointer<QWidget> veloView;
+    QPointer<QLabel> titleLabel;
+    QPointer<PickerView> brandQrTypePicker;
+    QPointer<QWidget> brandQrQuantityTableStack;
+    QPointer<QLabel> brandQrQuantityTableLabel;
+    QPointer<PickerView> brandQrQuantityTablePicker;
+    QPointer<QWidget> brandQrQuantityDoorStack;
+    QPointer<QLabel> brandQrQuantityDoorLabel;
+    QPointer<PickerView> brandQrQuantityDoorPicker;
+    QPointer<QWidget> brandQrQuantityTacoStack;
+    QPointer<QLabel> brandQrQuantityTacoLabel;
+    QPointer<PickerView> brandQrQuantityTacoPicker;
+    QPointer<QWidget> brandQrQuantityMetaStack;
+    QPointer<QLabel> brandQrQuantityMetaLabel;
+    QPointer<PickerView> brandQrQuantityMetaPicker;
+    QPointer<CarouselView> brandQrCarousel;
+    QPointer<CarouselView> brandQrTacoCarousel;
+    QPointer<CarouselView> brandQrMetaCarousel;
+    QPointer<QLabel> brandQrCarouselLabel;
+    QPointer<RoundedUITextView> commentText;
+    QPointer<RoundedUIButton> sendDemandButton;
+    QPointer<QPushButton> backButton;
+
+    // --- the order, handed over by the orders screen ---
+    qint64 orderId = 0;
+    QString customerName;
+    std::optional<qint64> brandQrId;
+    std::optional<qint64> brandQrTypeId;
+    int demandBrandQrWowTag = 0;
+
+    // --- the last answer ---
+    std::optional<qint64> orderStateId;
+    std::optional<QString> orderStateName;
+    bool canDemandQr = false;
+
+    // --- the catalogue ---
+    std::optional<BrochureType> brochureType;
+    std::optional<Brochures::Type> infoBrochureType;
+    std::optional<Brochures> brochure;
+    std::optional<Validations> validations;
+    QList<Brochures::BrandQr> unfilteredbrandQrs;
+    QList<Brochures::BrandQr> brandQrs;
+    std::optional<QList<qint64>> brandQrTypesIds = QList<qint64>();
+    QList<Brochures::BrandQrType> brandQrTypes;
+    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeMesa;
+    std::optional<Brochures::BrandQrSubtype> brandQrSubtypePuerta;
+    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeTaco;
+    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeMeta;
+
+    virtual void sendDemand();
+    virtual void resetForm();
+    virtual void showQuantityControls(qint64 typeId, int mainIndex, int tacoIndex, int metaIndex);
+    virtual QWidget *carouselItemView(CarouselView *carousel, int index, QWidget *reusing);
+    virtual void showCurrentQrName(CarouselView *carousel);
+
+    // The units a quantity picker's row stands for: the table and door rows start with
+    // "0"; the taco and methacrylate rows offer the subtype's values only. A subtype that
+    // is missing, or a row out of range, gives 0.
+    static qint64 unitsForRow(const std::optional<Brochures::BrandQrSubtype> &subtype, int row, bool withZeroRow);
+    // The carousel a QR type's pictures are shown in (the table one for an unknown type).
+    CarouselView *carouselForType(qint64 typeId) const;
+
+    // --- pickers ---
+    int numberOfComponents(PickerView *picker) override;
+    int numberOfRowsInComponent(PickerView *picker, int component) override;
+    QString titleForRow(PickerView *picker, int row, int component) override;
+    QWidget *viewForRow(PickerView *picker, int row, int component, QWidget *reusing) override;
+    void didSelectRow(PickerView *picker, int row, int component) override;
+
+    // --- carousels ---
+    int numberOfItemsInCarousel(CarouselView *carousel) override;
+    QWidget *viewForItemAt(CarouselView *carousel, int index, QWidget *reusing) override;
+    qreal valueForOption(CarouselView *carousel, CarouselOption option, qreal defaultValue) override;
+    void carouselCurrentItemIndexDidChange(CarouselView *carousel) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+
+private:
+    void buildView();
+    void setVeilHidden(bool hidden);
+    void demandAnswered(const DemandBrandQrErrorResponse &answer);
+    void demandFailed(const NetworkError &error, const std::optional<QStringList> &messages);
+    void refuseDemand(const QString &reason);
+    std::optional<Brochures::BrandQrSubtype> subtypeOfPicker(const PickerView *picker) const;
+};
