@@ -639,7 +639,12 @@ QWidget *TextileProductsViewController::makeSizeRow(const Textile::Size &size,
     if (units)
         value = units->value(size.identifier, 0);
     field->setText(AppFormatter::shared().unsignedIntegerFormatter.string(double(value)));
-    connect(field, &QLineEdit::editingFinished, this, [this, field] { textFieldDidEndEditing(field); });
+    connect(field, &QLineEdit::textEdited, this, [this, field] { m_editedField = field; });
+    connect(field, &QLineEdit::editingFinished, this, [this, field] {
+        if (m_editedField == field)
+            m_editedField = nullptr;
+        textFieldDidEndEditing(field);
+    });
     column->addWidget(field);
     rowLayout->addLayout(column);
     return row;
@@ -712,7 +717,8 @@ void TextileProductsViewController::colorIsSelectedAction(QWidget *swatch)
 void TextileProductsViewController::addToCart()
 {
     // A field being edited is read first.
-    if (auto *editing = qobject_cast<QLineEdit *>(focusWidget()); editing && unitsFields().contains(editing)) {
+    if (QPointer<QLineEdit> editing = m_editedField) {
+        m_editedField = nullptr;
         textFieldDidEndEditing(editing);
         editing->clearFocus();
     }

@@ -111,6 +111,8 @@ private:
 
     // Set while a carousel reloads: the carousel settling on an item then is no choice.
     int m_reloading = 0;
+    // The units field typed into since it was last read.
+    QPointer<QLineEdit> m_editedField;
     // The picture being dragged and where the drag began (global coordinates).
     QPointer<QWidget> m_draggedPicture;
     QPoint m_dragStart;
