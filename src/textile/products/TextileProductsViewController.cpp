@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -101,15 +102,37 @@ TextileProductsViewController::~TextileProductsViewController()
 
 void TextileProductsViewController::buildView()
 {
-    auto *layout = new QVBoxLayout(this);
+    // The garments show on a dark ground, with light texts; the areas scroll when the
+    // window is lower than they are, rather than the window growing.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("productsScrollView"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("productsContent"));
+    content->setAutoFillBackground(true);
+    QPalette dark = content->palette();
+    dark.setColor(QPalette::Window, QColor(0x22, 0x22, 0x22));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    content->setPalette(dark);
+    scroll->setWidget(content);
+    // The garment on the left, the cart strip as a column on the right.
+    auto *columns = new QHBoxLayout(content);
+    auto *layout = new QVBoxLayout;
+    columns->addLayout(layout, 1);
+    auto *cartColumn = new QVBoxLayout;
+    columns->addLayout(cartColumn);
 
-    brandsCarousel = new CarouselView(this);
+    brandsCarousel = new CarouselView(content);
     brandsCarousel->setObjectName(QStringLiteral("brandsCarousel"));
-    brandsCarousel->setMinimumHeight(110);
+    brandsCarousel->setFixedHeight(110);
     brandsCarousel->fadesItems = true;
     layout->addWidget(brandsCarousel);
 
-    selectedItemMarkerView = new QWidget(this);
+    selectedItemMarkerView = new QWidget(content);
     selectedItemMarkerView->setObjectName(QStringLiteral("selectedItemMarkerView"));
     selectedItemMarkerView->setFixedSize(60, 4);
     selectedItemMarkerView->setAutoFillBackground(true);
@@ -118,13 +141,13 @@ void TextileProductsViewController::buildView()
     selectedItemMarkerView->setPalette(marker);
     layout->addWidget(selectedItemMarkerView, 0, Qt::AlignHCenter);
 
-    formatsAndGenderCarousel = new CarouselView(this);
+    formatsAndGenderCarousel = new CarouselView(content);
     formatsAndGenderCarousel->setObjectName(QStringLiteral("formatsAndGenderCarousel"));
-    formatsAndGenderCarousel->setMinimumHeight(260);
+    formatsAndGenderCarousel->setFixedHeight(260);
     formatsAndGenderCarousel->fadesItems = true;
-    layout->addWidget(formatsAndGenderCarousel, 1);
+    layout->addWidget(formatsAndGenderCarousel);
 
-    itemColorsStackView = new QWidget(this);
+    itemColorsStackView = new QWidget(content);
     itemColorsStackView->setObjectName(QStringLiteral("itemColorsStackView"));
     itemColorsStackView->setFixedHeight(40);
     auto *colors = new QHBoxLayout(itemColorsStackView);
@@ -132,7 +155,7 @@ void TextileProductsViewController::buildView()
     colors->setSpacing(12);
     layout->addWidget(itemColorsStackView, 0, Qt::AlignHCenter);
 
-    itemUnitsStackView = new QWidget(this);
+    itemUnitsStackView = new QWidget(content);
     itemUnitsStackView->setObjectName(QStringLiteral("itemUnitsStackView"));
     auto *units = new QHBoxLayout(itemUnitsStackView);
     units->setContentsMargins(0, 0, 0, 0);
@@ -143,25 +166,30 @@ void TextileProductsViewController::buildView()
     units->addWidget(unitsEnd);
     layout->addWidget(itemUnitsStackView, 0, Qt::AlignHCenter);
 
-    addToShoppingCartButton = new RoundedUIButton(QStringLiteral("Añadir al carrito"), this);
+    layout->addStretch(1);
+    addToShoppingCartButton = new RoundedUIButton(QStringLiteral("Añadir al carrito"), content);
     addToShoppingCartButton->setObjectName(QStringLiteral("addToShoppingCartButton"));
     connect(addToShoppingCartButton, &QPushButton::clicked, this, [this] { addToCart(); });
     layout->addWidget(addToShoppingCartButton, 0, Qt::AlignHCenter);
 
-    auto *cartTitle = new QLabel(QStringLiteral("Carrito (deslice una prenda hacia arriba para quitarla)"), this);
+    auto *cartTitle = new QLabel(QStringLiteral("Carrito"), content);
     cartTitle->setObjectName(QStringLiteral("cartTitle"));
-    layout->addWidget(cartTitle);
-    shoppingCartCollectionView = new CollectionView(this);
+    cartTitle->setAlignment(Qt::AlignCenter);
+    cartTitle->setToolTip(QStringLiteral("Deslice hacia arriba para eliminar el elemento."));
+    cartColumn->addWidget(cartTitle);
+    shoppingCartCollectionView = new CollectionView(content);
     shoppingCartCollectionView->setObjectName(QStringLiteral("shoppingCartCollectionView"));
     auto flow = std::make_unique<CollectionViewFlowLayout>();
-    flow->scrollDirection = CollectionViewFlowLayout::ScrollDirection::horizontal;
+    flow->scrollDirection = CollectionViewFlowLayout::ScrollDirection::vertical;
     flow->itemSize = QSizeF(90, 90);
-    flow->sectionInset = QMarginsF(8, 8, 8, 8);
+    // Room above each picture for the half-height lift of a drag.
+    flow->minimumLineSpacing = 50;
+    flow->sectionInset = QMarginsF(8, 50, 8, 8);
     shoppingCartCollectionView->setCollectionViewLayout(std::move(flow));
-    shoppingCartCollectionView->setFixedHeight(120);
+    shoppingCartCollectionView->setFixedWidth(124);
     shoppingCartCollectionView->registerCell<CellImageCarousel>(cartCellIdentifier);
     shoppingCartCollectionView->dataSource = this;
-    layout->addWidget(shoppingCartCollectionView);
+    cartColumn->addWidget(shoppingCartCollectionView, 1);
     shoppingCartViews = {QPointer<QWidget>(cartTitle), QPointer<QWidget>(shoppingCartCollectionView.data())};
 
     brandsCarousel->dataSource = this;
@@ -326,6 +354,7 @@ QWidget *TextileProductsViewController::viewForItemAt(CarouselView *carousel, in
             view = new QLabel;
             view->setFixedSize(100, 100);
             view->setAlignment(Qt::AlignCenter);
+            view->setScaledContents(true);
         }
         view->setObjectName(QStringLiteral("brandItem%1").arg(index));
         if (index == 0) {
@@ -556,6 +585,7 @@ void TextileProductsViewController::buildColorRow(const QSet<qint64> &colorIdent
         swatch->setToolTip(color.name);
         swatch->setFixedSize(side, side);
         swatch->setColor(colorWithHexString(color.colorString));
+        swatch->setRingColor(QColor(Qt::white));
         swatch->setCursor(Qt::PointingHandCursor);
         swatch->installEventFilter(this);
         ViewTags::setTag(swatch, int(color.identifier));
@@ -823,22 +853,30 @@ void TextileProductsViewController::cartElementPanAction(QWidget *picture, qreal
 {
     if (!picture)
         return;
-    QWidget *cell = picture->parentWidget();
+    // The picture is lifted with its cell, so that it shows above the cell's own bounds.
+    QWidget *moved = picture->parentWidget() ? picture->parentWidget() : picture;
     const int h = picture->height();
+    const char restProperty[] = "velmoRestPosition";
+    if (!moved->property(restProperty).isValid())
+        moved->setProperty(restProperty, moved->pos());
+    const QPoint rest = moved->property(restProperty).toPoint();
     // Up by at most half the picture, never down.
     const qreal lifted = qBound(-h / 2.0, translationY, 0.0);
-    const QRect rest = cell ? cell->rect() : picture->geometry();
-    picture->move(rest.left(), rest.top() + qRound(lifted));
+    moved->move(rest.x(), rest.y() + qRound(lifted));
     if (!ended)
         return;
 
-    auto *back = new QVariantAnimation(picture);
+    moved->setProperty(restProperty, QVariant());
+    QPointer<QWidget> target(moved);
+    auto *back = new QVariantAnimation(moved);
     back->setDuration(100);
     back->setEasingCurve(QEasingCurve::Linear);
-    back->setStartValue(picture->pos());
-    back->setEndValue(rest.topLeft());
-    connect(back, &QVariantAnimation::valueChanged, picture,
-            [picture](const QVariant &value) { picture->move(value.toPoint()); });
+    back->setStartValue(moved->pos());
+    back->setEndValue(rest);
+    connect(back, &QVariantAnimation::valueChanged, moved, [target](const QVariant &value) {
+        if (target)
+            target->move(value.toPoint());
+    });
     back->start(QAbstractAnimation::DeleteWhenStopped);
 
     if (!(translationY < -h / 2.0))

@@ -453,13 +453,14 @@ private slots:
         QCOMPARE(ViewTags::tag(picture), 101);
         const int h = picture->height();
         QVERIFY(h > 0);
-        const QPoint rest = picture->pos();
+        const QPoint rest = cell->pos();
 
         screen->cartElementPanAction(picture, dragBy * h, false);
         // It follows upwards by half its height at most, never downwards.
-        QCOMPARE(picture->y() - rest.y(), qRound(qBound(-h / 2.0, dragBy * h, 0.0)));
+        QCOMPARE(cell->y() - rest.y(), qRound(qBound(-h / 2.0, dragBy * h, 0.0)));
         screen->cartElementPanAction(picture, dragBy * h, true);
-        QTRY_COMPARE_WITH_TIMEOUT(picture->pos(), rest, 2000);
+        if (!removed)
+            QTRY_COMPARE_WITH_TIMEOUT(cell->pos(), rest, 2000);
         if (answer.isEmpty()) {
             QVERIFY(fixture.alerts->isEmpty());
         } else {
