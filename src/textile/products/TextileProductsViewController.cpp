@@ -424,6 +424,7 @@ QWidget *TextileProductsViewController::formatCard(int index, QWidget *reusing)
     if (!view) {
         view = new NamedImageView;
         view->setFixedSize(180, 250);
+        view->cardImage->setScaledContents(true);
     }
     view->setObjectName(QStringLiteral("formatCard%1").arg(index));
     const bool sameFormat =
