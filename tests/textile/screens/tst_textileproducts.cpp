@@ -28,6 +28,7 @@ namespace {
 //   201     2     1      1      1      S    yes     1
 //   301     3     1      1      1      S    no      1   (a brand without default article)
 //   401     4     1      1      1      S    yes     1   (another section: not offered)
+//   111     1     1      1      3      S    no      1   (another section: colour 3 only there)
 Textile pickerCatalogue()
 {
     Textile t = TextileCatalogueFixture::textile();
@@ -40,11 +41,13 @@ Textile pickerCatalogue()
     };
     Textile::Item other = article(401, 4, 1, 1, 2, true, 1);
     other.applicationType = ApplicationType::textilWine;
+    Textile::Item elsewhere = article(111, 1, 1, 3, 2, false, 1);
+    elsewhere.applicationType = ApplicationType::textilWine;
     t.items = {article(101, 1, 1, 1, 2, true, 5),  article(102, 1, 1, 1, 3, false, 5),
                article(103, 1, 1, 2, 2, false, 6), article(104, 1, 1, 2, 1, false, 6),
                article(105, 1, 2, 2, 3, true, 2),  article(106, 1, 2, 1, 3, true, 3),
                article(107, 1, 1, 2, 3, true, 7),  article(201, 2, 1, 1, 2, true, 1),
-               article(301, 3, 1, 1, 2, false, 1), other};
+               article(301, 3, 1, 1, 2, false, 1), other, elsewhere};
     return t;
 }
 
@@ -222,6 +225,18 @@ private slots:
         QVERIFY(card);
         QCOMPARE(card->cardImage->property("textileArticle").toLongLong(), 106);
         QCOMPARE(card->cardLabel->text(), QStringLiteral("Hombre"));
+    }
+
+    void aCardWhoseRememberedColourIsNotOfferedShowsItsDefault()
+    {
+        QVERIFY(state()->selectBrand(1));
+        QVERIFY(state()->rememberColor(3, 1, 1, 1));
+        state()->selectBrand(std::nullopt);
+        open();
+        tapBrand(1);
+        auto *card = qobject_cast<NamedImageView *>(screen->formatsAndGenderCarousel->itemViewAtIndex(1));
+        QVERIFY(card);
+        QCOMPARE(card->cardImage->property("textileArticle").toLongLong(), 101);
     }
 
     void aBrandWithoutDefaultArticleOffersNoFormat()
