@@ -1,6 +1,7 @@
 #include "app/shared/CarouselView.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVariantAnimation>
@@ -52,6 +53,11 @@ void CarouselView::scrollToItemAtIndex(int index)
 
 void CarouselView::scrollToItemAtIndex(int index, bool animated)
 {
+    startScroll(index, animated, true);
+}
+
+void CarouselView::startScroll(int index, bool animated, bool byCode)
+{
     const int count = numberOfItems();
     if (count == 0)
         return;
@@ -90,6 +96,7 @@ void CarouselView::scrollToItemAtIndex(int index, bool animated)
     const bool changed = index != m_current;
     m_current = index;
     m_offset = from;
+    m_codeScroll = byCode;
     auto *animation = new QVariantAnimation(this);
     m_animation = animation;
     animation->setDuration(scrollDurationMs);
@@ -105,6 +112,7 @@ void CarouselView::scrollToItemAtIndex(int index, bool animated)
     });
     connect(animation, &QVariantAnimation::finished, this, [this, animation] {
         animation->deleteLater();
+        m_codeScroll = false;
         m_offset = 0;
         placeItems();
         comeToRest();
@@ -119,11 +127,28 @@ void CarouselView::scrollToItemAtIndex(int index, bool animated)
 
 bool CarouselView::isScrolling() const
 {
-    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+    // Set before the delegate hears of the new item, while the animation is not started yet.
+    return m_codeScroll && m_animation;
+}
+
+qreal CarouselView::alphaForItemOffset(qreal distance)
+{
+    if (!fadesItems)
+        return 1.0;
+    const qreal fadeMin = option(CarouselOption::fadeMin, -INFINITY);
+    const qreal fadeMax = option(CarouselOption::fadeMax, INFINITY);
+    const qreal minAlpha = option(CarouselOption::fadeMinAlpha, 0.0);
+    qreal factor = 0;
+    if (distance > fadeMax)
+        factor = distance - fadeMax;
+    else if (distance < fadeMin)
+        factor = fadeMin - distance;
+    return 1.0 - qMin(factor, 1.0) * (1.0 - minAlpha);
 }
 
 void CarouselView::stopAnimation()
 {
+    m_codeScroll = false;
     if (m_animation) {
         m_animation->disconnect(this);
         m_animation->stop();
@@ -143,11 +168,11 @@ void CarouselView::personMove(int index)
 {
     if (!m_scrollEnabled || numberOfItems() == 0)
         return;
-    if (index == m_current && !isScrolling()) {
+    if (index == m_current && !(m_animation && m_animation->state() == QAbstractAnimation::Running)) {
         comeToRest();
         return;
     }
-    scrollToItemAtIndex(index, true);
+    startScroll(index, true, false);
 }
 
 void CarouselView::reloadItemAtIndex(int index, bool)
@@ -220,6 +245,14 @@ void CarouselView::placeItems()
             continue;
         const qreal centreX = width() / 2.0 + (position + m_offset) * itemWidth * spacing;
         view->move(qRound(centreX - view->width() / 2.0), (height() - view->height()) / 2);
+        if (fadesItems) {
+            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+            if (!effect) {
+                effect = new QGraphicsOpacityEffect(view);
+                view->setGraphicsEffect(effect);
+            }
+            effect->setOpacity(alphaForItemOffset(position + m_offset));
+        }
         view->show();
     }
 }
@@ -249,7 +282,14 @@ bool CarouselView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int index = 0; index < m_items.size(); ++index) {
             if (m_items.at(index) == watched) {
-                personMove(index);
+                if (m_scrollEnabled && delegate)
+                    delegate->carouselDidSelectItemAtIndex(this, index);
+                // The slide to a tapped item is the carousel's answer to the tap, not a
+                // move of its own.
+                if (index == m_current || !m_scrollEnabled)
+                    personMove(index);
+                else if (index >= 0 && index < m_items.size())
+                    startScroll(index, true, true);
                 return true;
             }
         }

@@ -24,6 +24,8 @@ class CarouselDelegate {
 public:
     virtual ~CarouselDelegate() = default;
     virtual void carouselCurrentItemIndexDidChange(CarouselView *) {}
+    // A person tapped item `index` (told before the carousel slides there).
+    virtual void carouselDidSelectItemAtIndex(CarouselView *, int) {}
     virtual qreal valueForOption(CarouselView *, CarouselOption, qreal defaultValue) { return defaultValue; }
     // The items moved a step of an animated scroll (also told as the scrolled() signal).
     virtual void carouselDidScroll(CarouselView *) {}
@@ -50,6 +52,10 @@ public:
     Type type = Type::linear;
     // Depth of the rotary look; kept for the screens that set it, not drawn.
     qreal perspective = 0;
+    // With it on, the items fade with their distance from the current one as the fade
+    // options say (outside fadeMin…fadeMax, down to fadeMinAlpha one item away). Off by
+    // default: the screens that answer the fade options without it draw every item opaque.
+    bool fadesItems = false;
 
     void reloadData();
     int numberOfItems() const { return int(m_items.size()); }
@@ -67,8 +73,12 @@ public:
     // the items then slide there, telling scrolled() on the way and cameToRest() at the
     // end, even when `index` was already current. Without animation nothing comes to rest.
     void scrollToItemAtIndex(int index, bool animated);
-    // True while an animated scroll is under way.
+    // True while an animated scroll asked for by code or by a tap is under way, from the
+    // moment the delegate hears of the new current item; a move by the arrow keys is the
+    // person's own and never counts.
     bool isScrolling() const;
+    // How opaque the item `distance` items away from the current one is drawn.
+    qreal alphaForItemOffset(qreal distance);
     // Asks the data source again for the view of one item (offering the present one for
     // reuse); an index out of range does nothing. The animation flag is accepted for the
     // callers that pass it; the item is replaced at once.
@@ -97,6 +107,7 @@ private:
     void placeItems();
     // A tap or key press that asks for `index`.
     void personMove(int index);
+    void startScroll(int index, bool animated, bool byCode);
     void stopAnimation();
     void comeToRest();
 
@@ -105,5 +116,6 @@ private:
     // While sliding: how many items away from the current one the row is drawn.
     qreal m_offset = 0;
     bool m_scrollEnabled = true;
+    bool m_codeScroll = false;
     QPointer<QVariantAnimation> m_animation;
 };

@@ -1,0 +1,123 @@
+#include "app/shared/CarouselView.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QTest>
+
+// What a carousel tells a delegate that tells a tap from a move, and how it fades the
+// neighbours of its current item when asked to.
+class OptionsRecorder : public CarouselDataSource, public CarouselDelegate {
+public:
+    QList<int> taps;
+    QList<bool> scrollingAtChange;
+    bool fade = true;
+
+    int numberOfItemsInCarousel(CarouselView *) override { return 4; }
+    QWidget *viewForItemAt(CarouselView *, int index, QWidget *reusing) override
+    {
+        auto *label = qobject_cast<QLabel *>(reusing);
+        if (!label)
+            label = new QLabel;
+        label->setText(QString::number(index));
+        label->resize(60, 60);
+        return label;
+    }
+    void carouselCurrentItemIndexDidChange(CarouselView *carousel) override
+    {
+        scrollingAtChange.append(carousel->isScrolling());
+    }
+    void carouselDidSelectItemAtIndex(CarouselView *, int index) override { taps.append(index); }
+    qreal valueForOption(CarouselView *, CarouselOption option, qreal defaultValue) override
+    {
+        switch (option) {
+        case CarouselOption::fadeMin:
+        case CarouselOption::fadeMax:
+            return 0;
+        case CarouselOption::fadeMinAlpha:
+            return 0.6;
+        default:
+            return defaultValue;
+        }
+    }
+};
+
+class CarouselOptionsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> window;
+    CarouselView *carousel = nullptr;
+    OptionsRecorder recorder;
+
+    static qreal opacity(QWidget *view)
+    {
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    }
+
+private slots:
+    void init()
+    {
+        recorder = OptionsRecorder();
+        window = std::make_unique<QWidget>();
+        window->resize(400, 100);
+        carousel = new CarouselView(window.get());
+        carousel->resize(400, 100);
+        carousel->dataSource = &recorder;
+        carousel->delegate = &recorder;
+        window->show();
+        carousel->reloadData();
+        recorder.scrollingAtChange.clear();
+    }
+    void cleanup() { window.reset(); }
+
+    void aTapIsToldAndItsSlideCountsAsScrolling()
+    {
+        QTest::mouseClick(carousel->itemViewAtIndex(1), Qt::LeftButton);
+        QCOMPARE(recorder.taps, QList<int>{1});
+        QCOMPARE(carousel->currentItemIndex(), 1);
+        QCOMPARE(recorder.scrollingAtChange, QList<bool>{true});
+        QTRY_VERIFY_WITH_TIMEOUT(!carousel->isScrolling(), 2000);
+    }
+
+    void aKeyMoveIsThePersonsOwn()
+    {
+        carousel->setFocus();
+        QTest::keyClick(carousel, Qt::Key_Right);
+        QVERIFY(recorder.taps.isEmpty());
+        QCOMPARE(carousel->currentItemIndex(), 1);
+        QCOMPARE(recorder.scrollingAtChange, QList<bool>{false});
+        QVERIFY(!carousel->isScrolling());
+    }
+
+    void codeScrollsCountAsScrollingOnlyWhenAnimated()
+    {
+        carousel->scrollToItemAtIndex(2, false);
+        carousel->scrollToItemAtIndex(0, true);
+        QCOMPARE(recorder.scrollingAtChange, (QList<bool>{false, true}));
+        QTRY_VERIFY_WITH_TIMEOUT(!carousel->isScrolling(), 2000);
+    }
+
+    void neighboursFadeOnlyWhenAsked()
+    {
+        carousel->scrollToItemAtIndex(1, false);
+        QCOMPARE(opacity(carousel->itemViewAtIndex(0)), 1.0);
+        carousel->fadesItems = true;
+        carousel->layoutItems();
+        QCOMPARE(opacity(carousel->itemViewAtIndex(1)), 1.0);
+        QVERIFY(qFuzzyCompare(opacity(carousel->itemViewAtIndex(0)), 0.6));
+        QVERIFY(qFuzzyCompare(opacity(carousel->itemViewAtIndex(2)), 0.6));
+    }
+
+    void reloadingOneItemAsksForItAgain()
+    {
+        QWidget *before = carousel->itemViewAtIndex(2);
+        carousel->reloadItemAtIndex(2, true);
+        QCOMPARE(carousel->itemViewAtIndex(2), before);
+        carousel->reloadItemAtIndex(7, true);
+        QCOMPARE(carousel->numberOfItems(), 4);
+    }
+};
+
+QTEST_MAIN(CarouselOptionsTest)
+#include "tst_carouseloptions.moc"
