@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 
 namespace {
 const char *const requestedKeyProperty = "velmoImageCacheKey";
@@ -17,6 +18,8 @@ ImageDownloader::ImageDownloader(ImageCache *cache, QObject *parent) : QObject(p
     m_session.setTransferTimeout(downloadTimeoutMs);
     // A redirect to a plain-text address after a secure one is refused.
     m_session.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Decoding and writing are short; a few workers keep up with six downloads at once.
+    m_storePool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 4));
 }
 
 ImageDownloader::~ImageDownloader()
@@ -63,7 +66,7 @@ void ImageDownloader::download(const ImageResource &resource, QObject *context, 
         return;
     }
     m_waiters[key].append(Waiter{context, context != nullptr, std::move(completion)});
-    if (m_inFlight.contains(key))
+    if (m_inFlight.contains(key) || m_storing.contains(key))
         return;
 
     QNetworkRequest request(resource.downloadURL);
@@ -78,16 +81,40 @@ void ImageDownloader::finished(QNetworkReply *reply, const QString &cacheKey)
     if (m_inFlight.value(cacheKey) != reply)
         return;
     m_inFlight.remove(cacheKey);
-    const QList<Waiter> waiters = m_waiters.take(cacheKey);
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        notify(waiters, Outcome::failed, QImage());
+        notify(m_waiters.take(cacheKey), Outcome::failed, QImage());
         return;
     }
-    QImage image;
-    cache().store(cacheKey, reply->readAll(), &image);
-    notify(waiters, image.isNull() ? Outcome::failed : Outcome::downloaded, image);
+    // The waiters stay until the worker is done: a request for the key meanwhile joins
+    // them instead of downloading it again.
+    m_storing.insert(cacheKey);
+    ImageCache *target = &cache();
+    target->runInBackground(m_storePool, [this, target, cacheKey, bytes = reply->readAll()] {
+        QImage image;
+        target->store(cacheKey, bytes, &image);
+        {
+            QMutexLocker lock(&m_storedMutex);
+            m_stored.append(StoredImage{cacheKey, image});
+        }
+        // The destructor waits for the workers, so the downloader is still there.
+        QMetaObject::invokeMethod(this, &ImageDownloader::deliverStored, Qt::QueuedConnection);
+    });
+}
+
+void ImageDownloader::deliverStored()
+{
+    QList<StoredImage> stored;
+    {
+        QMutexLocker lock(&m_storedMutex);
+        stored.swap(m_stored);
+    }
+    for (const StoredImage &entry : std::as_const(stored)) {
+        m_storing.remove(entry.cacheKey);
+        notify(m_waiters.take(entry.cacheKey), entry.image.isNull() ? Outcome::failed : Outcome::downloaded,
+               entry.image);
+    }
 }
 
 void ImageDownloader::notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image)
@@ -109,6 +136,8 @@ void ImageDownloader::cancelAll()
             reply->abort();
     }
     m_inFlight.clear();
+    m_storePool.waitForDone();
+    deliverStored();
 }
 
 namespace ImageLoading {

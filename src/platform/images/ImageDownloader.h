@@ -5,10 +5,13 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -21,7 +24,9 @@ class QNetworkReply;
 // Fetches images into the cache: from memory or disk when it holds them, else from the
 // network. Only http and https addresses are fetched; an answer counts only with a 2xx
 // status and bytes that decode as an image. Two requests for one key while its
-// download runs share that download. Everything runs on the main thread.
+// download runs share that download. Requests and completions belong to the main
+// thread; a downloaded image is decoded and written to the cache on a worker thread,
+// so a long list of downloads never stalls the screen.
 class ImageDownloader : public QObject {
     Q_OBJECT
 public:
@@ -43,8 +48,11 @@ public:
     // Downloads even when the cache holds the key (the prefetcher decided already).
     void download(const ImageResource &resource, QObject *context, Completion completion);
 
-    int downloadsInFlight() const { return int(m_inFlight.size()); }
-    // Stops every download under way; their completions run with `failed`.
+    // Downloads under way, including those whose answer is still being stored.
+    int downloadsInFlight() const { return int(m_inFlight.size() + m_storing.size()); }
+    // Stops every download under way; their completions run with `failed`. Answers
+    // already being stored are waited for and completed as usual, so no completion of
+    // an earlier download arrives after this returns.
     void cancelAll();
 
     static bool isDownloadable(const QUrl &url);
@@ -56,14 +64,26 @@ private:
         Completion completion;
     };
 
+    struct StoredImage {
+        QString cacheKey;
+        QImage image;
+    };
+
     ImageCache &cache() const;
     void finished(QNetworkReply *reply, const QString &cacheKey);
+    // Completes the waiters of the answers the workers have stored so far.
+    void deliverStored();
     static void notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image);
 
     ImageCache *m_cache = nullptr;
     QNetworkAccessManager m_session;
     QHash<QString, QPointer<QNetworkReply>> m_inFlight;
     QHash<QString, QList<Waiter>> m_waiters;
+    // Keys whose answer is being decoded and written on a worker.
+    QSet<QString> m_storing;
+    QThreadPool m_storePool;
+    QMutex m_storedMutex;
+    QList<StoredImage> m_stored;
 };
 
 // Sets a widget's picture from the cache or, when it is not there yet, once downloaded.
