@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <cstdio>
@@ -33,29 +32,43 @@ int costOf(const QImage &image)
 ImageCache::ImageCache(QString folder, qsizetype memoryLimitBytes)
     : m_folder(std::move(folder))
     , m_memory(int(std::clamp<qsizetype>(memoryLimitBytes, 1, std::numeric_limits<int>::max())))
+    , m_lifetime(std::make_shared<Lifetime>())
 {
+    m_lifetime->cache = this;
 }
 
 ImageCache::~ImageCache()
 {
+    {
+        QMutexLocker gone(&m_lifetime->mutex);
+        m_lifetime->cache = nullptr;
+    }
     QMutexLocker lock(&m_mutex);
     while (m_jobsRunning > 0)
         m_jobsEnded.wait(&m_mutex);
 }
 
-void ImageCache::runInBackground(QThreadPool &pool, std::function<void()> job)
+void ImageCache::beginBackgroundUse()
 {
-    {
-        // Counted here, before the pool may start it, so a cache destroyed meanwhile waits.
-        QMutexLocker lock(&m_mutex);
-        ++m_jobsRunning;
-    }
-    pool.start([this, job = std::move(job)] {
-        job();
-        QMutexLocker lock(&m_mutex);
-        --m_jobsRunning;
-        m_jobsEnded.wakeAll();
-    });
+    QMutexLocker lock(&m_mutex);
+    ++m_jobsRunning;
+}
+
+void ImageCache::endBackgroundUse()
+{
+    QMutexLocker lock(&m_mutex);
+    --m_jobsRunning;
+    m_jobsEnded.wakeAll();
+}
+
+ImageCache *ImageCache::beginUse(const std::shared_ptr<Lifetime> &lifetime)
+{
+    if (!lifetime)
+        return nullptr;
+    QMutexLocker lock(&lifetime->mutex);
+    if (lifetime->cache)
+        lifetime->cache->beginBackgroundUse();
+    return lifetime->cache;
 }
 
 QString ImageCache::defaultFolder()

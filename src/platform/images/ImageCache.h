@@ -20,8 +20,6 @@
 // again). Bytes that do not decode as an image are refused and never stored.
 //
 // store() and image() may run on any thread; the downloader stores from worker threads.
-class QThreadPool;
-
 class ImageCache {
 public:
     // Memory budget of the decoded images.
@@ -50,9 +48,19 @@ public:
     // the disk write fails (the image then stays in memory for this run only).
     virtual bool store(const QString &cacheKey, const QByteArray &data, QImage *decoded = nullptr);
 
-    // Runs `job` (which may use this cache) on `pool`; the cache is not destroyed before
-    // every job handed to it this way has ended.
-    void runInBackground(QThreadPool &pool, std::function<void()> job);
+    // Work of other threads on this cache: the cache is not destroyed (its destructor
+    // waits) between beginBackgroundUse() and the matching endBackgroundUse().
+    void beginBackgroundUse();
+    void endBackgroundUse();
+    // For work that may find the cache gone (a download that ends after it): the
+    // lifetime outlives the cache; beginUse() gives the cache with a background use
+    // begun, or null once its destructor has started.
+    struct Lifetime {
+        QMutex mutex;
+        ImageCache *cache = nullptr;
+    };
+    std::shared_ptr<Lifetime> lifetime() const { return m_lifetime; }
+    static ImageCache *beginUse(const std::shared_ptr<Lifetime> &lifetime);
 
     void clearMemory();
     // Memory and disk.
@@ -64,6 +72,7 @@ private:
     QString m_folder;
     mutable QMutex m_mutex;
     QCache<QString, QImage> m_memory;
+    std::shared_ptr<Lifetime> m_lifetime;
     QWaitCondition m_jobsEnded;
     int m_jobsRunning = 0;
 };

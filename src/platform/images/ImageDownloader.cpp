@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QNetworkReply>
+#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QThread>
 
@@ -13,19 +14,72 @@ namespace {
 const char *const requestedKeyProperty = "velmoImageCacheKey";
 }
 
+// The download thread's side: its own network session and the replies under way.
+class ImageDownloader::Network : public QObject {
+public:
+    explicit Network(ImageDownloader *owner) : m_owner(owner)
+    {
+        m_session.setTransferTimeout(downloadTimeoutMs);
+        // A redirect to a plain-text address after a secure one is refused.
+        m_session.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+
+    // The answer is stored in the cache of `lifetime`, unless that cache is gone by then.
+    void get(const QString &cacheKey, const QUrl &url, const std::shared_ptr<ImageCache::Lifetime> &lifetime)
+    {
+        QNetworkReply *reply = m_session.get(QNetworkRequest(url));
+        m_replies.insert(reply);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, cacheKey, lifetime] {
+            m_replies.remove(reply);
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            ImageCache *cache = nullptr;
+            if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299
+                || !(cache = ImageCache::beginUse(lifetime))) {
+                m_owner->post(Result{cacheKey, QImage()});
+                return;
+            }
+            ImageDownloader *owner = m_owner;
+            owner->m_storePool.start([owner, cache, cacheKey, bytes = reply->readAll()] {
+                QImage image;
+                cache->store(cacheKey, bytes, &image);
+                owner->post(Result{cacheKey, image});
+                cache->endBackgroundUse();
+            });
+        });
+    }
+
+    void abortAll()
+    {
+        // Aborting finishes each reply synchronously, which posts its failure.
+        const QSet<QNetworkReply *> replies = m_replies;
+        for (QNetworkReply *reply : replies)
+            reply->abort();
+    }
+
+private:
+    ImageDownloader *m_owner;
+    QNetworkAccessManager m_session;
+    QSet<QNetworkReply *> m_replies;
+};
+
 ImageDownloader::ImageDownloader(ImageCache *cache, QObject *parent) : QObject(parent), m_cache(cache)
 {
-    m_session.setTransferTimeout(downloadTimeoutMs);
-    // A redirect to a plain-text address after a secure one is refused.
-    m_session.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     // Decoding and writing are short; a few workers keep up with six downloads at once.
     m_storePool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 4));
+    m_thread.setObjectName(QStringLiteral("ImageDownloads"));
 }
 
 ImageDownloader::~ImageDownloader()
 {
     m_waiters.clear();
     cancelAll();
+    if (m_network) {
+        Network *network = m_network;
+        QMetaObject::invokeMethod(network, [network] { delete network; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
 }
 
 ImageDownloader &ImageDownloader::shared()
@@ -38,6 +92,19 @@ ImageDownloader &ImageDownloader::shared()
 ImageCache &ImageDownloader::cache() const
 {
     return m_cache ? *m_cache : ImageCache::shared();
+}
+
+ImageDownloader::Network *ImageDownloader::network()
+{
+    // Started at the first download, so a start that downloads nothing pays nothing.
+    if (!m_network) {
+        m_thread.start();
+        QObject context;
+        context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &context, [this] { m_network = new Network(this); }, Qt::BlockingQueuedConnection);
+    }
+    return m_network;
 }
 
 bool ImageDownloader::isDownloadable(const QUrl &url)
@@ -66,54 +133,40 @@ void ImageDownloader::download(const ImageResource &resource, QObject *context, 
         return;
     }
     m_waiters[key].append(Waiter{context, context != nullptr, std::move(completion)});
-    if (m_inFlight.contains(key) || m_storing.contains(key))
+    if (m_inFlight.contains(key))
         return;
-
-    QNetworkRequest request(resource.downloadURL);
-    QNetworkReply *reply = m_session.get(request);
-    m_inFlight.insert(key, reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
+    m_inFlight.insert(key);
+    Network *worker = network();
+    const QUrl url = resource.downloadURL;
+    QMetaObject::invokeMethod(
+        worker, [worker, key, url, lifetime = cache().lifetime()] { worker->get(key, url, lifetime); },
+        Qt::QueuedConnection);
 }
 
-void ImageDownloader::finished(QNetworkReply *reply, const QString &cacheKey)
+void ImageDownloader::post(Result result)
 {
-    reply->deleteLater();
-    if (m_inFlight.value(cacheKey) != reply)
-        return;
-    m_inFlight.remove(cacheKey);
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        notify(m_waiters.take(cacheKey), Outcome::failed, QImage());
-        return;
-    }
-    // The waiters stay until the worker is done: a request for the key meanwhile joins
-    // them instead of downloading it again.
-    m_storing.insert(cacheKey);
-    ImageCache *target = &cache();
-    target->runInBackground(m_storePool, [this, target, cacheKey, bytes = reply->readAll()] {
-        QImage image;
-        target->store(cacheKey, bytes, &image);
-        {
-            QMutexLocker lock(&m_storedMutex);
-            m_stored.append(StoredImage{cacheKey, image});
-        }
-        // The destructor waits for the workers, so the downloader is still there.
-        QMetaObject::invokeMethod(this, &ImageDownloader::deliverStored, Qt::QueuedConnection);
-    });
-}
-
-void ImageDownloader::deliverStored()
-{
-    QList<StoredImage> stored;
+    bool first = false;
     {
-        QMutexLocker lock(&m_storedMutex);
-        stored.swap(m_stored);
+        QMutexLocker lock(&m_resultsMutex);
+        first = m_results.isEmpty();
+        m_results.append(std::move(result));
     }
-    for (const StoredImage &entry : std::as_const(stored)) {
-        m_storing.remove(entry.cacheKey);
-        notify(m_waiters.take(entry.cacheKey), entry.image.isNull() ? Outcome::failed : Outcome::downloaded,
-               entry.image);
+    // One delivery takes every result posted until it runs.
+    if (first)
+        QMetaObject::invokeMethod(this, &ImageDownloader::deliverResults, Qt::QueuedConnection);
+}
+
+void ImageDownloader::deliverResults()
+{
+    QList<Result> results;
+    {
+        QMutexLocker lock(&m_resultsMutex);
+        results.swap(m_results);
+    }
+    for (const Result &result : std::as_const(results)) {
+        m_inFlight.remove(result.cacheKey);
+        notify(m_waiters.take(result.cacheKey), result.image.isNull() ? Outcome::failed : Outcome::downloaded,
+               result.image);
     }
 }
 
@@ -129,15 +182,17 @@ void ImageDownloader::notify(const QList<Waiter> &waiters, Outcome outcome, cons
 
 void ImageDownloader::cancelAll()
 {
-    // Aborting finishes each reply synchronously, which runs its waiters with `failed`.
-    const auto replies = m_inFlight.values();
-    for (const QPointer<QNetworkReply> &reply : replies) {
-        if (reply)
-            reply->abort();
+    if (m_network) {
+        // The queued requests start first, then all of them are aborted.
+        Network *worker = m_network;
+        QMetaObject::invokeMethod(worker, [worker] { worker->abortAll(); }, Qt::BlockingQueuedConnection);
     }
-    m_inFlight.clear();
     m_storePool.waitForDone();
-    deliverStored();
+    deliverResults();
+    // Nothing should be left; whatever is still counts as failed.
+    const QSet<QString> left = std::exchange(m_inFlight, {});
+    for (const QString &key : left)
+        notify(m_waiters.take(key), Outcome::failed, QImage());
 }
 
 namespace ImageLoading {

@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 
 #include <functional>
@@ -19,14 +19,16 @@
 class ImageCache;
 class QAbstractButton;
 class QLabel;
-class QNetworkReply;
 
 // Fetches images into the cache: from memory or disk when it holds them, else from the
 // network. Only http and https addresses are fetched; an answer counts only with a 2xx
 // status and bytes that decode as an image. Two requests for one key while its
-// download runs share that download. Requests and completions belong to the main
-// thread; a downloaded image is decoded and written to the cache on a worker thread,
-// so a long list of downloads never stalls the screen.
+// download runs share that download.
+//
+// Calls and completions belong to the main thread. The downloads themselves run on a
+// thread of their own and each answer is decoded and written to the cache on a worker,
+// so a refresh of thousands of images leaves the main thread free for the screen and
+// for the app's other requests. A download whose cache is destroyed meanwhile fails.
 class ImageDownloader : public QObject {
     Q_OBJECT
 public:
@@ -49,41 +51,42 @@ public:
     void download(const ImageResource &resource, QObject *context, Completion completion);
 
     // Downloads under way, including those whose answer is still being stored.
-    int downloadsInFlight() const { return int(m_inFlight.size() + m_storing.size()); }
+    int downloadsInFlight() const { return int(m_inFlight.size()); }
     // Stops every download under way; their completions run with `failed`. Answers
-    // already being stored are waited for and completed as usual, so no completion of
-    // an earlier download arrives after this returns.
+    // already being stored are waited for and completed as usual. Either way every
+    // completion has run when this returns, and none of an earlier download comes later.
     void cancelAll();
 
     static bool isDownloadable(const QUrl &url);
 
 private:
+    class Network;
     struct Waiter {
         QPointer<QObject> context;
         bool hasContext = false;
         Completion completion;
     };
-
-    struct StoredImage {
+    struct Result {
         QString cacheKey;
-        QImage image;
+        QImage image; // null when the download failed
     };
 
     ImageCache &cache() const;
-    void finished(QNetworkReply *reply, const QString &cacheKey);
-    // Completes the waiters of the answers the workers have stored so far.
-    void deliverStored();
+    Network *network();
+    // Called from the download thread and the store workers.
+    void post(Result result);
+    // Completes the waiters of the results posted so far.
+    void deliverResults();
     static void notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image);
 
     ImageCache *m_cache = nullptr;
-    QNetworkAccessManager m_session;
-    QHash<QString, QPointer<QNetworkReply>> m_inFlight;
+    QSet<QString> m_inFlight;
     QHash<QString, QList<Waiter>> m_waiters;
-    // Keys whose answer is being decoded and written on a worker.
-    QSet<QString> m_storing;
+    QThread m_thread;
+    Network *m_network = nullptr;
     QThreadPool m_storePool;
-    QMutex m_storedMutex;
-    QList<StoredImage> m_stored;
+    QMutex m_resultsMutex;
+    QList<Result> m_results;
 };
 
 // Sets a widget's picture from the cache or, when it is not there yet, once downloaded.
