@@ -218,7 +218,7 @@ int benchRefreshAndUpload()
 
     QList<double> refreshes, curlRefreshes, quietUploads, curlUploads, busyUploads, busyCurlUploads;
     int secondRefreshRequests = -1;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         QTemporaryDir dir;
         ImageCache::installShared(std::make_unique<ImageCache>(dir.filePath(QStringLiteral("ImageCache"))));
         QElapsedTimer clock;

@@ -3,6 +3,8 @@
 #include "platform/images/ImageCache.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QNetworkReply>
@@ -12,6 +14,14 @@
 
 namespace {
 const char *const requestedKeyProperty = "velmoImageCacheKey";
+
+constexpr qsizetype resultsAtOnce = 6;
+
+QEvent::Type deliverResultsEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 }
 
 // The download thread's side: its own network session and the replies under way.
@@ -151,18 +161,39 @@ void ImageDownloader::post(Result result)
         first = m_results.isEmpty();
         m_results.append(std::move(result));
     }
-    // One delivery takes every result posted until it runs.
+    // One delivery takes every result posted until it runs. It waits behind the main
+    // thread's other events: during a refresh of thousands of images, the answers to
+    // the app's own requests (an order upload, a screen's data) come first.
     if (first)
-        QMetaObject::invokeMethod(this, &ImageDownloader::deliverResults, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, new QEvent(deliverResultsEvent()), Qt::LowEventPriority);
 }
 
-void ImageDownloader::deliverResults()
+bool ImageDownloader::event(QEvent *event)
+{
+    if (event->type() == deliverResultsEvent()) {
+        deliverResults(resultsAtOnce);
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void ImageDownloader::deliverResults(qsizetype limit)
 {
     QList<Result> results;
+    bool more = false;
     {
         QMutexLocker lock(&m_resultsMutex);
-        results.swap(m_results);
+        if (limit <= 0 || m_results.size() <= limit) {
+            results.swap(m_results);
+        } else {
+            results = m_results.first(limit);
+            m_results.remove(0, limit);
+            more = true;
+        }
     }
+    // A few at a time, so an event of the app's own never waits for a long batch.
+    if (more)
+        QCoreApplication::postEvent(this, new QEvent(deliverResultsEvent()), Qt::LowEventPriority);
     for (const Result &result : std::as_const(results)) {
         m_inFlight.remove(result.cacheKey);
         notify(m_waiters.take(result.cacheKey), result.image.isNull() ? Outcome::failed : Outcome::downloaded,

@@ -59,6 +59,9 @@ public:
 
     static bool isDownloadable(const QUrl &url);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     class Network;
     struct Waiter {
@@ -75,8 +78,9 @@ private:
     Network *network();
     // Called from the download thread and the store workers.
     void post(Result result);
-    // Completes the waiters of the results posted so far.
-    void deliverResults();
+    // Completes the waiters of the results posted so far (at most `limit` of them when
+    // above zero; a later delivery takes the rest).
+    void deliverResults(qsizetype limit = 0);
     static void notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image);
 
     ImageCache *m_cache = nullptr;
