@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -63,6 +64,7 @@ private slots:
     void downloadedImagesAreStoredOnAWorkerThread();
     void cancelAllCompletesAnswersBeingStored();
     void replacingAFileLeavesNoPartialFile();
+    void downloadWhoseCacheIsGoneFails();
     void prefetchKeepsToTheConcurrencyLimit();
     void emptyListCompletesAfterStartReturns();
     void damagedDiskFileIsDownloadedAgain();
@@ -275,6 +277,27 @@ void TestImageCache::replacingAFileLeavesNoPartialFile()
     QCOMPARE(image->width(), 3);
     QCOMPARE(QDir(m_cache->folder()).entryList(QDir::Files),
              QStringList{ImageCache::diskFileName(QStringLiteral("k"))});
+}
+
+void TestImageCache::downloadWhoseCacheIsGoneFails()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 300); });
+    auto cache = std::make_unique<ImageCache>(m_dir->filePath(QStringLiteral("Gone")));
+    ImageDownloader downloader(cache.get());
+    std::optional<ImageDownloader::Outcome> outcome;
+    downloader.download(resource("gone", "/images/gone.png"), nullptr,
+                        [&](ImageDownloader::Outcome o, const QImage &) { outcome = o; });
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 1, 5000);
+    // The cache goes while its download waits for the answer: that must neither wait
+    // for the download nor have the answer written into a cache that is no more.
+    QElapsedTimer clock;
+    clock.start();
+    cache.reset();
+    QVERIFY(clock.elapsed() < 250);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5000);
+    QCOMPARE(*outcome, ImageDownloader::Outcome::failed);
+    QVERIFY(!QDir(m_dir->filePath(QStringLiteral("Gone"))).exists()
+            || QDir(m_dir->filePath(QStringLiteral("Gone"))).isEmpty());
 }
 
 void TestImageCache::prefetchKeepsToTheConcurrencyLimit()
