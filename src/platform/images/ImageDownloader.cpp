@@ -29,17 +29,39 @@ class ImageDownloader::Network : public QObject {
 public:
     explicit Network(ImageDownloader *owner) : m_owner(owner)
     {
-        m_session.setTransferTimeout(downloadTimeoutMs);
-        // A redirect to a plain-text address after a secure one is refused.
-        m_session.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        for (QNetworkAccessManager &session : m_sessions) {
+            session.setTransferTimeout(downloadTimeoutMs);
+            // A redirect to a plain-text address after a secure one is refused.
+            session.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        }
+    }
+
+    // A list whose downloads take turns: at most `limit` under way.
+    struct Turns {
+        QList<std::pair<QString, QUrl>> entries;
+        qsizetype next = 0;
+        int running = 0;
+        int limit = 1;
+        std::shared_ptr<ImageCache::Lifetime> lifetime;
+    };
+
+    void startTurns(std::shared_ptr<Turns> turns)
+    {
+        m_turns.append(turns);
+        takeTurns(turns);
     }
 
     // The answer is stored in the cache of `lifetime`, unless that cache is gone by then.
-    void get(const QString &cacheKey, const QUrl &url, const std::shared_ptr<ImageCache::Lifetime> &lifetime)
+    // `ended` runs on this thread once the transfer is over (before the store).
+    void get(const QString &cacheKey, const QUrl &url, const std::shared_ptr<ImageCache::Lifetime> &lifetime,
+             std::function<void()> ended = {})
     {
-        QNetworkReply *reply = m_session.get(QNetworkRequest(url));
+        // Each session does its transfers on a thread of its own; two share the work of
+        // a refresh of thousands of small files.
+        QNetworkAccessManager &session = m_sessions[m_nextSession++ % std::size(m_sessions)];
+        QNetworkReply *reply = session.get(QNetworkRequest(url));
         m_replies.insert(reply);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, cacheKey, lifetime] {
+        connect(reply, &QNetworkReply::finished, this, [this, reply, cacheKey, lifetime, ended] {
             m_replies.remove(reply);
             reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -47,29 +69,56 @@ public:
             if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299
                 || !(cache = ImageCache::beginUse(lifetime))) {
                 m_owner->post(Result{cacheKey, QImage()});
-                return;
+            } else {
+                ImageDownloader *owner = m_owner;
+                owner->m_storePool.start([owner, cache, cacheKey, bytes = reply->readAll()] {
+                    QImage image;
+                    cache->store(cacheKey, bytes, &image);
+                    owner->post(Result{cacheKey, image});
+                    cache->endBackgroundUse();
+                });
             }
-            ImageDownloader *owner = m_owner;
-            owner->m_storePool.start([owner, cache, cacheKey, bytes = reply->readAll()] {
-                QImage image;
-                cache->store(cacheKey, bytes, &image);
-                owner->post(Result{cacheKey, image});
-                cache->endBackgroundUse();
-            });
+            if (ended)
+                ended();
         });
     }
 
     void abortAll()
     {
-        // Aborting finishes each reply synchronously, which posts its failure.
+        // Entries whose turn has not come fail at once; aborting finishes each reply
+        // synchronously, which posts its failure.
+        const QList<std::shared_ptr<Turns>> lists = m_turns;
+        for (const std::shared_ptr<Turns> &turns : lists) {
+            for (qsizetype i = turns->next; i < turns->entries.size(); ++i)
+                m_owner->post(Result{turns->entries.at(i).first, QImage()});
+            turns->next = turns->entries.size();
+        }
         const QSet<QNetworkReply *> replies = m_replies;
         for (QNetworkReply *reply : replies)
             reply->abort();
     }
 
 private:
+    void takeTurns(const std::shared_ptr<Turns> &turns)
+    {
+        while (turns->running < turns->limit && turns->next < turns->entries.size()) {
+            const auto &[key, url] = turns->entries.at(turns->next++);
+            ++turns->running;
+            get(key, url, turns->lifetime, [this, turns] {
+                --turns->running;
+                takeTurns(turns);
+            });
+        }
+        if (turns->running == 0 && turns->next >= turns->entries.size())
+            m_turns.removeOne(turns);
+    }
+
+    QList<std::shared_ptr<Turns>> m_turns;
+
+private:
     ImageDownloader *m_owner;
-    QNetworkAccessManager m_session;
+    QNetworkAccessManager m_sessions[2];
+    unsigned m_nextSession = 0;
     QSet<QNetworkReply *> m_replies;
 };
 
@@ -151,6 +200,36 @@ void ImageDownloader::download(const ImageResource &resource, QObject *context, 
     QMetaObject::invokeMethod(
         worker, [worker, key, url, lifetime = cache().lifetime()] { worker->get(key, url, lifetime); },
         Qt::QueuedConnection);
+}
+
+void ImageDownloader::downloadInTurn(const QList<ImageResource> &resources, int maxAtOnce, QObject *context,
+                                     ListCompletion completion)
+{
+    auto turns = std::make_shared<Network::Turns>();
+    turns->limit = qMax(1, maxAtOnce);
+    turns->lifetime = cache().lifetime();
+    auto shared = std::make_shared<ListCompletion>(std::move(completion));
+    for (qsizetype index = 0; index < resources.size(); ++index) {
+        const ImageResource &resource = resources.at(index);
+        Completion each = [shared, index](Outcome outcome, const QImage &image) {
+            if (*shared)
+                (*shared)(index, outcome, image);
+        };
+        const QString key = resource.cacheKey;
+        if (key.isEmpty() || !isDownloadable(resource.downloadURL)) {
+            each(Outcome::failed, QImage());
+            continue;
+        }
+        m_waiters[key].append(Waiter{context, context != nullptr, std::move(each)});
+        if (m_inFlight.contains(key))
+            continue;
+        m_inFlight.insert(key);
+        turns->entries.append({key, resource.downloadURL});
+    }
+    if (turns->entries.isEmpty())
+        return;
+    Network *worker = network();
+    QMetaObject::invokeMethod(worker, [worker, turns] { worker->startTurns(turns); }, Qt::QueuedConnection);
 }
 
 void ImageDownloader::post(Result result)

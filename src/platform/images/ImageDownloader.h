@@ -49,6 +49,13 @@ public:
     void fetch(const ImageResource &resource, QObject *context, Completion completion);
     // Downloads even when the cache holds the key (the prefetcher decided already).
     void download(const ImageResource &resource, QObject *context, Completion completion);
+    // Downloads a list in its order, with at most `maxAtOnce` of its downloads under way;
+    // `completion` runs once per entry (with its index), as download() would. The turns
+    // are taken on the download thread, so the next download starts as soon as one
+    // ends, whatever the main thread is busy with. A key already under way joins it.
+    using ListCompletion = std::function<void(qsizetype index, Outcome outcome, const QImage &image)>;
+    void downloadInTurn(const QList<ImageResource> &resources, int maxAtOnce, QObject *context,
+                        ListCompletion completion);
 
     // Downloads under way, including those whose answer is still being stored.
     int downloadsInFlight() const { return int(m_inFlight.size()); }
