@@ -24,7 +24,8 @@ QEvent::Type deliverResultsEvent()
 }
 }
 
-// The download thread's side: its own network session and the replies under way.
+// The download thread's side: its network sessions, the lists taking turns and the
+// replies under way.
 class ImageDownloader::Network : public QObject {
 public:
     explicit Network(ImageDownloader *owner) : m_owner(owner)
@@ -102,7 +103,7 @@ private:
     void takeTurns(const std::shared_ptr<Turns> &turns)
     {
         while (turns->running < turns->limit && turns->next < turns->entries.size()) {
-            const auto &[key, url] = turns->entries.at(turns->next++);
+            const auto [key, url] = turns->entries.at(turns->next++);
             ++turns->running;
             get(key, url, turns->lifetime, [this, turns] {
                 --turns->running;
@@ -113,10 +114,8 @@ private:
             m_turns.removeOne(turns);
     }
 
-    QList<std::shared_ptr<Turns>> m_turns;
-
-private:
     ImageDownloader *m_owner;
+    QList<std::shared_ptr<Turns>> m_turns;
     QNetworkAccessManager m_sessions[2];
     unsigned m_nextSession = 0;
     QSet<QNetworkReply *> m_replies;
