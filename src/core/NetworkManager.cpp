@@ -16,6 +16,8 @@
 #include "platform/foundation/AppBundle.h"
 
 #include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using http::Method;
 using http::ParameterEncoding;
@@ -99,6 +101,18 @@ void NetworkManager::send(const QString &url, Method method, ParameterEncoding e
 {
     m_session->dataRequest(QUrl(url), method, parameters.value_or(QVariantMap()), encoding, {200},
                            std::move(done), marker);
+}
+
+void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray body,
+                                  std::function<void(const http::RawResponse &)> done)
+{
+    http::HttpRequest request;
+    request.url = QUrl(url);
+    request.method = method;
+    request.body = std::move(body);
+    request.contentType = "application/json";
+    request.acceptableStatusCodes = {200};
+    m_session->send(request, std::move(done));
 }
 
 void NetworkManager::failWithIncident(const Failure &failure, const QString &why)
@@ -289,10 +303,14 @@ void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &con
         failWithIncident(failure, QStringLiteral("the order file \"%1\" is not a JSON object").arg(fileName));
         return;
     }
-    QVariantMap parameters = document.object().toVariantMap();
-    parameters.insert(QStringLiteral("fileName"), fileName);
-    request<SimpleResponse>(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post,
-                            ParameterEncoding::json, parameters, std::move(success), std::move(failure));
+    // Straight from the parsed object to the body: a detour through a variant map costs
+    // more than the request itself in a long chain, and gives the same bytes (keys sorted,
+    // compact).
+    QJsonObject body = document.object();
+    body.insert(QStringLiteral("fileName"), fileName);
+    sendJSONBody(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post,
+                 QJsonDocument(body).toJson(QJsonDocument::Compact),
+                 answerHandler<SimpleResponse>(std::move(success), std::move(failure)));
 }
 
 void NetworkManager::fetchUserInformation(Success<LoginResult> success, Failure failure)

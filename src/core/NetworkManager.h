@@ -242,6 +242,12 @@ private:
     void send(const QString &url, http::Method method, http::ParameterEncoding encoding,
               const std::optional<QVariantMap> &parameters, std::function<void(const http::RawResponse &)> done,
               const QByteArray &marker);
+    // A JSON body encoded already (the same bytes the json encoding would make of it).
+    void sendJSONBody(const QString &url, http::Method method, QByteArray body,
+                      std::function<void(const http::RawResponse &)> done);
+    // Decodes an answer as T and hands the outcome to handleResponse.
+    template <JsonRecordOrList T>
+    static std::function<void(const http::RawResponse &)> answerHandler(Success<T> success, Failure failure);
     static void failWithIncident(const Failure &failure, const QString &why);
 
     Endpoints m_endpoints;
@@ -258,21 +264,25 @@ private:
 // --- templates ---------------------------------------------------------------------
 
 template <JsonRecordOrList T>
+std::function<void(const http::RawResponse &)> NetworkManager::answerHandler(Success<T> success, Failure failure)
+{
+    return [success = std::move(success), failure = std::move(failure)](const http::RawResponse &raw) {
+        const auto response = http::decodeResponse<T>(raw, [](const QByteArray &body) -> std::variant<T, QString> {
+            auto decoded = decodeAnswer<T>(body);
+            if (decoded.ok())
+                return std::move(decoded).value();
+            return decoded.error().toString();
+        });
+        handleResponse<T>(response, success, failure);
+    };
+}
+
+template <JsonRecordOrList T>
 void NetworkManager::request(const QString &url, http::Method method, http::ParameterEncoding encoding,
                              const std::optional<QVariantMap> &parameters, Success<T> success, Failure failure,
                              const QByteArray &marker)
 {
-    send(url, method, encoding, parameters,
-         [success = std::move(success), failure = std::move(failure)](const http::RawResponse &raw) {
-             const auto response = http::decodeResponse<T>(raw, [](const QByteArray &body) -> std::variant<T, QString> {
-                 auto decoded = decodeAnswer<T>(body);
-                 if (decoded.ok())
-                     return std::move(decoded).value();
-                 return decoded.error().toString();
-             });
-             handleResponse<T>(response, success, failure);
-         },
-         marker);
+    send(url, method, encoding, parameters, answerHandler<T>(std::move(success), std::move(failure)), marker);
 }
 
 template <class T>

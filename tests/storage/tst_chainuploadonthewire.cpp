@@ -7,6 +7,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "support/BackofficePeer.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -16,6 +18,38 @@ class TestChainUploadOnTheWire : public QObject {
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The body is built straight from the stored order; it must be the bytes the JSON
+    // form encoding makes of the order's values with its file name added.
+    void bodyIsTheOrderWithItsFileName_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::newRow("flat") << QByteArray(R"({"customer":"Bar Sol","units":3,"price":2.35})");
+        QTest::newRow("nested, null and accents")
+            << QByteArray(R"({"b":{"z":[1,2.5,null,"ñ"],"a":true},"a":null,"fileName":"old","big":9007199254740993})");
+        QTest::newRow("pretty and unsorted") << QByteArray("{\n  \"z\": 1,\n  \"a\": [ ]\n}\n");
+    }
+    void bodyIsTheOrderWithItsFileName()
+    {
+        QFETCH(QByteArray, order);
+        BackofficePeer peer;
+        QVERIFY(peer.start());
+        peer.script(QStringLiteral("/api/sendRawOrder"), ScriptedAnswer::json(200, "{}"));
+        NetworkManager::Endpoints endpoints;
+        endpoints.baseURL = peer.baseAddress();
+        endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
+        NetworkManager client(endpoints);
+        bool answered = false;
+        client.sendRawOrder(QStringLiteral("Sin enviar(2)"), order, [&](const SimpleResponse &) { answered = true; },
+                            [](const NetworkError &, const std::optional<QStringList> &) {});
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+
+        QVariantMap expected = QJsonDocument::fromJson(order).object().toVariantMap();
+        expected.insert(QStringLiteral("fileName"), QStringLiteral("Sin enviar(2)"));
+        const RecordedRequest request = peer.requestsTo(QStringLiteral("/api/sendRawOrder")).value(0);
+        QCOMPARE(request.body, QJsonDocument(QJsonObject::fromVariantMap(expected)).toJson(QJsonDocument::Compact));
+        QCOMPARE(request.header("Content-Type"), std::optional<QByteArray>("application/json"));
+    }
 
     void sendsEachOrderOnceFromTheEndWithItsFileName()
     {

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
 
 #include "platform/foundation/AppPaths.h"
 
@@ -29,7 +32,43 @@ int costOf(const QImage &image)
 ImageCache::ImageCache(QString folder, qsizetype memoryLimitBytes)
     : m_folder(std::move(folder))
     , m_memory(int(std::clamp<qsizetype>(memoryLimitBytes, 1, std::numeric_limits<int>::max())))
+    , m_lifetime(std::make_shared<Lifetime>())
 {
+    m_lifetime->cache = this;
+}
+
+ImageCache::~ImageCache()
+{
+    {
+        QMutexLocker gone(&m_lifetime->mutex);
+        m_lifetime->cache = nullptr;
+    }
+    QMutexLocker lock(&m_mutex);
+    while (m_jobsRunning > 0)
+        m_jobsEnded.wait(&m_mutex);
+}
+
+void ImageCache::beginBackgroundUse()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_jobsRunning;
+}
+
+void ImageCache::endBackgroundUse()
+{
+    QMutexLocker lock(&m_mutex);
+    --m_jobsRunning;
+    m_jobsEnded.wakeAll();
+}
+
+ImageCache *ImageCache::beginUse(const std::shared_ptr<Lifetime> &lifetime)
+{
+    if (!lifetime)
+        return nullptr;
+    QMutexLocker lock(&lifetime->mutex);
+    if (lifetime->cache)
+        lifetime->cache->beginBackgroundUse();
+    return lifetime->cache;
 }
 
 QString ImageCache::defaultFolder()
@@ -113,9 +152,24 @@ bool ImageCache::store(const QString &cacheKey, const QByteArray &data, QImage *
         qInfo().noquote() << QStringLiteral("Cannot create the image cache folder") << m_folder;
         return false;
     }
-    QSaveFile file(diskPath(cacheKey));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        qInfo().noquote() << QStringLiteral("Cannot write an image cache file:") << file.errorString();
+    // A cache file is written without a sync to disk: one lost in a crash is only fetched
+    // again, and a sync per image would cost more than the download. The bytes go to a
+    // name of this write alone and are renamed into place, so a reader never sees half a
+    // file and two writers of one key never mix their bytes.
+    static std::atomic<quint64> writes{0};
+    const QString path = diskPath(cacheKey);
+    const QString partial = path + QStringLiteral(".part-%1-%2")
+                                       .arg(quintptr(QThread::currentThreadId()), 0, 16)
+                                       .arg(writes.fetch_add(1));
+    QFile file(partial);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size()
+        && file.flush();
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+    // POSIX rename replaces an older file of the key in one step (QFile::rename would not).
+    if (!written || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        qInfo().noquote() << QStringLiteral("Cannot write an image cache file:") << path;
+        QFile::remove(partial);
         return false;
     }
     return true;

@@ -4,8 +4,10 @@
 #include <QCache>
 #include <QImage>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,14 +15,18 @@
 // and as the downloaded bytes on disk, so they survive a restart and work offline.
 //
 // A disk file is named from the SHA-256 of its key, never from the key itself: the key
-// comes from the server and must not choose a path. Files are written whole with
-// QSaveFile. Bytes that do not decode as an image are refused and never stored.
+// comes from the server and must not choose a path. Files are written whole under a
+// passing name and renamed into place, without a sync to disk (a lost file is fetched
+// again). Bytes that do not decode as an image are refused and never stored.
+//
+// store() and image() may run on any thread; the downloader stores from worker threads.
 class ImageCache {
 public:
     // Memory budget of the decoded images.
     static constexpr qsizetype defaultMemoryLimitBytes = 128 * 1024 * 1024;
 
     explicit ImageCache(QString folder, qsizetype memoryLimitBytes = defaultMemoryLimitBytes);
+    virtual ~ImageCache();
 
     // The app's cache, in the caches folder under "ImageCache".
     static ImageCache &shared();
@@ -40,7 +46,21 @@ public:
     std::optional<QImage> image(const QString &cacheKey);
     // Decodes `data` and keeps both; false (nothing stored) when it is not an image or
     // the disk write fails (the image then stays in memory for this run only).
-    bool store(const QString &cacheKey, const QByteArray &data, QImage *decoded = nullptr);
+    virtual bool store(const QString &cacheKey, const QByteArray &data, QImage *decoded = nullptr);
+
+    // Work of other threads on this cache: the cache is not destroyed (its destructor
+    // waits) between beginBackgroundUse() and the matching endBackgroundUse().
+    void beginBackgroundUse();
+    void endBackgroundUse();
+    // For work that may find the cache gone (a download that ends after it): the
+    // lifetime outlives the cache; beginUse() gives the cache with a background use
+    // begun, or null once its destructor has started.
+    struct Lifetime {
+        QMutex mutex;
+        ImageCache *cache = nullptr;
+    };
+    std::shared_ptr<Lifetime> lifetime() const { return m_lifetime; }
+    static ImageCache *beginUse(const std::shared_ptr<Lifetime> &lifetime);
 
     void clearMemory();
     // Memory and disk.
@@ -52,4 +72,7 @@ private:
     QString m_folder;
     mutable QMutex m_mutex;
     QCache<QString, QImage> m_memory;
+    std::shared_ptr<Lifetime> m_lifetime;
+    QWaitCondition m_jobsEnded;
+    int m_jobsRunning = 0;
 };

@@ -3,26 +3,141 @@
 #include "platform/images/ImageCache.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QNetworkReply>
+#include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QThread>
 
 namespace {
 const char *const requestedKeyProperty = "velmoImageCacheKey";
+
+constexpr qsizetype resultsAtOnce = 6;
+
+QEvent::Type deliverResultsEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
+}
+
+// The download thread's side: its network sessions, the lists taking turns and the
+// replies under way.
+class ImageDownloader::Network : public QObject {
+public:
+    explicit Network(ImageDownloader *owner) : m_owner(owner)
+    {
+        for (QNetworkAccessManager &session : m_sessions) {
+            session.setTransferTimeout(downloadTimeoutMs);
+            // A redirect to a plain-text address after a secure one is refused.
+            session.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        }
+    }
+
+    // A list whose downloads take turns: at most `limit` under way.
+    struct Turns {
+        QList<std::pair<QString, QUrl>> entries;
+        qsizetype next = 0;
+        int running = 0;
+        int limit = 1;
+        std::shared_ptr<ImageCache::Lifetime> lifetime;
+    };
+
+    void startTurns(std::shared_ptr<Turns> turns)
+    {
+        m_turns.append(turns);
+        takeTurns(turns);
+    }
+
+    // The answer is stored in the cache of `lifetime`, unless that cache is gone by then.
+    // `ended` runs on this thread once the transfer is over (before the store).
+    void get(const QString &cacheKey, const QUrl &url, const std::shared_ptr<ImageCache::Lifetime> &lifetime,
+             std::function<void()> ended = {})
+    {
+        // Each session does its transfers on a thread of its own; two share the work of
+        // a refresh of thousands of small files.
+        QNetworkAccessManager &session = m_sessions[m_nextSession++ % std::size(m_sessions)];
+        QNetworkReply *reply = session.get(QNetworkRequest(url));
+        m_replies.insert(reply);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, cacheKey, lifetime, ended] {
+            m_replies.remove(reply);
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            ImageCache *cache = nullptr;
+            if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299
+                || !(cache = ImageCache::beginUse(lifetime))) {
+                m_owner->post(Result{cacheKey, QImage()});
+            } else {
+                ImageDownloader *owner = m_owner;
+                owner->m_storePool.start([owner, cache, cacheKey, bytes = reply->readAll()] {
+                    QImage image;
+                    cache->store(cacheKey, bytes, &image);
+                    owner->post(Result{cacheKey, image});
+                    cache->endBackgroundUse();
+                });
+            }
+            if (ended)
+                ended();
+        });
+    }
+
+    void abortAll()
+    {
+        // Entries whose turn has not come fail at once; aborting finishes each reply
+        // synchronously, which posts its failure.
+        const QList<std::shared_ptr<Turns>> lists = m_turns;
+        for (const std::shared_ptr<Turns> &turns : lists) {
+            for (qsizetype i = turns->next; i < turns->entries.size(); ++i)
+                m_owner->post(Result{turns->entries.at(i).first, QImage()});
+            turns->next = turns->entries.size();
+        }
+        const QSet<QNetworkReply *> replies = m_replies;
+        for (QNetworkReply *reply : replies)
+            reply->abort();
+    }
+
+private:
+    void takeTurns(const std::shared_ptr<Turns> &turns)
+    {
+        while (turns->running < turns->limit && turns->next < turns->entries.size()) {
+            const auto [key, url] = turns->entries.at(turns->next++);
+            ++turns->running;
+            get(key, url, turns->lifetime, [this, turns] {
+                --turns->running;
+                takeTurns(turns);
+            });
+        }
+        if (turns->running == 0 && turns->next >= turns->entries.size())
+            m_turns.removeOne(turns);
+    }
+
+    ImageDownloader *m_owner;
+    QList<std::shared_ptr<Turns>> m_turns;
+    QNetworkAccessManager m_sessions[2];
+    unsigned m_nextSession = 0;
+    QSet<QNetworkReply *> m_replies;
+};
 
 ImageDownloader::ImageDownloader(ImageCache *cache, QObject *parent) : QObject(parent), m_cache(cache)
 {
-    m_session.setTransferTimeout(downloadTimeoutMs);
-    // A redirect to a plain-text address after a secure one is refused.
-    m_session.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Decoding and writing are short; a few workers keep up with six downloads at once.
+    m_storePool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 4));
+    m_thread.setObjectName(QStringLiteral("ImageDownloads"));
 }
 
 ImageDownloader::~ImageDownloader()
 {
     m_waiters.clear();
     cancelAll();
+    if (m_network) {
+        Network *network = m_network;
+        QMetaObject::invokeMethod(network, [network] { delete network; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
 }
 
 ImageDownloader &ImageDownloader::shared()
@@ -35,6 +150,19 @@ ImageDownloader &ImageDownloader::shared()
 ImageCache &ImageDownloader::cache() const
 {
     return m_cache ? *m_cache : ImageCache::shared();
+}
+
+ImageDownloader::Network *ImageDownloader::network()
+{
+    // Started at the first download, so a start that downloads nothing pays nothing.
+    if (!m_network) {
+        m_thread.start();
+        QObject context;
+        context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &context, [this] { m_network = new Network(this); }, Qt::BlockingQueuedConnection);
+    }
+    return m_network;
 }
 
 bool ImageDownloader::isDownloadable(const QUrl &url)
@@ -65,29 +193,90 @@ void ImageDownloader::download(const ImageResource &resource, QObject *context, 
     m_waiters[key].append(Waiter{context, context != nullptr, std::move(completion)});
     if (m_inFlight.contains(key))
         return;
-
-    QNetworkRequest request(resource.downloadURL);
-    QNetworkReply *reply = m_session.get(request);
-    m_inFlight.insert(key, reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
+    m_inFlight.insert(key);
+    Network *worker = network();
+    const QUrl url = resource.downloadURL;
+    QMetaObject::invokeMethod(
+        worker, [worker, key, url, lifetime = cache().lifetime()] { worker->get(key, url, lifetime); },
+        Qt::QueuedConnection);
 }
 
-void ImageDownloader::finished(QNetworkReply *reply, const QString &cacheKey)
+void ImageDownloader::downloadInTurn(const QList<ImageResource> &resources, int maxAtOnce, QObject *context,
+                                     ListCompletion completion)
 {
-    reply->deleteLater();
-    if (m_inFlight.value(cacheKey) != reply)
-        return;
-    m_inFlight.remove(cacheKey);
-    const QList<Waiter> waiters = m_waiters.take(cacheKey);
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        notify(waiters, Outcome::failed, QImage());
-        return;
+    auto turns = std::make_shared<Network::Turns>();
+    turns->limit = qMax(1, maxAtOnce);
+    turns->lifetime = cache().lifetime();
+    auto shared = std::make_shared<ListCompletion>(std::move(completion));
+    for (qsizetype index = 0; index < resources.size(); ++index) {
+        const ImageResource &resource = resources.at(index);
+        Completion each = [shared, index](Outcome outcome, const QImage &image) {
+            if (*shared)
+                (*shared)(index, outcome, image);
+        };
+        const QString key = resource.cacheKey;
+        if (key.isEmpty() || !isDownloadable(resource.downloadURL)) {
+            each(Outcome::failed, QImage());
+            continue;
+        }
+        m_waiters[key].append(Waiter{context, context != nullptr, std::move(each)});
+        if (m_inFlight.contains(key))
+            continue;
+        m_inFlight.insert(key);
+        turns->entries.append({key, resource.downloadURL});
     }
-    QImage image;
-    cache().store(cacheKey, reply->readAll(), &image);
-    notify(waiters, image.isNull() ? Outcome::failed : Outcome::downloaded, image);
+    if (turns->entries.isEmpty())
+        return;
+    Network *worker = network();
+    QMetaObject::invokeMethod(worker, [worker, turns] { worker->startTurns(turns); }, Qt::QueuedConnection);
+}
+
+void ImageDownloader::post(Result result)
+{
+    bool first = false;
+    {
+        QMutexLocker lock(&m_resultsMutex);
+        first = m_results.isEmpty();
+        m_results.append(std::move(result));
+    }
+    // One delivery takes every result posted until it runs. It waits behind the main
+    // thread's other events: during a refresh of thousands of images, the answers to
+    // the app's own requests (an order upload, a screen's data) come first.
+    if (first)
+        QCoreApplication::postEvent(this, new QEvent(deliverResultsEvent()), Qt::LowEventPriority);
+}
+
+bool ImageDownloader::event(QEvent *event)
+{
+    if (event->type() == deliverResultsEvent()) {
+        deliverResults(resultsAtOnce);
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void ImageDownloader::deliverResults(qsizetype limit)
+{
+    QList<Result> results;
+    bool more = false;
+    {
+        QMutexLocker lock(&m_resultsMutex);
+        if (limit <= 0 || m_results.size() <= limit) {
+            results.swap(m_results);
+        } else {
+            results = m_results.first(limit);
+            m_results.remove(0, limit);
+            more = true;
+        }
+    }
+    // A few at a time, so an event of the app's own never waits for a long batch.
+    if (more)
+        QCoreApplication::postEvent(this, new QEvent(deliverResultsEvent()), Qt::LowEventPriority);
+    for (const Result &result : std::as_const(results)) {
+        m_inFlight.remove(result.cacheKey);
+        notify(m_waiters.take(result.cacheKey), result.image.isNull() ? Outcome::failed : Outcome::downloaded,
+               result.image);
+    }
 }
 
 void ImageDownloader::notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image)
@@ -102,13 +291,17 @@ void ImageDownloader::notify(const QList<Waiter> &waiters, Outcome outcome, cons
 
 void ImageDownloader::cancelAll()
 {
-    // Aborting finishes each reply synchronously, which runs its waiters with `failed`.
-    const auto replies = m_inFlight.values();
-    for (const QPointer<QNetworkReply> &reply : replies) {
-        if (reply)
-            reply->abort();
+    if (m_network) {
+        // The queued requests start first, then all of them are aborted.
+        Network *worker = m_network;
+        QMetaObject::invokeMethod(worker, [worker] { worker->abortAll(); }, Qt::BlockingQueuedConnection);
     }
-    m_inFlight.clear();
+    m_storePool.waitForDone();
+    deliverResults();
+    // Nothing should be left; whatever is still counts as failed.
+    const QSet<QString> left = std::exchange(m_inFlight, {});
+    for (const QString &key : left)
+        notify(m_waiters.take(key), Outcome::failed, QImage());
 }
 
 namespace ImageLoading {

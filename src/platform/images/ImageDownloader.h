@@ -5,10 +5,13 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QNetworkAccessManager>
+#include <QMutex>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -16,12 +19,16 @@
 class ImageCache;
 class QAbstractButton;
 class QLabel;
-class QNetworkReply;
 
 // Fetches images into the cache: from memory or disk when it holds them, else from the
 // network. Only http and https addresses are fetched; an answer counts only with a 2xx
 // status and bytes that decode as an image. Two requests for one key while its
-// download runs share that download. Everything runs on the main thread.
+// download runs share that download.
+//
+// Calls and completions belong to the main thread. The downloads themselves run on a
+// thread of their own and each answer is decoded and written to the cache on a worker,
+// so a refresh of thousands of images leaves the main thread free for the screen and
+// for the app's other requests. A download whose cache is destroyed meanwhile fails.
 class ImageDownloader : public QObject {
     Q_OBJECT
 public:
@@ -42,28 +49,55 @@ public:
     void fetch(const ImageResource &resource, QObject *context, Completion completion);
     // Downloads even when the cache holds the key (the prefetcher decided already).
     void download(const ImageResource &resource, QObject *context, Completion completion);
+    // Downloads a list in its order, with at most `maxAtOnce` of its downloads under way;
+    // `completion` runs once per entry (with its index), as download() would. The turns
+    // are taken on the download thread, so the next download starts as soon as one
+    // ends, whatever the main thread is busy with. A key already under way joins it.
+    using ListCompletion = std::function<void(qsizetype index, Outcome outcome, const QImage &image)>;
+    void downloadInTurn(const QList<ImageResource> &resources, int maxAtOnce, QObject *context,
+                        ListCompletion completion);
 
+    // Downloads under way, including those whose answer is still being stored.
     int downloadsInFlight() const { return int(m_inFlight.size()); }
-    // Stops every download under way; their completions run with `failed`.
+    // Stops every download under way; their completions run with `failed`. Answers
+    // already being stored are waited for and completed as usual. Either way every
+    // completion has run when this returns, and none of an earlier download comes later.
     void cancelAll();
 
     static bool isDownloadable(const QUrl &url);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    class Network;
     struct Waiter {
         QPointer<QObject> context;
         bool hasContext = false;
         Completion completion;
     };
+    struct Result {
+        QString cacheKey;
+        QImage image; // null when the download failed
+    };
 
     ImageCache &cache() const;
-    void finished(QNetworkReply *reply, const QString &cacheKey);
+    Network *network();
+    // Called from the download thread and the store workers.
+    void post(Result result);
+    // Completes the waiters of the results posted so far (at most `limit` of them when
+    // above zero; a later delivery takes the rest).
+    void deliverResults(qsizetype limit = 0);
     static void notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image);
 
     ImageCache *m_cache = nullptr;
-    QNetworkAccessManager m_session;
-    QHash<QString, QPointer<QNetworkReply>> m_inFlight;
+    QSet<QString> m_inFlight;
     QHash<QString, QList<Waiter>> m_waiters;
+    QThread m_thread;
+    Network *m_network = nullptr;
+    QThreadPool m_storePool;
+    QMutex m_resultsMutex;
+    QList<Result> m_results;
 };
 
 // Sets a widget's picture from the cache or, when it is not there yet, once downloaded.

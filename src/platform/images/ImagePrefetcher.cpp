@@ -42,26 +42,32 @@ void ImagePrefetcher::pump()
     ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
     ImageDownloader &downloader = m_downloader ? *m_downloader : ImageDownloader::shared();
     QPointer<ImagePrefetcher> self(this);
-    while (self && m_next < m_resources.size() && m_running < m_maxConcurrent) {
+    QList<ImageResource> missing;
+    while (self && m_next < m_resources.size()) {
         const ImageResource resource = m_resources.at(m_next++);
         if (cache.contains(resource.cacheKey)) {
             m_report.skipped.append(resource);
             handled();
             continue;
         }
-        ++m_running;
-        downloader.download(resource, this, [this, resource](ImageDownloader::Outcome outcome, const QImage &) {
-            --m_running;
-            if (outcome == ImageDownloader::Outcome::failed)
-                m_report.failed.append(resource);
-            else
-                m_report.completed.append(resource);
-            handled();
-            pump();
-        });
+        missing.append(resource);
     }
-    if (self)
-        m_pumping = false;
+    if (!self)
+        return;
+    m_pumping = false;
+    if (missing.isEmpty())
+        return;
+    // The downloader takes the turns (at most the limit at once) on its own thread.
+    m_running = int(missing.size());
+    downloader.downloadInTurn(missing, m_maxConcurrent, this,
+                              [this, missing](qsizetype index, ImageDownloader::Outcome outcome, const QImage &) {
+                                  --m_running;
+                                  if (outcome == ImageDownloader::Outcome::failed)
+                                      m_report.failed.append(missing.at(index));
+                                  else
+                                      m_report.completed.append(missing.at(index));
+                                  handled();
+                              });
 }
 
 void ImagePrefetcher::handled()

@@ -11,7 +11,7 @@ class ImageCache;
 class ImageDownloader;
 
 // Brings a list of images into the cache, a few downloads at a time. An image the cache
-// already holds is skipped (nothing is downloaded); a failed one counts as handled, so
+// holds when the prefetch starts is skipped (nothing is downloaded); a failed one counts as handled, so
 // a bad address never stops the list. After each image the progress callback hears the
 // three lists so far; when every image has been handled the completion callback runs
 // once, also for an empty list (then on the next turn of the event loop, never inside
@@ -45,7 +45,8 @@ public:
     const QList<ImageResource> &resources() const { return m_resources; }
     const Report &report() const { return m_report; }
     bool isFinished() const { return m_finished; }
-    int downloadsRunning() const { return m_running; }
+    // Downloads under way (the downloader keeps them to the limit).
+    int downloadsRunning() const { return qMin(m_running, m_maxConcurrent); }
 
 private:
     void pump();

@@ -8,13 +8,40 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QThread>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
+// Notes the thread of every store, then stores as usual.
+class ThreadNotingCache : public ImageCache {
+public:
+    using ImageCache::ImageCache;
+    bool store(const QString &cacheKey, const QByteArray &data, QImage *decoded = nullptr) override
+    {
+        {
+            QMutexLocker lock(&m_threadsMutex);
+            m_threads.append(QThread::currentThread());
+        }
+        return ImageCache::store(cacheKey, data, decoded);
+    }
+    QList<QThread *> threads() const
+    {
+        QMutexLocker lock(&m_threadsMutex);
+        return m_threads;
+    }
+
+private:
+    mutable QMutex m_threadsMutex;
+    QList<QThread *> m_threads;
+};
+
 ScriptedAnswer png(QColor colour = Qt::red, int side = 4, int delayMs = 0)
 {
     return ScriptedAnswer{200, TestImages::png(colour, side), delayMs, "image/png"};
@@ -34,6 +61,10 @@ private slots:
     void singleImageOutcome();
     void prefetchReportsEveryImageAndCompletesOnce();
     void secondPrefetchWithWarmCacheDownloadsNothing();
+    void downloadedImagesAreStoredOnAWorkerThread();
+    void cancelAllCompletesAnswersBeingStored();
+    void replacingAFileLeavesNoPartialFile();
+    void downloadWhoseCacheIsGoneFails();
     void prefetchKeepsToTheConcurrencyLimit();
     void emptyListCompletesAfterStartReturns();
     void damagedDiskFileIsDownloadedAgain();
@@ -182,6 +213,91 @@ void TestImageCache::secondPrefetchWithWarmCacheDownloadsNothing()
     QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
     QCOMPARE(second.report().skipped.size(), 6);
     QCOMPARE(m_peer->requests().size(), 6);
+}
+
+void TestImageCache::downloadedImagesAreStoredOnAWorkerThread()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::blue, 8); });
+    ThreadNotingCache cache(m_dir->filePath(QStringLiteral("Noted")));
+    ImageDownloader downloader(&cache);
+    QList<ImageResource> list;
+    for (int i = 0; i < 8; ++i)
+        list.append(resource(QStringLiteral("w-%1").arg(i), QStringLiteral("/images/w%1.png").arg(i)));
+    ImagePrefetcher prefetcher(list, &cache, &downloader);
+    QList<QThread *> completionThreads;
+    prefetcher.setProgress([&](const ImagePrefetcher::Report &) { completionThreads.append(QThread::currentThread()); });
+    prefetcher.start();
+    QTRY_VERIFY_WITH_TIMEOUT(prefetcher.isFinished(), 5000);
+    QCOMPARE(prefetcher.report().completed.size(), 8);
+
+    const QList<QThread *> threads = cache.threads();
+    QCOMPARE(threads.size(), 8);
+    for (QThread *thread : threads)
+        QVERIFY(thread != QThread::currentThread());
+    // The answers still come back on the main thread, with the files on disk.
+    QCOMPARE(completionThreads.size(), 8);
+    for (QThread *thread : std::as_const(completionThreads))
+        QCOMPARE(thread, QThread::currentThread());
+    for (const ImageResource &image : std::as_const(list))
+        QVERIFY(QFileInfo(cache.diskPath(image.cacheKey)).isFile());
+    QCOMPARE(downloader.downloadsInFlight(), 0);
+}
+
+void TestImageCache::cancelAllCompletesAnswersBeingStored()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::green, 64); });
+    int outcomes = 0;
+    int downloaded = 0;
+    for (int i = 0; i < 4; ++i) {
+        m_downloader->download(resource(QStringLiteral("c-%1").arg(i), QStringLiteral("/images/c%1.png").arg(i)),
+                               nullptr, [&](ImageDownloader::Outcome outcome, const QImage &) {
+                                   ++outcomes;
+                                   if (outcome == ImageDownloader::Outcome::downloaded)
+                                       ++downloaded;
+                               });
+    }
+    // Once every answer has arrived, cancelling must not leave a completion for later.
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 4, 5000);
+    QTest::qWait(100);
+    m_downloader->cancelAll();
+    QCOMPARE(outcomes, 4);
+    QCOMPARE(m_downloader->downloadsInFlight(), 0);
+    QTest::qWait(50);
+    QCOMPARE(outcomes, 4);
+    QVERIFY(downloaded > 0);
+}
+
+void TestImageCache::replacingAFileLeavesNoPartialFile()
+{
+    QVERIFY(m_cache->store(QStringLiteral("k"), TestImages::png(Qt::red, 2)));
+    QVERIFY(m_cache->store(QStringLiteral("k"), TestImages::png(Qt::blue, 3)));
+    m_cache->clearMemory();
+    const auto image = m_cache->image(QStringLiteral("k"));
+    QVERIFY(image.has_value());
+    QCOMPARE(image->width(), 3);
+    QCOMPARE(QDir(m_cache->folder()).entryList(QDir::Files),
+             QStringList{ImageCache::diskFileName(QStringLiteral("k"))});
+}
+
+void TestImageCache::downloadWhoseCacheIsGoneFails()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 300); });
+    auto cache = std::make_unique<ImageCache>(m_dir->filePath(QStringLiteral("Gone")));
+    ImageDownloader downloader(cache.get());
+    std::optional<ImageDownloader::Outcome> outcome;
+    downloader.download(resource("gone", "/images/gone.png"), nullptr,
+                        [&](ImageDownloader::Outcome o, const QImage &) { outcome = o; });
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 1, 5000);
+    // The cache goes while its download waits for the answer: that must neither wait
+    // for the download nor have the answer written into a cache that is no more.
+    QElapsedTimer clock;
+    clock.start();
+    cache.reset();
+    QVERIFY(clock.elapsed() < 250);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5000);
+    QCOMPARE(*outcome, ImageDownloader::Outcome::failed);
+    QVERIFY(!QDir(m_dir->filePath(QStringLiteral("Gone"))).exists()
+            || QDir(m_dir->filePath(QStringLiteral("Gone"))).isEmpty());
 }
 
 void TestImageCache::prefetchKeepsToTheConcurrencyLimit()

@@ -1,0 +1,84 @@
+#include "BenchSupport.h"
+
+#include "support/BackofficePeer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+PeerOnThread::PeerOnThread(Answer answer)
+{
+    m_thread.setObjectName(QStringLiteral("BackofficePeer"));
+    m_thread.start();
+    QObject context;
+    context.moveToThread(&m_thread);
+    QMetaObject::invokeMethod(
+        &context,
+        [this, answer = std::move(answer)] {
+            m_peer = new BackofficePeer;
+            m_peer->setFallback([this, answer](const RecordedRequest &request) {
+                ++m_requests;
+                return answer(request);
+            });
+            if (m_peer->start())
+                m_port = m_peer->port();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+PeerOnThread::~PeerOnThread()
+{
+    QObject context;
+    context.moveToThread(&m_thread);
+    QMetaObject::invokeMethod(&context, [this] { delete m_peer; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString PeerOnThread::baseAddress() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+bool spinUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+std::optional<double> timedCurl(const QStringList &arguments, const QByteArray &config)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(config) != config.size() || !file.flush())
+        return std::nullopt;
+    QProcess curl;
+    QElapsedTimer clock;
+    clock.start();
+    curl.start(QStringLiteral("curl"), QStringList(arguments) << QStringLiteral("-K") << file.fileName());
+    // The event loop turns meanwhile, so work of the app's own (a refresh) goes on beside.
+    const bool ended = spinUntil([&curl] { return curl.state() == QProcess::NotRunning; }, 300000);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+    if (!ended || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
+        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return elapsed;
+}
+
+void printRow(const QString &what, double figureMs, const QString &yardstickName, double yardstickMs,
+              double targetRatio)
+{
+    const double ratio = yardstickMs > 0 ? figureMs / yardstickMs : 0.0;
+    std::printf("| %s | %.1f ms | %s %.1f ms | %.2f× | ≤ %.1f× %s |\n", qPrintable(what), figureMs,
+                qPrintable(yardstickName), yardstickMs, ratio, targetRatio, ratio <= targetRatio ? "ok" : "OVER");
+    std::fflush(stdout);
+}

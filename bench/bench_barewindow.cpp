@@ -1,0 +1,31 @@
+// bench_barewindow: the yardstick of a whole-process start, a bare Qt window of the
+// app's size that ends once it has painted.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+class Window : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_painted) {
+            m_painted = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+    }
+
+private:
+    bool m_painted = false;
+};
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Window window;
+    window.setFixedSize(1024, 768);
+    window.show();
+    return app.exec();
+}
