@@ -4,8 +4,10 @@
 #include "core/JSONCoders.h"
 #include "platform/foundation/AppBundle.h"
 #include "platform/keychain/InternetPasswordStore.h"
+#include "platform/keychain/KeychainQueue.h"
 
 #include <QDebug>
+#include <QObject>
 #include <QThreadPool>
 
 #include <atomic>
@@ -76,9 +78,12 @@ AppSingleton::AppSingleton(std::shared_ptr<InternetPasswordStore> sessionStore, 
     : version(AppBundle::version()),
       compilation(AppBundle::buildNumber()),
       m_sessionStore(std::move(sessionStore)),
-      m_server(std::move(server))
+      m_server(std::move(server)),
+      m_keychainReceiver(std::make_unique<QObject>())
 {
 }
+
+AppSingleton::~AppSingleton() = default;
 
 AppSingleton &AppSingleton::shared()
 {
@@ -108,18 +113,38 @@ bool AppSingleton::restoreStoredSession()
         m_storedCatalogue->value = applicationInformation;
     }
 
-    if (loginResult && m_sessionStore) {
-        const KeychainCopyResult stored = m_sessionStore->copy(m_server());
-        if (stored.item) {
-            // An item that does not decode counts as no tokens.
-            if (auto tokens = decodeJSON<SessionTokens>(stored.item->data); tokens.ok()) {
-                loginResult->token = tokens->token;
-                loginResult->userToken = tokens->userToken;
-            }
-        }
-    }
     m_storedLoginResult = loginResult;
+    if (loginResult && m_sessionStore)
+        restoreTokensLater();
     return loginResult && applicationInformation;
+}
+
+void AppSingleton::restoreTokensLater()
+{
+    // The keychain may wait for an unlock prompt: the session opens at once without the
+    // tokens, and they join the login answer when they come, unless that answer has
+    // been replaced in the meantime (a new login brings tokens of its own).
+    const std::optional<LoginResult> restored = loginResult;
+    KeychainQueue::run<std::optional<SessionTokens>>(
+        m_keychainReceiver.get(),
+        [store = m_sessionStore, server = m_server()]() -> std::optional<SessionTokens> {
+            const KeychainCopyResult stored = store->copy(server);
+            if (!stored.item)
+                return std::nullopt;
+            // An item that does not decode counts as no tokens.
+            auto tokens = decodeJSON<SessionTokens>(stored.item->data);
+            if (!tokens.ok())
+                return std::nullopt;
+            return std::move(tokens).value();
+        },
+        [this, restored](std::optional<SessionTokens> tokens) {
+            if (!tokens || !loginResult || loginResult != restored)
+                return;
+            loginResult->token = tokens->token;
+            loginResult->userToken = tokens->userToken;
+            if (m_storedLoginResult == restored)
+                m_storedLoginResult = loginResult;
+        });
 }
 
 int AppSingleton::storedSessionReads()
@@ -130,6 +155,11 @@ int AppSingleton::storedSessionReads()
 void AppSingleton::waitForStoredSession()
 {
     sessionWriter().waitForDone();
+}
+
+bool AppSingleton::waitForKeychain(std::chrono::milliseconds limit)
+{
+    return KeychainQueue::waitForPending(limit);
 }
 
 bool AppSingleton::catalogueChanged() const
@@ -185,22 +215,29 @@ void AppSingleton::saveStoredLogin() const
         withoutTokens.token.reset();
         withoutTokens.userToken.reset();
         if (m_sessionStore) {
-            const QString server = m_server();
+            // Written on the keychain thread, in order with every other keychain call;
+            // nothing here waits for it (see waitForKeychain).
             const SessionTokens tokens{loginResult->token, loginResult->userToken};
-            KeychainStatus status = KeychainStatus::success;
-            if (!tokens.token && !tokens.userToken) {
-                status = m_sessionStore->remove(server);
-                if (status == KeychainStatus::itemNotFound)
-                    status = KeychainStatus::success;
-            } else {
-                const QByteArray data = encodeToJSONData(tokens).value_or(QByteArray());
-                status = m_sessionStore->add(server, loginResultFileName(), data);
-                if (status == KeychainStatus::duplicateItem)
-                    status = m_sessionStore->update(server, loginResultFileName(), data);
-            }
-            if (status != KeychainStatus::success)
-                qInfo().noquote() << QStringLiteral("Unable to keep the session tokens in the keychain: %1.")
-                                         .arg(describeKeychainStatus(status));
+            KeychainQueue::run<KeychainStatus>(
+                nullptr,
+                [store = m_sessionStore, server = m_server(), tokens] {
+                    KeychainStatus status = KeychainStatus::success;
+                    if (!tokens.token && !tokens.userToken) {
+                        status = store->remove(server);
+                        if (status == KeychainStatus::itemNotFound)
+                            status = KeychainStatus::success;
+                    } else {
+                        const QByteArray data = encodeToJSONData(tokens).value_or(QByteArray());
+                        status = store->add(server, loginResultFileName(), data);
+                        if (status == KeychainStatus::duplicateItem)
+                            status = store->update(server, loginResultFileName(), data);
+                    }
+                    if (status != KeychainStatus::success)
+                        qInfo().noquote() << QStringLiteral("Unable to keep the session tokens in the keychain: %1.")
+                                                 .arg(describeKeychainStatus(status));
+                    return status;
+                },
+                {});
         }
         if (saveToDocuments(withoutTokens, loginResultFileName()))
             m_storedLoginResult = loginResult;

@@ -6,11 +6,13 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class InternetPasswordStore;
+class QObject;
 
 // The session: the app's version, the last login answer, this run's e-mail and password,
 // the open section, the catalogue, the values of an automatic login and the push token.
@@ -20,12 +22,14 @@ class InternetPasswordStore;
 // The login answer and the catalogue also live in the documents folder ("QZLOGINRESULT",
 // "QZAPPLICATIONINFORMATION") so the app opens offline with its last login. The login
 // answer's two tokens never go into that file: they are kept in a keychain item of their
-// own and put back when the session is restored.
+// own and put back when the session is restored: later, when the keychain answers, so
+// that a locked keychain never holds the start.
 class AppSingleton {
 public:
     AppSingleton();
     // `sessionStore` keeps the tokens of the stored login answer under `server`.
     AppSingleton(std::shared_ptr<InternetPasswordStore> sessionStore, std::function<QString()> server);
+    ~AppSingleton();
 
     static AppSingleton &shared();
     // Tests put a fresh session in place.
@@ -51,6 +55,7 @@ public:
 
     // Reads both stored files back, replacing both fields (a missing, unreadable or
     // undecodable file leaves its field empty). True when both hold a value afterwards.
+    // The tokens come from the keychain afterwards, on the main thread.
     bool restoreStoredSession();
 
     // What the app does when it goes to the background or terminates: writes the files of
@@ -63,11 +68,15 @@ public:
     void saveStoredSessionInBackground() const;
     // Waits for the writes saveStoredSessionInBackground started (before the app ends).
     static void waitForStoredSession();
+    // Waits at most `limit` for the keychain reads and writes asked for so far; false
+    // when the keychain has not answered by then (they are then left to run or not).
+    static bool waitForKeychain(std::chrono::milliseconds limit);
     // How many times the stored files were read back in this process.
     static int storedSessionReads();
 
 private:
     void saveStoredLogin() const;
+    void restoreTokensLater();
     bool catalogueChanged() const;
 
     std::shared_ptr<InternetPasswordStore> m_sessionStore;
@@ -75,4 +84,6 @@ private:
     // The values the stored files hold, as far as this session knows.
     mutable std::optional<LoginResult> m_storedLoginResult;
     mutable std::shared_ptr<struct StoredCatalogue> m_storedCatalogue;
+    // Guards the keychain's late answers: they are dropped once the session is gone.
+    std::unique_ptr<QObject> m_keychainReceiver;
 };

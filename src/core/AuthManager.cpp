@@ -3,6 +3,7 @@
 #include "core/JSONCoders.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/keychain/InternetPasswordStore.h"
+#include "platform/keychain/KeychainQueue.h"
 
 #include <QDebug>
 
@@ -46,37 +47,27 @@ void AuthManager::installShared(std::unique_ptr<AuthManager> manager)
     sharedSlot() = std::move(manager);
 }
 
-bool AuthManager::write(const QString &account, const AuthCredentials &credentials, bool addWhenMissing)
+bool AuthManager::write(InternetPasswordStore &store, const QString &server, const QString &account,
+                        const AuthCredentials &credentials, bool addWhenMissing)
 {
     // Two texts always encode.
     const QByteArray data = encodeToJSONData(credentials).value_or(QByteArray());
-    const QString server = m_server();
     KeychainStatus status = KeychainStatus::failed;
     if (addWhenMissing) {
-        status = m_store->add(server, account, data);
+        status = store.add(server, account, data);
         if (status == KeychainStatus::duplicateItem)
-            status = m_store->update(server, account, data);
+            status = store.update(server, account, data);
     } else {
-        status = m_store->update(server, account, data);
+        status = store.update(server, account, data);
     }
     if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound)
         logFailure("store", status);
     return status == KeychainStatus::success;
 }
 
-bool AuthManager::updateCredentials(const QString &account, const AuthCredentials &credentials)
+std::optional<AuthManager::StoredCredentials> AuthManager::load(InternetPasswordStore &store, const QString &server)
 {
-    return write(account, credentials, false);
-}
-
-bool AuthManager::saveCredentials(const QString &account, const AuthCredentials &credentials)
-{
-    return write(account, credentials, true);
-}
-
-std::optional<AuthManager::StoredCredentials> AuthManager::loadCredentials() const
-{
-    const KeychainCopyResult result = m_store->copy(m_server());
+    const KeychainCopyResult result = store.copy(server);
     if (result.status != KeychainStatus::success || !result.item)
         return std::nullopt;
     auto credentials = decodeJSON<AuthCredentials>(result.item->data);
@@ -85,18 +76,89 @@ std::optional<AuthManager::StoredCredentials> AuthManager::loadCredentials() con
     return StoredCredentials{result.item->account, std::move(credentials).value()};
 }
 
-bool AuthManager::deleteCredentials()
+bool AuthManager::remove(InternetPasswordStore &store, const QString &server)
 {
-    const KeychainStatus status = m_store->remove(m_server());
+    const KeychainStatus status = store.remove(server);
     if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound)
         logFailure("delete", status);
-    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
     return status == KeychainStatus::success;
+}
+
+bool AuthManager::updateCredentials(const QString &account, const AuthCredentials &credentials)
+{
+    return write(*m_store, m_server(), account, credentials, false);
+}
+
+bool AuthManager::saveCredentials(const QString &account, const AuthCredentials &credentials)
+{
+    return write(*m_store, m_server(), account, credentials, true);
+}
+
+std::optional<AuthManager::StoredCredentials> AuthManager::loadCredentials() const
+{
+    return load(*m_store, m_server());
+}
+
+bool AuthManager::deleteCredentials()
+{
+    const bool removed = remove(*m_store, m_server());
+    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
+    return removed;
 }
 
 bool AuthManager::clearCredentials(const QString &account)
 {
-    const bool cleared = write(account, AuthCredentials{}, false);
+    const bool cleared = write(*m_store, m_server(), account, AuthCredentials{}, false);
     StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
     return cleared;
+}
+
+// The asynchronous forms take the server now, on the caller's thread, and the store by
+// shared ownership, so a store replaced meanwhile still finishes what it was given.
+
+void AuthManager::loadCredentials(QObject *receiver, LoadDone done) const
+{
+    KeychainQueue::run<std::optional<StoredCredentials>>(
+        receiver, [store = m_store, server = m_server()] { return load(*store, server); }, std::move(done));
+}
+
+void AuthManager::updateCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
+                                    WriteDone done)
+{
+    KeychainQueue::run<bool>(
+        receiver,
+        [store = m_store, server = m_server(), account, credentials] {
+            return write(*store, server, account, credentials, false);
+        },
+        std::move(done));
+}
+
+void AuthManager::saveCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
+                                  WriteDone done)
+{
+    KeychainQueue::run<bool>(
+        receiver,
+        [store = m_store, server = m_server(), account, credentials] {
+            return write(*store, server, account, credentials, true);
+        },
+        std::move(done));
+}
+
+void AuthManager::deleteCredentials(QObject *receiver, WriteDone done)
+{
+    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
+    KeychainQueue::run<bool>(
+        receiver, [store = m_store, server = m_server()] { return remove(*store, server); }, std::move(done));
+}
+
+void AuthManager::clearStoredCredentials(QObject *receiver, WriteDone done)
+{
+    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
+    KeychainQueue::run<bool>(
+        receiver,
+        [store = m_store, server = m_server()] {
+            const std::optional<StoredCredentials> stored = load(*store, server);
+            return stored && write(*store, server, stored->account, AuthCredentials{}, false);
+        },
+        std::move(done));
 }

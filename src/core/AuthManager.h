@@ -9,6 +9,7 @@
 #include <optional>
 
 class InternetPasswordStore;
+class QObject;
 
 // The remembered login: one internet-password item of the keychain per server (the
 // configured base address), holding the user's e-mail as account and the JSON of an
@@ -45,8 +46,26 @@ public:
     // Keeps the account, blanks password and token.
     bool clearCredentials(const QString &account);
 
+    // The same operations without waiting, for the screens: the keychain may sit behind
+    // an unlock prompt for long, so the work runs on the keychain thread (in the order
+    // asked) and `done` comes later on the main thread, dropped when `receiver` is
+    // destroyed first. The setting a delete or a clear resets is written at once.
+    using LoadDone = std::function<void(std::optional<StoredCredentials>)>;
+    using WriteDone = std::function<void(bool stored)>;
+    void loadCredentials(QObject *receiver, LoadDone done) const;
+    void updateCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
+                           WriteDone done);
+    void saveCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
+                         WriteDone done);
+    void deleteCredentials(QObject *receiver, WriteDone done);
+    // The logout: blanks password and token of whatever item is stored, keeping its account.
+    void clearStoredCredentials(QObject *receiver, WriteDone done);
+
 private:
-    bool write(const QString &account, const AuthCredentials &credentials, bool addWhenMissing);
+    static bool write(InternetPasswordStore &store, const QString &server, const QString &account,
+                      const AuthCredentials &credentials, bool addWhenMissing);
+    static std::optional<StoredCredentials> load(InternetPasswordStore &store, const QString &server);
+    static bool remove(InternetPasswordStore &store, const QString &server);
 
     std::shared_ptr<InternetPasswordStore> m_store;
     std::function<QString()> m_server;

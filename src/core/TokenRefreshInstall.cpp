@@ -7,7 +7,10 @@
 TokenRefresher &installTokenRefresh(NetworkManager &client, AuthManager &auth)
 {
     auto *refresher = new TokenRefresher(
-        [&auth] { return auth.loadCredentials(); },
+        // From the keychain thread: a locked keychain never holds the main thread here.
+        TokenRefresher::LoadCredentials([&auth, &client](TokenRefresher::CredentialsDone done) {
+            auth.loadCredentials(&client, std::move(done));
+        }),
         [&client](const QString &account, const QString &password, TokenRefresher::LoginDone done) {
             // No token in the form: the stored password alone logs in again.
             client.login(

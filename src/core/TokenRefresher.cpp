@@ -4,9 +4,16 @@
 
 #include <QMutexLocker>
 
-TokenRefresher::TokenRefresher(std::function<std::optional<AuthManager::StoredCredentials>()> loadCredentials, Login login,
+TokenRefresher::TokenRefresher(LoadCredentials loadCredentials, Login login,
                                std::function<void(const QString &)> storeAccessToken)
     : m_loadCredentials(std::move(loadCredentials)), m_login(std::move(login)), m_storeAccessToken(std::move(storeAccessToken))
+{
+}
+
+TokenRefresher::TokenRefresher(std::function<std::optional<AuthManager::StoredCredentials>()> loadCredentials, Login login,
+                               std::function<void(const QString &)> storeAccessToken)
+    : TokenRefresher([load = std::move(loadCredentials)](CredentialsDone done) { done(load()); }, std::move(login),
+                     std::move(storeAccessToken))
 {
 }
 
@@ -40,14 +47,19 @@ void TokenRefresher::shouldRetryRequest(const http::HttpRequest &request, const 
     }
 
     m_isTokenRefreshing = true;
-    const auto stored = m_loadCredentials();
+    m_first = Waiting{std::move(completion), &request};
+    // The credentials and then the login's outcome arrive later, after this lock has
+    // been released; requests meeting a 401 meanwhile wait with the first.
+    lock.unlock();
+    m_loadCredentials([this](std::optional<AuthManager::StoredCredentials> stored) { credentialsLoaded(stored); });
+}
+
+void TokenRefresher::credentialsLoaded(const std::optional<AuthManager::StoredCredentials> &stored)
+{
     if (!stored) {
-        completion(false, 0);
-        m_isTokenRefreshing = false;
+        finishTokenRefresh(false, std::nullopt);
         return;
     }
-    m_first = Waiting{std::move(completion), &request};
-    // The outcome arrives later, on the main thread, after this lock has been released.
     m_login(stored->account, stored->credentials.password, [this](bool succeeded, std::optional<QString> token) {
         dispatchToMain([this, succeeded, token = std::move(token)] { finishTokenRefresh(succeeded, token); });
     });

@@ -34,6 +34,13 @@ public:
     // reloginMarker(); `done` may run at any time on the main thread.
     using Login = std::function<void(const QString &account, const QString &password, LoginDone done)>;
 
+    // Hands the stored credentials to its callback, at once or later on the main thread
+    // (the keychain may be slow to answer: nothing waits for it).
+    using CredentialsDone = std::function<void(std::optional<AuthManager::StoredCredentials>)>;
+    using LoadCredentials = std::function<void(CredentialsDone done)>;
+
+    TokenRefresher(LoadCredentials loadCredentials, Login login, std::function<void(const QString &token)> storeAccessToken);
+    // The same with credentials read in line.
     TokenRefresher(std::function<std::optional<AuthManager::StoredCredentials>()> loadCredentials, Login login,
                    std::function<void(const QString &token)> storeAccessToken);
 
@@ -51,7 +58,9 @@ private:
         const http::HttpRequest *request = nullptr; // alive until its completion is called
     };
 
-    std::function<std::optional<AuthManager::StoredCredentials>()> m_loadCredentials;
+    void credentialsLoaded(const std::optional<AuthManager::StoredCredentials> &stored);
+
+    LoadCredentials m_loadCredentials;
     Login m_login;
     std::function<void(const QString &)> m_storeAccessToken;
 

@@ -49,8 +49,9 @@ public:
     {
         QList<PendingOrder> pending;
         pending.reserve(orders.size());
-        for (const auto &[fileName, order] : orders)
-            pending.append({fileName, [order] { return encodeToJSONData(order); }});
+        // Not a structured binding: Clang 14 cannot capture one.
+        for (const auto &entry : orders)
+            pending.append({entry.first, [order = entry.second] { return encodeToJSONData(order); }});
         return create(std::move(pending), std::move(dispatchGroup), sender);
     }
     static std::shared_ptr<OrderUploadManager> create(QList<PendingOrder> orders,

@@ -7,8 +7,10 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
+#include "support/KeychainSettle.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
@@ -83,6 +85,8 @@ private slots:
     void refusingKeychainStillKeepsTokensOutOfTheFile();
     void unchangedValuesAreNotWrittenAgain();
     void backgroundSaveWritesTheSnapshot();
+    void keychainThatDoesNotAnswerHoldsNeitherRestoreNorSave();
+    void lateTokensLeaveANewLoginAlone();
 
 private:
     std::unique_ptr<AppSingleton> makeSession() const
@@ -91,6 +95,7 @@ private:
     }
 
     std::shared_ptr<InternetPasswordStore> m_store;
+    std::shared_ptr<InMemoryKeychain> m_held; // released after every test
     QString m_server;
     ApplicationInformation m_catalogue;
 };
@@ -109,6 +114,10 @@ void TestAppSingleton::init()
 
 void TestAppSingleton::cleanup()
 {
+    if (m_held)
+        m_held->hold(false);
+    m_held.reset();
+    QVERIFY(settleKeychain());
     m_store->remove(m_server);
     QDir(AppPaths::documents()).removeRecursively();
 }
@@ -137,6 +146,10 @@ void TestAppSingleton::savedSessionRestoresWholeWithItsTokens()
 
     const auto after = makeSession();
     QVERIFY(after->restoreStoredSession());
+    // The files open the session at once; the tokens follow from the keychain.
+    QVERIFY(after->loginResult);
+    QVERIFY(!after->loginResult->token);
+    QVERIFY(settleKeychain());
     QCOMPARE(after->loginResult, std::optional<LoginResult>(sampleLogin()));
     QVERIFY(after->applicationInformation);
     QCOMPARE(catalogueJson(*after->applicationInformation), catalogueJson(m_catalogue));
@@ -233,6 +246,7 @@ void TestAppSingleton::loginWithoutTokensForgetsStoredTokens()
 
     const auto restored = makeSession();
     restored->restoreStoredSession();
+    QVERIFY(settleKeychain());
     QCOMPARE(restored->loginResult, std::optional<LoginResult>(withoutTokens));
 }
 
@@ -248,8 +262,10 @@ void TestAppSingleton::refusingKeychainStillKeepsTokensOutOfTheFile()
     QVERIFY(!log.text().contains(QStringLiteral("TOKEN")));
     QVERIFY(!contentsOf(AppSingleton::loginResultFileName()).contains("TOKEN"));
 
+    QVERIFY(settleKeychain());
     AppSingleton restored(memory, [] { return QStringLiteral("https://pedidos.example/api/"); });
     QVERIFY(!restored.restoreStoredSession());
+    QVERIFY(settleKeychain());
     QVERIFY(restored.loginResult);
     QVERIFY(!restored.loginResult->token);
     QVERIFY(!restored.loginResult->userToken);
@@ -308,6 +324,57 @@ void TestAppSingleton::backgroundSaveWritesTheSnapshot()
     AppSingleton::waitForStoredSession();
     QVERIFY(after->restoreStoredSession());
     QVERIFY(after->applicationInformation->products.isEmpty());
+}
+
+void TestAppSingleton::keychainThatDoesNotAnswerHoldsNeitherRestoreNorSave()
+{
+    // A Secret Service waiting for an unlock prompt nobody answers.
+    m_held = std::make_shared<InMemoryKeychain>();
+    const QString server = QStringLiteral("https://pedidos.example/api/");
+    AppSingleton session(m_held, [server] { return server; });
+    session.loginResult = sampleLogin();
+    session.applicationInformation = m_catalogue;
+    m_held->hold(true);
+
+    QElapsedTimer clock;
+    clock.start();
+    session.saveStoredSession();
+    AppSingleton restored(m_held, [server] { return server; });
+    QVERIFY(restored.restoreStoredSession());
+    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(!AppSingleton::waitForKeychain(std::chrono::milliseconds(100)));
+    QVERIFY(!restored.loginResult->token);
+    QVERIFY(contentsOf(AppSingleton::loginResultFileName()).contains("Login correcto"));
+
+    // Once the keychain answers, the write lands first and the read brings the tokens.
+    m_held->hold(false);
+    QVERIFY(settleKeychain());
+    QCOMPARE(restored.loginResult, std::optional<LoginResult>(sampleLogin()));
+}
+
+void TestAppSingleton::lateTokensLeaveANewLoginAlone()
+{
+    const auto before = makeSession();
+    before->loginResult = sampleLogin();
+    before->saveStoredSession();
+    QVERIFY(settleKeychain());
+
+    auto held = std::make_shared<InMemoryKeychain>();
+    m_held = held;
+    const QString server = m_server;
+    // The restored session reads through a held store that then answers with the
+    // stored tokens; a login made meanwhile keeps its own.
+    held->setRawItem(server, *m_store->copy(server).item);
+    held->hold(true);
+    AppSingleton session(held, [server] { return server; });
+    QVERIFY(!session.restoreStoredSession());
+    LoginResult fresh = sampleLogin();
+    fresh.token = QStringLiteral("NEW-LOGIN-TOKEN");
+    fresh.userToken.reset();
+    session.loginResult = fresh;
+    held->hold(false);
+    QVERIFY(settleKeychain());
+    QCOMPARE(session.loginResult, std::optional<LoginResult>(fresh));
 }
 
 QTEST_GUILESS_MAIN(TestAppSingleton)

@@ -2,7 +2,9 @@
 // retry hook talks to the back-office test peer; the credentials live in the real keychain.
 #include "core/TokenRefresher.h"
 
+#include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
+#include "support/KeychainSettle.h"
 #include "support/BackofficePeer.h"
 
 #include <QJsonDocument>
@@ -46,6 +48,7 @@ private slots:
     void withoutCredentialsTheFailureArrivesAtOnce();
     void a401AfterASuccessfulReloginFails();
     void theReloginsOwn401FailsTheRefresh();
+    void slowKeychainKeepsTheRequestsWaiting();
 
 private:
     // Sends one request to the orders path; the outcome lands in the returned slot.
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<TokenRefresher> m_refresher;
     QString m_server;
     std::shared_ptr<SecretServiceKeychain> m_store;
+    std::shared_ptr<InMemoryKeychain> m_held;
 };
 
 void TestTokenRefresher::init()
@@ -76,7 +80,9 @@ void TestTokenRefresher::init()
     m_adapter.accessToken = QStringLiteral("expired");
     m_session = std::make_unique<http::Session>(http::SessionConfiguration{});
     m_refresher = std::make_unique<TokenRefresher>(
-        [this] { return m_auth->loadCredentials(); },
+        // As the app asks: from the keychain thread, the answer later on this one.
+        TokenRefresher::LoadCredentials(
+            [this](TokenRefresher::CredentialsDone done) { m_auth->loadCredentials(this, std::move(done)); }),
         [this](const QString &account, const QString &password, TokenRefresher::LoginDone done) {
             m_session->dataRequest(m_peer.url(loginPath), http::Method::post,
                                    {{QStringLiteral("login"), account}, {QStringLiteral("password"), password}},
@@ -100,6 +106,10 @@ void TestTokenRefresher::init()
 
 void TestTokenRefresher::cleanup()
 {
+    if (m_held)
+        m_held->hold(false);
+    QVERIFY(settleKeychain());
+    m_held.reset();
     m_session.reset();
     m_store->remove(m_server);
 }
@@ -244,6 +254,28 @@ void TestTokenRefresher::theReloginsOwn401FailsTheRefresh()
     const auto outcome = sendOrder(QStringLiteral("one"));
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
     QCOMPARE(outcome->status, std::optional<int>(401));
+    QCOMPARE(m_peer.requestsTo(loginPath).size(), 1);
+    QVERIFY(!m_refresher->isTokenRefreshing());
+}
+
+void TestTokenRefresher::slowKeychainKeepsTheRequestsWaiting()
+{
+    // The keychain sits behind an unlock prompt: the requests wait, the thread does not.
+    m_held = std::make_shared<InMemoryKeychain>();
+    m_held->setRawItem(m_server, {QStringLiteral("ana@velmo.es"), R"({"password":"contraseña","token":"old"})"});
+    m_held->hold(true);
+    m_auth = std::make_unique<AuthManager>(m_held, [this] { return m_server; });
+    const auto first = sendOrder(QStringLiteral("one"));
+    const auto second = sendOrder(QStringLiteral("two"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer.requestsTo(ordersPath).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_held->heldOperations(), 1, 5000);
+    QTest::qWait(100);
+    QVERIFY(!first->done && !second->done);
+    QVERIFY(m_peer.requestsTo(loginPath).isEmpty());
+
+    m_held->hold(false);
+    QTRY_VERIFY_WITH_TIMEOUT(first->done && second->done, 10000);
+    QVERIFY(first->succeeded && second->succeeded);
     QCOMPARE(m_peer.requestsTo(loginPath).size(), 1);
     QVERIFY(!m_refresher->isTokenRefreshing());
 }

@@ -330,9 +330,8 @@ void WelcomeViewController::logout()
         QStringLiteral("Sí"), {}, [self](const AlertTap &tap) {
             if (!self || tap.buttonIndex != AlertPresenter::destructiveButtonIndex)
                 return;
-            AuthManager &credentials = AuthManager::shared();
-            if (const auto stored = credentials.loadCredentials())
-                credentials.clearCredentials(stored->account);
+            // Not waited for: the keychain may be locked, and the logout goes on.
+            AuthManager::shared().clearStoredCredentials(nullptr, {});
             // The new root replaces the home screen, which the window then releases.
             ViewController *login =
                 Storyboard(HomeShell::mainStoryboard).instantiateViewController(HomeShell::loginNavigationIdentifier);

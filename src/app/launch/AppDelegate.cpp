@@ -2,6 +2,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/launch/LaunchOptions.h"
+#include "app/launch/LaunchViewController.h"
 #include "app/launch/URLParser.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QTimer>
 
 namespace {
 const QString loadIntoInitialViewControllerKey = QStringLiteral("loadIntoInitialViewController");
@@ -187,9 +189,34 @@ void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
 
 void AppDelegate::loadInitialViewController()
 {
-    const bool remembered = StoredSettings::boolValue(loadIntoInitialViewControllerKey);
-    const std::optional<AuthManager::StoredCredentials> stored =
-        remembered ? AuthManager::shared().loadCredentials() : std::nullopt;
+    const int choice = ++m_initialChoice;
+    if (!StoredSettings::boolValue(loadIntoInitialViewControllerKey)) {
+        StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
+        setRootViewController(instantiate(RootScreen::loginNavigation));
+        return;
+    }
+    // The keychain answers when it can (a locked one waits for its unlock prompt); the
+    // window shows the launch screen meanwhile and stays free to use and to close.
+    if (!qobject_cast<LaunchViewController *>(m_window ? m_window->rootViewController() : nullptr))
+        setRootViewController(instantiate(RootScreen::launch));
+    QTimer::singleShot(keychainPatienceAtLaunch, this, [this, choice] {
+        if (choice != m_initialChoice)
+            return;
+        ++m_initialChoice;
+        // The setting stays: the remembered login is not known to be gone, only late.
+        qInfo().noquote() << "The keychain has not answered; the login screen opens";
+        setRootViewController(instantiate(RootScreen::loginNavigation));
+    });
+    AuthManager::shared().loadCredentials(this, [this, choice](std::optional<AuthManager::StoredCredentials> stored) {
+        if (choice != m_initialChoice)
+            return;
+        ++m_initialChoice;
+        continueLaunch(stored);
+    });
+}
+
+void AppDelegate::continueLaunch(const std::optional<AuthManager::StoredCredentials> &stored)
+{
     if (!stored) {
         StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
         setRootViewController(instantiate(RootScreen::loginNavigation));
@@ -205,7 +232,8 @@ void AppDelegate::loadInitialViewController()
 
 void AppDelegate::autoLoginOnline(const QString &account, const QString &password)
 {
-    setRootViewController(instantiate(RootScreen::launch));
+    if (!qobject_cast<LaunchViewController *>(m_window ? m_window->rootViewController() : nullptr))
+        setRootViewController(instantiate(RootScreen::launch));
     if (StoredSettings::boolValue(needToDownloadKey)) {
         restoreSessionOffline();
         return;
@@ -341,6 +369,10 @@ void AppDelegate::applicationWillTerminate()
     // What a focus change is still writing lands first; nothing changed, nothing written.
     AppSingleton::waitForStoredSession();
     saveSessionFiles();
+    // A healthy keychain takes the tokens in moments; a locked one is not waited for:
+    // closing the window ends the app now, and what the keychain did not take is lost.
+    if (!AppSingleton::waitForKeychain(keychainPatienceAtExit))
+        qInfo().noquote() << "The keychain has not answered; the app ends without waiting for it";
 }
 
 void AppDelegate::registerBackgroundSyncTask()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AuthManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -65,8 +67,13 @@ public:
     // Follows the application's state (leaving and re-entering the foreground) and its end.
     void observeApplication(QGuiApplication *application);
 
-    // The first-screen choice.
+    // The first-screen choice. With a remembered login the launch screen shows while the
+    // keychain is asked (it may sit behind an unlock prompt); without its answer within
+    // `keychainPatienceAtLaunch` the login screen opens instead.
     void loadInitialViewController();
+    std::chrono::milliseconds keychainPatienceAtLaunch = std::chrono::seconds(5);
+    // How long the end of the app gives the keychain to take the session's tokens.
+    std::chrono::milliseconds keychainPatienceAtExit = std::chrono::milliseconds(1500);
     // Installs `screen` as the window's root, animated when a root was shown already.
     void setRootViewController(ViewController *screen);
     // Installs `screen` in a new window that replaces the old one with all it showed.
@@ -100,6 +107,7 @@ signals:
     void windowChanged(AppWindow *window);
 
 private:
+    void continueLaunch(const std::optional<AuthManager::StoredCredentials> &stored);
     void autoLoginOnline(const QString &account, const QString &password);
     void restoreSessionOffline();
     void completeAutoLogin(const LoginResult &result);
@@ -114,6 +122,8 @@ private:
     bool m_switchersInstalled = false;
     // The launch has just read the session files; the first offline restore uses them.
     bool m_sessionReadAtLaunch = false;
+    // Counts first-screen choices, so a keychain answer that comes too late is ignored.
+    int m_initialChoice = 0;
 };
 
 // Keeps the interface to the orientations of `mask`. A desktop window does not turn,

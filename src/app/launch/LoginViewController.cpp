@@ -180,13 +180,16 @@ void LoginViewController::viewDidDisappear()
 
 void LoginViewController::fillRememberedCredentials()
 {
-    const std::optional<AuthManager::StoredCredentials> stored = AuthManager::shared().loadCredentials();
-    if (!stored)
-        return;
-    rememberPasswordSwitch->setChecked(true);
-    emailTextField->setText(stored->account);
-    passwordTextField->setText(stored->credentials.password);
-    retrievedCredentials = stored;
+    // The keychain answers when it can; the form is usable meanwhile, and what the person
+    // has begun to type is never overwritten by a late answer.
+    AuthManager::shared().loadCredentials(this, [this](std::optional<AuthManager::StoredCredentials> stored) {
+        if (!stored || !emailTextField->text().isEmpty() || !passwordTextField->text().isEmpty())
+            return;
+        rememberPasswordSwitch->setChecked(true);
+        emailTextField->setText(stored->account);
+        passwordTextField->setText(stored->credentials.password);
+        retrievedCredentials = stored;
+    });
 }
 
 void LoginViewController::loginAction()
@@ -286,12 +289,17 @@ void LoginViewController::storeRememberedCredentials()
     if (retrievedCredentials && retrievedCredentials->account == email
         && retrievedCredentials->credentials.password == password)
         return;
-    const bool stored = retrievedCredentials ? AuthManager::shared().updateCredentials(email, credentials)
-                                             : AuthManager::shared().saveCredentials(email, credentials);
-    // A locked or missing password store (its unlock refused) keeps nothing: say so,
-    // rather than let the person expect to be logged in again at the next start.
-    if (!stored)
-        AlertPresenter::shared().showAlert(this, rememberFailedTitle, rememberFailedText, QStringLiteral("Aceptar"));
+    // The login goes on at once; the keychain's answer comes later. A locked or missing
+    // password store (its unlock refused) keeps nothing: say so, rather than let the
+    // person expect to be logged in again at the next start.
+    const auto reportFailure = [this](bool stored) {
+        if (!stored)
+            AlertPresenter::shared().showAlert(this, rememberFailedTitle, rememberFailedText, QStringLiteral("Aceptar"));
+    };
+    if (retrievedCredentials)
+        AuthManager::shared().updateCredentials(email, credentials, this, reportFailure);
+    else
+        AuthManager::shared().saveCredentials(email, credentials, this, reportFailure);
 }
 
 void LoginViewController::rememberPasswordSwitchValueChangedAction(bool on)
@@ -301,7 +309,7 @@ void LoginViewController::rememberPasswordSwitchValueChangedAction(bool on)
     emailTextField->clear();
     passwordTextField->clear();
     retrievedCredentials.reset();
-    AuthManager::shared().deleteCredentials();
+    AuthManager::shared().deleteCredentials(this, {});
 }
 
 void LoginViewController::loginWithToken()

@@ -33,9 +33,7 @@ public:
     static inline const QString unwindSegue = QStringLiteral("unwindToLoginView");
     // When "Recordar contraseña" could not be honoured (the password store refused).
     static inline const QString rememberFailedTitle = QStringLiteral("Contraseña no recordada");
-    static inline const QString rememberFailedText =
-        QStringLiteral("No se ha podido guardar la contraseña: el almacén de contraseñas del sistema está bloqueado "
-                       "o no responde. La próxima vez tendrá que escribirla de nuevo.");
+    static inline const QString rememberFailedText = QStringLiteral("No se ha podido recordar la contraseña.");
     // What a stand-in home screen offers in place of WelcomeViewController's member.
     static constexpr const char *downloadApplicationInformationProperty = "downloadApplicationInformation";
 

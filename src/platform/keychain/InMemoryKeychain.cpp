@@ -5,6 +5,7 @@
 KeychainStatus InMemoryKeychain::add(const QString &server, const QString &account, const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
+    waitWhileHeld();
     if (m_failure)
         return *m_failure;
     if (m_items.contains(server))
@@ -16,6 +17,7 @@ KeychainStatus InMemoryKeychain::add(const QString &server, const QString &accou
 KeychainStatus InMemoryKeychain::update(const QString &server, const QString &account, const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
+    waitWhileHeld();
     if (m_failure)
         return *m_failure;
     if (!m_items.contains(server))
@@ -27,6 +29,7 @@ KeychainStatus InMemoryKeychain::update(const QString &server, const QString &ac
 KeychainCopyResult InMemoryKeychain::copy(const QString &server)
 {
     QMutexLocker lock(&m_mutex);
+    waitWhileHeld();
     if (m_failure)
         return {*m_failure, std::nullopt};
     const auto it = m_items.constFind(server);
@@ -38,6 +41,7 @@ KeychainCopyResult InMemoryKeychain::copy(const QString &server)
 KeychainStatus InMemoryKeychain::remove(const QString &server)
 {
     QMutexLocker lock(&m_mutex);
+    waitWhileHeld();
     if (m_failure)
         return *m_failure;
     return m_items.remove(server) ? KeychainStatus::success : KeychainStatus::itemNotFound;
@@ -53,4 +57,27 @@ void InMemoryKeychain::setRawItem(const QString &server, const InternetPasswordI
 {
     QMutexLocker lock(&m_mutex);
     m_items.insert(server, item);
+}
+
+void InMemoryKeychain::hold(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_held = on;
+    if (!on)
+        m_released.wakeAll();
+}
+
+int InMemoryKeychain::heldOperations()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_waiting;
+}
+
+void InMemoryKeychain::waitWhileHeld()
+{
+    // Called with the mutex held.
+    ++m_waiting;
+    while (m_held)
+        m_released.wait(&m_mutex);
+    --m_waiting;
 }

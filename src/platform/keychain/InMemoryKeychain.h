@@ -4,9 +4,12 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QWaitCondition>
 
 // A store that lives in memory, for tests that need a keychain which refuses: with
-// `failWith` set, every operation answers that status and changes nothing.
+// `failWith` set, every operation answers that status and changes nothing; with `hold`
+// set, every operation waits (as a Secret Service behind an unanswered unlock prompt
+// does) until it is released.
 class InMemoryKeychain final : public InternetPasswordStore {
 public:
     KeychainStatus add(const QString &server, const QString &account, const QByteArray &data) override;
@@ -15,11 +18,19 @@ public:
     KeychainStatus remove(const QString &server) override;
 
     void failWith(std::optional<KeychainStatus> status);
+    void hold(bool on);
+    // How many operations are waiting on the hold now.
+    int heldOperations();
     // Puts raw data in place as if another program had written the item.
     void setRawItem(const QString &server, const InternetPasswordItem &item);
 
 private:
+    void waitWhileHeld();
+
     QMutex m_mutex;
+    QWaitCondition m_released;
+    bool m_held = false;
+    int m_waiting = 0;
     QHash<QString, InternetPasswordItem> m_items;
     std::optional<KeychainStatus> m_failure;
 };

@@ -10,7 +10,9 @@
 // alone, as the app's callers expect; the account is returned with it, never searched.
 //
 // Every operation is synchronous and may be called from any thread except a store's own
-// worker. None of them logs the data or the account.
+// worker; a store may take long to answer (a locked Secret Service waits for its unlock
+// prompt), so the screens go through KeychainQueue rather than call it in line. None of
+// them logs the data or the account.
 
 enum class KeychainStatus {
     success,

@@ -24,9 +24,9 @@ class Job;
 //             because the Secret Service item must carry the account back to us.
 //
 // QtKeychain jobs are asynchronous and need an event loop on the thread that runs them.
-// The app wants plain synchronous calls (the token refresh reads the keychain while it
-// holds its lock), so every job runs on the keychain's worker thread, which has its
-// own loop, while the caller blocks on a future with a time-out. No nested event loop
+// The store offers plain synchronous calls (the app makes them from KeychainQueue's
+// thread, never from the main thread), so every job runs on the keychain's worker
+// thread, which has its own loop, while the caller blocks on a future with a time-out. No nested event loop
 // ever runs on the caller's thread. QtKeychain's plaintext fallback is never enabled:
 // without a secret store, writing fails and says so.
 class SecretServiceKeychain final : public InternetPasswordStore {

@@ -11,6 +11,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "support/KeychainSettle.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -94,6 +95,8 @@ void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin()
 
     QTRY_COMPARE_WITH_TIMEOUT(m_window->rootViewController()->objectName(), HomeShell::loginNavigationIdentifier,
                               5000);
+    // The keychain's blanking is not waited for by the logout.
+    QVERIFY(settleKeychain());
     const auto credentials = AuthManager::shared().loadCredentials();
     if (stored) {
         QVERIFY(credentials.has_value());

@@ -15,9 +15,12 @@
 #include "platform/foundation/StoredSettings.h"
 #include "platform/push/PushClient.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/keychain/InMemoryKeychain.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
+#include "support/KeychainSettle.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -46,6 +49,7 @@ private slots:
     void returningWithoutSessionFilesShowsANewLogin();
     void losingOnlyTheFocusReadsNothingBack();
     void terminationWritesTheSessionFiles();
+    void keychainThatDoesNotAnswerHoldsNeitherStartNorEnd();
     void rootSwapAnimatesOnlyOverAnEarlierRoot();
     void showScreenReplacesTheWholeWindow();
     void launchHandsOverPushTokenAndAsksForPermission();
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<AppDelegate> makeDelegate(bool online);
 
     LaunchFixture m_fixture;
+    std::shared_ptr<InMemoryKeychain> m_held; // released after every test
 };
 
 void TestAppDelegate::initTestCase()
@@ -74,6 +79,10 @@ void TestAppDelegate::init()
 
 void TestAppDelegate::cleanup()
 {
+    if (m_held)
+        m_held->hold(false);
+    m_held.reset();
+    QVERIFY(settleKeychain());
     m_fixture.tearDown();
 }
 
@@ -107,11 +116,12 @@ void TestAppDelegate::firstScreenFollowsItsRoad_data()
     // Road 1: no stored login.
     QTest::newRow("first start") << false << false << true << false << true << true << 200 << login << login << 0 << false;
     QTest::newRow("setting off, keychain full") << false << true << true << false << true << true << 200 << login << login << 0 << false;
-    QTest::newRow("setting on, keychain empty") << true << false << true << false << true << true << 200 << login << login << 0 << false;
+    // With the setting on, the launch screen shows while the keychain answers.
+    QTest::newRow("setting on, keychain empty") << true << false << true << false << true << true << 200 << launch << login << 0 << false;
     // Roads 2 and 3: stored login, no network.
-    QTest::newRow("offline, both files") << true << true << false << false << true << true << 200 << main << main << 0 << true;
-    QTest::newRow("offline, no login file") << true << true << false << false << false << true << 200 << login << login << 0 << true;
-    QTest::newRow("offline, no catalogue") << true << true << false << false << true << false << 200 << login << login << 0 << true;
+    QTest::newRow("offline, both files") << true << true << false << false << true << true << 200 << launch << main << 0 << true;
+    QTest::newRow("offline, no login file") << true << true << false << false << false << true << 200 << launch << login << 0 << true;
+    QTest::newRow("offline, no catalogue") << true << true << false << false << true << false << 200 << launch << login << 0 << true;
     // Road 4: stored login and a network.
     QTest::newRow("online, accepted") << true << true << true << false << false << false << 200 << launch << main << 1 << true;
     QTest::newRow("online, refused, both files") << true << true << true << false << true << true << 403 << launch << main << 1 << true;
@@ -161,9 +171,8 @@ void TestAppDelegate::firstScreenFollowsItsRoad()
     delegate->restoreSessionAtLaunch();
     delegate->loadInitialViewController();
     QCOMPARE(launchScreensMade, firstRoot == QLatin1String("LaunchViewController") ? 1 : 0);
-    // While the login request runs, the launch screen shows.
-    if (loginRequests == 1 || firstRoot != QLatin1String("LaunchViewController"))
-        QCOMPARE(LaunchFixture::rootName(delegate->window()), firstRoot);
+    // The choice returns at once: the keychain's answer comes through the event loop.
+    QCOMPARE(LaunchFixture::rootName(delegate->window()), firstRoot);
     QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), finalRoot, 5000);
     QCOMPARE(m_fixture.loginRequests().size(), loginRequests);
     QCOMPARE(StoredSettings::boolValue(flagKey), flagAfter);
@@ -290,6 +299,43 @@ void TestAppDelegate::terminationWritesTheSessionFiles()
     QVERIFY(LaunchFixture::documentExists(AppSingleton::loginResultFileName()));
     // No catalogue in memory: no file, and none made up.
     QVERIFY(!LaunchFixture::documentExists(AppSingleton::applicationInformationFileName()));
+}
+
+void TestAppDelegate::keychainThatDoesNotAnswerHoldsNeitherStartNorEnd()
+{
+    // A Secret Service behind an unlock prompt that nobody answers holds both the
+    // remembered login and the session's tokens.
+    m_held = std::make_shared<InMemoryKeychain>();
+    m_held->hold(true);
+    const QString server = m_fixture.server;
+    AuthManager::installShared(std::make_unique<AuthManager>(m_held, [server] { return server; }));
+    AppSingleton::installShared(std::make_unique<AppSingleton>(m_held, [server] { return server; }));
+    StoredSettings::setBool(flagKey, true);
+    LaunchFixture::writeSessionFiles(true, true);
+
+    auto delegate = makeDelegate(true);
+    delegate->keychainPatienceAtLaunch = std::chrono::milliseconds(300);
+    delegate->keychainPatienceAtExit = std::chrono::milliseconds(300);
+    QElapsedTimer clock;
+    clock.start();
+    delegate->restoreSessionAtLaunch();
+    delegate->loadInitialViewController();
+    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("LaunchViewController"));
+    // Without an answer in time, the login screen; the remembered login may still be there.
+    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), QStringLiteral("LoginNavigationController"),
+                              3000);
+    QVERIFY(StoredSettings::boolValue(flagKey));
+    QVERIFY(m_fixture.loginRequests().isEmpty());
+
+    // The end writes the files and gives the keychain only its short patience.
+    AppSingleton::shared().loginResult->msg = QStringLiteral("al cerrar");
+    clock.restart();
+    delegate->applicationWillTerminate();
+    QVERIFY(clock.elapsed() < 2000);
+    AppSingleton fresh;
+    fresh.restoreStoredSession();
+    QCOMPARE(fresh.loginResult->msg, QStringLiteral("al cerrar"));
 }
 
 void TestAppDelegate::rootSwapAnimatesOnlyOverAnEarlierRoot()

@@ -16,8 +16,10 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "support/KeychainSettle.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 namespace {
 const QString flagKey = QStringLiteral("loadIntoInitialViewController");
 const QString ana = QStringLiteral("ana@velmo.es");
+const QString bea = QStringLiteral("bea@velmo.es");
 }
 
 class TestLogin : public QObject {
@@ -40,6 +43,7 @@ private slots:
     void formLoginStoresWhatTheSwitchSays_data();
     void formLoginStoresWhatTheSwitchSays();
     void refusedPasswordStoreIsReported();
+    void keychainThatDoesNotAnswerHoldsNeitherFormNorLogin();
     void failedLoginShowsTheServersReason_data();
     void failedLoginShowsTheServersReason();
     void withoutNetworkNothingIsSent();
@@ -66,6 +70,7 @@ private:
 
     LaunchFixture m_fixture;
     std::unique_ptr<AppDelegate> m_delegate;
+    std::shared_ptr<InMemoryKeychain> m_held; // released after every test
 };
 
 void TestLogin::initTestCase()
@@ -80,6 +85,10 @@ void TestLogin::init()
 
 void TestLogin::cleanup()
 {
+    if (m_held)
+        m_held->hold(false);
+    m_held.reset();
+    QVERIFY(settleKeychain());
     m_delegate.reset();
     m_fixture.tearDown();
 }
@@ -95,6 +104,8 @@ void TestLogin::showLogin()
     QVERIFY(login());
     login()->isConnectedToNetwork = [] { return true; };
     QVERIFY(login()->isAppeared());
+    // The remembered login fills the form when the keychain answers.
+    QVERIFY(settleKeychain());
 }
 
 LoginViewController *TestLogin::login() const
@@ -160,6 +171,7 @@ void TestLogin::formLoginStoresWhatTheSwitchSays()
     QCOMPARE(AppSingleton::shared().userPassword, password);
     QCOMPARE(AppSingleton::shared().loginResult->token, QStringLiteral("fresh"));
 
+    QVERIFY(settleKeychain());
     const auto item = AuthManager::shared().loadCredentials();
     QCOMPARE(item.has_value(), itemAfter);
     if (item) {
@@ -183,9 +195,48 @@ void TestLogin::refusedPasswordStoreIsReported()
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->count() > 0, 5000);
     QCOMPARE(m_fixture.alerts->last().title(), LoginViewController::rememberFailedTitle);
     QCOMPARE(m_fixture.alerts->last().message(), LoginViewController::rememberFailedText);
+    QVERIFY(LoginViewController::rememberFailedText.startsWith(QStringLiteral("No se ha podido recordar la contraseña")));
     // The login itself goes on.
     auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
     QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);
+}
+
+void TestLogin::keychainThatDoesNotAnswerHoldsNeitherFormNorLogin()
+{
+    // A Secret Service behind an unlock prompt that nobody answers.
+    m_held = std::make_shared<InMemoryKeychain>();
+    m_held->setRawItem(QStringLiteral("velmo-test"), {ana, R"({"password":"vieja","token":"t"})"});
+    m_held->hold(true);
+    AuthManager::installShared(std::make_unique<AuthManager>(m_held, [] { return QStringLiteral("velmo-test"); }));
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+
+    QElapsedTimer clock;
+    clock.start();
+    m_delegate = std::make_unique<AppDelegate>();
+    auto *window = new AppWindow;
+    m_delegate->setWindow(window);
+    window->show();
+    m_delegate->loadInitialViewController();
+    QVERIFY(login());
+    QVERIFY(clock.elapsed() < 2000);
+    login()->isConnectedToNetwork = [] { return true; };
+    QTRY_COMPARE_WITH_TIMEOUT(m_held->heldOperations(), 1, 2000);
+    // The form is the person's meanwhile.
+    login()->rememberPasswordSwitch->setChecked(true);
+    typeAndLogin(bea, QStringLiteral("nueva"));
+    auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+    QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);
+    QVERIFY(m_fixture.alerts->isEmpty());
+
+    // The late answer neither overwrites what was typed nor loses the new login.
+    m_held->hold(false);
+    QVERIFY(settleKeychain());
+    QCOMPARE(login()->emailTextField->text(), bea);
+    QVERIFY(m_fixture.alerts->isEmpty());
+    const auto item = AuthManager::shared().loadCredentials();
+    QVERIFY(item);
+    QCOMPARE(item->account, bea);
+    QCOMPARE(item->credentials.password, QStringLiteral("nueva"));
 }
 
 void TestLogin::failedLoginShowsTheServersReason_data()
@@ -225,6 +276,7 @@ void TestLogin::failedLoginShowsTheServersReason()
     QCOMPARE(m_fixture.alerts->last().buttonTitles(), buttons);
     QVERIFY(login()->loginButton->isEnabled());
     QVERIFY(!AppSingleton::shared().loginResult);
+    QVERIFY(settleKeychain());
     QVERIFY(!AuthManager::shared().loadCredentials());
     QCOMPARE(StoredSettings::boolValue(flagKey), false);
 }
@@ -324,6 +376,7 @@ void TestLogin::tokenLoginLeavesTheKeychainAlone()
     QCOMPARE(login()->passwordTextField->text(), QStringLiteral("de-ana"));
     QVERIFY(m_delegate->openURL(QUrl(QStringLiteral("velmopedidos://login?login=bea@velmo.es&token=T0K"))));
     QTRY_VERIFY_WITH_TIMEOUT(AppSingleton::shared().loginResult.has_value(), 5000);
+    QVERIFY(settleKeychain());
     const auto item = AuthManager::shared().loadCredentials();
     QVERIFY(item);
     QCOMPARE(item->account, ana);
@@ -400,12 +453,15 @@ void TestLogin::switchingRememberOffForgetsTheLogin()
     window->show();
     // Offline without session files: the login screen, with the remembered login.
     m_delegate->loadInitialViewController();
+    QVERIFY(settleKeychain());
     QVERIFY(login());
+    QVERIFY(settleKeychain());
     QTest::mouseClick(login()->rememberPasswordSwitch, Qt::LeftButton, {}, QPoint(5, login()->rememberPasswordSwitch->height() / 2));
     QVERIFY(!login()->rememberPasswordSwitch->isChecked());
     QVERIFY(login()->emailTextField->text().isEmpty());
     QVERIFY(login()->passwordTextField->text().isEmpty());
     QVERIFY(!login()->retrievedCredentials);
+    QVERIFY(settleKeychain());
     QVERIFY(!AuthManager::shared().loadCredentials());
     QCOMPARE(StoredSettings::boolValue(flagKey), false);
 }

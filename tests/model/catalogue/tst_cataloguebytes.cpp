@@ -143,6 +143,8 @@ void TestCatalogueBytes::oddValueGivesTheSameResultBothWays_data()
     row("one below the smallest integer", integer, "-9223372036854775809", false);
     row("lowest that rounds to -2^63", integer, "-9223372036854776832", false);
     row("highest that rounds below -2^63", integer, "-9223372036854776833", true);
+    row("rounds to -2^63, round digits", integer, "-9223372036854776000", false);
+    row("long negative integer", integer, "-12345678901234567890", true);
     row("smallest integer with a fraction", integer, "-9223372036854775808.0", false);
     row("smallest integer as an exponent", integer, "-9.223372036854775808e18", false);
     row("one above the largest integer", integer, "9223372036854775808", true);
@@ -165,6 +167,8 @@ void TestCatalogueBytes::oddValueGivesTheSameResultBothWays_data()
     row("underflow", decimal, "1e-400", false);
     row("largest double", decimal, "1.7976931348623157e308", true);
     row("long integer", decimal, "123456789012345678901234567890", true);
+    row("long negative integer", decimal, "-123456789012345678901234567890", true);
+    row("long integer that rounds to -2^63", decimal, "-9223372036854775809", false);
 
     row("duplicate key, last good", "maridaje[0]", "{\"id\":\"x\",\"name\":\"Tapas\",\"position\":1,\"id\":7}", false);
     row("duplicate key, last bad", "maridaje[0]", "{\"id\":7,\"name\":\"Tapas\",\"position\":1,\"id\":\"x\"}", false);

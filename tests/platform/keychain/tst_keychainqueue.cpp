@@ -1,0 +1,118 @@
+// The keychain thread: answers on the main thread and in order, none for a receiver that
+// is gone, no wait for it at the end of the process, and a locked Secret Service that
+// refuses without holding anybody.
+#include "platform/keychain/InMemoryKeychain.h"
+#include "platform/keychain/KeychainQueue.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+class TestKeychainQueue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answersComeOnTheMainThreadInOrder();
+    void goneReceiverGetsNoAnswer();
+    void pendingWorkDoesNotHoldTheEnd();
+    void lockedCollectionRefusesAtOnce();
+};
+
+void TestKeychainQueue::answersComeOnTheMainThreadInOrder()
+{
+    QList<int> answers;
+    QList<QThread *> workers;
+    for (int i = 0; i < 5; ++i)
+        KeychainQueue::run<int>(
+            this,
+            [i, &workers] {
+                workers.append(QThread::currentThread());
+                return i;
+            },
+            [this, &answers](int value) {
+                QCOMPARE(QThread::currentThread(), thread());
+                answers.append(value);
+            });
+    // Never inside the call.
+    QVERIFY(answers.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(answers, (QList<int>{0, 1, 2, 3, 4}), 5000);
+    for (QThread *worker : workers)
+        QVERIFY(worker != thread());
+}
+
+void TestKeychainQueue::goneReceiverGetsNoAnswer()
+{
+    auto held = std::make_shared<InMemoryKeychain>();
+    held->hold(true);
+    bool answered = false;
+    auto *receiver = new QObject;
+    KeychainQueue::run<KeychainStatus>(
+        receiver, [held] { return held->remove(QStringLiteral("x")); }, [&answered](KeychainStatus) { answered = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(held->heldOperations(), 1, 5000);
+    delete receiver;
+    held->hold(false);
+    QVERIFY(KeychainQueue::waitForPending(std::chrono::seconds(5)));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!answered);
+}
+
+void TestKeychainQueue::pendingWorkDoesNotHoldTheEnd()
+{
+    QProcess probe;
+    QElapsedTimer clock;
+    clock.start();
+    probe.start(QStringLiteral(KEYCHAIN_PROBE), {QStringLiteral("abandon")});
+    QVERIFY(probe.waitForFinished(10000));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("pending"));
+}
+
+void TestKeychainQueue::lockedCollectionRefusesAtOnce()
+{
+    // A session bus of its own with a gnome-keyring whose login collection is locked;
+    // there is no display, so the unlock prompt fails as a refused one does.
+    const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
+    if (runSession.isEmpty() || keyring.isEmpty() || gdbus.isEmpty())
+        QSKIP("needs dbus-run-session, gnome-keyring-daemon and gdbus");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("runtime")));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString script = QStringLiteral(
+        "eval \"$(head -c 18 /dev/urandom | base64 | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)\";"
+        "eval \"$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)\";"
+        "gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets"
+        " --method org.freedesktop.Secret.Service.Lock \"['/org/freedesktop/secrets/collection/login']\" >/dev/null"
+        " || exit 3;"
+        "exec \"$0\" save");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    probe.start(runSession, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                             QStringLiteral(KEYCHAIN_PROBE)});
+    QVERIFY(probe.waitForFinished(60000));
+    const QByteArray output = probe.readAllStandardOutput().trimmed();
+    QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
+    // Refused, not stored, and well within the store's own time-out.
+    QVERIFY2(output != "success" && !output.isEmpty(), output.constData());
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+QTEST_GUILESS_MAIN(TestKeychainQueue)
+#include "tst_keychainqueue.moc"
