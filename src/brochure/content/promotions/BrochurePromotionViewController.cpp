@@ -266,6 +266,19 @@ void BrochurePromotionViewController::prepareForSegue(const StoryboardSegue &seg
     picker->menuBrandSelectIds = brandIds;
     // Over the whole menu, so this list is shown anew (and reloaded) when the picker closes.
     picker->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    // The screen that hosts this list presents the picker, and the way back is looked for
+    // from there: it hands the return to this list.
+    ViewController *host = this;
+    while (host->parentViewController())
+        host = host->parentViewController();
+    if (host != this) {
+        QPointer<BrochurePromotionViewController> self(this);
+        host->registerUnwindAction(PromotionStyleSelectorViewController::backToBrochureSegue,
+                                   [self](const StoryboardSegue &) {
+                                       if (self)
+                                           self->reloadAllTables();
+                                   });
+    }
 }
 
 void registerBrochurePromotionScenes()

@@ -1,6 +1,7 @@
 #include "../../flow/menu/FlowTestFixture.h"
 
 #include "brochure/content/promotions/BrochurePromotionViewController.h"
+#include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
@@ -11,6 +12,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+void registerBrochureMenuScenes();
+void registerBrochurePromotionScenes();
 
 namespace {
 MenuPromotion menuPromotion(qint64 id, qint64 promotionId, const QString &brand, const QString &name,
@@ -200,6 +204,51 @@ private slots:
         QCOMPARE(row(screen, 0)->nameLabel->text(), QStringLiteral("Partido + caña"));
         QCOMPARE(row(screen, 0)->dataLabel->text(), QStringLiteral("Horario: 21:00"));
         QCOMPARE(order()->promotions.first().id, qint64(-1));
+    }
+
+    void insideTheMenuAnAddedPromotionIsListedAndChanged()
+    {
+        registerBrochureMenuScenes();
+        registerBrochurePromotionScenes();
+        QVERIFY(order()->selectLanguages(1, std::nullopt));
+        QVERIFY(order()->selectProduct(true, 101, 1));
+        auto *menu = new BrochureMenuViewController;
+        window = FlowTestFixture::showInWindow(menu);
+        menu->menuButton(BrochureMenuViewController::promotionPosition)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BrochurePromotionViewController *>(menu->activeViewController()), 2000);
+        auto *screen = qobject_cast<BrochurePromotionViewController *>(menu->activeViewController());
+        QTest::mouseClick(screen->addPromotionButton, Qt::LeftButton);
+        // The menu presents the picker over itself.
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PromotionStyleSelectorViewController *>(menu->presentedViewController()), 2000);
+        auto *opened = qobject_cast<PromotionStyleSelectorViewController *>(menu->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(opened->isAppeared(), 2000);
+        opened->collectionPromotionImages->selectItem(IndexPath{0, 0});
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PromotionViewController *>(opened->presentedViewController()), 2000);
+        MenuPromotionPlacement::place(order()->promotions,
+                                      menuPromotion(0, 11, QStringLiteral("Velmo Especial"),
+                                                    QStringLiteral("Partido + caña"), {{2, QStringLiteral("21:00")}}),
+                                      false);
+        AppSingleton::shared().appendPromotionToMenu = true;
+        opened->presentedViewController()->dismiss();
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->presentedViewController(), 3000);
+        QVERIFY(menu->activeViewController() == screen);
+        QCOMPARE(row(screen, 0)->nameLabel->text(), QStringLiteral("Partido + caña"));
+
+        // Changing it goes straight to its form; the form replaces it in place.
+        QTest::mouseClick(row(screen, 0)->editButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PromotionStyleSelectorViewController *>(menu->presentedViewController()), 2000);
+        opened = qobject_cast<PromotionStyleSelectorViewController *>(menu->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PromotionViewController *>(opened->presentedViewController()), 2000);
+        auto *form = qobject_cast<PromotionViewController *>(opened->presentedViewController());
+        QCOMPARE(form->menuPromotion->id, qint64(-1));
+        MenuPromotion changed = *form->menuPromotion;
+        changed.attributes = {MenuPromotion::PromotionAttribute{2, QStringLiteral("22:00"), std::nullopt}};
+        MenuPromotionPlacement::place(order()->promotions, changed, true);
+        AppSingleton::shared().appendPromotionToMenu = true;
+        form->dismiss();
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->presentedViewController(), 3000);
+        QCOMPARE(ids(order()->promotions), (QList<qint64>{-1}));
+        QCOMPARE(row(screen, 0)->dataLabel->text(), QStringLiteral("Horario: 22:00"));
     }
 
     void anOrderOpenedSinceKeepsItsOwnPromotions()
