@@ -159,6 +159,11 @@ void PromotionStyleSelectorViewController::buildView()
     collectionPromotionImages->setObjectName(QStringLiteral("collectionPromotionImages"));
     collectionPromotionImages->registerCell<CellImageCarousel>(cellIdentifier);
     layout->addWidget(collectionPromotionImages, 1);
+    emptyLabel = new QLabel(this);
+    emptyLabel->setObjectName(QStringLiteral("emptyLabel"));
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLabel->hide();
+    layout->addWidget(emptyLabel);
 }
 
 void PromotionStyleSelectorViewController::viewDidLoad()
@@ -384,6 +389,12 @@ void PromotionStyleSelectorViewController::filterPromotions()
     }
     if (collectionPromotionImages && collectionPromotionImages->dataSource)
         collectionPromotionImages->reloadData();
+    if (emptyLabel) {
+        const bool nothingOffered = unfilteredPromotions.value_or(QList<PromotionListEntry>()).isEmpty();
+        emptyLabel->setText(nothingOffered ? QStringLiteral("No hay promociones disponibles.")
+                                           : QStringLiteral("Ninguna promoción coincide con la selección."));
+        emptyLabel->setVisible(visiblePromotions.isEmpty());
+    }
 }
 
 int PromotionStyleSelectorViewController::numberOfItemsInCarousel(CarouselView *carousel)

@@ -45,6 +45,8 @@ public:
     QPointer<QLabel> titleLabel;
     QPointer<QLabel> velmoLabel;
     QPointer<QPushButton> velmoIconImage;
+    // Says why the grid is empty (nothing offered, or nothing under the carousels' choice).
+    QPointer<QLabel> emptyLabel;
 
     // --- Set by the opener --------------------------------------------------------------
     bool byMenuOrder = false;

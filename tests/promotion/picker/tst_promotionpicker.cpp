@@ -276,8 +276,11 @@ private slots:
     {
         auto *picker = show(menuPicker({}, {}));
         QVERIFY(picker->visiblePromotions.isEmpty());
+        QVERIFY(picker->emptyLabel->isVisible());
+        QCOMPARE(picker->emptyLabel->text(), QStringLiteral("Ninguna promoción coincide con la selección."));
         picker->brandCarousel->scrollToItemAtIndex(0);
         QCOMPARE(identifiers(picker->visiblePromotions), (QList<qint64>{12, 11, 13}));
+        QVERIFY(!picker->emptyLabel->isVisible());
     }
 
     void theChangedPromotionsFormOpensByItselfOnce()
@@ -345,6 +348,8 @@ private slots:
         QCOMPARE(picker->typeCarousel->numberOfItems(), 1);
         QCOMPARE(picker->brandCarousel->numberOfItems(), 1);
         QCOMPARE(picker->collectionPromotionImages->numberOfItemsInSection(0), 0);
+        QCOMPARE(picker->emptyLabel->text(), QStringLiteral("No hay promociones disponibles."));
+        QVERIFY(picker->emptyLabel->isVisible());
     }
 
     void thePreviewShowsThePictureAndCloses()
