@@ -1,5 +1,3 @@
-# The promotion record the picker lists and the order form fills, and where a confirmed
-# promotion goes on a brochure menu.
+# The promotion record the picker lists and the order form fills.
 list(APPEND SECTION_SOURCES
-    entry/PromotionListEntry.cpp entry/PromotionListEntry.h
-    entry/MenuPromotionPlacement.cpp entry/MenuPromotionPlacement.h)
+    entry/PromotionListEntry.cpp entry/PromotionListEntry.h)

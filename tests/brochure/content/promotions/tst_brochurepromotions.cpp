@@ -5,7 +5,6 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
-#include "promotion/entry/MenuPromotionPlacement.h"
 #include "promotion/form/PromotionViewController.h"
 #include "promotion/picker/PromotionStyleSelectorViewController.h"
 
@@ -28,6 +27,25 @@ MenuPromotion menuPromotion(qint64 id, qint64 promotionId, const QString &brand,
     for (const auto &[attribute, value] : values)
         promotion.attributes.append(MenuPromotion::PromotionAttribute{attribute, value, std::nullopt});
     return promotion;
+}
+
+// What the order form does when the user confirms: a new promotion goes last with an
+// identifier below every one on the menu, a changed one replaces its entry.
+void confirmInForm(QList<MenuPromotion> &promotions, MenuPromotion promotion, bool changing)
+{
+    if (changing) {
+        for (MenuPromotion &entry : promotions) {
+            if (entry.id == promotion.id) {
+                entry = promotion;
+                return;
+            }
+        }
+    }
+    qint64 smallest = 0;
+    for (const MenuPromotion &entry : promotions)
+        smallest = std::min(smallest, entry.id);
+    promotion.id = smallest - 1;
+    promotions.append(promotion);
 }
 
 QList<qint64> ids(const QList<MenuPromotion> &promotions)
@@ -195,7 +213,7 @@ private slots:
         // What the form does when the user confirms.
         MenuPromotion confirmed = menuPromotion(0, 11, QStringLiteral("Velmo Especial"),
                                                 QStringLiteral("Partido + caña"), {{2, QStringLiteral("21:00")}});
-        MenuPromotionPlacement::place(order()->promotions, confirmed, false);
+        confirmInForm(order()->promotions, confirmed, false);
         AppSingleton::shared().appendPromotionToMenu = true;
         form->dismiss();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->presentedViewController(), 3000);
@@ -224,7 +242,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(opened->isAppeared(), 2000);
         opened->collectionPromotionImages->selectItem(IndexPath{0, 0});
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PromotionViewController *>(opened->presentedViewController()), 2000);
-        MenuPromotionPlacement::place(order()->promotions,
+        confirmInForm(order()->promotions,
                                       menuPromotion(0, 11, QStringLiteral("Velmo Especial"),
                                                     QStringLiteral("Partido + caña"), {{2, QStringLiteral("21:00")}}),
                                       false);
@@ -243,7 +261,7 @@ private slots:
         QCOMPARE(form->menuPromotion->id, qint64(-1));
         MenuPromotion changed = *form->menuPromotion;
         changed.attributes = {MenuPromotion::PromotionAttribute{2, QStringLiteral("22:00"), std::nullopt}};
-        MenuPromotionPlacement::place(order()->promotions, changed, true);
+        confirmInForm(order()->promotions, changed, true);
         AppSingleton::shared().appendPromotionToMenu = true;
         form->dismiss();
         QTRY_VERIFY_WITH_TIMEOUT(!menu->presentedViewController(), 3000);
