@@ -243,9 +243,12 @@ void BrochurePromotionViewController::prepareForSegue(const StoryboardSegue &seg
     FormKeyboardViewController::prepareForSegue(segue, sender);
     if (segue.identifier != pickerSegue)
         return;
-    auto *picker = qobject_cast<PromotionStyleSelectorViewController *>(segue.destination);
-    if (!picker)
+    // The poster section builds on the brochure screens, so this library does not link it:
+    // the picker is known by its scene name and its plain members only.
+    if (!segue.destination
+        || segue.destination->objectName() != PromotionStyleSelectorViewController::storyboardIdentifier())
         return;
+    auto *picker = static_cast<PromotionStyleSelectorViewController *>(segue.destination);
     const std::shared_ptr<BrochureIntermediateData> order = currentOrder();
     picker->byMenuOrder = true;
     picker->menuPromotion = menuPromotion;
