@@ -41,7 +41,6 @@ QLabel *carouselLabel(QWidget *reusing, const QString &text)
     font.setBold(true);
     font.setPointSize(19);
     label->setFont(font);
-    label->setMaximumHeight(QWIDGETSIZE_MAX);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     return label;
 }
@@ -391,8 +390,12 @@ void PromotionStyleSelectorViewController::filterPromotions()
         collectionPromotionImages->reloadData();
     if (emptyLabel) {
         const bool nothingOffered = unfilteredPromotions.value_or(QList<PromotionListEntry>()).isEmpty();
-        emptyLabel->setText(nothingOffered ? QStringLiteral("No hay promociones disponibles.")
-                                           : QStringLiteral("Ninguna promoción coincide con la selección."));
+        QString reason = nothingOffered ? QStringLiteral("No hay promociones disponibles.")
+                                        : QStringLiteral("Ninguna promoción coincide con la selección.");
+        // The menu's promotions are offered in its language, which the brochure may still lack.
+        if (nothingOffered && byMenuOrder && !languageSelected)
+            reason = QStringLiteral("Elija primero el idioma de la carta.");
+        emptyLabel->setText(reason);
         emptyLabel->setVisible(visiblePromotions.isEmpty());
     }
 }

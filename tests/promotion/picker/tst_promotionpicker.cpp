@@ -283,6 +283,16 @@ private slots:
         QVERIFY(!picker->emptyLabel->isVisible());
     }
 
+    void withoutTheMenusLanguageNothingIsOffered()
+    {
+        auto *picker = menuPicker({}, {1});
+        picker->languageSelected.reset();
+        show(picker);
+        QVERIFY(picker->visiblePromotionsByOrder.isEmpty());
+        QCOMPARE(picker->brandCarousel->numberOfItems(), 2);
+        QCOMPARE(picker->emptyLabel->text(), QStringLiteral("Elija primero el idioma de la carta."));
+    }
+
     void theChangedPromotionsFormOpensByItselfOnce()
     {
         auto *picker = menuPicker({}, {1});
