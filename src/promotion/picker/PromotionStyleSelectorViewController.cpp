@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QEvent>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -157,6 +157,7 @@ void PromotionStyleSelectorViewController::buildView()
     collectionPromotionImages = new CollectionView(this);
     collectionPromotionImages->setObjectName(QStringLiteral("collectionPromotionImages"));
     collectionPromotionImages->registerCell<CellImageCarousel>(cellIdentifier);
+    collectionPromotionImages->viewport()->installEventFilter(this);
     layout->addWidget(collectionPromotionImages, 1);
     emptyLabel = new QLabel(this);
     emptyLabel->setObjectName(QStringLiteral("emptyLabel"));
@@ -321,11 +322,12 @@ void PromotionStyleSelectorViewController::velmoIconAction()
     dismiss();
 }
 
-void PromotionStyleSelectorViewController::resizeEvent(QResizeEvent *event)
+bool PromotionStyleSelectorViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    ViewController::resizeEvent(event);
-    if (isViewLoaded())
+    if (collectionPromotionImages && watched == collectionPromotionImages->viewport()
+        && event->type() == QEvent::Resize && collectionPromotionImages->dataSource)
         updateItemSize();
+    return ViewController::eventFilter(watched, event);
 }
 
 void PromotionStyleSelectorViewController::updateItemSize()

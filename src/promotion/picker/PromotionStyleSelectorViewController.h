@@ -91,7 +91,9 @@ protected:
     void viewDidLoad() override;
     void viewDidAppear() override;
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
-    void resizeEvent(QResizeEvent *event) override;
+    // The grid's items follow the grid's own size, which its layout settles after the
+    // screen's.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildView();

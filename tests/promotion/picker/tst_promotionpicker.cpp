@@ -339,6 +339,10 @@ private slots:
         picker->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
         brochure->present(picker);
         QTRY_VERIFY_WITH_TIMEOUT(picker->isAppeared(), 2000);
+        // Presented over the brochure, the grid still fills three columns of its width.
+        QTRY_VERIFY_WITH_TIMEOUT(picker->collectionPromotionImages->collectionViewLayout()->itemSize.width()
+                                     > picker->collectionPromotionImages->viewport()->width() / 4,
+                                 2000);
         picker->collectionPromotionImages->selectItem(IndexPath{0, 0});
         QTRY_VERIFY_WITH_TIMEOUT(presentedForm(picker), 2000);
         // What the form does once it has put the promotion on the menu.
