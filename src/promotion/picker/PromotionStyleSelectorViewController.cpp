@@ -285,7 +285,9 @@ void PromotionStyleSelectorViewController::viewDidAppear()
         if (openEditPromotion && menuPromotion) {
             openEditPromotion = false;
             promotionSelected.reset();
-            for (const PromotionListEntry &entry : std::as_const(visiblePromotions)) {
+            // Looked up in the whole list of the menu, not in the grid: the grid opens on
+            // the menu's brands, which need not include the changed promotion's brand.
+            for (const PromotionListEntry &entry : unfilteredPromotions.value_or(QList<PromotionListEntry>())) {
                 if (entry.identifier == menuPromotion->promotionId) {
                     promotionSelected = entry;
                     break;

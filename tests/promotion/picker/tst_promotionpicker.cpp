@@ -315,6 +315,21 @@ private slots:
         QVERIFY(window->rootViewController() == picker);
     }
 
+    void aChangedPromotionOfABrandNotOnTheMenuStillOpens()
+    {
+        // The menu's brands no longer include brand 20 (or none are chosen yet): the grid
+        // opens empty, the changed promotion's form all the same.
+        auto *picker = menuPicker({}, {});
+        MenuPromotion changed;
+        changed.id = -4;
+        changed.promotionId = 13;
+        picker->menuPromotion = changed;
+        show(picker);
+        QTRY_VERIFY_WITH_TIMEOUT(presentedForm(picker), 2000);
+        QCOMPARE(presentedForm(picker)->promotionSelected->identifier, qint64(13));
+        QVERIFY(picker->visiblePromotions.isEmpty());
+    }
+
     void aChangedPromotionThatLeftTheCatalogueOpensNothing()
     {
         auto *picker = menuPicker({}, {1});
