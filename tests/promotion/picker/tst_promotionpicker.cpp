@@ -15,13 +15,13 @@
 Q_DECLARE_METATYPE(QList<qint64>)
 
 namespace {
-struct LanguageSpec {
+struct LanguageOffer {
     qint64 id;
     bool isDefault;
 };
 
 Posters::Promotion promotion(qint64 id, qint64 brandId, std::optional<qint64> classification, qint64 position,
-                             bool rrss, const QList<LanguageSpec> &languages)
+                             bool rrss, const QList<LanguageOffer> &languages)
 {
     Posters::Promotion p;
     p.id = id;
@@ -31,12 +31,12 @@ Posters::Promotion promotion(qint64 id, qint64 brandId, std::optional<qint64> cl
     p.title = QStringLiteral("Promoción %1").arg(id);
     p.position = position;
     p.withRrss = rrss;
-    for (const LanguageSpec &spec : languages) {
+    for (const LanguageOffer &offer : languages) {
         Posters::Promotion::Language language;
-        language.id = spec.id;
-        language.name = QStringLiteral("Idioma %1").arg(spec.id);
-        language.isDefault = spec.isDefault;
-        language.image.cacheKey = QStringLiteral("h-test-promo-%1-%2").arg(id).arg(spec.id);
+        language.id = offer.id;
+        language.name = QStringLiteral("Idioma %1").arg(offer.id);
+        language.isDefault = offer.isDefault;
+        language.image.cacheKey = QStringLiteral("h-test-promo-%1-%2").arg(id).arg(offer.id);
         p.languages.append(language);
     }
     return p;
