@@ -6,7 +6,7 @@ namespace {
 const Route brochure{QStringLiteral("showBrochureSegue"), QStringLiteral("Brochures"),
                      QStringLiteral("BrochureMenuViewController"), true};
 const Route promotion{QStringLiteral("showPromotionSegue"), QStringLiteral("Main"),
-                      QStringLiteral("PromotionViewController"), false};
+                      QStringLiteral("PromotionStyleSelectorViewController"), false};
 const Route sellingSheet{QStringLiteral("showSellingSheetSegue"), QStringLiteral("Main"),
                          QStringLiteral("SellingSheetOrderListManagerViewController"), true};
 const Route textile{QStringLiteral("showTextileSegue"), QStringLiteral("Main"),

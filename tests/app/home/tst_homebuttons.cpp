@@ -192,10 +192,10 @@ void TestHomeButtons::aButtonRecordsItsSectionAndOpensIt_data()
                                << std::optional<SectionIdentifier>(SectionIdentifier::Brochure(BrochureType::wineOrder)) << "BrochureMenuViewController"
                                << true;
     QTest::newRow("posters") << ApplicationType::carteleria << std::optional<SectionIdentifier>(SectionIdentifier::Promotion(PromotionType::promotion))
-                             << "PromotionViewController" << false;
+                             << "PromotionStyleSelectorViewController" << false;
     QTest::newRow("social networks") << ApplicationType::rrss
                                      << std::optional<SectionIdentifier>(SectionIdentifier::Promotion(PromotionType::carteleria))
-                                     << "PromotionViewController" << false;
+                                     << "PromotionStyleSelectorViewController" << false;
     QTest::newRow("selling sheet") << ApplicationType::hojaVendedora << std::optional<SectionIdentifier>(SectionIdentifier::SellingSheet())
                                    << "SellingSheetOrderListManagerViewController" << true;
     QTest::newRow("wine textile") << ApplicationType::textilWine
@@ -212,7 +212,7 @@ void TestHomeButtons::aButtonRecordsItsSectionAndOpensIt()
     QFETCH(QString, scene);
     QFETCH(bool, presented);
     HomeTestFixture::registerStandIn(QStringLiteral("Brochures"), QStringLiteral("BrochureMenuViewController"));
-    for (const char *name : {"PromotionViewController", "SellingSheetOrderListManagerViewController",
+    for (const char *name : {"PromotionStyleSelectorViewController", "SellingSheetOrderListManagerViewController",
                              "TextileMenuViewController", "ActivationsBrandSelectionViewController"})
         HomeTestFixture::registerStandIn(QStringLiteral("Main"), QString::fromLatin1(name));
     AppSingleton::shared().loginResult = everySection();

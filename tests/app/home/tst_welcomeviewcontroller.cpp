@@ -306,7 +306,7 @@ void TestWelcomeViewController::comingBackFromASectionStartsNoRequest()
     m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"),
                            ScriptedAnswer::json(200, m_fixture.sampleCatalogue()));
     m_fixture.serveImages();
-    HomeTestFixture::registerStandIn(QStringLiteral("Main"), QStringLiteral("PromotionViewController"));
+    HomeTestFixture::registerStandIn(QStringLiteral("Main"), QStringLiteral("PromotionStyleSelectorViewController"));
     LoginResult result;
     result.showCarteleria = true;
     AppSingleton::shared().loginResult = result;
