@@ -4,7 +4,7 @@
 #include "promotion/form/PromotionFormCells.h"
 
 #include "app/home/HomeShell.h"
-#include "app/preview/ThemeView.h"
+#include "promotion/picker/PromotionImagePreviewViewController.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/RemoteImages.h"
 #include "app/shared/RoundedUITextField.h"
@@ -78,7 +78,7 @@ PromotionViewController::PromotionViewController(QWidget *parent) : FormKeyboard
     // can see whether a promotion went on the menu.
     setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     registerSegue(previewPromotionSegue(), SegueKind::Present, [] { return new WebPreviewViewController; });
-    registerSegue(promotionImageSegue(), SegueKind::Present, [] { return new ThemeView; });
+    registerSegue(promotionImageSegue(), SegueKind::Present, [] { return new PromotionImagePreviewViewController; });
 }
 
 PromotionViewController::~PromotionViewController() = default;
@@ -496,10 +496,9 @@ void PromotionViewController::prepareForSegue(const StoryboardSegue &segue, QObj
 {
     FormKeyboardViewController::prepareForSegue(segue, sender);
     if (segue.identifier == promotionImageSegue()) {
-        if (auto *viewer = qobject_cast<ThemeView *>(segue.destination)) {
-            viewer->setImageToShow(promotionSelected ? std::optional<HashedResource>(promotionSelected->image)
-                                                     : std::nullopt);
-        }
+        if (auto *viewer = qobject_cast<PromotionImagePreviewViewController *>(segue.destination))
+            viewer->imageToShow = promotionSelected ? std::optional<HashedResource>(promotionSelected->image)
+                                                    : std::nullopt;
     } else if (segue.identifier == previewPromotionSegue()) {
         if (auto *preview = qobject_cast<WebPreviewViewController *>(segue.destination)) {
             preview->setPreviewUrl(previewUrl);

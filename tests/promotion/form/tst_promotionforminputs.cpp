@@ -3,7 +3,7 @@
 // the weekday panel.
 #include "PromotionFormFixture.h"
 
-#include "app/preview/ThemeView.h"
+#include "promotion/picker/PromotionImagePreviewViewController.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedViews.h"
@@ -312,9 +312,9 @@ private slots:
         PromotionViewController *form = fixture.open(F::promotion());
         form->languagePickerView->pickRow(1, 0);
         QTest::mouseClick(form->promotionImageView, Qt::LeftButton);
-        auto *viewer = qobject_cast<ThemeView *>(form->presentedViewController());
+        auto *viewer = qobject_cast<PromotionImagePreviewViewController *>(form->presentedViewController());
         QVERIFY(viewer);
-        QCOMPARE(viewer->imageToShow()->cacheKey, QStringLiteral("promo_11_ca"));
+        QCOMPARE(viewer->imageToShow->cacheKey, QStringLiteral("promo_11_ca"));
     }
 
     void aPickedPictureShowsWhenTheFormComesBack()
