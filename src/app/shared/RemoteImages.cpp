@@ -1,5 +1,7 @@
 #include "app/shared/RemoteImages.h"
 
+#include "platform/images/ImageDownloader.h"
+
 namespace {
 RemoteImages::Loader &loader()
 {
@@ -10,8 +12,12 @@ RemoteImages::Loader &loader()
 
 void RemoteImages::setImage(QLabel *target, const HashedResource &resource)
 {
-    if (target && loader())
+    if (!target)
+        return;
+    if (loader())
         loader()(target, resource);
+    else
+        ImageLoading::setImage(target, ImageResource{resource.cacheKey, resource.downloadURL});
 }
 
 void RemoteImages::setLoader(Loader newLoader)

@@ -3,6 +3,7 @@
 #include "app/shared/TutorialesController.h"
 
 #include "app/preview/WebPreviewViewController.h"
+#include "platform/images/ImageDownloader.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"
 
@@ -98,6 +99,15 @@ private slots:
         // The carousel wraps round: one past the last is the first again.
         screen->typeCarousel->scrollToItemAtIndex(3);
         QCOMPARE(labels(screen->manuales), QStringList({"v1", "v2", "v3"}));
+    }
+
+    void thumbnailsAreAskedOfTheImageCache()
+    {
+        // No loader of a test's own: the app's image cache is what fills the cells.
+        TutorialesController *screen = open();
+        auto *cell = qobject_cast<ManualCellImageCarousel *>(screen->collectionTutorialImages->cellForItemAt({0, 1}));
+        QVERIFY(cell);
+        QCOMPARE(ImageLoading::requestedKey(cell->imageView), QStringLiteral("thumb-v2"));
     }
 
     void tappingAThumbnailOpensItsPage()
