@@ -2,4 +2,4 @@
 # the sample catalogue.
 set(activation_choice_fixture choice/ActivationChoiceFixture.cpp choice/ActivationChoiceFixture.h)
 velmo_add_test(tst_activationchoice SOURCES choice/tst_activationchoice.cpp ${activation_choice_fixture}
-    LIBS velmo_activation velmo_test_support TIMEOUT 90)
+    LIBS velmo_activation velmo_test_session TIMEOUT 90)

@@ -4,24 +4,17 @@
 
 #include "sellingsheet/model/StyleSingleton.h"
 
-#include "app/home/HomeShell.h"
 #include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
-#include "core/NetworkManager.h"
-#include "platform/images/ImageCache.h"
-#include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/StoredOrderTypes.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 void registerSellingSheetListScenes();
 
@@ -38,48 +31,17 @@ QString draftFolder()
 
 bool SellingSheetFixture::setUp()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    peer = std::make_unique<BackofficePeer>();
-    if (!peer->start()) {
-        failure = QStringLiteral("the peer does not start");
+    if (!startPeer(endpointKeys))
         return false;
-    }
-    NetworkManager::Endpoints endpoints;
-    endpoints.baseURL = peer->baseAddress() + QStringLiteral("/api");
-    for (const char *key : endpointKeys)
-        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
-    NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
-
     logoPng = TestImages::png(Qt::blue, 6);
-    const QByteArray image = logoPng;
-    peer->setFallback([image](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
-        if (request.path.startsWith(QLatin1String("/images/")))
-            return ScriptedAnswer{200, image, 0, "image/png"};
-        return std::nullopt;
-    });
+    servePictures(logoPng);
     scriptList({});
-    imageFolder = std::make_unique<QTemporaryDir>();
-    if (!imageFolder->isValid()) {
-        failure = QStringLiteral("no folder for the image cache");
+    if (!useFreshImageCache() || !loadSampleCatalogue())
         return false;
-    }
-    ImageCache::installShared(std::make_unique<ImageCache>(imageFolder->path()));
-
-    AppSingleton::installShared(std::make_unique<AppSingleton>());
-    QByteArray sample = testData(QStringLiteral("catalogue/applicationInformation.json"));
-    sample.replace("http://127.0.0.1:8080", peer->baseAddress().toUtf8());
-    auto catalogue = decodeJSON<ApplicationInformation>(sample);
-    if (!catalogue.ok()) {
-        failure = QStringLiteral("the sample catalogue does not decode: ") + catalogue.error().toString();
-        return false;
-    }
-    AppSingleton::shared().applicationInformation = std::move(catalogue).value();
     AppSingleton::shared().actualSection = SectionIdentifier::SellingSheet();
 
-    alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
-    connected = true;
-    HomeShell::setConnectivityCheck([this] { return connected; });
+    recordAlerts(false);
+    decideConnection();
     removeDrafts();
     StyleSingleton::shared().editingOrder.reset();
     StyleSingleton::shared().orderFilename.reset();
@@ -93,15 +55,7 @@ bool SellingSheetFixture::setUp()
 
 void SellingSheetFixture::tearDown()
 {
-    HomeShell::setConnectivityCheck({});
-    AlertPresenter::setShared(nullptr);
-    Storyboard::removeAllScenes();
-    ImageDownloader::shared().cancelAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NetworkManager::installShared(nullptr);
-    peer.reset();
-    ImageCache::installShared(nullptr);
-    imageFolder.reset();
+    releaseSession();
     removeDrafts();
 }
 
@@ -199,15 +153,5 @@ void SellingSheetFixture::removeDrafts()
 
 std::unique_ptr<AppWindow> SellingSheetFixture::showInWindow(ViewController *root)
 {
-    auto window = std::make_unique<AppWindow>();
-    window->resize(1024, 768);
-    window->setRootViewController(root);
-    window->show();
-    return window;
-}
-
-QByteArray SellingSheetFixture::testData(const QString &relativePath)
-{
-    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QLatin1Char('/') + relativePath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return PeerSessionFixture::showInWindow(root, QSize(1024, 768));
 }

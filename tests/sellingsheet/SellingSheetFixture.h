@@ -8,9 +8,8 @@
 
 #include "app/preview/WebPreviewViewController.h"
 #include "core/orders/SellingSheetOrder.h"
-#include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/ViewController.h"
-#include "support/BackofficePeer.h"
+#include "support/PeerSessionFixture.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,19 +30,12 @@ protected:
     void viewDidAppear() override {}
 };
 
-struct SellingSheetFixture {
-    std::unique_ptr<BackofficePeer> peer;
-    std::shared_ptr<RecordingAlertPresenter> alerts;
-    std::unique_ptr<QTemporaryDir> imageFolder;
-    bool connected = true;
-    QString failure;
+struct SellingSheetFixture : PeerSessionFixture {
     QByteArray logoPng;
 
     bool setUp();
     void tearDown();
 
-    // Every endpoint answers under "/api/<configuration key>".
-    static QString endpointPath(const QString &key) { return QStringLiteral("/api/") + key; }
     QList<RecordedRequest> requestsTo(const QString &key) const { return peer->requestsTo(endpointPath(key)); }
     void scriptList(const QList<SellingSheetOrder> &sheets);
 
@@ -61,5 +53,4 @@ struct SellingSheetFixture {
     static void removeDrafts();
 
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
-    static QByteArray testData(const QString &relativePath);
 };

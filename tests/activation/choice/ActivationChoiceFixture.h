@@ -6,25 +6,17 @@
 // connection and the activation scenes registered.
 
 #include "model/catalogue/ActivationsInformation.h"
-#include "platform/ui/RecordingAlertPresenter.h"
-#include "support/BackofficePeer.h"
+#include "support/PeerSessionFixture.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
 class AppWindow;
 class ViewController;
 
-struct ActivationChoiceFixture {
-    std::unique_ptr<BackofficePeer> peer;
-    std::shared_ptr<RecordingAlertPresenter> alerts;
-    std::unique_ptr<QTemporaryDir> imageFolder;
-    bool connected = true;
-    QString failure;
-
+struct ActivationChoiceFixture : PeerSessionFixture {
     bool setUp();
     void tearDown();
 
@@ -32,7 +24,6 @@ struct ActivationChoiceFixture {
     // The catalogue's activation brands, to change before a screen reads them.
     static QList<ActivationsInformation::Definition> &brands();
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
-    static QByteArray testData(const QString &relativePath);
     // {"activations": [...]} from (id, quota, made) triples.
     static QByteArray quotaAnswer(const QList<std::array<qint64, 3>> &entries);
 };

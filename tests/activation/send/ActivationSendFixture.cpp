@@ -2,48 +2,30 @@
 
 #include "activation/send/ActivationCalendarView.h"
 #include "activation/send/FormTableViewCell.h"
-#include "app/home/HomeShell.h"
 #include "app/shared/RoundedUITextField.h"
-#include "core/NetworkManager.h"
 #include "platform/ui/AppWindow.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
+namespace {
+const char *const endpointKeys[] = {"activationOrderURL", "searchMapsURL"};
+}
+
 bool ActivationSendFixture::setUp()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    peer = std::make_unique<BackofficePeer>();
-    if (!peer->start()) {
-        failure = QStringLiteral("the peer does not start");
+    if (!startPeer(endpointKeys))
         return false;
-    }
-    NetworkManager::Endpoints endpoints;
-    endpoints.baseURL = peer->baseAddress() + QStringLiteral("/api");
-    for (const char *key : {"activationOrderURL", "searchMapsURL"})
-        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
-    NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
-    alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
-    opener = std::make_shared<RecordingUrlOpener>();
-    UrlOpener::setShared(opener);
-    connected = true;
-    HomeShell::setConnectivityCheck([this] { return connected; });
+    recordAlerts();
+    decideConnection();
     return true;
 }
 
 void ActivationSendFixture::tearDown()
 {
     window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    HomeShell::setConnectivityCheck({});
-    AlertPresenter::setShared(nullptr);
-    UrlOpener::setShared(nullptr);
-    NetworkManager::installShared(nullptr);
-    peer.reset();
+    releaseSession();
 }
 
 ActivationSendFixture::ActivationInformation ActivationSendFixture::activation()

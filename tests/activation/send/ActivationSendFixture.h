@@ -6,9 +6,7 @@
 
 #include "activation/send/ActivationsSendViewController.h"
 #include "platform/ui/AppWindow.h"
-#include "platform/ui/RecordingAlertPresenter.h"
-#include "platform/ui/UrlOpener.h"
-#include "support/BackofficePeer.h"
+#include "support/PeerSessionFixture.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,20 +15,14 @@
 
 class QLineEdit;
 
-struct ActivationSendFixture {
+struct ActivationSendFixture : PeerSessionFixture {
     using ActivationInformation = ActivationsInformation::Definition::ActivationInformation;
 
-    std::unique_ptr<BackofficePeer> peer;
-    std::shared_ptr<RecordingAlertPresenter> alerts;
-    std::shared_ptr<RecordingUrlOpener> opener;
     std::unique_ptr<AppWindow> window;
-    bool connected = true;
-    QString failure;
 
     bool setUp();
     void tearDown();
 
-    static QString endpointPath(const QString &key) { return QStringLiteral("/api/") + key; }
     QList<RecordedRequest> requestsTo(const QString &key) const { return peer->requestsTo(endpointPath(key)); }
 
     // Monday 14 December 2026 at 10:00, the moment the form believes it is.

@@ -2,4 +2,4 @@
 velmo_add_test(tst_brochurepennants
     SOURCES pennants/tst_brochurepennants.cpp ${CMAKE_CURRENT_SOURCE_DIR}/../flow/menu/FlowTestFixture.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/../flow/menu/FlowTestFixture.h
-    LIBS velmo_brochure_content velmo_test_support TIMEOUT 90)
+    LIBS velmo_brochure_content velmo_test_session TIMEOUT 90)

@@ -4,10 +4,10 @@ set(configuration_fixture ${CMAKE_CURRENT_SOURCE_DIR}/../editing/EditingFixture.
     ${CMAKE_CURRENT_SOURCE_DIR}/../editing/EditingFixture.h)
 velmo_add_test(tst_brochureconfiguration
     SOURCES configuration/tst_brochureconfiguration.cpp ${configuration_fixture}
-    LIBS velmo_brochure_flow velmo_test_support TIMEOUT 60)
+    LIBS velmo_brochure_flow velmo_test_session TIMEOUT 60)
 velmo_add_test(tst_selectabletiles
     SOURCES configuration/tst_selectabletiles.cpp ${configuration_fixture}
-    LIBS velmo_brochure_flow velmo_test_support TIMEOUT 30)
+    LIBS velmo_brochure_flow velmo_test_session TIMEOUT 30)
 velmo_add_test(tst_brandselectorcell
     SOURCES configuration/tst_brandselectorcell.cpp ${configuration_fixture}
     LIBS velmo_brochure_flow TIMEOUT 30)
@@ -15,4 +15,4 @@ velmo_add_test(tst_brandselectorcell
 velmo_add_test(tst_configurationorderflow
     SOURCES configuration/tst_configurationorderflow.cpp menu/FlowTestFixture.cpp menu/FlowTestFixture.h
     ${configuration_fixture}
-    LIBS velmo_brochure_flow velmo_test_support TIMEOUT 60)
+    LIBS velmo_brochure_flow velmo_test_session TIMEOUT 60)

@@ -6,4 +6,4 @@ velmo_add_test(tst_drinkstable SOURCES drinks/tst_drinkstable.cpp ${drinks_sessi
     LIBS velmo_brochure_prices TIMEOUT 60)
 velmo_add_test(tst_drinkseditor SOURCES drinks/tst_drinkseditor.cpp ../flow/menu/FlowTestFixture.cpp
     ../flow/menu/FlowTestFixture.h ../editing/EditingFixture.cpp ../editing/EditingFixture.h
-    LIBS velmo_brochure_prices velmo_test_support TIMEOUT 90)
+    LIBS velmo_brochure_prices velmo_test_session TIMEOUT 90)

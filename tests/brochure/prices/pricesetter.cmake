@@ -5,14 +5,14 @@ set(prices_fixture pricesetter/PriceSetterFixture.cpp pricesetter/PriceSetterFix
 velmo_add_test(tst_pricesetterorderings SOURCES pricesetter/tst_pricesetterorderings.cpp
     LIBS velmo_brochure_prices TIMEOUT 30)
 velmo_add_test(tst_pricesetterscreen SOURCES pricesetter/tst_pricesetterscreen.cpp ${prices_fixture}
-    LIBS velmo_brochure_prices velmo_test_support TIMEOUT 90)
+    LIBS velmo_brochure_prices velmo_test_session TIMEOUT 90)
 velmo_add_test(tst_pricesetterblackboard SOURCES pricesetter/tst_pricesetterblackboard.cpp ${prices_fixture}
-    LIBS velmo_brochure_prices velmo_test_support TIMEOUT 90)
+    LIBS velmo_brochure_prices velmo_test_session TIMEOUT 90)
 velmo_add_test(tst_volumeeditor SOURCES pricesetter/tst_volumeeditor.cpp
     LIBS velmo_brochure_prices TIMEOUT 60)
 velmo_add_test(tst_pricerecommendation SOURCES pricesetter/tst_pricerecommendation.cpp ${prices_fixture}
-    LIBS velmo_brochure_prices velmo_test_support TIMEOUT 90)
+    LIBS velmo_brochure_prices velmo_test_session TIMEOUT 90)
 velmo_add_test(tst_priceassistant SOURCES pricesetter/tst_priceassistant.cpp
     LIBS velmo_brochure_prices TIMEOUT 30)
 velmo_add_test(tst_profitaccount SOURCES pricesetter/tst_profitaccount.cpp ${prices_fixture}
-    LIBS velmo_brochure_prices velmo_test_support TIMEOUT 90)
+    LIBS velmo_brochure_prices velmo_test_session TIMEOUT 90)

@@ -1,23 +1,17 @@
 #include "orders/support/OrdersTestFixture.h"
 
-#include "support/TestImages.h"
-
 #include "app/home/HomeShell.h"
 #include "app/launch/AppDelegate.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
-#include "core/JSONCoders.h"
-#include "core/NetworkManager.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/AppPaths.h"
-#include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/StoredOrderTypes.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -48,42 +42,17 @@ bool OrdersTestFixture::setUp()
     QDir().mkpath(AppPaths::documents());
     if (const auto path = documentFilePath(BrochureIntermediateData::autoSaveFileName()))
         QFile::remove(*path);
-    peer = std::make_unique<BackofficePeer>();
-    if (!peer->start()) {
-        failure = QStringLiteral("the peer does not start");
+    if (!startPeer(endpointKeys))
         return false;
-    }
-    NetworkManager::Endpoints endpoints;
-    endpoints.baseURL = peer->baseAddress() + QStringLiteral("/api");
-    for (const char *key : endpointKeys)
-        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
-    NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
-    const QByteArray image = TestImages::png();
-    peer->setFallback([image](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
-        if (request.path.startsWith(QLatin1String("/images/")))
-            return ScriptedAnswer{200, image, 0, "image/png"};
-        return std::nullopt;
-    });
-
-    AppSingleton::installShared(std::make_unique<AppSingleton>());
-    QByteArray sample = testData(QStringLiteral("catalogue/applicationInformation.json"));
-    sample.replace("http://127.0.0.1:8080", peer->baseAddress().toUtf8());
-    auto catalogue = decodeJSON<ApplicationInformation>(sample);
-    if (!catalogue.ok()) {
-        failure = QStringLiteral("the sample catalogue does not decode: ") + catalogue.error().toString();
+    servePictures();
+    if (!loadSampleCatalogue())
         return false;
-    }
-    AppSingleton::shared().applicationInformation = std::move(catalogue).value();
     BrochureIntermediateData::setSharedCatalogueSource(BrochureCatalogueSource::session());
     BrochureIntermediateData::replaceSharedWithFresh();
 
-    alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
-    opener = std::make_shared<RecordingUrlOpener>();
-    UrlOpener::setShared(opener);
+    recordAlerts();
     removeStoredOrders();
-    connected = true;
-    HomeShell::setConnectivityCheck([this] { return connected; });
+    decideConnection();
 
     schedulerFolder = std::make_unique<QTemporaryDir>();
     BackgroundTaskScheduler::Options options;
@@ -100,16 +69,10 @@ bool OrdersTestFixture::setUp()
 
 void OrdersTestFixture::tearDown()
 {
-    HomeShell::setConnectivityCheck({});
     HomeShell::setScreenSwitcher({});
-    AlertPresenter::setShared(nullptr);
-    UrlOpener::setShared(nullptr);
-    Storyboard::removeAllScenes();
-    ImageDownloader::shared().cancelAll();
+    releaseHooks();
     delegate.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NetworkManager::installShared(nullptr);
-    peer.reset();
+    releaseNetwork();
     BackgroundTaskScheduler::setShared(nullptr);
     schedulerFolder.reset();
     removeStoredOrders();
@@ -224,17 +187,7 @@ std::unique_ptr<AppWindow> OrdersTestFixture::showOrdersScreen(AllOrdersManageme
 
 std::unique_ptr<AppWindow> OrdersTestFixture::showInWindow(ViewController *root)
 {
-    auto window = std::make_unique<AppWindow>();
-    window->resize(1024, 768);
-    window->setRootViewController(root);
-    window->show();
-    return window;
-}
-
-QByteArray OrdersTestFixture::testData(const QString &relativePath)
-{
-    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QLatin1Char('/') + relativePath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return PeerSessionFixture::showInWindow(root, QSize(1024, 768));
 }
 
 std::optional<QDateTime> OrdersTestFixture::pendingSyncRequestDate()

@@ -10,10 +10,8 @@
 #include "core/ApplicationKinds.h"
 #include "core/orders/SaveTextileOrder.h"
 #include "model/brochure/SaveBrochuresOrder.h"
-#include "platform/ui/RecordingAlertPresenter.h"
-#include "platform/ui/UrlOpener.h"
 #include "storage/OrderDiskManager.h"
-#include "support/BackofficePeer.h"
+#include "support/PeerSessionFixture.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -29,22 +27,15 @@ class AllOrdersManagementViewController;
 class AppWindow;
 class ViewController;
 
-struct OrdersTestFixture {
-    std::unique_ptr<BackofficePeer> peer;
-    std::shared_ptr<RecordingAlertPresenter> alerts;
-    std::shared_ptr<RecordingUrlOpener> opener;
+struct OrdersTestFixture : PeerSessionFixture {
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<QTemporaryDir> schedulerFolder;
-    bool connected = true;
-    QString failure;
 
     // False (with the reason in `failure`) when the peer does not start or the sample
     // catalogue does not decode.
     bool setUp();
     void tearDown();
 
-    // Every endpoint answers under "/api/<configuration key>".
-    static QString endpointPath(const QString &key) { return QStringLiteral("/api/") + key; }
     static inline const QString listKey = QStringLiteral("retrieveBrochureOrderListURL");
     QList<RecordedRequest> listRequests() const { return peer->requestsTo(endpointPath(listKey)); }
     void scriptList(const QByteArray &body, int status = 200, int delayMs = 0) const;
@@ -80,7 +71,6 @@ struct OrdersTestFixture {
     // The orders screen in a window, shown (it has loaded and requested once).
     std::unique_ptr<AppWindow> showOrdersScreen(AllOrdersManagementViewController **screen);
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
-    static QByteArray testData(const QString &relativePath);
     // The pending request of the brochure sync task, if any.
     static std::optional<QDateTime> pendingSyncRequestDate();
 };

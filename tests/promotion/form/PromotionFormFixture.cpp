@@ -1,20 +1,15 @@
 #include "PromotionFormFixture.h"
 
-#include "app/home/HomeShell.h"
 #include "app/shared/RemoteImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
-#include "core/NetworkManager.h"
 #include "platform/ui/AppWindow.h"
-#include "platform/ui/Storyboard.h"
 #include "promotion/form/PromotionFormCells.h"
 #include "promotion/form/PromotionViewController.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -40,19 +35,8 @@ Attribute attribute(qint64 id, const QString &name, qint64 typeId, qint64 maxLen
 
 bool PromotionFormFixture::setUp()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    peer = std::make_unique<BackofficePeer>();
-    if (!peer->start()) {
-        failure = QStringLiteral("the peer does not start");
+    if (!startPeer(endpointKeys, true))
         return false;
-    }
-    NetworkManager::Endpoints endpoints;
-    endpoints.baseURL = peer->baseAddress() + QStringLiteral("/api");
-    for (const char *key : endpointKeys)
-        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
-    auto client = std::make_unique<NetworkManager>(endpoints);
-    client->setSectionProvider([] { return AppSingleton::shared().actualSection; });
-    NetworkManager::installShared(std::move(client));
     // The back office's sample answer to a promotion order.
     peer->script(sendPath(), ScriptedAnswer::json(200, R"({"url": ")" + peer->baseAddress().toUtf8()
                                                            + R"(/web/preview/3001.pdf", "order_id": 3001})"));
@@ -70,16 +54,12 @@ bool PromotionFormFixture::setUp()
     session.appendPromotionToMenu = false;
     BrochureIntermediateData::setShared(std::make_shared<BrochureIntermediateData>(BrochureCatalogueSource{}));
 
-    alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
-    opener = std::make_shared<RecordingUrlOpener>();
-    UrlOpener::setShared(opener);
+    recordAlerts();
     loadedImages = std::make_shared<QStringList>();
     RemoteImages::setLoader([images = loadedImages](QLabel *, const HashedResource &resource) {
         images->append(resource.cacheKey);
     });
-    connected = true;
-    HomeShell::setConnectivityCheck([this] { return connected; });
+    decideConnection();
 
     window = std::make_unique<AppWindow>();
     root = new ViewController;
@@ -91,14 +71,8 @@ bool PromotionFormFixture::setUp()
 void PromotionFormFixture::tearDown()
 {
     window.reset();
-    HomeShell::setConnectivityCheck({});
-    AlertPresenter::setShared(nullptr);
-    UrlOpener::setShared(nullptr);
     RemoteImages::setLoader({});
-    Storyboard::removeAllScenes();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NetworkManager::installShared(nullptr);
-    peer.reset();
+    releaseSession();
     BrochureIntermediateData::setShared(nullptr);
 }
 

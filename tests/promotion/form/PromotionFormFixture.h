@@ -7,10 +7,8 @@
 
 #include "model/brochure/MenuPromotion.h"
 #include "platform/ui/AppWindow.h"
-#include "platform/ui/RecordingAlertPresenter.h"
-#include "platform/ui/UrlOpener.h"
 #include "promotion/entry/PromotionListEntry.h"
-#include "support/BackofficePeer.h"
+#include "support/PeerSessionFixture.h"
 
 #include <QList>
 #include <QPair>
@@ -23,7 +21,7 @@ class PromotionViewController;
 class QLineEdit;
 class ViewController;
 
-struct PromotionFormFixture {
+struct PromotionFormFixture : PeerSessionFixture {
     // Ids of the promotion's attributes.
     static constexpr qint64 priceId = 1;
     static constexpr qint64 hourId = 2;
@@ -36,14 +34,9 @@ struct PromotionFormFixture {
     static constexpr int dayRow = 2;
     static constexpr int pictureRow = 3;
 
-    std::unique_ptr<BackofficePeer> peer;
-    std::shared_ptr<RecordingAlertPresenter> alerts;
-    // The preview hands what it cannot show to the browser: recorded here.
-    std::shared_ptr<RecordingUrlOpener> opener;
+    // The preview hands what it cannot show to the browser: recorded in `opener`.
     // The images the form asked for: the cache key of each, in order.
     std::shared_ptr<QStringList> loadedImages;
-    bool connected = true;
-    QString failure;
 
     std::unique_ptr<AppWindow> window;
     QPointer<ViewController> root;
@@ -51,7 +44,6 @@ struct PromotionFormFixture {
     bool setUp();
     void tearDown();
 
-    static QString endpointPath(const QString &key) { return QStringLiteral("/api/") + key; }
     static QString sendPath() { return endpointPath(QStringLiteral("promotionOrderSendURL")); }
     static QString customersPath() { return endpointPath(QStringLiteral("getCustomerDataFromOrvoCodeURL")); }
 

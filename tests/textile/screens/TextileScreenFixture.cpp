@@ -1,22 +1,10 @@
 #include "TextileScreenFixture.h"
 
-#include "support/TestImages.h"
-
-#include "app/home/HomeShell.h"
 #include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
-#include "core/NetworkManager.h"
-#include "platform/images/ImageCache.h"
-#include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"
-#include "platform/ui/Storyboard.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderTypes.h"
 #include "textile/editing/TextileIntermediateData.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -35,68 +23,29 @@ void removeTextileOrders()
 
 bool TextileScreenFixture::setUp()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    peer = std::make_unique<BackofficePeer>();
-    if (!peer->start()) {
-        failure = QStringLiteral("the peer does not start");
+    if (!startPeer(endpointKeys, true))
         return false;
-    }
-    NetworkManager::Endpoints endpoints;
-    endpoints.baseURL = peer->baseAddress() + QStringLiteral("/api");
-    for (const char *key : endpointKeys)
-        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
-    auto client = std::make_unique<NetworkManager>(endpoints);
-    client->setSectionProvider([] { return AppSingleton::shared().actualSection; });
-    NetworkManager::installShared(std::move(client));
-    const QByteArray image = TestImages::png();
-    peer->setFallback([image](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
-        if (request.path.startsWith(QLatin1String("/images/")))
-            return ScriptedAnswer{200, image, 0, "image/png"};
-        return std::nullopt;
-    });
+    servePictures();
     // The back office's sample answer to a textile order.
     peer->script(endpointPath(QStringLiteral("createTextileOrder")),
                  ScriptedAnswer::json(200, R"({"url_pdf": "http://127.0.0.1:8080/web/preview/5001.pdf",
                      "url_order": "http://127.0.0.1:8080/web/orders/5001", "order_id": 5001})"));
-    imageFolder = std::make_unique<QTemporaryDir>();
-    ImageCache::installShared(std::make_unique<ImageCache>(imageFolder->path()));
-
-    AppSingleton::installShared(std::make_unique<AppSingleton>());
-    QByteArray sample = testData(QStringLiteral("catalogue/applicationInformation.json"));
-    sample.replace("http://127.0.0.1:8080", peer->baseAddress().toUtf8());
-    auto catalogue = decodeJSON<ApplicationInformation>(sample);
-    if (!catalogue.ok()) {
-        failure = QStringLiteral("the sample catalogue does not decode: ") + catalogue.error().toString();
+    if (!useFreshImageCache() || !loadSampleCatalogue())
         return false;
-    }
     AppSingleton &session = AppSingleton::shared();
-    session.applicationInformation = std::move(catalogue).value();
     session.actualApplicationType = ApplicationType::textil;
     session.actualSection = SectionIdentifier::Textile(ApplicationType::textil);
     TextileIntermediateData::replaceSharedWithFresh();
 
-    alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
-    opener = std::make_shared<RecordingUrlOpener>();
-    UrlOpener::setShared(opener);
+    recordAlerts();
     removeTextileOrders();
-    connected = true;
-    HomeShell::setConnectivityCheck([this] { return connected; });
+    decideConnection();
     return true;
 }
 
 void TextileScreenFixture::tearDown()
 {
-    HomeShell::setConnectivityCheck({});
-    AlertPresenter::setShared(nullptr);
-    UrlOpener::setShared(nullptr);
-    Storyboard::removeAllScenes();
-    ImageDownloader::shared().cancelAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NetworkManager::installShared(nullptr);
-    peer.reset();
-    ImageCache::installShared(nullptr);
-    imageFolder.reset();
+    releaseSession();
 }
 
 void TextileScreenFixture::fillCompleteOrder()
@@ -117,17 +66,7 @@ void TextileScreenFixture::fillCompleteOrder()
 
 std::unique_ptr<AppWindow> TextileScreenFixture::showInWindow(ViewController *root)
 {
-    auto window = std::make_unique<AppWindow>();
-    window->resize(768, 1024);
-    window->setRootViewController(root);
-    window->show();
-    return window;
-}
-
-QByteArray TextileScreenFixture::testData(const QString &relativePath)
-{
-    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QLatin1Char('/') + relativePath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return PeerSessionFixture::showInWindow(root, QSize(768, 1024));
 }
 
 QStringList TextileScreenFixture::textileOrderNames(bool outbox)

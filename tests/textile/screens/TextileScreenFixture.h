@@ -5,36 +5,24 @@
 // textile section open, an empty textile editing state, no textile order files, the
 // recording alert presenter and URL opener, and a decided connection.
 
-#include "platform/ui/RecordingAlertPresenter.h"
-#include "platform/ui/UrlOpener.h"
-#include "support/BackofficePeer.h"
+#include "support/PeerSessionFixture.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
 class AppWindow;
 class ViewController;
 
-struct TextileScreenFixture {
-    std::unique_ptr<BackofficePeer> peer;
-    std::shared_ptr<RecordingAlertPresenter> alerts;
-    std::shared_ptr<RecordingUrlOpener> opener;
-    std::unique_ptr<QTemporaryDir> imageFolder;
-    bool connected = true;
-    QString failure;
-
+struct TextileScreenFixture : PeerSessionFixture {
     bool setUp();
     void tearDown();
 
-    static QString endpointPath(const QString &key) { return QStringLiteral("/api/") + key; }
     // A cart of article 1 (2 units of M), a complete customer, a text and font 1:
     // an order that passes every check of the sample catalogue.
     static void fillCompleteOrder();
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
-    static QByteArray testData(const QString &relativePath);
     // The names (without extension) of the textile order files of a folder, sorted.
     static QStringList textileOrderNames(bool outbox);
 };

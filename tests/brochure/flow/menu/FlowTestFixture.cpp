@@ -5,18 +5,13 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
-#include "core/JSONCoders.h"
-#include "core/NetworkManager.h"
 #include "app/home/HomeShell.h"
 #include "platform/foundation/AppPaths.h"
-#include "platform/images/ImageCache.h"
-#include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImage>
 #include <QDir>
 #include <QFile>
@@ -71,51 +66,19 @@ bool FlowTestFixture::setUp(BrochureType type)
     QDir().mkpath(AppPaths::documents());
     if (const auto path = documentFilePath(BrochureIntermediateData::autoSaveFileName()))
         QFile::remove(*path);
-    peer = std::make_unique<BackofficePeer>();
-    if (!peer->start()) {
-        failure = QStringLiteral("the peer does not start");
+    if (!startPeer(endpointKeys))
         return false;
-    }
-    NetworkManager::Endpoints endpoints;
-    endpoints.baseURL = peer->baseAddress() + QStringLiteral("/api");
-    for (const char *key : endpointKeys)
-        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
-    NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
-
-    const QByteArray image = TestImages::png();
-    peer->setFallback([image](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
-        if (request.path.startsWith(QLatin1String("/images/")))
-            return ScriptedAnswer{200, image, 0, "image/png"};
-        return std::nullopt;
-    });
-    imageFolder = std::make_unique<QTemporaryDir>();
-    if (!imageFolder->isValid()) {
-        failure = QStringLiteral("no folder for the image cache");
+    servePictures();
+    if (!useFreshImageCache() || !loadSampleCatalogue())
         return false;
-    }
-    ImageCache::installShared(std::make_unique<ImageCache>(imageFolder->path()));
-
-    AppSingleton::installShared(std::make_unique<AppSingleton>());
-    QByteArray sample = testData(QStringLiteral("catalogue/applicationInformation.json"));
-    sample.replace("http://127.0.0.1:8080", peer->baseAddress().toUtf8());
-    auto catalogue = decodeJSON<ApplicationInformation>(sample);
-    if (!catalogue.ok()) {
-        failure = QStringLiteral("the sample catalogue does not decode: ") + catalogue.error().toString();
-        return false;
-    }
     AppSingleton &session = AppSingleton::shared();
-    session.applicationInformation = std::move(catalogue).value();
     session.actualSection = SectionIdentifier::Brochure(type);
     BrochureIntermediateData::setSharedCatalogueSource(BrochureCatalogueSource::session());
     BrochureIntermediateData::replaceSharedWithFresh();
 
-    alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
-    opener = std::make_shared<RecordingUrlOpener>();
-    UrlOpener::setShared(opener);
+    recordAlerts();
     removeStoredBrochureOrders();
-    connected = true;
-    HomeShell::setConnectivityCheck([this] { return connected; });
+    decideConnection();
 
     Storyboard::removeAllScenes();
     registerBrochureMenuScenes();
@@ -125,16 +88,7 @@ bool FlowTestFixture::setUp(BrochureType type)
 
 void FlowTestFixture::tearDown()
 {
-    HomeShell::setConnectivityCheck({});
-    AlertPresenter::setShared(nullptr);
-    UrlOpener::setShared(nullptr);
-    Storyboard::removeAllScenes();
-    ImageDownloader::shared().cancelAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NetworkManager::installShared(nullptr);
-    peer.reset();
-    ImageCache::installShared(nullptr);
-    imageFolder.reset();
+    releaseSession();
 }
 
 void FlowTestFixture::registerStandInSections()
@@ -172,17 +126,7 @@ bool FlowTestFixture::temporalBrochureExists()
 
 std::unique_ptr<AppWindow> FlowTestFixture::showInWindow(ViewController *root)
 {
-    auto window = std::make_unique<AppWindow>();
-    window->resize(1024, 768);
-    window->setRootViewController(root);
-    window->show();
-    return window;
-}
-
-QByteArray FlowTestFixture::testData(const QString &relativePath)
-{
-    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QLatin1Char('/') + relativePath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return PeerSessionFixture::showInWindow(root, QSize(1024, 768));
 }
 
 int FlowTestFixture::requestsTo(const QString &path) const

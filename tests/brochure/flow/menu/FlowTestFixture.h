@@ -8,10 +8,8 @@
 
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "core/ApplicationKinds.h"
-#include "platform/ui/RecordingAlertPresenter.h"
-#include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewController.h"
-#include "support/BackofficePeer.h"
+#include "support/PeerSessionFixture.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -40,30 +38,19 @@ protected:
     void viewDidLoad() override;
 };
 
-struct FlowTestFixture {
-    std::unique_ptr<BackofficePeer> peer;
-    std::shared_ptr<RecordingAlertPresenter> alerts;
-    std::shared_ptr<RecordingUrlOpener> opener;
-    bool connected = true;
-    QString failure;
-    // The image cache's folder, fresh for each test.
-    std::unique_ptr<QTemporaryDir> imageFolder;
-
+struct FlowTestFixture : PeerSessionFixture {
     // False (with the reason in `failure`) when the peer does not start or the sample
     // catalogue does not decode. Opens the brochure section of `type`. The catalogue's
     // pictures live on the peer, which serves every "/images/..." path as a PNG.
     bool setUp(BrochureType type = BrochureType::beer);
     void tearDown();
 
-    // Every endpoint answers under "/api/<configuration key>".
-    static QString endpointPath(const QString &key) { return QStringLiteral("/api/") + key; }
     // Stand-ins for every section; the send section's keeps no inputs unless `sendToo`.
     static void registerStandInSections();
     // The working file as JSON, or an empty object when it is missing.
     static QJsonObject temporalBrochure();
     static bool temporalBrochureExists();
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
-    static QByteArray testData(const QString &relativePath);
     // How many times the peer was asked for `path`.
     int requestsTo(const QString &path) const;
 };
