@@ -53,6 +53,12 @@ void TextileScreenFixture::fillCompleteOrder()
     auto state = TextileIntermediateData::shared();
     state->selectBrand(1);
     state->addItem(2, 1);
+    fillCustomerAndFont();
+}
+
+void TextileScreenFixture::fillCustomerAndFont()
+{
+    auto state = TextileIntermediateData::shared();
     SaveTextileOrder::Customer customer;
     customer.orvo = QStringLiteral("C-77");
     customer.name = QStringLiteral("Bar Pepe");

@@ -22,6 +22,8 @@ struct TextileScreenFixture : PeerSessionFixture {
     // A cart of article 1 (2 units of M), a complete customer, a text and font 1:
     // an order that passes every check of the sample catalogue.
     static void fillCompleteOrder();
+    // What the customer form holds once the user filled it: that customer, the text and font 1.
+    static void fillCustomerAndFont();
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
     // The names (without extension) of the textile order files of a folder, sorted.
     static QStringList textileOrderNames(bool outbox);

@@ -83,21 +83,6 @@ private:
         return qobject_cast<TextileSendingViewController *>(menu->activeViewController());
     }
 
-    // What the customer form holds once the user filled it (the form has tests of its own).
-    static void fillCustomerAndFont()
-    {
-        auto state = TextileIntermediateData::shared();
-        SaveTextileOrder::Customer customer;
-        customer.orvo = QStringLiteral("C-77");
-        customer.name = QStringLiteral("Bar Pepe");
-        customer.contactName = QStringLiteral("Pepe");
-        customer.email = QStringLiteral("pepe@bar.es");
-        customer.telephone = QStringLiteral("600100200");
-        state->customer = customer;
-        state->customizedText = QStringLiteral("Bar Pepe");
-        state->selectTypography(1);
-    }
-
 private slots:
     void init()
     {
@@ -123,7 +108,8 @@ private slots:
         addGarment(menu);
         if (QTest::currentTestFailed())
             return;
-        fillCustomerAndFont();
+        // What the customer form holds once the user filled it (the form has tests of its own).
+        TextileScreenFixture::fillCustomerAndFont();
         TextileSendingViewController *cart = openCart(menu);
         QVERIFY(cart);
         QCOMPARE(cart->addedElementsLabel->text(), QStringLiteral("Referencias: 1 unidades: 2"));
@@ -141,7 +127,8 @@ private slots:
         addGarment(menu);
         if (QTest::currentTestFailed())
             return;
-        fillCustomerAndFont();
+        // What the customer form holds once the user filled it (the form has tests of its own).
+        TextileScreenFixture::fillCustomerAndFont();
         fixture.connected = false;
         TextileSendingViewController *cart = openCart(menu);
         QVERIFY(cart);
