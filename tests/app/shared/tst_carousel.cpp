@@ -1,4 +1,5 @@
 #include "app/shared/CarouselView.h"
+#include "CarouselTestSupport.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -20,12 +21,7 @@ public:
     {
         asked.append(index);
         askedReusing.append(reusing != nullptr);
-        auto *label = qobject_cast<QLabel *>(reusing);
-        if (!label)
-            label = new QLabel;
-        label->setText(QString::number(index));
-        label->resize(80, 60);
-        return label;
+        return numberedLabel(reusing, index, 80);
     }
     void carouselCurrentItemIndexDidChange(CarouselView *) override { ++changes; }
     qreal valueForOption(CarouselView *, CarouselOption option, qreal defaultValue) override
@@ -55,14 +51,7 @@ private slots:
     void init()
     {
         recorder = CarouselRecorder();
-        window = std::make_unique<QWidget>();
-        window->resize(400, 100);
-        carousel = new CarouselView(window.get());
-        carousel->resize(400, 100);
-        carousel->dataSource = &recorder;
-        carousel->delegate = &recorder;
-        window->show();
-        carousel->reloadData();
+        carousel = showCarousel(window, recorder);
         recorder.changes = 0;
     }
     void cleanup() { window.reset(); }

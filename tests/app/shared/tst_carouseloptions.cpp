@@ -1,4 +1,5 @@
 #include "app/shared/CarouselView.h"
+#include "CarouselTestSupport.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -15,12 +16,7 @@ public:
     int numberOfItemsInCarousel(CarouselView *) override { return 4; }
     QWidget *viewForItemAt(CarouselView *, int index, QWidget *reusing) override
     {
-        auto *label = qobject_cast<QLabel *>(reusing);
-        if (!label)
-            label = new QLabel;
-        label->setText(QString::number(index));
-        label->resize(60, 60);
-        return label;
+        return numberedLabel(reusing, index, 60);
     }
     void carouselCurrentItemIndexDidChange(CarouselView *carousel) override
     {
@@ -59,14 +55,7 @@ private slots:
     void init()
     {
         recorder = OptionsRecorder();
-        window = std::make_unique<QWidget>();
-        window->resize(400, 100);
-        carousel = new CarouselView(window.get());
-        carousel->resize(400, 100);
-        carousel->dataSource = &recorder;
-        carousel->delegate = &recorder;
-        window->show();
-        carousel->reloadData();
+        carousel = showCarousel(window, recorder);
         recorder.scrollingAtChange.clear();
     }
     void cleanup() { window.reset(); }

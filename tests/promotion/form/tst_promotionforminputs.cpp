@@ -44,6 +44,19 @@ private:
     PromotionFormFixture fixture;
     QList<bool> veilRequests;
 
+    // A form for our promotion whose customer fields hold "ORV-1", "Bar" and customer 9,
+    // looking up customer 77 with the back office answering `answer`.
+    PromotionViewController *lookUpOverFilledCustomer(const ScriptedAnswer &answer)
+    {
+        fixture.peer->script(F::customersPath(), answer);
+        PromotionViewController *form = fixture.open(F::promotion());
+        form->orvoTextField->setText(QStringLiteral("ORV-1"));
+        form->establishmentNameTextField->setText(QStringLiteral("Bar"));
+        form->customerId = 9;
+        form->lookUpCustomer(77);
+        return form;
+    }
+
 private slots:
     void init()
     {
@@ -79,12 +92,7 @@ private slots:
 
     void lookupFindingNobodyEmptiesTheCustomer()
     {
-        fixture.peer->script(F::customersPath(), ScriptedAnswer::json(200, "[]"));
-        PromotionViewController *form = fixture.open(F::promotion());
-        form->orvoTextField->setText(QStringLiteral("ORV-1"));
-        form->establishmentNameTextField->setText(QStringLiteral("Bar"));
-        form->customerId = 9;
-        form->lookUpCustomer(77);
+        PromotionViewController *form = lookUpOverFilledCustomer(ScriptedAnswer::json(200, "[]"));
         QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Información"));
         QCOMPARE(fixture.alerts->last().message(),
@@ -99,12 +107,8 @@ private slots:
 
     void aFailedLookupKeepsTheCode()
     {
-        fixture.peer->script(F::customersPath(), ScriptedAnswer::json(500, R"({"msg": "Error interno"})"));
-        PromotionViewController *form = fixture.open(F::promotion());
-        form->orvoTextField->setText(QStringLiteral("ORV-1"));
-        form->establishmentNameTextField->setText(QStringLiteral("Bar"));
-        form->customerId = 9;
-        form->lookUpCustomer(77);
+        PromotionViewController *form =
+            lookUpOverFilledCustomer(ScriptedAnswer::json(500, R"({"msg": "Error interno"})"));
         QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Incidencia"));
         QCOMPARE(form->orvoTextField->text(), QStringLiteral("ORV-1"));
