@@ -100,6 +100,15 @@ class TestPromotionPicker : public QObject {
         return picker;
     }
 
+    // The menu's promotion `id`, changed by the user, made from promotion `promotionId`.
+    static MenuPromotion changedPromotion(qint64 id, qint64 promotionId)
+    {
+        MenuPromotion changed;
+        changed.id = id;
+        changed.promotionId = promotionId;
+        return changed;
+    }
+
     static PromotionViewController *presentedForm(ViewController *screen)
     {
         return qobject_cast<PromotionViewController *>(screen->presentedViewController());
@@ -296,10 +305,7 @@ private slots:
     void theChangedPromotionsFormOpensByItselfOnce()
     {
         auto *picker = menuPicker({}, {1});
-        MenuPromotion changed;
-        changed.id = -2;
-        changed.promotionId = 11;
-        picker->menuPromotion = changed;
+        picker->menuPromotion = changedPromotion(-2, 11);
         show(picker);
         QTRY_VERIFY_WITH_TIMEOUT(presentedForm(picker), 2000);
         PromotionViewController *form = presentedForm(picker);
@@ -320,10 +326,7 @@ private slots:
         // The menu's brands no longer include brand 20 (or none are chosen yet): the grid
         // opens empty, the changed promotion's form all the same.
         auto *picker = menuPicker({}, {});
-        MenuPromotion changed;
-        changed.id = -4;
-        changed.promotionId = 13;
-        picker->menuPromotion = changed;
+        picker->menuPromotion = changedPromotion(-4, 13);
         show(picker);
         QTRY_VERIFY_WITH_TIMEOUT(presentedForm(picker), 2000);
         QCOMPARE(presentedForm(picker)->promotionSelected->identifier, qint64(13));
@@ -333,10 +336,7 @@ private slots:
     void aChangedPromotionThatLeftTheCatalogueOpensNothing()
     {
         auto *picker = menuPicker({}, {1});
-        MenuPromotion changed;
-        changed.id = -1;
-        changed.promotionId = 99;
-        picker->menuPromotion = changed;
+        picker->menuPromotion = changedPromotion(-1, 99);
         show(picker);
         QTest::qWait(50);
         QVERIFY(!picker->presentedViewController());
