@@ -37,7 +37,7 @@ std::unique_ptr<AppWindow> PeerSessionFixture::showInWindow(ViewController *root
     return window;
 }
 
-bool PeerSessionFixture::startPeer(std::span<const char *const> endpointKeys, bool sectionAware)
+bool PeerSessionFixture::startPeer()
 {
     QStandardPaths::setTestModeEnabled(true);
     peer = std::make_unique<BackofficePeer>();
@@ -45,6 +45,13 @@ bool PeerSessionFixture::startPeer(std::span<const char *const> endpointKeys, bo
         failure = QStringLiteral("the peer does not start");
         return false;
     }
+    return true;
+}
+
+bool PeerSessionFixture::startPeer(std::span<const char *const> endpointKeys, bool sectionAware)
+{
+    if (!startPeer())
+        return false;
     NetworkManager::Endpoints endpoints;
     endpoints.baseURL = peer->baseAddress() + QStringLiteral("/api");
     for (const char *key : endpointKeys)

@@ -47,6 +47,8 @@ protected:
     // installed with `endpointKeys`. With `sectionAware` the client also names the
     // session's section in its requests. False (with `failure`) when the peer does not start.
     bool startPeer(std::span<const char *const> endpointKeys, bool sectionAware = false);
+    // The same without a REST client, for screens that only show the peer's pictures.
+    bool startPeer();
     // The peer answers every "/images/..." path with `png` (a small PNG when empty).
     void servePictures(const QByteArray &png = {}, int delayMs = 0);
     // The shared image cache in a fresh folder of its own.

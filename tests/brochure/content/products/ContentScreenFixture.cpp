@@ -4,58 +4,26 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QStandardPaths>
 #include <QTest>
 
 bool ContentScreenFixture::setUp(BrochureType type)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    peer = std::make_unique<BackofficePeer>();
-    if (!peer->start()) {
-        failure = QStringLiteral("the peer does not start");
-        return false;
-    }
-    const QByteArray image = TestImages::png(Qt::darkCyan, 8);
-    peer->setFallback([image](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
-        if (request.path.startsWith(QLatin1String("/images/")))
-            return ScriptedAnswer{200, image, 0, "image/png"};
-        return std::nullopt;
-    });
-    imageFolder = std::make_unique<QTemporaryDir>();
-    if (!imageFolder->isValid()) {
-        failure = QStringLiteral("no folder for the image cache");
-        return false;
-    }
-    ImageCache::installShared(std::make_unique<ImageCache>(imageFolder->path()));
-
-    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = QStringLiteral("no sample catalogue");
-        return false;
-    }
-    QByteArray sample = file.readAll();
     // The pictures come from this test's peer, never from a back office on the usual port.
-    sample.replace("http://127.0.0.1:8080", peer->baseAddress().toUtf8());
-    auto decoded = decodeJSON<ApplicationInformation>(sample);
-    if (!decoded.ok()) {
-        failure = QStringLiteral("the sample catalogue does not decode: ") + decoded.error().toString();
+    if (!startPeer())
         return false;
-    }
-    AppSingleton::installShared(std::make_unique<AppSingleton>());
-    AppSingleton::shared().applicationInformation = std::move(decoded).value();
+    servePictures(TestImages::png(Qt::darkCyan, 8));
+    if (!useFreshImageCache() || !loadSampleCatalogue())
+        return false;
     openSection(type);
     BrochureIntermediateData::setSharedCatalogueSource(BrochureCatalogueSource::session());
     BrochureIntermediateData::replaceSharedWithFresh();
 
-    alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
+    recordAlerts(false);
     return true;
 }
 

@@ -7,11 +7,9 @@
 
 #include "core/ApplicationKinds.h"
 #include "model/catalogue/ApplicationInformation.h"
-#include "platform/ui/RecordingAlertPresenter.h"
-#include "support/BackofficePeer.h"
+#include "support/PeerSessionFixture.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -19,12 +17,7 @@ class AppWindow;
 class BrochureIntermediateData;
 class ViewController;
 
-struct ContentScreenFixture {
-    std::unique_ptr<BackofficePeer> peer;
-    std::shared_ptr<RecordingAlertPresenter> alerts;
-    std::unique_ptr<QTemporaryDir> imageFolder;
-    QString failure;
-
+struct ContentScreenFixture : PeerSessionFixture {
     // False (with the reason in `failure`) when the peer does not start or the sample
     // catalogue does not decode.
     bool setUp(BrochureType type = BrochureType::beer);
