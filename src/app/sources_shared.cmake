@@ -9,6 +9,7 @@ list(APPEND VELMO_APP_SOURCES
     shared/DismissSegue.cpp shared/DismissSegue.h
     shared/EditFilters.cpp shared/EditFilters.h
     shared/HexColor.cpp shared/HexColor.h
+    shared/ImagePreviewViewController.cpp shared/ImagePreviewViewController.h
     shared/IndexPath.h
     shared/PickerView.cpp shared/PickerView.h
     shared/RemoteImages.cpp shared/RemoteImages.h
