@@ -54,6 +54,21 @@ CustomerEmptyViewCell::CustomerEmptyViewCell(QWidget *parent) : TableViewCell(pa
     layout()->addWidget(messageLabel);
 }
 
+CustomerSearchViewController *CustomerSearchViewController::makeForForm(CustomerSearchViewControllerDelegate *delegate,
+                                                                       const QString &code, const QString &name)
+{
+    const QString identifier = storyboardIdentifier();
+    const QString storyboard = Storyboard::hasScene(QStringLiteral("Brochures"), identifier) ? QStringLiteral("Brochures")
+                                                                                              : QStringLiteral("Main");
+    auto *search = Storyboard(storyboard).instantiate<CustomerSearchViewController>(identifier);
+    if (!search)
+        return nullptr;
+    search->delegate = delegate;
+    search->codeCustomer = code;
+    search->nameCustomer = name;
+    return search;
+}
+
 CustomerSearchViewController::CustomerSearchViewController(QWidget *parent)
     : ViewController(parent), isConnectedToNetwork(&NetworkManager::isConnectedToNetwork)
 {

@@ -73,6 +73,17 @@ public:
     inline static const QString noMatchMessage =
         QStringLiteral("No se ha encontrado ningún cliente que coincida con los parámetros proporcioandos.");
 
+    // What a form says when the customer chosen in the search is not found any more.
+    inline static const QString customerNotFoundMessage =
+        QStringLiteral("No se ha encontrado ningún cliente.\nDeberás completar la información para este Punto de "
+                       "Venta en esta pantalla.");
+
+    // The search for a form to present, told who to answer and the texts to start with
+    // (nullptr when no scene makes it). It lives in "Brochures" where the brochure forms
+    // open it; the app registers it under "Main" too.
+    static CustomerSearchViewController *makeForForm(CustomerSearchViewControllerDelegate *delegate,
+                                                     const QString &code, const QString &name);
+
     explicit CustomerSearchViewController(QWidget *parent = nullptr);
 
     CustomerSearchViewControllerDelegate *delegate = nullptr;

@@ -18,7 +18,6 @@
 #include "model/brochure/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QCalendarWidget>
@@ -320,17 +319,10 @@ bool PromotionViewController::textFieldShouldReturn(QLineEdit *field)
 
 void PromotionViewController::searchCustomersAction()
 {
-    // The shared search lives in "Brochures" where the brochure forms open it; the app
-    // registers it under "Main" too.
-    const QString identifier = CustomerSearchViewController::storyboardIdentifier();
-    const QString storyboard = Storyboard::hasScene(QStringLiteral("Brochures"), identifier) ? QStringLiteral("Brochures")
-                                                                                              : QStringLiteral("Main");
-    auto *search = Storyboard(storyboard).instantiate<CustomerSearchViewController>(identifier);
+    auto *search = CustomerSearchViewController::makeForForm(this, orvoTextField->text(),
+                                                             establishmentNameTextField->text());
     if (!search)
         return;
-    search->delegate = this;
-    search->codeCustomer = orvoTextField->text();
-    search->nameCustomer = establishmentNameTextField->text();
     search->hideBackground = true;
     search->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     present(search);
@@ -358,8 +350,7 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
                 return;
             if (customers.isEmpty()) {
                 self->showMessage(QStringLiteral("Información"),
-                                  QStringLiteral("No se ha encontrado ningún cliente.\nDeberás completar la "
-                                                 "información para este Punto de Venta en esta pantalla."),
+                                  CustomerSearchViewController::customerNotFoundMessage,
                                   QStringLiteral("Ok"));
                 self->orvoTextField->clear();
                 self->establishmentNameTextField->clear();

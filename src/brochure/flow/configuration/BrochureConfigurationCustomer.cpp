@@ -37,8 +37,7 @@ void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
             if (customers.isEmpty()) {
                 AlertPresenter::shared().showAlert(
                     self, QStringLiteral("Información"),
-                    QStringLiteral("No se ha encontrado ningún cliente.\nDeberás completar la información para este "
-                                   "Punto de Venta en esta pantalla."),
+                    CustomerSearchViewController::customerNotFoundMessage,
                     QStringLiteral("Ok"));
                 return;
             }
