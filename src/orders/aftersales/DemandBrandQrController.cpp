@@ -125,12 +125,7 @@ void DemandBrandQrController::buildView()
         carousel->delegate = this;
         // An item is a third of the carousel wide and as high as the carousel.
         connect(carousel, &CarouselView::resized, this, [carousel] {
-            const QSize item(qMax(1, carousel->width() / 3), qMax(1, carousel->height()));
-            for (int index = 0; index < carousel->numberOfItems(); ++index) {
-                if (QWidget *view = carousel->itemViewAtIndex(index))
-                    view->resize(item);
-            }
-            carousel->layoutItems();
+            carousel->resizeItems(QSize(qMax(1, carousel->width() / 3), qMax(1, carousel->height())));
         });
         pictures->addWidget(carousel, 1);
         return carousel;

@@ -335,13 +335,7 @@ void PromotionStyleSelectorViewController::sizeCarouselItems(CarouselView *carou
 {
     if (!carousel)
         return;
-    const QSize size(qMax(1, int(carousel->width() * 0.25)), qMax(1, carousel->height()));
-    for (int index = 0; index < carousel->numberOfItems(); ++index) {
-        if (QWidget *view = carousel->itemViewAtIndex(index)) {
-            view->resize(size);
-        }
-    }
-    carousel->layoutItems();
+    carousel->resizeItems(QSize(qMax(1, int(carousel->width() * 0.25)), qMax(1, carousel->height())));
 }
 
 void PromotionStyleSelectorViewController::filterPromotions()
