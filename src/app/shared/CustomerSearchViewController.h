@@ -4,6 +4,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/TableView.h"
 
+#include "core/NetworkManager.h"
 #include "model/brochure/Customer.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/ui/ViewController.h"
@@ -83,6 +84,12 @@ public:
     // open it; the app registers it under "Main" too.
     static CustomerSearchViewController *makeForForm(CustomerSearchViewControllerDelegate *delegate,
                                                      const QString &code, const QString &name);
+    // Asks the server for the customer the search answered with, the app's veil up
+    // meanwhile. `found` gets the customer (nullopt when the server knows none), `failed`
+    // the error; neither runs once `form` is gone, though the veil comes down all the same.
+    static void lookUpChosenCustomer(QObject *form, qint64 customerId,
+                                     std::function<void(const std::optional<Customer> &)> found,
+                                     NetworkManager::Failure failed);
 
     explicit CustomerSearchViewController(QWidget *parent = nullptr);
 

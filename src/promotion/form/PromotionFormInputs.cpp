@@ -340,15 +340,11 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
         return;
     }
     setVeilShown(true);
-    AppNotification::postVisibilityVeilView(true);
     QPointer<PromotionViewController> self(this);
-    NetworkManager::shared().fetchCustomers(
-        QVariantMap{{QStringLiteral("id"), QString::number(identifier)}},
-        [self](const QList<Customer> &customers) {
-            AppNotification::postVisibilityVeilView(false);
-            if (!self)
-                return;
-            if (customers.isEmpty()) {
+    CustomerSearchViewController::lookUpChosenCustomer(
+        this, identifier,
+        [self](const std::optional<Customer> &found) {
+            if (!found) {
                 self->showMessage(QStringLiteral("Información"),
                                   CustomerSearchViewController::customerNotFoundMessage,
                                   QStringLiteral("Ok"));
@@ -356,17 +352,13 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
                 self->establishmentNameTextField->clear();
                 self->customerId = std::nullopt;
             } else {
-                const Customer &found = customers.first();
-                self->orvoTextField->setText(found.orvo.value_or(QString()));
-                self->establishmentNameTextField->setText(found.name);
-                self->customerId = found.id;
+                self->orvoTextField->setText(found->orvo.value_or(QString()));
+                self->establishmentNameTextField->setText(found->name);
+                self->customerId = found->id;
             }
             self->setVeilShown(false);
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            AppNotification::postVisibilityVeilView(false);
-            if (!self)
-                return;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           QStringLiteral("Incidencia"));
