@@ -2,12 +2,14 @@
 # small shared views, tables, collections, carousel and picker, the table kit, the
 # customer search, the manuals screen and the suggestion mailbox.
 list(APPEND VELMO_APP_SOURCES
+    shared/AspectFitImage.cpp shared/AspectFitImage.h
     shared/CarouselView.cpp shared/CarouselView.h
     shared/CollectionView.cpp shared/CollectionView.h
     shared/CustomerSearchViewController.cpp shared/CustomerSearchViewController.h
     shared/DismissSegue.cpp shared/DismissSegue.h
     shared/EditFilters.cpp shared/EditFilters.h
     shared/HexColor.cpp shared/HexColor.h
+    shared/ImagePreviewViewController.cpp shared/ImagePreviewViewController.h
     shared/IndexPath.h
     shared/PickerView.cpp shared/PickerView.h
     shared/RemoteImages.cpp shared/RemoteImages.h

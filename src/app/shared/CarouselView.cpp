@@ -198,6 +198,15 @@ QWidget *CarouselView::itemViewAtIndex(int index) const
     return index >= 0 && index < m_items.size() ? m_items.at(index).data() : nullptr;
 }
 
+void CarouselView::resizeItems(const QSize &size)
+{
+    for (const QPointer<QWidget> &view : m_items) {
+        if (view)
+            view->resize(size);
+    }
+    placeItems();
+}
+
 QList<QWidget *> CarouselView::visibleItemViews() const
 {
     QList<QWidget *> views;

@@ -68,6 +68,9 @@ public:
     QList<QWidget *> visibleItemViews() const;
     // Places the item views again (after their owner resized them).
     void layoutItems() { placeItems(); }
+    // Gives every item view `size` and places them again (the owner's answer to a new
+    // carousel size).
+    void resizeItems(const QSize &size);
 
     // Makes `index` current at once (the delegate hears of the change); with `animated`
     // the items then slide there, telling scrolled() on the way and cameToRest() at the

@@ -5,6 +5,7 @@
 #include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
 
+#include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
@@ -52,6 +53,42 @@ CustomerEmptyViewCell::CustomerEmptyViewCell(QWidget *parent) : TableViewCell(pa
     messageLabel->setWordWrap(true);
     messageLabel->setAlignment(Qt::AlignCenter);
     layout()->addWidget(messageLabel);
+}
+
+CustomerSearchViewController *CustomerSearchViewController::makeForForm(CustomerSearchViewControllerDelegate *delegate,
+                                                                       const QString &code, const QString &name)
+{
+    const QString identifier = storyboardIdentifier();
+    const QString storyboard = Storyboard::hasScene(QStringLiteral("Brochures"), identifier) ? QStringLiteral("Brochures")
+                                                                                              : QStringLiteral("Main");
+    auto *search = Storyboard(storyboard).instantiate<CustomerSearchViewController>(identifier);
+    if (!search)
+        return nullptr;
+    search->delegate = delegate;
+    search->codeCustomer = code;
+    search->nameCustomer = name;
+    return search;
+}
+
+void CustomerSearchViewController::lookUpChosenCustomer(QObject *form, qint64 customerId,
+                                                        std::function<void(const std::optional<Customer> &)> found,
+                                                        NetworkManager::Failure failed)
+{
+    AppNotification::postVisibilityVeilView(true);
+    QPointer<QObject> owner(form);
+    NetworkManager::shared().fetchCustomers(
+        QVariantMap{{QStringLiteral("id"), QString::number(customerId)}},
+        [owner, found = std::move(found)](const QList<Customer> &customers) {
+            AppNotification::postVisibilityVeilView(false);
+            if (!owner)
+                return;
+            found(customers.isEmpty() ? std::nullopt : std::optional<Customer>(customers.first()));
+        },
+        [owner, failed = std::move(failed)](const NetworkError &error, const std::optional<QStringList> &messages) {
+            AppNotification::postVisibilityVeilView(false);
+            if (owner)
+                failed(error, messages);
+        });
 }
 
 CustomerSearchViewController::CustomerSearchViewController(QWidget *parent)

@@ -4,6 +4,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/TableView.h"
 
+#include "core/NetworkManager.h"
 #include "model/brochure/Customer.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/ui/ViewController.h"
@@ -72,6 +73,23 @@ public:
         QStringLiteral("Has de introducir algún parámetro para poder realizar la búsqueda.");
     inline static const QString noMatchMessage =
         QStringLiteral("No se ha encontrado ningún cliente que coincida con los parámetros proporcioandos.");
+
+    // What a form says when the customer chosen in the search is not found any more.
+    inline static const QString customerNotFoundMessage =
+        QStringLiteral("No se ha encontrado ningún cliente.\nDeberás completar la información para este Punto de "
+                       "Venta en esta pantalla.");
+
+    // The search for a form to present, told who to answer and the texts to start with
+    // (nullptr when no scene makes it). It lives in "Brochures" where the brochure forms
+    // open it; the app registers it under "Main" too.
+    static CustomerSearchViewController *makeForForm(CustomerSearchViewControllerDelegate *delegate,
+                                                     const QString &code, const QString &name);
+    // Asks the server for the customer the search answered with, the app's veil up
+    // meanwhile. `found` gets the customer (nullopt when the server knows none), `failed`
+    // the error; neither runs once `form` is gone, though the veil comes down all the same.
+    static void lookUpChosenCustomer(QObject *form, qint64 customerId,
+                                     std::function<void(const std::optional<Customer> &)> found,
+                                     NetworkManager::Failure failed);
 
     explicit CustomerSearchViewController(QWidget *parent = nullptr);
 

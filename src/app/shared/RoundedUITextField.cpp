@@ -1,6 +1,7 @@
 #include "app/shared/RoundedUITextField.h"
 
 #include "app/shared/SharedImages.h"
+#include "platform/ui/ViewTags.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -25,6 +26,15 @@ public:
 private:
     std::function<bool(const QString &)> m_check;
 };
+}
+
+RoundedUITextField *makeFormField(QWidget *parent, const QString &name, int tag)
+{
+    auto *field = new RoundedUITextField(parent);
+    field->setObjectName(name);
+    field->setMinimumHeight(36);
+    ViewTags::setTag(field, tag);
+    return field;
 }
 
 RoundedUITextField::RoundedUITextField(QWidget *parent) : QLineEdit(parent)

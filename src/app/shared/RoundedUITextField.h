@@ -15,6 +15,12 @@
 QColor placeholderColor(const QLineEdit *field);
 void setPlaceholderColor(QLineEdit *field, const QColor &color);
 
+class RoundedUITextField;
+
+// A form's text field, named and tagged (the form tells its fields apart by the tag) and
+// at least 36 points high.
+RoundedUITextField *makeFormField(QWidget *parent, const QString &name, int tag);
+
 // The pill-shaped text field of every form: text inset from both ends, a thin border,
 // and a clear button at the right end while the field holds text. Edits can be
 // filtered with a whole-text check (see EditFilters).

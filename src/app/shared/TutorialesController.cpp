@@ -20,20 +20,13 @@
 
 #include <algorithm>
 
-ManualCellImageCarousel::ManualCellImageCarousel(QWidget *parent) : CollectionViewCell(parent)
+ManualCellImageCarousel::ManualCellImageCarousel(QWidget *parent) : CellImageCarousel(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    imageView = new QLabel(this);
-    imageView->setObjectName(QStringLiteral("imageView"));
-    imageView->setAlignment(Qt::AlignCenter);
-    imageView->setScaledContents(true);
     // A tile shows where the thumbnail goes until the image cache has set it.
     imageView->setAutoFillBackground(true);
     QPalette tile = imageView->palette();
     tile.setColor(QPalette::Window, QColor(0x33, 0x33, 0x33));
     imageView->setPalette(tile);
-    layout->addWidget(imageView);
 }
 
 std::function<void()> &TutorialesController::showMainScreen()

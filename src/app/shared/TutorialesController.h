@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shared/CarouselView.h"
+#include "app/shared/CellImageCarousel.h"
 #include "app/shared/CollectionView.h"
 
 #include "model/catalogue/ApplicationInformation.h"
@@ -18,12 +19,11 @@
 #include <QPushButton>
 
 // A thumbnail of the manuals grid.
-class ManualCellImageCarousel : public CollectionViewCell {
+class ManualCellImageCarousel : public CellImageCarousel {
     Q_OBJECT
 public:
     explicit ManualCellImageCarousel(QWidget *parent = nullptr);
     static QString reuseIdentifier() { return QStringLiteral("collectionViewCell"); }
-    QPointer<QLabel> imageView;
 };
 
 // The user manuals of the catalogue: the types in a carousel at the top, the manuals of

@@ -1,6 +1,7 @@
 #include "orders/aftersales/DemandBrandQrController.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/AspectFitImage.h"
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
@@ -14,7 +15,6 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,31 +22,6 @@
 #include <cmath>
 
 namespace {
-// The picture of one brand QR, scaled to fit its item without distortion.
-class QrPictureView : public QLabel {
-public:
-    explicit QrPictureView(QWidget *parent = nullptr) : QLabel(parent)
-    {
-        setAlignment(Qt::AlignCenter);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        const QPixmap picture = pixmap();
-        if (picture.isNull()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QRect target(QPoint(), picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio));
-        target.moveCenter(contentsRect().center());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(target, picture);
-    }
-};
-
 const std::optional<Brochures> &catalogueBrochures()
 {
     static const std::optional<Brochures> none;
@@ -150,12 +125,7 @@ void DemandBrandQrController::buildView()
         carousel->delegate = this;
         // An item is a third of the carousel wide and as high as the carousel.
         connect(carousel, &CarouselView::resized, this, [carousel] {
-            const QSize item(qMax(1, carousel->width() / 3), qMax(1, carousel->height()));
-            for (int index = 0; index < carousel->numberOfItems(); ++index) {
-                if (QWidget *view = carousel->itemViewAtIndex(index))
-                    view->resize(item);
-            }
-            carousel->layoutItems();
+            carousel->resizeItems(QSize(qMax(1, carousel->width() / 3), qMax(1, carousel->height())));
         });
         pictures->addWidget(carousel, 1);
         return carousel;
@@ -498,9 +468,9 @@ QWidget *DemandBrandQrController::viewForItemAt(CarouselView *carousel, int inde
 
 QWidget *DemandBrandQrController::carouselItemView(CarouselView *carousel, int index, QWidget *reusing)
 {
-    auto *view = dynamic_cast<QrPictureView *>(reusing);
+    auto *view = qobject_cast<AspectFitImage *>(reusing);
     if (!view) {
-        view = new QrPictureView;
+        view = new AspectFitImage;
         view->resize(qMax(1, carousel->width() / 3), qMax(1, carousel->height()));
     }
     const qint64 pictureType = carousel == brandQrCarousel ? 1 : carousel == brandQrTacoCarousel ? 2 : 3;

@@ -18,7 +18,6 @@
 #include "model/brochure/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QCalendarWidget>
@@ -320,17 +319,10 @@ bool PromotionViewController::textFieldShouldReturn(QLineEdit *field)
 
 void PromotionViewController::searchCustomersAction()
 {
-    // The shared search lives in "Brochures" where the brochure forms open it; the app
-    // registers it under "Main" too.
-    const QString identifier = CustomerSearchViewController::storyboardIdentifier();
-    const QString storyboard = Storyboard::hasScene(QStringLiteral("Brochures"), identifier) ? QStringLiteral("Brochures")
-                                                                                              : QStringLiteral("Main");
-    auto *search = Storyboard(storyboard).instantiate<CustomerSearchViewController>(identifier);
+    auto *search = CustomerSearchViewController::makeForForm(this, orvoTextField->text(),
+                                                             establishmentNameTextField->text());
     if (!search)
         return;
-    search->delegate = this;
-    search->codeCustomer = orvoTextField->text();
-    search->nameCustomer = establishmentNameTextField->text();
     search->hideBackground = true;
     search->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     present(search);
@@ -348,34 +340,25 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
         return;
     }
     setVeilShown(true);
-    AppNotification::postVisibilityVeilView(true);
     QPointer<PromotionViewController> self(this);
-    NetworkManager::shared().fetchCustomers(
-        QVariantMap{{QStringLiteral("id"), QString::number(identifier)}},
-        [self](const QList<Customer> &customers) {
-            AppNotification::postVisibilityVeilView(false);
-            if (!self)
-                return;
-            if (customers.isEmpty()) {
+    CustomerSearchViewController::lookUpChosenCustomer(
+        this, identifier,
+        [self](const std::optional<Customer> &found) {
+            if (!found) {
                 self->showMessage(QStringLiteral("Información"),
-                                  QStringLiteral("No se ha encontrado ningún cliente.\nDeberás completar la "
-                                                 "información para este Punto de Venta en esta pantalla."),
+                                  CustomerSearchViewController::customerNotFoundMessage,
                                   QStringLiteral("Ok"));
                 self->orvoTextField->clear();
                 self->establishmentNameTextField->clear();
                 self->customerId = std::nullopt;
             } else {
-                const Customer &found = customers.first();
-                self->orvoTextField->setText(found.orvo.value_or(QString()));
-                self->establishmentNameTextField->setText(found.name);
-                self->customerId = found.id;
+                self->orvoTextField->setText(found->orvo.value_or(QString()));
+                self->establishmentNameTextField->setText(found->name);
+                self->customerId = found->id;
             }
             self->setVeilShown(false);
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            AppNotification::postVisibilityVeilView(false);
-            if (!self)
-                return;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           QStringLiteral("Incidencia"));

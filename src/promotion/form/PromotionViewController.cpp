@@ -51,15 +51,6 @@ QLabel *blockTitle(const QString &text, QWidget *parent)
     return label;
 }
 
-RoundedUITextField *makeField(QWidget *parent, const QString &name, int tag)
-{
-    auto *field = new RoundedUITextField(parent);
-    field->setObjectName(name);
-    field->setMinimumHeight(36);
-    ViewTags::setTag(field, tag);
-    return field;
-}
-
 // A block the form shows or hides as a whole, with its own vertical layout.
 QWidget *makeBlock(QWidget *parent, const QString &name, QVBoxLayout **layout)
 {
@@ -166,7 +157,7 @@ void PromotionViewController::loadView()
     blockLayout->addWidget(blockTitle(QStringLiteral("Emails"), emailsStackView));
     for (int i = 0; i < 3; ++i) {
         RoundedUITextField *email =
-            makeField(emailsStackView, QStringLiteral("emailTextField%1").arg(i + 1), firstEmailTag + i);
+            makeFormField(emailsStackView, QStringLiteral("emailTextField%1").arg(i + 1), firstEmailTag + i);
         email->setPlaceholderText(QStringLiteral("correo@ejemplo.com"));
         email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
         emailTextFieldList.append(email);
@@ -231,7 +222,7 @@ void PromotionViewController::buildCustomerBlock(QWidget *page, QVBoxLayout *for
     auto *grid = new QGridLayout;
     orvoLabel = new QLabel(customerStackView);
     orvoLabel->setObjectName(QStringLiteral("orvoLabel"));
-    orvoTextField = makeField(customerStackView, QStringLiteral("orvoTextField"), orvoTag);
+    orvoTextField = makeFormField(customerStackView, QStringLiteral("orvoTextField"), orvoTag);
     searchCustomersButton = new QPushButton(QStringLiteral("Buscar cliente"), customerStackView);
     searchCustomersButton->setObjectName(QStringLiteral("searchCustomersButton"));
     grid->addWidget(orvoLabel, 0, 0);
@@ -243,7 +234,7 @@ void PromotionViewController::buildCustomerBlock(QWidget *page, QVBoxLayout *for
     grid->addWidget(orvoAviseLabel, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Nombre del establecimiento*"), customerStackView), 2, 0);
     establishmentNameTextField =
-        makeField(customerStackView, QStringLiteral("establishmentNameTextField"), establishmentNameTag);
+        makeFormField(customerStackView, QStringLiteral("establishmentNameTextField"), establishmentNameTag);
     grid->addWidget(establishmentNameTextField, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);

@@ -1,5 +1,6 @@
 #include "promotion/picker/PromotionStyleSelectorViewController.h"
 
+#include "app/shared/AspectFitImage.h"
 #include "app/shared/CellImageCarousel.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QEvent>
 #include <QSet>
@@ -46,36 +46,19 @@ QLabel *carouselLabel(QWidget *reusing, const QString &text)
 }
 
 // An image item: the picture scaled to fit, keeping its proportions.
-class FittedImage : public QLabel {
-public:
-    FittedImage()
-    {
-        setProperty("carouselImage", true);
-        setAlignment(Qt::AlignCenter);
-        setStyleSheet(QStringLiteral("background: transparent;"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        const QPixmap picture = pixmap();
-        if (picture.isNull()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QRect target(QPoint(), picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio));
-        target.moveCenter(contentsRect().center());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(target, picture);
-    }
-};
+QLabel *fittedImage()
+{
+    auto *image = new AspectFitImage;
+    image->setProperty("carouselImage", true);
+    image->setStyleSheet(QStringLiteral("background: transparent;"));
+    return image;
+}
 
 QLabel *carouselImage(QWidget *reusing)
 {
     auto *image = qobject_cast<QLabel *>(reusing);
     if (!image || !image->property("carouselImage").toBool())
-        image = new FittedImage;
+        image = fittedImage();
     image->clear();
     return image;
 }
@@ -352,13 +335,7 @@ void PromotionStyleSelectorViewController::sizeCarouselItems(CarouselView *carou
 {
     if (!carousel)
         return;
-    const QSize size(qMax(1, int(carousel->width() * 0.25)), qMax(1, carousel->height()));
-    for (int index = 0; index < carousel->numberOfItems(); ++index) {
-        if (QWidget *view = carousel->itemViewAtIndex(index)) {
-            view->resize(size);
-        }
-    }
-    carousel->layoutItems();
+    carousel->resizeItems(QSize(qMax(1, int(carousel->width() * 0.25)), qMax(1, carousel->height())));
 }
 
 void PromotionStyleSelectorViewController::filterPromotions()

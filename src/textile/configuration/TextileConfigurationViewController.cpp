@@ -10,8 +10,6 @@
 #include "textile/editing/TextileIntermediateData.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewTags.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,15 +22,6 @@
 
 namespace {
 const QString acceptTitle = QStringLiteral("Aceptar");
-
-RoundedUITextField *makeField(QWidget *parent, const QString &name, int tag)
-{
-    auto *field = new RoundedUITextField(parent);
-    field->setObjectName(name);
-    field->setMinimumHeight(36);
-    ViewTags::setTag(field, tag);
-    return field;
-}
 
 QString textOf(const std::optional<QString> &value)
 {
@@ -77,7 +66,7 @@ void TextileConfigurationViewController::loadView()
     orvoLabel = new QLabel(page);
     orvoLabel->setObjectName(QStringLiteral("orvoLabel"));
     orvoLabel->setMinimumWidth(200);
-    orvoTextField = makeField(page, QStringLiteral("orvoTextField"), tag++);
+    orvoTextField = makeFormField(page, QStringLiteral("orvoTextField"), tag++);
     searchCustomersButton = new QPushButton(QStringLiteral("Buscar cliente"), page);
     searchCustomersButton->setObjectName(QStringLiteral("searchCustomersButton"));
     orvoRow->addWidget(orvoLabel);
@@ -89,26 +78,26 @@ void TextileConfigurationViewController::loadView()
     orvoAviseLabel->setWordWrap(true);
     form->addWidget(orvoAviseLabel);
 
-    establishmentNameTextField = makeField(page, QStringLiteral("establishmentNameTextField"), tag++);
+    establishmentNameTextField = makeFormField(page, QStringLiteral("establishmentNameTextField"), tag++);
     labelled(QStringLiteral("Nombre del establecimiento"), establishmentNameTextField);
-    contactNameTextField = makeField(page, QStringLiteral("contactNameTextField"), tag++);
+    contactNameTextField = makeFormField(page, QStringLiteral("contactNameTextField"), tag++);
     labelled(QStringLiteral("Persona de contacto"), contactNameTextField);
-    contactEmailTextField = makeField(page, QStringLiteral("contactEmailTextField"), tag++);
+    contactEmailTextField = makeFormField(page, QStringLiteral("contactEmailTextField"), tag++);
     labelled(QStringLiteral("Email"), contactEmailTextField);
-    contactTelephoneTextField = makeField(page, QStringLiteral("contactTelephoneTextField"), tag++);
+    contactTelephoneTextField = makeFormField(page, QStringLiteral("contactTelephoneTextField"), tag++);
     labelled(QStringLiteral("Teléfono"), contactTelephoneTextField);
 
     locateDeviceButton = new QPushButton(QStringLiteral("Usar mi ubicación"), page);
     locateDeviceButton->setObjectName(QStringLiteral("locateDeviceButton"));
     form->addWidget(locateDeviceButton, 0, Qt::AlignLeft);
-    provinceTextField = makeField(page, QStringLiteral("provinceTextField"), tag++);
+    provinceTextField = makeFormField(page, QStringLiteral("provinceTextField"), tag++);
     labelled(QStringLiteral("Provincia"), provinceTextField);
-    municipalityTextField = makeField(page, QStringLiteral("municipalityTextField"), tag++);
+    municipalityTextField = makeFormField(page, QStringLiteral("municipalityTextField"), tag++);
     labelled(QStringLiteral("Municipio"), municipalityTextField);
-    postalCodeTextField = makeField(page, QStringLiteral("postalCodeTextField"), tag++);
+    postalCodeTextField = makeFormField(page, QStringLiteral("postalCodeTextField"), tag++);
     labelled(QStringLiteral("Código postal"), postalCodeTextField);
 
-    customTextTextField = makeField(page, QStringLiteral("customTextTextField"), tag++);
+    customTextTextField = makeFormField(page, QStringLiteral("customTextTextField"), tag++);
     labelled(QStringLiteral("Texto a imprimir"), customTextTextField);
     form->addWidget(new QLabel(QStringLiteral("Tipografía"), page));
     fontCollectionView = new CollectionView(page);
@@ -316,17 +305,10 @@ void TextileConfigurationViewController::didSelectItemAt(CollectionView *, const
 
 void TextileConfigurationViewController::presentCustomerSearch()
 {
-    // The shared search lives in "Brochures" where the brochure forms open it; the app
-    // registers it under "Main" too.
-    const QString identifier = CustomerSearchViewController::storyboardIdentifier();
-    const QString storyboard = Storyboard::hasScene(QStringLiteral("Brochures"), identifier) ? QStringLiteral("Brochures")
-                                                                                              : QStringLiteral("Main");
-    auto *search = Storyboard(storyboard).instantiate<CustomerSearchViewController>(identifier);
+    auto *search = CustomerSearchViewController::makeForForm(this, orvoTextField->text(),
+                                                             establishmentNameTextField->text());
     if (!search)
         return;
-    search->delegate = this;
-    search->codeCustomer = orvoTextField->text();
-    search->nameCustomer = establishmentNameTextField->text();
     // Full screen: this form disappears (stores itself) and fills itself again on return.
     search->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     present(search);
@@ -350,8 +332,7 @@ void TextileConfigurationViewController::didSelectCustomer(qint64 customerId)
             if (customers.isEmpty()) {
                 self->veilView->hide();
                 self->showMessage(QStringLiteral("Información"),
-                                  QStringLiteral("No se ha encontrado ningún cliente.\nDeberás completar la información "
-                                                 "para este Punto de Venta en esta pantalla."));
+                                  CustomerSearchViewController::customerNotFoundMessage);
                 return;
             }
             const Customer &found = customers.first();

@@ -162,11 +162,7 @@ void BrochureOrderPennantViewController::buildView()
     connect(detailedCarousel, &CarouselView::resized, this, [this] {
         // The menu settles the section's size after showing it: the items follow.
         initialSize = styleImageSize();
-        const QSize size = itemSize();
-        for (int index = 0; index < detailedCarousel->numberOfItems(); ++index)
-            if (QWidget *view = detailedCarousel->itemViewAtIndex(index))
-                view->resize(size);
-        detailedCarousel->layoutItems();
+        detailedCarousel->resizeItems(itemSize());
     });
 }
 

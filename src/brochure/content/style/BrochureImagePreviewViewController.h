@@ -1,31 +1,12 @@
 #pragma once
 
-#include "model/catalogue/HashedResource.h"
-#include "platform/ui/ViewController.h"
-
-#include <QPointer>
-
-#include <optional>
-
-class QPushButton;
+#include "app/shared/ImagePreviewViewController.h"
 
 // One catalogue picture on a screen of its own (a style's front or back, a brand QR
 // image, a pennant): the screen that opens it sets imageToShow first. Tapping the
 // picture or "Cerrar" closes it.
-class BrochureImagePreviewViewController : public ViewController {
+class BrochureImagePreviewViewController : public ImagePreviewViewController {
     Q_OBJECT
 public:
     explicit BrochureImagePreviewViewController(QWidget *parent = nullptr);
-
-    QPointer<QPushButton> imageButton;
-    QPointer<QPushButton> closeButton;
-    std::optional<HashedResource> imageToShow;
-
-    void dismissAction();
-    // The status bar is hidden while the preview shows (the desktop has none).
-    bool prefersStatusBarHidden() const { return true; }
-
-protected:
-    void viewWillAppear() override;
-    void resizeEvent(QResizeEvent *event) override;
 };

@@ -340,11 +340,7 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
         carousel->delegate = this;
         // A code's picture is a fifth of the carousel wide, as high as the carousel.
         connect(carousel, &CarouselView::resized, this, [carousel] {
-            const QSize item(qMax(1, carousel->width() / 5), qMax(1, carousel->height()));
-            for (int index = 0; index < carousel->numberOfItems(); ++index)
-                if (QWidget *view = carousel->itemViewAtIndex(index))
-                    view->resize(item);
-            carousel->layoutItems();
+            carousel->resizeItems(QSize(qMax(1, carousel->width() / 5), qMax(1, carousel->height())));
         });
         return carousel;
     };

@@ -5,32 +5,11 @@
 #include "platform/images/ImageDownloader.h"
 
 #include <QAbstractButton>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace ContentViews {
-
-AspectFitImage::AspectFitImage(QWidget *parent) : QLabel(parent)
-{
-    setAlignment(Qt::AlignCenter);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-}
-
-void AspectFitImage::paintEvent(QPaintEvent *event)
-{
-    const QPixmap picture = pixmap();
-    if (picture.isNull()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QRect target(QPoint(), picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio));
-    target.moveCenter(contentsRect().center());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, picture);
-}
 
 namespace {
 ImageResource cacheResource(const HashedResource &resource)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shared/AspectFitImage.h"
 #include "app/shared/CarouselView.h"
 #include "app/shared/CollectionView.h"
 #include "model/catalogue/HashedResource.h"
@@ -12,17 +13,8 @@ class QAbstractButton;
 // Small pieces the style step and the pennant screens share.
 namespace ContentViews {
 
-// A picture that keeps its proportions inside its frame (an aspect-fit image view).
-class AspectFitImage : public QLabel {
-    Q_OBJECT
-public:
-    explicit AspectFitImage(QWidget *parent = nullptr);
-    QSize sizeHint() const override { return QSize(48, 48); }
-    QSize minimumSizeHint() const override { return QSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
+// The aspect-fit picture view these screens use (the app-wide one).
+using AspectFitImage = ::AspectFitImage;
 
 // Loads a catalogue picture through the image cache (no placeholder); an empty resource
 // clears the view and drops a picture still on its way.

@@ -26,28 +26,20 @@ void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
                                            QStringLiteral("Aceptar"));
         return;
     }
-    AppNotification::postVisibilityVeilView(true);
     QPointer<BrochureConfigurationViewController> self(this);
-    NetworkManager::shared().fetchCustomers(
-        QVariantMap{{QStringLiteral("id"), QString::number(identifier)}},
-        [self](const QList<Customer> &customers) {
-            AppNotification::postVisibilityVeilView(false);
-            if (!self)
-                return;
-            if (customers.isEmpty()) {
+    CustomerSearchViewController::lookUpChosenCustomer(
+        this, identifier,
+        [self](const std::optional<Customer> &found) {
+            if (!found) {
                 AlertPresenter::shared().showAlert(
                     self, QStringLiteral("Información"),
-                    QStringLiteral("No se ha encontrado ningún cliente.\nDeberás completar la información para este "
-                                   "Punto de Venta en esta pantalla."),
+                    CustomerSearchViewController::customerNotFoundMessage,
                     QStringLiteral("Ok"));
                 return;
             }
-            self->fillFromCustomer(customers.first());
+            self->fillFromCustomer(*found);
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            AppNotification::postVisibilityVeilView(false);
-            if (!self)
-                return;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, nullptr, requestErrorInfo(error), messages,
                                           true, QStringLiteral("Incidencia"));
         });

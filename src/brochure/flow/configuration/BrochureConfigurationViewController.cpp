@@ -9,7 +9,6 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewTags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,15 +40,6 @@ QWidget *makeRow(QWidget *parent, const QString &name, bool vertical = false)
                                   : static_cast<QBoxLayout *>(new QHBoxLayout(row));
     layout->setContentsMargins(0, 0, 0, 0);
     return row;
-}
-
-RoundedUITextField *makeField(QWidget *parent, const QString &name, int tag)
-{
-    auto *field = new RoundedUITextField(parent);
-    field->setObjectName(name);
-    field->setMinimumHeight(36);
-    ViewTags::setTag(field, tag);
-    return field;
 }
 
 void setHiddenAll(const QList<QPointer<QWidget>> &views, bool hidden)
@@ -116,7 +106,7 @@ void BrochureConfigurationViewController::loadView()
     // Customer code.
     auto *orvoRow = makeRow(content, QStringLiteral("orvoRow"), true);
     orvoLabel = new QLabel(orvoRow);
-    orvoTextField = makeField(orvoRow, QStringLiteral("orvoTextField"), tag++);
+    orvoTextField = makeFormField(orvoRow, QStringLiteral("orvoTextField"), tag++);
     orvoAviseLabel = new QLabel(orvoRow);
     orvoAviseLabel->setWordWrap(true);
     customerSearchButton = new QPushButton(QStringLiteral("Buscar cliente"), orvoRow);
@@ -126,33 +116,33 @@ void BrochureConfigurationViewController::loadView()
     orvoRow->layout()->addWidget(orvoAviseLabel);
     form->addWidget(orvoRow);
 
-    establishmentNameTextField = makeField(content, QStringLiteral("establishmentNameTextField"), tag++);
+    establishmentNameTextField = makeFormField(content, QStringLiteral("establishmentNameTextField"), tag++);
     labelled(QStringLiteral("Nombre del establecimiento"), establishmentNameTextField);
-    contactNameTextField = makeField(content, QStringLiteral("contactNameTextField"), tag++);
+    contactNameTextField = makeFormField(content, QStringLiteral("contactNameTextField"), tag++);
     labelled(QStringLiteral("Persona de contacto"), contactNameTextField);
-    contactEmailTextField = makeField(content, QStringLiteral("contactEmailTextField"), tag++);
+    contactEmailTextField = makeFormField(content, QStringLiteral("contactEmailTextField"), tag++);
     labelled(QStringLiteral("Email"), contactEmailTextField);
-    contactTelephoneTextField = makeField(content, QStringLiteral("contactTelephoneTextField"), tag++);
+    contactTelephoneTextField = makeFormField(content, QStringLiteral("contactTelephoneTextField"), tag++);
     labelled(QStringLiteral("Teléfono"), contactTelephoneTextField);
 
     locationButton = new QPushButton(QStringLiteral("Usar mi ubicación"), content);
     form->addWidget(locationButton);
-    provinceTextField = makeField(content, QStringLiteral("provinceTextField"), tag++);
+    provinceTextField = makeFormField(content, QStringLiteral("provinceTextField"), tag++);
     labelled(QStringLiteral("Provincia"), provinceTextField);
-    municipalityTextField = makeField(content, QStringLiteral("municipalityTextField"), tag++);
+    municipalityTextField = makeFormField(content, QStringLiteral("municipalityTextField"), tag++);
     labelled(QStringLiteral("Municipio"), municipalityTextField);
-    postalCodeTextField = makeField(content, QStringLiteral("postalCodeTextField"), tag++);
+    postalCodeTextField = makeFormField(content, QStringLiteral("postalCodeTextField"), tag++);
     labelled(QStringLiteral("Código postal"), postalCodeTextField);
 
-    localPhoneTextField = makeField(content, QStringLiteral("localPhoneTextField"), tag++);
+    localPhoneTextField = makeFormField(content, QStringLiteral("localPhoneTextField"), tag++);
     labelled(QStringLiteral("Teléfono del local"), localPhoneTextField, &socialMediaHideableViews);
-    webSiteTextField = makeField(content, QStringLiteral("webSiteTextField"), tag++);
+    webSiteTextField = makeFormField(content, QStringLiteral("webSiteTextField"), tag++);
     labelled(QStringLiteral("Web"), webSiteTextField, &socialMediaHideableViews);
-    facebookTextField = makeField(content, QStringLiteral("facebookTextField"), tag++);
+    facebookTextField = makeFormField(content, QStringLiteral("facebookTextField"), tag++);
     labelled(QStringLiteral("Facebook"), facebookTextField, &socialMediaHideableViews);
-    twitterTextField = makeField(content, QStringLiteral("twitterTextField"), tag++);
+    twitterTextField = makeFormField(content, QStringLiteral("twitterTextField"), tag++);
     labelled(QStringLiteral("Twitter"), twitterTextField, &socialMediaHideableViews);
-    instagramTextField = makeField(content, QStringLiteral("instagramTextField"), tag++);
+    instagramTextField = makeFormField(content, QStringLiteral("instagramTextField"), tag++);
     labelled(QStringLiteral("Instagram"), instagramTextField, &socialMediaHideableViews);
 
     firstLanguagePicker = new QComboBox(content);
@@ -165,9 +155,9 @@ void BrochureConfigurationViewController::loadView()
     freeTextLabel = new QLabel(content);
     form->addWidget(freeTextLabel);
     freeTextHideableView.append(freeTextLabel);
-    firstFreeTextField = makeField(content, QStringLiteral("firstFreeTextField"), tag++);
-    secondFreeTextField = makeField(content, QStringLiteral("secondFreeTextField"), tag++);
-    thirdFreeTextField = makeField(content, QStringLiteral("thirdFreeTextField"), tag++);
+    firstFreeTextField = makeFormField(content, QStringLiteral("firstFreeTextField"), tag++);
+    secondFreeTextField = makeFormField(content, QStringLiteral("secondFreeTextField"), tag++);
+    thirdFreeTextField = makeFormField(content, QStringLiteral("thirdFreeTextField"), tag++);
     for (QLineEdit *field : {firstFreeTextField, secondFreeTextField, thirdFreeTextField}) {
         form->addWidget(field);
         freeTextHideableView.append(field);

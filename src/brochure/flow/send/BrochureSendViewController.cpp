@@ -2,6 +2,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
+#include "app/shared/AspectFitImage.h"
 #include "app/shared/EditFilters.h"
 #include "app/shared/SharedImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
@@ -21,7 +22,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
@@ -104,24 +104,15 @@ QLabel *makeLabel(QWidget *parent, const QString &name, QLayout *layout)
 
 // A picture shown whole inside its box (aspect fit), whatever size the server's picture
 // comes in, so a large one never stretches the summary.
-class AspectFitImageView : public QLabel {
+// It takes its room from the layout like any label, from a larger hint.
+class AspectFitImageView : public AspectFitImage {
 public:
-    explicit AspectFitImageView(QWidget *parent) : QLabel(parent) {}
+    explicit AspectFitImageView(QWidget *parent) : AspectFitImage(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
     QSize sizeHint() const override { return QSize(160, 160); }
     QSize minimumSizeHint() const override { return QSize(48, 48); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QPixmap picture = pixmap();
-        if (picture.isNull())
-            return;
-        QRect target(QPoint(), picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio));
-        target.moveCenter(contentsRect().center());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(target, picture);
-    }
 };
 
 QLabel *makeImageView(QWidget *parent, const QString &name, QLayout *layout)

@@ -272,12 +272,8 @@ void BrochurePriceSetterViewController::buildHighlightSection(QWidget *parent, Q
     carouselRow->layout()->addWidget(secondArrowView);
     carouselRow->layout()->addWidget(secondLineView);
     connect(productsHighlightableCarousel, &CarouselView::resized, this, [this] {
-        const QSize item(productsHighlightableCarousel->width() / 6, productsHighlightableCarousel->height());
-        for (int index = 0; index < productsHighlightableCarousel->numberOfItems(); ++index) {
-            if (QWidget *view = productsHighlightableCarousel->itemViewAtIndex(index))
-                view->resize(item);
-        }
-        productsHighlightableCarousel->layoutItems();
+        productsHighlightableCarousel->resizeItems(
+            QSize(productsHighlightableCarousel->width() / 6, productsHighlightableCarousel->height()));
     });
 
     brandAndProductHighlightedLabel = makeLabel(section, QStringLiteral("brandAndProductHighlightedLabel"));

@@ -1,0 +1,23 @@
+#include "app/shared/AspectFitImage.h"
+
+#include <QPainter>
+
+AspectFitImage::AspectFitImage(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
+void AspectFitImage::paintEvent(QPaintEvent *event)
+{
+    const QPixmap picture = pixmap();
+    if (picture.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QRect target(QPoint(), picture.size().scaled(contentsRect().size(), Qt::KeepAspectRatio));
+    target.moveCenter(contentsRect().center());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(target, picture);
+}
