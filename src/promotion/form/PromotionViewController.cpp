@@ -4,8 +4,8 @@
 #include "promotion/form/PromotionFormCells.h"
 
 #include "app/home/HomeShell.h"
-#include "promotion/picker/PromotionImagePreviewViewController.h"
 #include "app/preview/WebPreviewViewController.h"
+#include "app/shared/AspectFitImage.h"
 #include "app/shared/RemoteImages.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
+#include "promotion/picker/PromotionImagePreviewViewController.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -105,8 +106,10 @@ void PromotionViewController::loadView()
 
     // The promotion's picture beside its language and formats.
     auto *top = new QHBoxLayout;
-    promotionImageView = new QLabel(page);
+    // The catalogue's picture is larger than its place here: shown whole, not cropped.
+    promotionImageView = new AspectFitImage(page);
     promotionImageView->setObjectName(QStringLiteral("promotionImageView"));
+    promotionImageView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     promotionImageView->setFixedSize(220, 300);
     promotionImageView->setAlignment(Qt::AlignCenter);
     promotionImageView->setScaledContents(false);
