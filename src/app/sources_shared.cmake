@@ -2,7 +2,7 @@
 # small shared views, tables, collections, carousel and picker, the table kit, the
 # customer search, the manuals screen and the suggestion mailbox.
 list(APPEND VELMO_APP_SOURCES
-    shared/AspectFitImage.cpp shared/AspectFitImage.h
+    shared/FittedPictureLabel.cpp shared/FittedPictureLabel.h
     shared/CarouselView.cpp shared/CarouselView.h
     shared/CollectionView.cpp shared/CollectionView.h
     shared/CustomerSearchViewController.cpp shared/CustomerSearchViewController.h

@@ -1,7 +1,7 @@
 #include "orders/aftersales/DemandBrandQrController.h"
 
 #include "app/home/HomeShell.h"
-#include "app/shared/AspectFitImage.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
@@ -468,9 +468,9 @@ QWidget *DemandBrandQrController::viewForItemAt(CarouselView *carousel, int inde
 
 QWidget *DemandBrandQrController::carouselItemView(CarouselView *carousel, int index, QWidget *reusing)
 {
-    auto *view = qobject_cast<AspectFitImage *>(reusing);
+    auto *view = qobject_cast<FittedPictureLabel *>(reusing);
     if (!view) {
-        view = new AspectFitImage;
+        view = new FittedPictureLabel;
         view->resize(qMax(1, carousel->width() / 3), qMax(1, carousel->height()));
     }
     const qint64 pictureType = carousel == brandQrCarousel ? 1 : carousel == brandQrTacoCarousel ? 2 : 3;

@@ -5,7 +5,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
-#include "app/shared/AspectFitImage.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/RemoteImages.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
@@ -107,7 +107,7 @@ void PromotionViewController::loadView()
     // The promotion's picture beside its language and formats.
     auto *top = new QHBoxLayout;
     // The catalogue's picture is larger than its place here: shown whole, not cropped.
-    promotionImageView = new AspectFitImage(page);
+    promotionImageView = new FittedPictureLabel(page);
     promotionImageView->setObjectName(QStringLiteral("promotionImageView"));
     promotionImageView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     promotionImageView->setFixedSize(220, 300);

@@ -1,6 +1,6 @@
 #include "promotion/picker/PromotionStyleSelectorViewController.h"
 
-#include "app/shared/AspectFitImage.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/CellImageCarousel.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
@@ -48,7 +48,7 @@ QLabel *carouselLabel(QWidget *reusing, const QString &text)
 // An image item: the picture scaled to fit, keeping its proportions.
 QLabel *fittedImage()
 {
-    auto *image = new AspectFitImage;
+    auto *image = new FittedPictureLabel;
     image->setProperty("carouselImage", true);
     image->setStyleSheet(QStringLiteral("background: transparent;"));
     return image;

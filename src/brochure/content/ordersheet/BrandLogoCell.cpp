@@ -3,28 +3,6 @@
 #include "platform/images/ImageDownloader.h"
 
 #include <QGridLayout>
-#include <QPainter>
-
-AspectFitImageView::AspectFitImageView(QWidget *parent) : QLabel(parent)
-{
-    setAlignment(Qt::AlignCenter);
-    setMinimumSize(1, 1);
-}
-
-void AspectFitImageView::paintEvent(QPaintEvent *event)
-{
-    const QPixmap picture = pixmap();
-    if (picture.isNull()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect area = contentsRect();
-    QRect target(QPoint(), picture.size().scaled(area.size(), Qt::KeepAspectRatio));
-    target.moveCenter(area.center());
-    painter.drawPixmap(target, picture);
-}
 
 BrandLogoCell::BrandLogoCell(QWidget *parent) : CollectionViewCell(parent)
 {

@@ -1,20 +1,24 @@
 #pragma once
 
 #include "app/shared/CollectionView.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/SharedViews.h"
 #include "model/catalogue/HashedResource.h"
 
 #include <QLabel>
 #include <QPointer>
 
-// A picture drawn whole inside the label, centred, keeping its proportions.
-class AspectFitImageView : public QLabel {
-    Q_OBJECT
+// A picture drawn whole inside the label, centred, keeping its proportions; unlike the
+// shared fitted picture it asks its layout for the room of a plain label.
+class AspectFitImageView : public FittedPictureLabel {
 public:
-    explicit AspectFitImageView(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    explicit AspectFitImageView(QWidget *parent = nullptr) : FittedPictureLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setMinimumSize(1, 1);
+    }
+    QSize sizeHint() const override { return QLabel::sizeHint(); }
+    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint(); }
 };
 
 // One brand logo of the order sheet's grid, in a rounded frame whose colour tells whether

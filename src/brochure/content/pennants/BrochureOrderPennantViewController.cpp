@@ -390,7 +390,7 @@ QWidget *BrochureOrderPennantViewController::viewForRow(PickerView *picker, int 
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
     layout->setAlignment(Qt::AlignCenter);
-    auto *image = new ContentViews::AspectFitImage(stack);
+    auto *image = new FittedPictureLabel(stack);
     image->setObjectName(QStringLiteral("productImage"));
     image->setMinimumHeight(36);
     if (entry.productImage)
@@ -519,13 +519,13 @@ QWidget *BrochureOrderPennantViewController::makeCarouselItemView(CarouselView *
         item->resize(itemSize());
         auto *layout = new QVBoxLayout(item);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new ContentViews::AspectFitImage(item));
+        layout->addWidget(new FittedPictureLabel(item));
     }
     if (carousel != detailedCarousel || !brochureStyles || index < 0 || index >= brochureStyles->size())
         return item;
     const Brochures::Style &style = brochureStyles->at(index);
     const bool cover = isCoverStileList && index < isCoverStileList->size() ? isCoverStileList->at(index).isCover : true;
-    if (auto *image = item->findChild<ContentViews::AspectFitImage *>())
+    if (auto *image = item->findChild<FittedPictureLabel *>())
         ContentViews::loadImage(image, cover ? style.firstImage : style.secondImage);
     return item;
 }

@@ -31,7 +31,7 @@ PennantLogoCell::PennantLogoCell(QWidget *parent) : CollectionViewCell(parent)
     borderView->setAttribute(Qt::WA_StyledBackground);
     auto *inner = new QVBoxLayout(borderView);
     inner->setContentsMargins(3, 3, 3, 3);
-    logoImage = new ContentViews::AspectFitImage(borderView);
+    logoImage = new FittedPictureLabel(borderView);
     logoImage->setObjectName(QStringLiteral("logoImage"));
     inner->addWidget(logoImage);
     layout->addWidget(borderView);
@@ -241,9 +241,9 @@ int PennantBrandViewController::numberOfCarouselItems(CarouselView *carousel)
 
 QWidget *PennantBrandViewController::makeCarouselItemView(CarouselView *carousel, int index, QWidget *reusing)
 {
-    auto *view = qobject_cast<ContentViews::AspectFitImage *>(reusing);
+    auto *view = qobject_cast<FittedPictureLabel *>(reusing);
     if (!view) {
-        view = new ContentViews::AspectFitImage;
+        view = new FittedPictureLabel;
         view->resize(260, 260);
     }
     if (carousel != detailedCarousel)

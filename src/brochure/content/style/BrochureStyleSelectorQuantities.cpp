@@ -234,9 +234,9 @@ QWidget *BrochureStyleSelectorViewController::viewForRow(PickerView *picker, int
         }
         return ContentViews::pickerRowLabel(titleForRow(picker, row, component));
     }
-    auto *view = qobject_cast<ContentViews::AspectFitImage *>(reusing);
+    auto *view = qobject_cast<FittedPictureLabel *>(reusing);
     if (!view)
-        view = new ContentViews::AspectFitImage;
+        view = new FittedPictureLabel;
     view->setMinimumHeight(40);
     if (row == 0) {
         view->setPixmap(SharedImages::named(QStringLiteral("without_logo")));

@@ -354,9 +354,9 @@ QWidget *BrochureStyleSelectorViewController::makeCarouselItemView(CarouselView 
 {
     if (carousel != detailedCarousel) {
         // A brand QR image of the carousel's own QR type.
-        auto *view = qobject_cast<ContentViews::AspectFitImage *>(reusing);
+        auto *view = qobject_cast<FittedPictureLabel *>(reusing);
         if (!view) {
-            view = new ContentViews::AspectFitImage;
+            view = new FittedPictureLabel;
             view->resize(qMax(1, carousel->width() / 5), qMax(1, carousel->height()));
         }
         const qint64 typeId = carousel == brandQrCarousel ? 1 : carousel == brandQrTacoCarousel ? 2 : 3;
@@ -378,7 +378,7 @@ QWidget *BrochureStyleSelectorViewController::makeCarouselItemView(CarouselView 
         const QSize size = styleItemSize();
         item = new QWidget;
         item->resize(size);
-        auto *picture = new ContentViews::AspectFitImage(item);
+        auto *picture = new FittedPictureLabel(item);
         picture->setObjectName(QStringLiteral("styleImage"));
         auto *layout = new QVBoxLayout(item);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -395,7 +395,7 @@ QWidget *BrochureStyleSelectorViewController::makeCarouselItemView(CarouselView 
         return item;
     const Brochures::Style &style = brochureStyles->at(index);
     const bool cover = isCoverStileList && index < isCoverStileList->size() ? isCoverStileList->at(index).isCover : true;
-    if (auto *picture = item->findChild<ContentViews::AspectFitImage *>(QStringLiteral("styleImage")))
+    if (auto *picture = item->findChild<FittedPictureLabel *>(QStringLiteral("styleImage")))
         ContentViews::loadImage(picture, cover ? style.firstImage : style.secondImage);
     if (auto *mark = item->findChild<QLabel *>(QStringLiteral("preferredMark"))) {
         mark->move(item->width() - int(0.08 * item->width()) - mark->width(), 0);

@@ -92,9 +92,9 @@ QWidget *makeGroup(QWidget *parent)
 
 ImageStyleCell::ImageStyleCell(QWidget *parent) : CollectionViewCell(parent)
 {
-    styleImageCellButton = new ContentViews::AspectFitImage(this);
+    styleImageCellButton = new FittedPictureLabel(this);
     styleImageCellButton->setObjectName(QStringLiteral("styleImageCellButton"));
-    capImageView = new ContentViews::AspectFitImage(this);
+    capImageView = new FittedPictureLabel(this);
     capImageView->setObjectName(QStringLiteral("capImageView"));
     capImageView->hide();
 }

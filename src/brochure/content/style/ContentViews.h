@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/AspectFitImage.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/CarouselView.h"
 #include "app/shared/CollectionView.h"
 #include "model/catalogue/HashedResource.h"
@@ -12,9 +12,6 @@ class QAbstractButton;
 
 // Small pieces the style step and the pennant screens share.
 namespace ContentViews {
-
-// The aspect-fit picture view these screens use (the app-wide one).
-using AspectFitImage = ::AspectFitImage;
 
 // Loads a catalogue picture through the image cache (no placeholder); an empty resource
 // clears the view and drops a picture still on its way.

@@ -2,7 +2,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
-#include "app/shared/AspectFitImage.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/EditFilters.h"
 #include "app/shared/SharedImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
@@ -102,12 +102,12 @@ QLabel *makeLabel(QWidget *parent, const QString &name, QLayout *layout)
     return label;
 }
 
-// A picture shown whole inside its box (aspect fit), whatever size the server's picture
+// A picture shown whole inside its box, whatever size the server's picture
 // comes in, so a large one never stretches the summary.
 // It takes its room from the layout like any label, from a larger hint.
-class AspectFitImageView : public AspectFitImage {
+class SummaryPicture : public FittedPictureLabel {
 public:
-    explicit AspectFitImageView(QWidget *parent) : AspectFitImage(parent)
+    explicit SummaryPicture(QWidget *parent) : FittedPictureLabel(parent)
     {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
@@ -117,7 +117,7 @@ public:
 
 QLabel *makeImageView(QWidget *parent, const QString &name, QLayout *layout)
 {
-    auto *view = new AspectFitImageView(parent);
+    auto *view = new SummaryPicture(parent);
     view->setObjectName(name);
     layout->addWidget(view);
     return view;

@@ -205,7 +205,7 @@ private slots:
 
         // Turned over and zoomed: the back; back again on the item the front.
         auto *item = screen->detailedCarousel->itemViewAtIndex(1);
-        auto *image = item->findChild<ContentViews::AspectFitImage *>();
+        auto *image = item->findChild<FittedPictureLabel *>();
         QTest::mouseClick(screen->flipStyleButton.data(), Qt::LeftButton);
         QCOMPARE(ContentViews::requestedImageKey(image), QStringLiteral("h-estilo_5_f2"));
         QTest::mouseClick(screen->zoomStyleButton.data(), Qt::LeftButton);

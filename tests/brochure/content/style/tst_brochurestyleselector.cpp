@@ -254,7 +254,7 @@ private slots:
         const QString back = style(1).secondImage.cacheKey;
         auto shownKey = [screen](int index) {
             QWidget *item = screen->detailedCarousel->itemViewAtIndex(index);
-            return ContentViews::requestedImageKey(item->findChild<ContentViews::AspectFitImage *>(QStringLiteral("styleImage")));
+            return ContentViews::requestedImageKey(item->findChild<FittedPictureLabel *>(QStringLiteral("styleImage")));
         };
         QCOMPARE(shownKey(0), front);
         QTest::mouseClick(screen->flipStyleButton.data(), Qt::LeftButton);

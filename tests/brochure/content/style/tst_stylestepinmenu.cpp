@@ -72,7 +72,7 @@ private slots:
         QTRY_VERIFY(style->detailedCarousel->itemViewAtIndex(0)->width() > 50);
         QVERIFY(style->miniatureCollection->collectionViewLayout()->itemSize.height() > 20);
         QTRY_VERIFY(!style->detailedCarousel->itemViewAtIndex(0)
-                         ->findChild<ContentViews::AspectFitImage *>(QStringLiteral("styleImage"))
+                         ->findChild<FittedPictureLabel *>(QStringLiteral("styleImage"))
                          ->pixmap()
                          .isNull());
         style->grab().save(QStringLiteral("/tmp/content2-style-step.png"));

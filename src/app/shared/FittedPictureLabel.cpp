@@ -1,14 +1,14 @@
-#include "app/shared/AspectFitImage.h"
+#include "app/shared/FittedPictureLabel.h"
 
 #include <QPainter>
 
-AspectFitImage::AspectFitImage(QWidget *parent) : QLabel(parent)
+FittedPictureLabel::FittedPictureLabel(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
-void AspectFitImage::paintEvent(QPaintEvent *event)
+void FittedPictureLabel::paintEvent(QPaintEvent *event)
 {
     const QPixmap picture = pixmap();
     if (picture.isNull()) {
