@@ -4,9 +4,75 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVariantAnimation>
 
 #include <cmath>
+
+namespace {
+// How an item view is drawn: faded (the opacity the base effect keeps, which is what a
+// screen reading the item's opacity finds) and scaled about its centre for its depth.
+class ItemLook : public QGraphicsOpacityEffect {
+public:
+    using QGraphicsOpacityEffect::QGraphicsOpacityEffect;
+
+    qreal scale() const { return m_scale; }
+    void setScale(qreal scale)
+    {
+        if (qFuzzyCompare(m_scale, scale))
+            return;
+        m_scale = scale;
+        update();
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        if (qFuzzyCompare(m_scale, 1.0)) {
+            QGraphicsOpacityEffect::draw(painter);
+            return;
+        }
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pixmap.isNull())
+            return;
+        const QPointF centre = painter->worldTransform().map(sourceBoundingRect(Qt::LogicalCoordinates).center());
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setOpacity(painter->opacity() * opacity());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(centre);
+        painter->scale(m_scale, m_scale);
+        painter->translate(-centre);
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    qreal m_scale = 1;
+};
+
+ItemLook *lookOf(const QWidget *view)
+{
+    return view ? dynamic_cast<ItemLook *>(view->graphicsEffect()) : nullptr;
+}
+
+// Gives `view` its scale and opacity; a view drawn as it is gets no effect at all, so the
+// flat, unfaded carousels paint their items directly.
+void applyLook(QWidget *view, qreal scale, qreal alpha)
+{
+    ItemLook *look = lookOf(view);
+    const bool plain = qFuzzyCompare(scale, 1.0) && qFuzzyCompare(alpha, 1.0);
+    if (!look) {
+        if (plain && !view->graphicsEffect())
+            return;
+        look = new ItemLook(view);
+        view->setGraphicsEffect(look);
+    }
+    look->setScale(scale);
+    look->setOpacity(alpha);
+}
+}
 
 CarouselView::CarouselView(QWidget *parent) : QWidget(parent)
 {
@@ -218,6 +284,72 @@ QList<QWidget *> CarouselView::visibleItemViews() const
     return views;
 }
 
+qreal CarouselView::ringPlaces(qreal itemWidth, qreal spacing) const
+{
+    // Enough places round the ring for the carousel's width, never fewer than twelve, so
+    // that a long list stays close together at the front; a short list shares the arc.
+    const qreal span = qMax(1.0, itemWidth * spacing);
+    const qreal places = qMax(12.0, std::ceil(width() / span) * M_PI);
+    return qMax(1.0, qMin(places, qreal(numberOfItems())));
+}
+
+CarouselView::ItemPlacement CarouselView::placementForItemOffset(qreal offset)
+{
+    const int visible = qMax(1, int(option(CarouselOption::visibleItems, 3)));
+    const qreal spacing = option(CarouselOption::spacing, 1.0);
+    QWidget *first = m_items.isEmpty() ? nullptr : m_items.first().data();
+    const qreal itemWidth = first ? first->width() : width() / qreal(visible);
+    ItemPlacement at;
+    const qreal arc = option(CarouselOption::arc, 2 * M_PI);
+    if (type == Type::linear || arc <= 0) {
+        at.x = offset * itemWidth * spacing;
+        return at;
+    }
+    // Neighbours on the ring are one spaced item width apart along it, or further when
+    // the arc leaves them room.
+    const qreal places = ringPlaces(itemWidth, spacing);
+    const qreal halfSpan = itemWidth * spacing / 2.0;
+    const qreal radius = qMax(halfSpan, halfSpan / std::tan(arc / 2.0 / places));
+    const qreal angle = offset / places * arc;
+    const qreal x = radius * std::sin(angle);
+    at.depth = radius * std::cos(angle) - radius;
+    // The viewer looks at the front of the ring: further back is smaller and nearer the
+    // middle. A positive perspective would grow the far side; it is read as its size.
+    const qreal w = qMax(0.05, 1.0 + at.depth * -std::abs(perspective));
+    at.x = x / w;
+    at.scale = 1.0 / w;
+    return at;
+}
+
+qreal CarouselView::drawnScaleOfItemView(const QWidget *view) const
+{
+    const ItemLook *look = lookOf(view);
+    return look ? look->scale() : 1.0;
+}
+
+QRectF CarouselView::drawnRect(const QWidget *view) const
+{
+    const QRectF natural(view->geometry());
+    const qreal scale = drawnScaleOfItemView(view);
+    QRectF drawn(0, 0, natural.width() * scale, natural.height() * scale);
+    drawn.moveCenter(natural.center());
+    return drawn;
+}
+
+QWidget *CarouselView::itemViewAtPosition(const QPoint &position) const
+{
+    // The last child is drawn on top.
+    const QObjectList &stack = children();
+    for (qsizetype at = stack.size() - 1; at >= 0; --at) {
+        auto *view = qobject_cast<QWidget *>(stack.at(at));
+        if (!view || !view->isVisibleTo(this) || !m_items.contains(view))
+            continue;
+        if (drawnRect(view).contains(position))
+            return view;
+    }
+    return nullptr;
+}
+
 void CarouselView::placeItems()
 {
     const int count = numberOfItems();
@@ -229,10 +361,13 @@ void CarouselView::placeItems()
         return;
     const bool wrap = option(CarouselOption::wrap, 0) != 0;
     const int visible = qMax(1, int(option(CarouselOption::visibleItems, 3)));
-    const qreal spacing = option(CarouselOption::spacing, 1.0);
-    QWidget *first = m_items.first();
-    const qreal itemWidth = first ? first->width() : width() / qreal(visible);
     const int side = visible / 2;
+    struct Placed {
+        QWidget *view;
+        qreal depth;
+        qreal distance;
+    };
+    QList<Placed> placed;
     // While sliding, the items that come into view on the way are drawn too.
     const int low = -side + int(std::floor(-m_offset));
     const int high = side + int(std::ceil(-m_offset));
@@ -252,18 +387,22 @@ void CarouselView::placeItems()
         QWidget *view = m_items.at(index);
         if (!view || view->isVisibleTo(this))
             continue;
-        const qreal centreX = width() / 2.0 + (position + m_offset) * itemWidth * spacing;
+        const qreal distance = position + m_offset;
+        const ItemPlacement at = placementForItemOffset(distance);
+        const qreal centreX = width() / 2.0 + at.x;
         view->move(qRound(centreX - view->width() / 2.0), (height() - view->height()) / 2);
-        if (fadesItems) {
-            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
-            if (!effect) {
-                effect = new QGraphicsOpacityEffect(view);
-                view->setGraphicsEffect(effect);
-            }
-            effect->setOpacity(alphaForItemOffset(position + m_offset));
-        }
+        applyLook(view, at.scale, fadesItems ? alphaForItemOffset(distance) : 1.0);
         view->show();
+        placed.append({view, at.depth, std::abs(distance)});
     }
+    // The items further back go under the nearer ones; the one in the middle on top.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        if (!qFuzzyCompare(1.0 + a.depth, 1.0 + b.depth))
+            return a.depth < b.depth;
+        return a.distance > b.distance;
+    });
+    for (const Placed &item : std::as_const(placed))
+        item.view->raise();
 }
 
 void CarouselView::resizeEvent(QResizeEvent *event)
@@ -289,8 +428,19 @@ void CarouselView::keyPressEvent(QKeyEvent *event)
 bool CarouselView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        for (int index = 0; index < m_items.size(); ++index) {
-            if (m_items.at(index) == watched) {
+        auto *tapped = qobject_cast<QWidget *>(watched);
+        if (tapped && m_items.contains(tapped)) {
+            // A view drawn smaller than its box answers only where it is drawn; the box's
+            // empty margin may lie over another item.
+            const QPoint at = tapped->mapToParent(static_cast<QMouseEvent *>(event)->position().toPoint());
+            QWidget *drawn = itemViewAtPosition(at);
+            if (drawn && drawn != tapped)
+                tapped = drawn;
+            else if (!drawn)
+                return true;
+        }
+        for (int index = 0; tapped && index < m_items.size(); ++index) {
+            if (m_items.at(index) == tapped) {
                 if (m_scrollEnabled && delegate)
                     delegate->carouselDidSelectItemAtIndex(this, index);
                 // The slide to a tapped item is the carousel's answer to the tap, not a

@@ -8,8 +8,8 @@ class CarouselView;
 class QVariantAnimation;
 
 // The options a carousel asks its delegate about, with the carousel's own default. The
-// arc and the fades belong to the rotary look; the flat row asks for them but draws
-// without them.
+// arc is the part of the ring the items of the rotary look are spread over; the flat
+// row has no use for it.
 enum class CarouselOption { wrap, visibleItems, spacing, arc, fadeMin, fadeMax, fadeMinAlpha };
 
 class CarouselDataSource {
@@ -34,15 +34,18 @@ public:
     virtual void carouselDidEndScrollingAnimation(CarouselView *) {}
 };
 
-// A row of item views with the current one in the middle (the linear carousel): the
-// neighbours sit one item width times the spacing option apart, as many as the visible
-// items option allows, wrapping round when the wrap option is on. Tapping an item or
-// the arrow keys make another one current, sliding there; tapping the current item
-// counts as coming to rest on it. The data source and delegate are not owned.
+// Item views with the current one in the middle and in front, as many of its neighbours
+// as the visible items option allows, wrapping round when the wrap option is on.
+// Linear: a flat row, the neighbours one item width times the spacing option apart.
+// Rotary: the items stand on a ring facing the viewer, spread over the arc option; the
+// ones further round are further back, drawn smaller (the perspective) and behind the
+// nearer ones. Tapping an item or the arrow keys make another one current, sliding
+// there; tapping the current item counts as coming to rest on it. The item views keep
+// the size their owner gives them: the carousel only moves them and draws them scaled.
+// The data source and delegate are not owned.
 class CarouselView : public QWidget {
     Q_OBJECT
 public:
-    // The rotary arrangement is drawn as the flat row.
     enum class Type { linear, rotary };
 
     explicit CarouselView(QWidget *parent = nullptr);
@@ -50,12 +53,28 @@ public:
     CarouselDataSource *dataSource = nullptr;
     CarouselDelegate *delegate = nullptr;
     Type type = Type::linear;
-    // Depth of the rotary look; kept for the screens that set it, not drawn.
-    qreal perspective = 0;
-    // With it on, the items fade with their distance from the current one as the fade
-    // options say (outside fadeMin…fadeMax, down to fadeMinAlpha one item away). Off by
-    // default: the screens that answer the fade options without it draw every item opaque.
-    bool fadesItems = false;
+    // How strongly depth shrinks the items of the rotary look: an item `z` points behind
+    // the front is drawn at 1 / (1 + z × |perspective|) of its size. Negative, as the
+    // screens give it; 0 draws the ring without depth.
+    qreal perspective = -1.0 / 500.0;
+    // The items fade with their distance from the current one as the fade options say
+    // (outside fadeMin…fadeMax, down to fadeMinAlpha one item away); the defaults fade
+    // nothing. Off, every item is drawn opaque whatever the options say.
+    bool fadesItems = true;
+
+    // Where the item `offset` items away from the current one is drawn: its centre's
+    // distance from the carousel's middle, the factor it is drawn at and its depth
+    // (0 in front, negative behind).
+    struct ItemPlacement {
+        qreal x = 0;
+        qreal scale = 1;
+        qreal depth = 0;
+    };
+    ItemPlacement placementForItemOffset(qreal offset);
+    // The factor the item view is drawn at now (1 for a view that is not an item).
+    qreal drawnScaleOfItemView(const QWidget *view) const;
+    // The item view drawn in front at `position` (carousel coordinates), or null.
+    QWidget *itemViewAtPosition(const QPoint &position) const;
 
     void reloadData();
     int numberOfItems() const { return int(m_items.size()); }
@@ -113,6 +132,11 @@ private:
     void startScroll(int index, bool animated, bool byCode);
     void stopAnimation();
     void comeToRest();
+
+    // The part of the carousel an item view covers as drawn.
+    QRectF drawnRect(const QWidget *view) const;
+    // How many places the ring has: the rotary look spreads them over the arc.
+    qreal ringPlaces(qreal itemWidth, qreal spacing) const;
 
     QList<QPointer<QWidget>> m_items;
     int m_current = -1;

@@ -20,12 +20,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
 constexpr int leftCarouselTag = 1;
 constexpr int rightCarouselTag = 2;
-constexpr qreal fadedAlpha = 0.6;
 constexpr qreal disabledAlpha = 0.6;
 
 void setAlpha(QWidget *view, qreal alpha)
@@ -125,6 +125,9 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
         view->setObjectName(QLatin1String(name));
         ViewTags::setTag(view, tag);
         view->setMinimumHeight(180);
+        // The bottles stand on a ring, the chosen one in front.
+        view->type = CarouselView::Type::rotary;
+        view->perspective = -0.01;
         view->dataSource = this;
         view->delegate = this;
         return view;
@@ -209,6 +212,14 @@ qreal ModifySingleModuleViewController::valueForOption(CarouselView *, CarouselO
     switch (option) {
     case CarouselOption::visibleItems:
         return 3;
+    case CarouselOption::arc:
+        return M_PI;
+    // The current bottle stands out; its neighbours are shown faded.
+    case CarouselOption::fadeMin:
+    case CarouselOption::fadeMax:
+        return 0;
+    case CarouselOption::fadeMinAlpha:
+        return 0.6;
     case CarouselOption::wrap:
     case CarouselOption::spacing:
         break;
@@ -216,16 +227,8 @@ qreal ModifySingleModuleViewController::valueForOption(CarouselView *, CarouselO
     return defaultValue;
 }
 
-void ModifySingleModuleViewController::fadeNeighbours(CarouselView *carousel)
-{
-    // The current item stands out; its neighbours are shown faded.
-    for (int index = 0; index < carousel->numberOfItems(); ++index)
-        setAlpha(carousel->itemViewAtIndex(index), index == carousel->currentItemIndex() ? 1.0 : fadedAlpha);
-}
-
 void ModifySingleModuleViewController::carouselCurrentItemIndexDidChange(CarouselView *carousel)
 {
-    fadeNeighbours(carousel);
     const int tag = ViewTags::tag(carousel);
     if (tag == leftCarouselTag)
         updateCarouselLabels(carousel, leftBottleBrandLabel, leftBottleFormatLabel);
@@ -292,8 +295,6 @@ void ModifySingleModuleViewController::showModule()
             updateSecondaryBottleState();
         }
     }
-    fadeNeighbours(leftBottleCarousel);
-    fadeNeighbours(rightBottleCarousel);
     updateCarouselLabels(leftBottleCarousel, leftBottleBrandLabel, leftBottleFormatLabel);
     updateCarouselLabels(rightBottleCarousel, rightBottleBrandLabel, rightBottleFormatLabel);
     updatePricePerBottle();

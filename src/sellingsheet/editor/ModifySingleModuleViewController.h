@@ -82,6 +82,5 @@ protected:
 private:
     const Product::ProductFormat *currentFormat(const CarouselView *carousel) const;
     void updateCarouselLabels(CarouselView *carousel, QLabel *brandLabel, QLabel *formatLabel);
-    void fadeNeighbours(CarouselView *carousel);
     void scrollToFormat(CarouselView *carousel, qint64 formatId);
 };

@@ -126,7 +126,8 @@ void TextileProductsViewController::buildView()
     brandsCarousel = new CarouselView(content);
     brandsCarousel->setObjectName(QStringLiteral("brandsCarousel"));
     brandsCarousel->setFixedHeight(110);
-    brandsCarousel->fadesItems = true;
+    // Both carousels spread their items over half a ring, the chosen one in front.
+    brandsCarousel->type = CarouselView::Type::rotary;
     layout->addWidget(brandsCarousel);
 
     selectedItemMarkerView = new QWidget(content);
@@ -141,7 +142,7 @@ void TextileProductsViewController::buildView()
     formatsAndGenderCarousel = new CarouselView(content);
     formatsAndGenderCarousel->setObjectName(QStringLiteral("formatsAndGenderCarousel"));
     formatsAndGenderCarousel->setFixedHeight(260);
-    formatsAndGenderCarousel->fadesItems = true;
+    formatsAndGenderCarousel->type = CarouselView::Type::rotary;
     layout->addWidget(formatsAndGenderCarousel);
 
     itemColorsStackView = new QWidget(content);

@@ -10,6 +10,8 @@ class CarouselRecorder : public CarouselDataSource, public CarouselDelegate {
 public:
     int count = 5;
     bool wrap = false;
+    // The ring the screens ask for: half a turn, items 9/5 of their width apart.
+    bool ring = false;
     QList<int> asked;          // indexes the carousel asked a view for
     QList<bool> askedReusing;  // whether it offered a view to reuse then
     int changes = 0;
@@ -26,7 +28,13 @@ public:
     void carouselCurrentItemIndexDidChange(CarouselView *) override { ++changes; }
     qreal valueForOption(CarouselView *, CarouselOption option, qreal defaultValue) override
     {
-        return option == CarouselOption::wrap ? (wrap ? 1.0 : 0.0) : defaultValue;
+        if (option == CarouselOption::wrap)
+            return wrap ? 1.0 : 0.0;
+        if (ring && option == CarouselOption::arc)
+            return M_PI;
+        if (ring && option == CarouselOption::spacing)
+            return defaultValue * 9.0 / 5.0;
+        return defaultValue;
     }
     void carouselDidScroll(CarouselView *) override { ++scrolls; }
     void carouselDidEndScrollingAnimation(CarouselView *) override { ++rests; }
@@ -45,6 +53,23 @@ private:
     {
         const QWidget *view = carousel->itemViewAtIndex(index);
         return view->x() + view->width() / 2;
+    }
+
+    void makeRotary()
+    {
+        recorder.wrap = true;
+        recorder.ring = true;
+        carousel->type = CarouselView::Type::rotary;
+        carousel->perspective = -0.01;
+        carousel->reloadData();
+    }
+
+    // Clicks where a person would: on the widget the window shows at `at`.
+    void clickCarouselAt(const QPoint &at)
+    {
+        QWidget *target = carousel->childAt(at);
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(carousel, at));
     }
 
 private slots:
@@ -192,6 +217,78 @@ private slots:
         carousel->reloadItemAtIndex(-1);
         QCOMPARE(recorder.asked, QList<int>({2}));
         QCOMPARE(carousel->numberOfItems(), 5);
+    }
+
+    void theRingDrawsTheCurrentItemInFront_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::newRow("first") << 0;
+        QTest::newRow("middle") << 2;
+        QTest::newRow("last, its neighbour wrapped round") << 4;
+    }
+    void theRingDrawsTheCurrentItemInFront()
+    {
+        QFETCH(int, current);
+        makeRotary();
+        carousel->scrollToItemAtIndex(current);
+        QWidget *front = carousel->itemViewAtIndex(current);
+        QWidget *before = carousel->itemViewAtIndex((current + 4) % 5);
+        QWidget *after = carousel->itemViewAtIndex((current + 1) % 5);
+        QCOMPARE(carousel->visibleItemViews(), (QList<QWidget *>{before, front, after}));
+        // In front: whole, in the middle, over its neighbours.
+        QCOMPARE(centreX(current), 200);
+        QCOMPARE(carousel->drawnScaleOfItemView(front), 1.0);
+        QCOMPARE(carousel->itemViewAtPosition(QPoint(200, 50)), front);
+        QCOMPARE(carousel->childAt(QPoint(200, 50)), front);
+        // Behind it on either side: smaller, alike, closer in than a flat row puts them
+        // and peeking out past its edges.
+        const qreal scale = carousel->drawnScaleOfItemView(after);
+        QVERIFY2(scale > 0.5 && scale < 0.9, qPrintable(QString::number(scale)));
+        QVERIFY(qFuzzyCompare(carousel->drawnScaleOfItemView(before), scale));
+        QCOMPARE(centreX((current + 1) % 5) - 200, 200 - centreX((current + 4) % 5));
+        QVERIFY(centreX((current + 1) % 5) < 200 + 80 * 9 / 5);
+        QVERIFY(centreX((current + 1) % 5) + 80 * scale / 2 > 240);
+        const CarouselView::ItemPlacement placement = carousel->placementForItemOffset(1);
+        QVERIFY(placement.depth < 0);
+        QCOMPARE(carousel->placementForItemOffset(0).depth, 0.0);
+        QVERIFY(placement.scale < 1.0);
+        QVERIFY(carousel->placementForItemOffset(-1.5).scale < carousel->placementForItemOffset(-1).scale);
+    }
+
+    void aTapOnTheRingGoesToTheItemDrawnThere()
+    {
+        makeRotary();
+        QSignalSpy rest(carousel, &CarouselView::cameToRest);
+        QWidget *after = carousel->itemViewAtIndex(1);
+        const qreal scale = carousel->drawnScaleOfItemView(after);
+        const QRect box = after->geometry();
+        // The corner of its box, beside the front item but outside the smaller drawing:
+        // nothing is drawn there, so nothing is tapped.
+        clickCarouselAt(QPoint(box.right() - 1, box.top() + 1));
+        QCOMPARE(carousel->currentItemIndex(), 0);
+        QTest::qWait(CarouselView::scrollDurationMs + 100);
+        QCOMPARE(rest.size(), 0);
+        // Where it is drawn, right of the front item: it becomes current and slides to
+        // the front, as in the flat row.
+        const int drawnRight = int(box.center().x() + box.width() * scale / 2);
+        clickCarouselAt(QPoint(drawnRight - 3, box.center().y()));
+        QCOMPARE(carousel->currentItemIndex(), 1);
+        QVERIFY(carousel->isScrolling());
+        QVERIFY(rest.wait(2000));
+        QCOMPARE(rest.first().first().toInt(), 1);
+        QCOMPARE(carousel->childAt(QPoint(200, 50)), after);
+        QCOMPARE(carousel->drawnScaleOfItemView(after), 1.0);
+        // A tap on the front one comes to rest on it.
+        rest.clear();
+        clickCarouselAt(QPoint(200, 50));
+        QCOMPARE(rest.size(), 1);
+        QCOMPARE(carousel->currentItemIndex(), 1);
+        // The left neighbour, wrapped round from the end when the first is current.
+        carousel->scrollToItemAtIndex(0);
+        QWidget *last = carousel->itemViewAtIndex(4);
+        QVERIFY(last->isVisible());
+        clickCarouselAt(QPoint(int(last->geometry().center().x() - 80 * scale / 2) + 3, 50));
+        QCOMPARE(carousel->currentItemIndex(), 4);
     }
 
     void anEmptyCarouselIgnoresEverything()

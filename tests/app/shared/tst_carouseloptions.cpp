@@ -25,6 +25,8 @@ public:
     void carouselDidSelectItemAtIndex(CarouselView *, int index) override { taps.append(index); }
     qreal valueForOption(CarouselView *, CarouselOption option, qreal defaultValue) override
     {
+        if (!fade)
+            return defaultValue;
         switch (option) {
         case CarouselOption::fadeMin:
         case CarouselOption::fadeMax:
@@ -87,15 +89,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!carousel->isScrolling(), 2000);
     }
 
-    void neighboursFadeOnlyWhenAsked()
+    void neighboursFadeAsTheOptionsSay()
     {
         carousel->scrollToItemAtIndex(1, false);
-        QCOMPARE(opacity(carousel->itemViewAtIndex(0)), 1.0);
-        carousel->fadesItems = true;
-        carousel->layoutItems();
         QCOMPARE(opacity(carousel->itemViewAtIndex(1)), 1.0);
         QVERIFY(qFuzzyCompare(opacity(carousel->itemViewAtIndex(0)), 0.6));
         QVERIFY(qFuzzyCompare(opacity(carousel->itemViewAtIndex(2)), 0.6));
+        // Half-way through a slide the fade is half-way too.
+        QVERIFY(qFuzzyCompare(carousel->alphaForItemOffset(0.5), 0.8));
+        // A carousel told not to fade draws every item opaque.
+        carousel->fadesItems = false;
+        carousel->layoutItems();
+        QCOMPARE(opacity(carousel->itemViewAtIndex(0)), 1.0);
+        QCOMPARE(opacity(carousel->itemViewAtIndex(2)), 1.0);
+        // Without fade options nothing fades.
+        carousel->fadesItems = true;
+        recorder.fade = false;
+        carousel->layoutItems();
+        QCOMPARE(opacity(carousel->itemViewAtIndex(0)), 1.0);
     }
 
     void reloadingOneItemAsksForItAgain()
