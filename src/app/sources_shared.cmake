@@ -6,6 +6,7 @@ list(APPEND VELMO_APP_SOURCES
     shared/CarouselView.cpp shared/CarouselView.h
     shared/CollectionView.cpp shared/CollectionView.h
     shared/CustomerSearchViewController.cpp shared/CustomerSearchViewController.h
+    shared/DimmingEffect.cpp shared/DimmingEffect.h
     shared/DismissSegue.cpp shared/DismissSegue.h
     shared/EditFilters.cpp shared/EditFilters.h
     shared/HexColor.cpp shared/HexColor.h
@@ -17,12 +18,14 @@ list(APPEND VELMO_APP_SOURCES
     shared/ReusableCells.h
     shared/RoundedUITextField.cpp shared/RoundedUITextField.h
     shared/RoundedUITextView.cpp shared/RoundedUITextView.h
+    shared/SectionButton.cpp shared/SectionButton.h
     shared/SharedImages.cpp shared/SharedImages.h
     shared/SharedScenes.cpp
     shared/SharedStyle.cpp shared/SharedStyle.h
     shared/SharedViews.cpp shared/SharedViews.h
     shared/SnappingCollectionViewLayout.cpp shared/SnappingCollectionViewLayout.h
     shared/SuggestonMailboxViewController.cpp shared/SuggestonMailboxViewController.h
+    shared/TableColumns.cpp shared/TableColumns.h
     shared/TableKit.h
     shared/TableKitCells.cpp shared/TableKitCells.h
     shared/TableView.cpp shared/TableView.h

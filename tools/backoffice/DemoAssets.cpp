@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,13 +44,26 @@ QByteArray picture(const QString &fileName)
     painter.setBrush(colour);
     painter.setPen(QPen(colour.darker(140), 4));
     painter.drawRoundedRect(QRectF(image.rect()).adjusted(3, 3, -3, -3), 18, 18);
+    // The name is drawn whole: the font shrinks until the wrapped lines fit the picture,
+    // and a word too long for any line breaks where it must.
+    const QRect box = image.rect().adjusted(10, 10, -10, -10);
+    const QString caption = QString(name).replace(u'_', u' ');
     QFont font;
-    font.setPixelSize(thumb ? 16 : 32);
     font.setBold(true);
+    int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    for (int pixels = thumb ? 16 : 32;; --pixels) {
+        font.setPixelSize(pixels);
+        const QRect needed = QFontMetrics(font).boundingRect(box, flags, caption);
+        if (needed.width() <= box.width() && needed.height() <= box.height())
+            break;
+        if (pixels <= 8) {
+            flags = Qt::AlignCenter | Qt::TextWrapAnywhere;
+            break;
+        }
+    }
     painter.setFont(font);
     painter.setPen(off ? QColor(90, 90, 90) : Qt::white);
-    painter.drawText(image.rect().adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap,
-                     QString(name).replace(u'_', u' '));
+    painter.drawText(box, flags, caption);
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);

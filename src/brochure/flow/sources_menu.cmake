@@ -4,7 +4,6 @@ list(APPEND VELMO_BROCHURE_FLOW_SOURCES
     menu/SerializeAutoSave.cpp menu/SerializeAutoSave.h
     menu/BrochureMenuViewController.cpp menu/BrochureMenuViewController.h
     menu/MenuScenes.cpp
-    menu/WrappingRowLayout.cpp menu/WrappingRowLayout.h
     send/BrochureSendViewController.cpp send/BrochureSendViewController.h)
 list(APPEND VELMO_BROCHURE_FLOW_SCENES registerBrochureMenuScenes)
 # The summary's pictures come through the image cache.

@@ -3,6 +3,7 @@
 #include "app/shared/HexColor.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
+#include "app/shared/TableColumns.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,33 +11,60 @@
 #include <QPushButton>
 
 namespace {
-QLabel *cellLabel(QWidget *cell, const char *name, int stretch, QBoxLayout *row)
+QLabel *cellLabel(QWidget *cell, const char *name)
 {
     auto *label = new QLabel(cell);
     label->setObjectName(QLatin1String(name));
-    label->setMinimumWidth(40);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    row->addWidget(label, stretch);
     return label;
 }
 
-QPushButton *cellButton(QWidget *cell, const char *name, const QString &title, QBoxLayout *row)
+QPushButton *cellButton(QWidget *cell, const char *name, const QString &title)
 {
     auto *button = new QPushButton(title, cell);
     button->setObjectName(QLatin1String(name));
     button->setCursor(Qt::PointingHandCursor);
-    row->addWidget(button);
     return button;
 }
 
-QLabel *iconLabel(QWidget *cell, const char *name, QBoxLayout *row)
+QLabel *iconLabel(QWidget *cell, const char *name)
 {
     auto *label = new QLabel(cell);
     label->setObjectName(QLatin1String(name));
-    label->setFixedSize(28, 28);
+    label->setFixedHeight(28);
     label->setAlignment(Qt::AlignCenter);
-    row->addWidget(label);
     return label;
+}
+
+// Every row of a list has the same columns, whatever it shows or hides, so the dates,
+// numbers and states of all rows stand under one another.
+const TableColumns &savedColumns()
+{
+    static const TableColumns columns({{28, 0},
+                                       {0, 2},
+                                       {0, 4},
+                                       {0, 2},
+                                       {0, 3},
+                                       {0, 4},
+                                       {0, 3},
+                                       {TableColumns::buttonWidth(QStringLiteral("Enviar")), 0},
+                                       {TableColumns::buttonWidth(QStringLiteral("Editar")), 0},
+                                       {TableColumns::buttonWidth(QStringLiteral("Borrar")), 0}});
+    return columns;
+}
+
+const TableColumns &sentColumns()
+{
+    static const TableColumns columns({{28, 0},
+                                       {90, 0},
+                                       {0, 2},
+                                       {0, 3},
+                                       {0, 4},
+                                       {0, 3},
+                                       {TableColumns::buttonWidth(QStringLiteral("Copiar")), 0},
+                                       {TableColumns::buttonWidth(QStringLiteral("Reclamar")), 0},
+                                       {TableColumns::buttonWidth(QStringLiteral("Pedir QR")), 0}});
+    return columns;
 }
 
 void showEmptyText(TableViewCell *cell, const QString &text)
@@ -51,36 +79,39 @@ void showEmptyText(TableViewCell *cell, const QString &text)
 
 SavedOrdersCell::SavedOrdersCell(QWidget *parent) : TableViewCell(parent)
 {
-    auto *row = qobject_cast<QHBoxLayout *>(layout());
     textLabel()->hide();
-    stateIcon = iconLabel(this, "stateIcon", row);
-    dateLabel = cellLabel(this, "dateLabel", 2, row);
-    fileNameLabel = cellLabel(this, "fileNameLabel", 4, row);
-    numberLabel = cellLabel(this, "numberLabel", 2, row);
-    typeLabel = cellLabel(this, "typeLabel", 3, row);
-    pointOfSaleLabel = cellLabel(this, "pointOfSaleLabel", 4, row);
-    statusLabel = cellLabel(this, "statusLabel", 3, row);
-    sendButton = cellButton(this, "sendButton", QStringLiteral("Enviar"), row);
-    editButton = cellButton(this, "editButton", QStringLiteral("Editar"), row);
-    deleteButton = cellButton(this, "deleteButton", QStringLiteral("Borrar"), row);
+    stateIcon = iconLabel(this, "stateIcon");
+    dateLabel = cellLabel(this, "dateLabel");
+    fileNameLabel = cellLabel(this, "fileNameLabel");
+    numberLabel = cellLabel(this, "numberLabel");
+    typeLabel = cellLabel(this, "typeLabel");
+    pointOfSaleLabel = cellLabel(this, "pointOfSaleLabel");
+    statusLabel = cellLabel(this, "statusLabel");
+    sendButton = cellButton(this, "sendButton", QStringLiteral("Enviar"));
+    editButton = cellButton(this, "editButton", QStringLiteral("Editar"));
+    deleteButton = cellButton(this, "deleteButton", QStringLiteral("Borrar"));
+    savedColumns().apply(qobject_cast<QHBoxLayout *>(layout()),
+                         {stateIcon, dateLabel, fileNameLabel, numberLabel, typeLabel, pointOfSaleLabel, statusLabel,
+                          sendButton, editButton, deleteButton});
 }
 
 SentOrdersCell::SentOrdersCell(QWidget *parent) : TableViewCell(parent)
 {
-    auto *row = qobject_cast<QHBoxLayout *>(layout());
     textLabel()->hide();
-    imageIncidence = iconLabel(this, "imageIncidence", row);
+    imageIncidence = iconLabel(this, "imageIncidence");
     OrdersLook::setImage(imageIncidence, QStringLiteral("icon_order_incidence"), 24);
-    orderNumber = cellButton(this, "orderNumber", QString(), row);
+    orderNumber = cellButton(this, "orderNumber", QString());
     orderNumber->setFlat(true);
-    orderNumber->setMinimumWidth(80);
-    orderDateLabel = cellLabel(this, "orderDateLabel", 2, row);
-    orderTypeLabel = cellLabel(this, "orderTypeLabel", 3, row);
-    orderPVDLabel = cellLabel(this, "orderPVDLabel", 4, row);
-    orderStatusLabel = cellLabel(this, "orderStatusLabel", 3, row);
-    copyOrderButton = cellButton(this, "copyOrderButton", QStringLiteral("Copiar"), row);
-    claimOrderButton = cellButton(this, "claimOrderButton", QStringLiteral("Reclamar"), row);
-    demandQrOrderButton = cellButton(this, "demandQrOrderButton", QStringLiteral("Pedir QR"), row);
+    orderDateLabel = cellLabel(this, "orderDateLabel");
+    orderTypeLabel = cellLabel(this, "orderTypeLabel");
+    orderPVDLabel = cellLabel(this, "orderPVDLabel");
+    orderStatusLabel = cellLabel(this, "orderStatusLabel");
+    copyOrderButton = cellButton(this, "copyOrderButton", QStringLiteral("Copiar"));
+    claimOrderButton = cellButton(this, "claimOrderButton", QStringLiteral("Reclamar"));
+    demandQrOrderButton = cellButton(this, "demandQrOrderButton", QStringLiteral("Pedir QR"));
+    sentColumns().apply(qobject_cast<QHBoxLayout *>(layout()),
+                        {imageIncidence, orderNumber, orderDateLabel, orderTypeLabel, orderPVDLabel, orderStatusLabel,
+                         copyOrderButton, claimOrderButton, demandQrOrderButton});
 }
 
 DraftEmptyCell::DraftEmptyCell(QWidget *parent) : TableViewCell(parent)

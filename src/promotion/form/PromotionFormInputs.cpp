@@ -6,6 +6,7 @@
 #include "promotion/form/PromotionFormCells.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/DimmingEffect.h"
 #include "app/shared/EditFilters.h"
 #include "app/shared/PhotoPicker.h"
 #include "app/shared/RoundedUITextField.h"
@@ -500,7 +501,7 @@ void PromotionViewController::clickShowMenuSwitch()
         control->setEnabled(on);
         auto *effect = qobject_cast<QGraphicsOpacityEffect *>(control->graphicsEffect());
         if (!effect) {
-            effect = new QGraphicsOpacityEffect(control);
+            effect = new DimmingEffect(control);
             control->setGraphicsEffect(effect);
         }
         effect->setOpacity(on ? 1.0 : 0.5);

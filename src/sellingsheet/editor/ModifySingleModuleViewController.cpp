@@ -4,6 +4,7 @@
 #include "sellingsheet/editor/PageViewController.h"
 #include "sellingsheet/editor/SellingSheetCatalogue.h"
 
+#include "app/shared/DimmingEffect.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
 #include "core/AppFormatter.h"
@@ -38,7 +39,7 @@ void setAlpha(QWidget *view, qreal alpha)
     }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
     if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
+        effect = new DimmingEffect(view);
         view->setGraphicsEffect(effect);
     }
     effect->setOpacity(alpha);

@@ -1,8 +1,11 @@
 #include "sellingsheet/editor/PageViewController.h"
 
 #include <QGestureEvent>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSwipeGesture>
 #include <QVBoxLayout>
 
@@ -68,8 +71,31 @@ PageViewController::PageViewController(QWidget *parent) : ViewController(parent)
     auto *hostLayout = new QVBoxLayout(m_host);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_host, 1);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(12, 4, 12, 6);
+    m_previousButton = new QPushButton(QStringLiteral("‹ Anterior"), this);
+    m_previousButton->setObjectName(QStringLiteral("previousPageButton"));
+    m_previousButton->setToolTip(QStringLiteral("Página anterior (Ctrl+RePág)"));
     m_pageControl = new PageControl(this);
-    layout->addWidget(m_pageControl, 0, Qt::AlignHCenter);
+    m_nextButton = new QPushButton(QStringLiteral("Siguiente ›"), this);
+    m_nextButton->setObjectName(QStringLiteral("nextPageButton"));
+    m_nextButton->setToolTip(QStringLiteral("Página siguiente (Ctrl+AvPág)"));
+    footer->addStretch(1);
+    footer->addWidget(m_previousButton);
+    footer->addWidget(m_pageControl);
+    footer->addWidget(m_nextButton);
+    footer->addStretch(1);
+    layout->addLayout(footer);
+    connect(m_previousButton, &QPushButton::clicked, this, [this] { showPreviousPage(); });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { showNextPage(); });
+    // From anywhere on the screen, a text field included: the keys browsers use for tabs.
+    auto *previousKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+    previousKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(previousKey, &QShortcut::activated, this, [this] { showPreviousPage(); });
+    auto *nextKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+    nextKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(nextKey, &QShortcut::activated, this, [this] { showNextPage(); });
+    updatePageButtons();
     m_store = new QWidget(this);
     m_store->hide();
     connect(m_pageControl, &PageControl::stepRequested, this, [this](int step) {
@@ -98,6 +124,14 @@ void PageViewController::setViewControllers(const QList<ViewController *> &pages
     m_pageControl->setNumberOfPages(int(m_pages.size()));
     if (!m_pages.isEmpty())
         moveTo(m_pages.first());
+    updatePageButtons();
+}
+
+void PageViewController::updatePageButtons()
+{
+    ViewController *shown = currentViewController();
+    m_previousButton->setEnabled(shown && viewControllerBefore(shown));
+    m_nextButton->setEnabled(shown && viewControllerAfter(shown));
 }
 
 QList<ViewController *> PageViewController::viewControllers() const
@@ -160,6 +194,7 @@ void PageViewController::moveTo(ViewController *page)
     page->show();
     m_pageControl->setCurrentPage(m_current);
     m_pageControl->raise();
+    updatePageButtons();
     emit currentPageChanged(m_current);
 }
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QPushButton;
 class QStackedLayout;
 
 // The dots under a paged screen: one per page, the current one filled. A click left of
@@ -37,8 +38,9 @@ private:
 };
 
 // A screen that shows one of its pages at a time and moves between neighbours when the
-// user swipes (a horizontal drag, or a swipe gesture on a touch screen) or taps the
-// dots. Only the page on screen is a child for the appearance hooks: moving on makes the
+// user swipes (a horizontal drag, or a swipe gesture on a touch screen), taps the dots,
+// clicks the previous and next page buttons beside them or presses Ctrl+PgUp/Ctrl+PgDown
+// (a desktop has no finger to swipe with: the buttons say that there are more pages). Only the page on screen is a child for the appearance hooks: moving on makes the
 // page that leaves disappear first, then the next one appear, so each page can write
 // its part of a shared state when it leaves and read it when it comes.
 class PageViewController : public ViewController {
@@ -61,6 +63,9 @@ public:
     bool showPreviousPage();
 
     PageControl *pageControl() const { return m_pageControl; }
+    // Beside the dots; each is disabled where there is no page to go to.
+    QPushButton *previousPageButton() const { return m_previousButton; }
+    QPushButton *nextPageButton() const { return m_nextButton; }
 
     // How far a drag must travel across the screen to turn the page.
     static constexpr int swipeDistance = 80;
@@ -75,10 +80,13 @@ protected:
 
 private:
     void moveTo(ViewController *page);
+    void updatePageButtons();
 
     QWidget *m_host = nullptr;
     QWidget *m_store = nullptr;
     PageControl *m_pageControl = nullptr;
+    QPushButton *m_previousButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
     QList<QPointer<ViewController>> m_pages;
     int m_current = -1;
     std::optional<QPoint> m_pressAt;

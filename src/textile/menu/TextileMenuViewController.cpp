@@ -1,5 +1,6 @@
 #include "textile/menu/TextileMenuViewController.h"
 
+#include "app/shared/SectionButton.h"
 #include "textile/TextileScenes.h"
 #include "textile/editing/TextileIntermediateData.h"
 #include "platform/ui/AlertPresenter.h"
@@ -29,13 +30,13 @@ void TextileMenuViewController::buildView()
 {
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
+    bar->setSpacing(4);
     layout->addLayout(bar);
     const QStringList captions{QStringLiteral("Borrar"), QStringLiteral("Configuración"), QStringLiteral("Prendas"),
                                QStringLiteral("Carrito")};
     QList<QPushButton *> buttons;
     for (int position = 0; position < buttonCount; ++position) {
-        auto *button = new QPushButton(captions.at(position), this);
-        button->setCheckable(true);
+        auto *button = new SectionButton(captions.at(position), this);
         button->setObjectName(QStringLiteral("menuButton%1").arg(position));
         // Tags leave room between buttons; only their order gives the role.
         ViewTags::setTag(button, (position + 1) * 10);
@@ -48,7 +49,8 @@ void TextileMenuViewController::buildView()
         buttons.append(button);
     }
     bar->addStretch(1);
-    closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    closeButton = new SectionButton(QStringLiteral("Cerrar"), this);
+    closeButton->setCheckable(false);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     connect(closeButton, &QPushButton::clicked, this, [this] { closeSceneAction(); });
     bar->addWidget(closeButton);

@@ -97,6 +97,7 @@ private slots:
     void unknownStyleRecordsTheFirst();
     void closeLeavesNoSheetAndNoFile();
     void pagesAreMadeOnceAndHaveNoWrapAround();
+    void pageButtonsAndKeysTurnThePagesInOrder();
 
     void dataPageShowsAndStoresDates();
     void closedDateSelectorEmptiesTheDate();
@@ -252,6 +253,53 @@ void SellingSheetEditorTest::pagesAreMadeOnceAndHaveNoWrapAround()
     QVERIFY(!editor->showNextPage());
     QCOMPARE(editor->pageControl()->currentPage(), 2);
     QCOMPARE(editor->orderedViewControllers(), pages);
+}
+
+void SellingSheetEditorTest::pageButtonsAndKeysTurnThePagesInOrder()
+{
+    setStyles({{1, 1}, {2, 2}, {3, 3}});
+    QVERIFY(openEditor(SellingSheetFixture::sheet(QStringLiteral("Hoja"))));
+    auto *style = page<StyleSelectorOrderSheet>();
+    QPushButton *previous = editor->previousPageButton();
+    QPushButton *next = editor->nextPageButton();
+    // Beside the dots, on screen, usable only where there is a page to go to.
+    QVERIFY(previous->isVisible() && next->isVisible() && editor->pageControl()->isVisible());
+    QVERIFY(previous->geometry().right() < editor->pageControl()->geometry().left());
+    QVERIFY(next->geometry().left() > editor->pageControl()->geometry().right());
+    QVERIFY(!previous->isEnabled());
+    QVERIFY(next->isEnabled());
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(editor->currentViewController(), style);
+
+    // On to the data page by mouse: the style on screen is recorded as the page leaves.
+    style->showNextStyle();
+    QTRY_COMPARE_WITH_TIMEOUT(style->imagenCount->text(), QStringLiteral("2/3"), 3000);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(editor->currentViewController(), page<DataViewController>());
+    QCOMPARE(StyleSingleton::shared().editingOrder->styleIdentifier, 2);
+    QCOMPARE(editor->pageControl()->currentPage(), 1);
+    QVERIFY(previous->isEnabled() && next->isEnabled());
+
+    // By keyboard, from inside a text field of the page: the modules page, and no further.
+    auto *data = page<DataViewController>();
+    data->titleTextField->setFocus();
+    data->titleTextField->setText(QStringLiteral("Por teclado"));
+    QTest::keyClick(data->titleTextField, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(editor->currentViewController(), page<ModulesManagementController>());
+    QCOMPARE(StyleSingleton::shared().editingOrder->title, QStringLiteral("Por teclado"));
+    QCOMPARE(editor->pageControl()->currentPage(), 2);
+    QVERIFY(!next->isEnabled());
+    QVERIFY(previous->isEnabled());
+    QTest::keyClick(editor->currentViewController(), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(editor->currentViewController(), page<ModulesManagementController>());
+
+    // And back, a page at a time, to the style page, which shows the recorded style.
+    QTest::keyClick(editor->currentViewController(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(editor->currentViewController(), page<DataViewController>());
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(editor->currentViewController(), style);
+    QTRY_COMPARE_WITH_TIMEOUT(style->imagenCount->text(), QStringLiteral("2/3"), 3000);
+    QVERIFY(!previous->isEnabled());
 }
 
 void SellingSheetEditorTest::dataPageShowsAndStoresDates()

@@ -1,5 +1,7 @@
 #include "brochure/content/pennants/BrochureOrderPennantViewController.h"
 
+#include "app/shared/DimmingEffect.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/content/style/BrochureImagePreviewViewController.h"
 #include "brochure/content/style/ContentViews.h"
@@ -46,11 +48,55 @@ void setDimmed(QWidget *view, bool interactive, qreal alpha)
     }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
     if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
+        effect = new DimmingEffect(view);
         view->setGraphicsEffect(effect);
     }
     effect->setOpacity(alpha);
 }
+}
+
+// One product row of a place's picker: its picture with the brand and format beside it,
+// as high as the row the picker gives it, so neither the pictures nor the names of two
+// rows run into each other.
+PennantProductRowView::PennantProductRowView(const PennantProductEntry &entry, QWidget *parent) : QWidget(parent)
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(0);
+    auto *image = new FittedPictureLabel(this);
+    image->setObjectName(QStringLiteral("productImage"));
+    image->setFixedSize(rowHeight - 6, rowHeight - 6);
+    // Its own size, taken whether or not the picture has arrived yet.
+    QSizePolicy keep(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    keep.setRetainSizeWhenHidden(true);
+    image->setSizePolicy(keep);
+    if (entry.productImage)
+        ContentViews::loadImage(image, *entry.productImage);
+    else
+        image->clear();
+    grid->addWidget(image, 0, 0, 2, 1);
+    QFont font = SharedStyle::pickerRowFont();
+    font.setPixelSize(13);
+    const QList<QPair<QString, QString>> lines{{QStringLiteral("brandNameLabel"), entry.brandName},
+                                               {QStringLiteral("productNameLabel"), entry.productName}};
+    for (int line = 0; line < lines.size(); ++line) {
+        auto *label = new QLabel(lines.at(line).second, this);
+        label->setObjectName(lines.at(line).first);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: white;"));
+        label->setToolTip(label->text());
+        label->setAlignment(Qt::AlignLeft | (line == 0 ? Qt::AlignBottom : Qt::AlignTop));
+        // A long name is cut at the row's end rather than pushing the picture out.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        grid->addWidget(label, line, 1);
+    }
+    grid->setColumnStretch(1, 1);
+}
+
+QSize PennantProductRowView::sizeHint() const
+{
+    return {QWidget::sizeHint().width(), rowHeight};
 }
 
 BrochureOrderPennantViewController::BrochureOrderPennantViewController(QWidget *parent)
@@ -385,28 +431,7 @@ QWidget *BrochureOrderPennantViewController::viewForRow(PickerView *picker, int 
     if (!isProductPicker(picker) || !showInPennantProducts || row < 0 || row >= showInPennantProducts->size())
         return nullptr;
     const PennantProductEntry &entry = showInPennantProducts->at(row);
-    auto *stack = new QWidget;
-    auto *layout = new QVBoxLayout(stack);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    layout->setAlignment(Qt::AlignCenter);
-    auto *image = new FittedPictureLabel(stack);
-    image->setObjectName(QStringLiteral("productImage"));
-    image->setMinimumHeight(36);
-    if (entry.productImage)
-        ContentViews::loadImage(image, *entry.productImage);
-    else
-        image->clear();
-    layout->addWidget(image, 1);
-    for (const QString &text : {entry.brandName, entry.productName}) {
-        QLabel *label = ContentViews::pickerRowLabel(text);
-        label->setParent(stack);
-        label->setWordWrap(true);
-        label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
-        layout->addWidget(label);
-    }
-    stack->setMinimumHeight(96);
-    return stack;
+    return new PennantProductRowView(entry);
 }
 
 void BrochureOrderPennantViewController::didSelectRow(PickerView *picker, int row, int)

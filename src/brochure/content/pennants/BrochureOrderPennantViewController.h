@@ -32,6 +32,16 @@ struct PennantProductEntry {
     qint64 positionProduct = 0;
 };
 
+// A product row of the places' pickers: picture, brand and format side by side.
+class PennantProductRowView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 52;
+
+    explicit PennantProductRowView(const PennantProductEntry &entry, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+};
+
 // The pennants of a brochure order, behind "Banderines": whether they are ordered and
 // printed without prices, their style (a carousel with a strip, turned over and zoomed)
 // and the product of each of the eight places. Every control writes into the order at

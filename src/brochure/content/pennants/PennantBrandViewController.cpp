@@ -1,5 +1,6 @@
 #include "brochure/content/pennants/PennantBrandViewController.h"
 
+#include "app/shared/DimmingEffect.h"
 #include "app/shared/HexColor.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
@@ -194,7 +195,7 @@ void PennantBrandViewController::setInfoOpacity(qreal opacity)
     m_infoOpacity = opacity;
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(infoPennantBrandStack->graphicsEffect());
     if (!effect) {
-        effect = new QGraphicsOpacityEffect(infoPennantBrandStack);
+        effect = new DimmingEffect(infoPennantBrandStack);
         infoPennantBrandStack->setGraphicsEffect(effect);
     }
     effect->setOpacity(opacity);

@@ -1,6 +1,6 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
-#include "brochure/flow/menu/WrappingRowLayout.h"
 
+#include "app/shared/SectionButton.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/UserCreatedBrands.h"
 #include "core/AppNotifications.h"
@@ -57,27 +57,29 @@ BrochureMenuViewController::~BrochureMenuViewController()
 void BrochureMenuViewController::buildView()
 {
     auto *layout = new QVBoxLayout(this);
-    // Many sections for a tablet's width: the bar wraps onto a second row.
+    // One row of section buttons, each caption under its own button.
     auto *barHost = new QWidget(this);
     barHost->setObjectName(QStringLiteral("sectionBar"));
-    barHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    auto *bar = new WrappingRowLayout(barHost);
+    barHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *bar = new QHBoxLayout(barHost);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(4);
     layout->addWidget(barHost);
 
-    const QStringList captions{QStringLiteral("Borrar"),       QStringLiteral("Configuración"),
-                               QStringLiteral("Marcas"),       QStringLiteral("Precios"),
-                               QStringLiteral("Digital"),      QStringLiteral("Papel"),
+    const QStringList captions{QStringLiteral("Borrar"),        QStringLiteral("Configuración"),
+                               QStringLiteral("Marcas"),        QStringLiteral("Precios"),
+                               QStringLiteral("Estilo digital"), QStringLiteral("Estilo"),
                                QStringLiteral("Otras bebidas"), QStringLiteral("Comandero"),
-                               QStringLiteral("Enviar"),       QStringLiteral("Promociones"),
-                               QStringLiteral("Banderines"),   QStringLiteral("Banderín de marca")};
+                               QStringLiteral("Enviar"),        QStringLiteral("Promociones"),
+                               QStringLiteral("Banderines"),    QStringLiteral("Banderín de marca")};
     QList<QPushButton *> buttons;
     QList<QWidget *> stacks;
     for (int position = 0; position < buttonCount; ++position) {
-        auto *stack = new QWidget(this);
+        auto *stack = new QWidget(barHost);
         auto *stackLayout = new QVBoxLayout(stack);
         stackLayout->setContentsMargins(0, 0, 0, 0);
-        auto *button = new QPushButton(captions.at(position), stack);
-        button->setCheckable(true);
+        stackLayout->setSpacing(1);
+        auto *button = new SectionButton(captions.at(position), stack);
         button->setObjectName(QStringLiteral("menuButton%1").arg(position));
         // Tags leave room between buttons; only their order gives the role.
         ViewTags::setTag(button, (position + 1) * 10);
@@ -90,9 +92,14 @@ void BrochureMenuViewController::buildView()
         if (position == ownStylePosition) {
             styleDefaultLabel = new QLabel(QStringLiteral("Papel"), stack);
             styleDefaultLabel->setObjectName(QStringLiteral("styleDefaultLabel"));
+            styleDefaultLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            QFont small = styleDefaultLabel->font();
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            styleDefaultLabel->setFont(small);
             stackLayout->addWidget(styleDefaultLabel);
         }
-        bar->addWidget(stack);
+        stackLayout->addStretch(1);
+        bar->addWidget(stack, 0, Qt::AlignTop);
         buttons.append(button);
         stacks.append(stack);
     }
@@ -106,10 +113,12 @@ void BrochureMenuViewController::buildView()
     beveragesStack->hide();
     promotionStack->hide();
 
-    closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    bar->addStretch(1);
+    closeButton = new SectionButton(QStringLiteral("Cerrar"), barHost);
+    closeButton->setCheckable(false);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     connect(closeButton, &QPushButton::clicked, this, [this] { closeSceneAction(); });
-    bar->addWidget(closeButton);
+    bar->addWidget(closeButton, 0, Qt::AlignTop);
 
     containerView = new QWidget(this);
     containerView->setObjectName(QStringLiteral("containerView"));

@@ -6,6 +6,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
+#include "app/shared/TableColumns.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/prices/assistant/BrochurePriceAssistantViewController.h"
 #include "brochure/prices/profit/BrochureProfitAccountViewController.h"
@@ -183,18 +184,13 @@ void BrochurePriceSetterViewController::loadView()
     beerPart->setObjectName(QStringLiteral("beerPart"));
     auto *beerLayout = new QVBoxLayout(beerPart);
     beerLayout->setContentsMargins(0, 0, 0, 0);
-    auto *header = makeRow(beerPart, QStringLiteral("priceTableHeader"));
-    orderByBrandButton = makeHeaderButton(header, QStringLiteral("orderByBrandButton"), QStringLiteral("Marca"));
-    orderByFormatButton = makeHeaderButton(header, QStringLiteral("orderByFormatButton"), QStringLiteral("Formato"));
-    orderByPrimaryPVPButton = makeHeaderButton(header, QStringLiteral("orderByPrimaryPVPButton"), QStringLiteral("PVP Rec"));
-    orderBySecondaryPVPButton = makeHeaderButton(header, QStringLiteral("orderBySecondaryPVPButton"), QString());
+    orderByBrandButton = makeHeaderButton(beerPart, QStringLiteral("orderByBrandButton"), QStringLiteral("Marca"));
+    orderByFormatButton = makeHeaderButton(beerPart, QStringLiteral("orderByFormatButton"), QStringLiteral("Formato"));
+    orderByPrimaryPVPButton = makeHeaderButton(beerPart, QStringLiteral("orderByPrimaryPVPButton"), QStringLiteral("PVP Rec"));
+    orderBySecondaryPVPButton = makeHeaderButton(beerPart, QStringLiteral("orderBySecondaryPVPButton"), QString());
     for (QPushButton *button : {orderByBrandButton.data(), orderByFormatButton.data(), orderByPrimaryPVPButton.data(),
-                                orderBySecondaryPVPButton.data()}) {
-        header->layout()->addWidget(button);
+                                orderBySecondaryPVPButton.data()})
         setSortImage(button, QStringLiteral("sort_both"));
-    }
-    static_cast<QHBoxLayout *>(header->layout())->addStretch(1);
-    beerLayout->addWidget(header);
     connect(orderByBrandButton, &QPushButton::clicked, this, [this] { orderTableRowsByProduct(); });
     connect(orderByFormatButton, &QPushButton::clicked, this, [this] { orderTableRowsByFormatAction(); });
     connect(orderByPrimaryPVPButton, &QPushButton::clicked, this, [this] { orderTableRowsByPVP(); });
@@ -204,6 +200,14 @@ void BrochurePriceSetterViewController::loadView()
     priceTable->setObjectName(QStringLiteral("priceTable"));
     priceTable->registerCell<PriceSetterTableViewCell>(PriceSetterTableViewCell::reuseIdentifier());
     priceTable->registerCell(PriceSetterPlaceholders::withoutProducts, &PriceSetterPlaceholders::makeWithoutProducts);
+    // The headings stand over the rows' brand, format and price columns.
+    QWidget *header = PriceSetterTableViewCell::columns().makeHeadingRow(
+        priceTable,
+        {nullptr, orderByBrandButton, orderByFormatButton, nullptr, nullptr, orderByPrimaryPVPButton,
+         orderBySecondaryPVPButton},
+        beerPart);
+    header->setObjectName(QStringLiteral("priceTableHeader"));
+    beerLayout->addWidget(header);
     beerLayout->addWidget(priceTable, 1);
 
     buildHighlightSection(beerPart, beerLayout);

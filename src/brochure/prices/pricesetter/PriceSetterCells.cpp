@@ -2,6 +2,7 @@
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
+#include "app/shared/TableColumns.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QHBoxLayout>
@@ -22,9 +23,11 @@ QLabel *makeLabel(QWidget *parent, const QString &name, int stretch, QHBoxLayout
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    layout->addWidget(label, stretch);
+    if (layout)
+        layout->addWidget(label, stretch);
     return label;
 }
+
 
 RoundedUITextField *makePriceField(QWidget *parent, const QString &name, QHBoxLayout *layout)
 {
@@ -34,11 +37,8 @@ RoundedUITextField *makePriceField(QWidget *parent, const QString &name, QHBoxLa
     // Room for the amount, the currency sign and the clear button.
     field->setFixedWidth(140);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // A hidden price field keeps its column, so the other column stays in line.
-    QSizePolicy policy = field->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    field->setSizePolicy(policy);
-    layout->addWidget(field);
+    if (layout)
+        layout->addWidget(field);
     return field;
 }
 }
@@ -46,39 +46,47 @@ RoundedUITextField *makePriceField(QWidget *parent, const QString &name, QHBoxLa
 PriceSetterTableViewCell::PriceSetterTableViewCell(QWidget *parent) : TableViewCell(parent)
 {
     textLabel()->hide();
-    auto *row = static_cast<QHBoxLayout *>(layout());
-    productBrandPicosImage = makeLabel(this, QStringLiteral("productBrandPicosImage"), 0, row);
+    productBrandPicosImage = makeLabel(this, QStringLiteral("productBrandPicosImage"), 0, nullptr);
     productBrandPicosImage->setPixmap(SharedImages::named(QStringLiteral("picos")).scaled(
         18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    productBrandPicosImage->setFixedWidth(20);
-    QSizePolicy keep = productBrandPicosImage->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    productBrandPicosImage->setSizePolicy(keep);
-    productBrandNameLabel = makeLabel(this, QStringLiteral("productBrandNameLabel"), 3, row);
-    productTypeLabel = makeLabel(this, QStringLiteral("productTypeLabel"), 2, row);
-    formatCustomVolumeLabel = makeLabel(this, QStringLiteral("formatCustomVolumeLabel"), 1, row);
+    productBrandNameLabel = makeLabel(this, QStringLiteral("productBrandNameLabel"), 3, nullptr);
+    productTypeLabel = makeLabel(this, QStringLiteral("productTypeLabel"), 2, nullptr);
+    formatCustomVolumeLabel = makeLabel(this, QStringLiteral("formatCustomVolumeLabel"), 1, nullptr);
     editVolumeButton = new SelectableStateButton(QStringLiteral("Volumen"), this);
     editVolumeButton->setObjectName(QStringLiteral("editVolumeButton"));
-    row->addWidget(editVolumeButton);
-    retailPrimaryPriceTextField = makePriceField(this, QStringLiteral("retailPrimaryPriceTextField"), row);
-    retailSecondaryPriceTextField = makePriceField(this, QStringLiteral("retailSecondaryPriceTextField"), row);
+    retailPrimaryPriceTextField = makePriceField(this, QStringLiteral("retailPrimaryPriceTextField"), nullptr);
+    retailSecondaryPriceTextField = makePriceField(this, QStringLiteral("retailSecondaryPriceTextField"), nullptr);
     newProductButton = new SelectableStateButton(QStringLiteral("Nuevo"), this);
     newProductButton->setObjectName(QStringLiteral("newProductButton"));
-    row->addWidget(newProductButton);
     priceRecommendation = new QPushButton(QStringLiteral("Tarifa guía"), this);
     priceRecommendation->setObjectName(QStringLiteral("priceRecommendation"));
-    QSizePolicy keepButton = priceRecommendation->sizePolicy();
-    keepButton.setRetainSizeWhenHidden(true);
-    priceRecommendation->setSizePolicy(keepButton);
-    row->addWidget(priceRecommendation);
     deleteProductButton = new QPushButton(QStringLiteral("Borrar"), this);
     deleteProductButton->setObjectName(QStringLiteral("deleteProductButton"));
-    row->addWidget(deleteProductButton);
+    // Every row keeps every column, shown or not, so the rows line up under the headings.
+    columns().apply(static_cast<QHBoxLayout *>(layout()),
+                    {productBrandPicosImage, productBrandNameLabel, productTypeLabel, formatCustomVolumeLabel,
+                     editVolumeButton, retailPrimaryPriceTextField, retailSecondaryPriceTextField, newProductButton,
+                     priceRecommendation, deleteProductButton});
 
     connect(editVolumeButton, &QPushButton::clicked, this, &PriceSetterTableViewCell::editVolumeAction);
     connect(deleteProductButton, &QPushButton::clicked, this, &PriceSetterTableViewCell::deleteAction);
     connect(priceRecommendation, &QPushButton::clicked, this, &PriceSetterTableViewCell::priceRecommendationAction);
     connect(newProductButton, &QPushButton::clicked, this, [this] { newProductAction(newProductButton); });
+}
+
+const TableColumns &PriceSetterTableViewCell::columns()
+{
+    static const TableColumns columns({{20, 0},
+                                       {0, 3},
+                                       {0, 2},
+                                       {0, 1},
+                                       {TableColumns::buttonWidth(QStringLiteral("Volumen")), 0},
+                                       {140, 0},
+                                       {140, 0},
+                                       {TableColumns::buttonWidth(QStringLiteral("Nuevo")), 0},
+                                       {TableColumns::buttonWidth(QStringLiteral("Tarifa guía")), 0},
+                                       {TableColumns::buttonWidth(QStringLiteral("Borrar")), 0}});
+    return columns;
 }
 
 void PriceSetterTableViewCell::editVolumeAction()

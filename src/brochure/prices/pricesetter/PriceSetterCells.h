@@ -7,6 +7,7 @@
 
 class QLabel;
 class RoundedUITextField;
+class TableColumns;
 
 // A button that shows a selected state the screen sets, as a UIKit button does: a tap
 // reports itself and leaves the state to whoever handles it.
@@ -46,6 +47,11 @@ public:
     static QString reuseIdentifier() { return QStringLiteral("ProductsCellIdentifier"); }
 
     explicit PriceSetterTableViewCell(QWidget *parent = nullptr);
+
+    // The row's columns, which the table's headings share: the picos mark, brand, format,
+    // custom volume, the volume button, both prices, then the new, guide price and delete
+    // buttons. A control a row does not show leaves its column empty.
+    static const TableColumns &columns();
 
     QPointer<QLabel> productBrandNameLabel;
     QPointer<QLabel> productBrandPicosImage;

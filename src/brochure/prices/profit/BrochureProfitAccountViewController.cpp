@@ -4,6 +4,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
+#include "app/shared/TableColumns.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/NetPricesFile.h"
 #include "core/AppFormatter.h"
@@ -25,22 +26,26 @@ const QString sortBoth = QStringLiteral("sort_both");
 const QString sortAscendant = QStringLiteral("sort_ascendant");
 const QString sortDescendant = QStringLiteral("sort_descendant");
 
-RoundedUITextField *makeFigureField(QWidget *parent, const QString &name, QHBoxLayout *layout)
+// Brand, format, then the four figures: the headings and every row share them.
+const TableColumns &profitColumns()
+{
+    static const TableColumns columns({{0, 1}, {0, 1}, {110, 0}, {110, 0}, {110, 0}, {110, 0}});
+    return columns;
+}
+
+RoundedUITextField *makeFigureField(QWidget *parent, const QString &name)
 {
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(name);
-    field->setFixedWidth(110);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setShouldChangeText(EditFilters::numericCheck(&EditFilters::parseDoubleWithFormatter));
-    layout->addWidget(field);
     return field;
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &name, QHBoxLayout *layout)
+QLabel *makeLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    layout->addWidget(label, 1);
     return label;
 }
 }
@@ -48,13 +53,15 @@ QLabel *makeLabel(QWidget *parent, const QString &name, QHBoxLayout *layout)
 ProfitAccountCell::ProfitAccountCell(QWidget *parent) : TableViewCell(parent)
 {
     textLabel()->hide();
-    auto *row = static_cast<QHBoxLayout *>(layout());
-    brandNameLabel = makeLabel(this, QStringLiteral("brandNameLabel"), row);
-    productNameLabel = makeLabel(this, QStringLiteral("productNameLabel"), row);
-    pvpTextField = makeFigureField(this, QStringLiteral("pvpTextField"), row);
-    netPriceTextField = makeFigureField(this, QStringLiteral("netPriceTextField"), row);
-    marginTextField = makeFigureField(this, QStringLiteral("marginTextField"), row);
-    manginPerCentLabel = makeFigureField(this, QStringLiteral("manginPerCentLabel"), row);
+    brandNameLabel = makeLabel(this, QStringLiteral("brandNameLabel"));
+    productNameLabel = makeLabel(this, QStringLiteral("productNameLabel"));
+    pvpTextField = makeFigureField(this, QStringLiteral("pvpTextField"));
+    netPriceTextField = makeFigureField(this, QStringLiteral("netPriceTextField"));
+    marginTextField = makeFigureField(this, QStringLiteral("marginTextField"));
+    manginPerCentLabel = makeFigureField(this, QStringLiteral("manginPerCentLabel"));
+    profitColumns().apply(static_cast<QHBoxLayout *>(layout()),
+                          {brandNameLabel, productNameLabel, pvpTextField, netPriceTextField, marginTextField,
+                           manginPerCentLabel});
 }
 
 BrochureProfitAccountViewController::BrochureProfitAccountViewController(QWidget *parent)
@@ -77,23 +84,20 @@ void BrochureProfitAccountViewController::loadView()
     outer->addLayout(title);
     connect(closeButton, &QPushButton::clicked, this, [this] { performSegue(closeSegueIdentifier, this); });
 
-    auto *header = new QHBoxLayout;
-    const auto makeHeader = [this, header](const QString &name, const QString &text, int stretch) {
+    const auto makeHeader = [this](const QString &name, const QString &text) {
         auto *button = new QPushButton(text, this);
         button->setObjectName(name);
         button->setFlat(true);
         button->setLayoutDirection(Qt::RightToLeft);
-        header->addWidget(button, stretch);
         setSortImage(button, sortBoth);
         return button;
     };
-    sortByBrandNameButton = makeHeader(QStringLiteral("sortByBrandNameButton"), QStringLiteral("Marca"), 1);
-    sortByProducFormatButton = makeHeader(QStringLiteral("sortByProducFormatButton"), QStringLiteral("Formato"), 1);
-    sortByPriceButton = makeHeader(QStringLiteral("sortByPriceButton"), QStringLiteral("PVP"), 0);
-    sortByNetPriceButton = makeHeader(QStringLiteral("sortByNetPriceButton"), QStringLiteral("Precio neto"), 0);
-    sortByMarginButton = makeHeader(QStringLiteral("sortByMarginButton"), QStringLiteral("Margen"), 0);
-    sortByMarginPercentButton = makeHeader(QStringLiteral("sortByMarginPercentButton"), QStringLiteral("% Margen"), 0);
-    outer->addLayout(header);
+    sortByBrandNameButton = makeHeader(QStringLiteral("sortByBrandNameButton"), QStringLiteral("Marca"));
+    sortByProducFormatButton = makeHeader(QStringLiteral("sortByProducFormatButton"), QStringLiteral("Formato"));
+    sortByPriceButton = makeHeader(QStringLiteral("sortByPriceButton"), QStringLiteral("PVP"));
+    sortByNetPriceButton = makeHeader(QStringLiteral("sortByNetPriceButton"), QStringLiteral("Precio neto"));
+    sortByMarginButton = makeHeader(QStringLiteral("sortByMarginButton"), QStringLiteral("Margen"));
+    sortByMarginPercentButton = makeHeader(QStringLiteral("sortByMarginPercentButton"), QStringLiteral("% Margen"));
     connect(sortByBrandNameButton, &QPushButton::clicked, this, [this] { orderByBrandName(); });
     connect(sortByProducFormatButton, &QPushButton::clicked, this, [this] { sortByFormatName(); });
     connect(sortByPriceButton, &QPushButton::clicked, this, [this] { orderByPVP(); });
@@ -110,6 +114,10 @@ void BrochureProfitAccountViewController::loadView()
         cell->textLabel()->setAlignment(Qt::AlignCenter);
         return cell;
     });
+    outer->addWidget(profitColumns().makeHeadingRow(profitAccountTable,
+                                                    {sortByBrandNameButton, sortByProducFormatButton, sortByPriceButton,
+                                                     sortByNetPriceButton, sortByMarginButton, sortByMarginPercentButton},
+                                                    this));
     outer->addWidget(profitAccountTable, 1);
 }
 

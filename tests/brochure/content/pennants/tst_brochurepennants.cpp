@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
+#include <QApplication>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -124,6 +126,41 @@ private slots:
         QCOMPARE(pennantEntries(), (QList<QPair<qint64, qint64>>{
                                        {1, 101}, {2, 102}, {3, 102}, {4, 101}, {5, 102}, {6, 102}, {7, 102}, {8, 102}}));
         QCOMPARE(screen->product04Picker->selectedRowInComponent(0), 0);
+    }
+
+    void eachPlaceRowShowsOnePictureBesideItsNames()
+    {
+        QVERIFY(order()->selectProduct(true, 201, 2));
+        QVERIFY(order()->selectProduct(true, 101, 1));
+        QVERIFY(order()->selectProduct(true, 102, 1));
+        auto *screen = open<BrochureOrderPennantViewController>();
+        screen->withPennantSwitch->click();
+        QApplication::processEvents();
+        PickerView *picker = screen->product03Picker;
+        QCOMPARE(picker->numberOfRowsInComponent(0), 3);
+        QRect previousRow;
+        for (int row = 0; row < 3; ++row) {
+            QWidget *view = picker->viewForRow(row, 0);
+            QVERIFY(view && view->isVisible());
+            const QList<QWidget *> pictures = view->findChildren<QWidget *>(QStringLiteral("productImage"));
+            QCOMPARE(pictures.size(), 1);
+            auto *brand = view->findChild<QLabel *>(QStringLiteral("brandNameLabel"));
+            auto *format = view->findChild<QLabel *>(QStringLiteral("productNameLabel"));
+            QVERIFY(brand && format);
+            QCOMPARE(brand->text(), screen->showInPennantProducts->at(row).brandName);
+            QCOMPARE(format->text(), screen->showInPennantProducts->at(row).productName);
+            // The picture, then the names to its right, all inside the row.
+            const QRect picture = pictures.first()->geometry();
+            QVERIFY2(picture.right() < brand->geometry().left(), qPrintable(QStringLiteral("row %1").arg(row)));
+            QVERIFY(picture.right() < format->geometry().left());
+            QVERIFY(brand->geometry().bottom() < format->geometry().top() + 1);
+            QVERIFY(view->rect().contains(picture));
+            QVERIFY(view->rect().contains(format->geometry()));
+            // Rows follow one another without overlapping.
+            const QRect inList(view->mapTo(picker, QPoint(0, 0)), view->size());
+            QVERIFY(!previousRow.intersects(inList));
+            previousRow = inList;
+        }
     }
 
     void withoutProductsThePlacesKeepTheOrder()

@@ -49,6 +49,7 @@ private slots:
     void highlightNeedsFreeBrandPlaces_data();
     void highlightNeedsFreeBrandPlaces();
     void volumeSetInTheEditorShowsOnTheRow();
+    void rowsLineUpUnderTheHeadingsWithOrWithoutVolume();
     void priceFileOpensInThePreview();
 
 private:
@@ -445,6 +446,34 @@ void PriceSetterScreenTest::volumeSetInTheEditorShowsOnTheRow()
     QCOMPARE(row->formatCustomVolumeLabel->text(), QStringLiteral("33 cl"));
     QVERIFY(row->editVolumeButton->isSelected());
     QCOMPARE(BrochureIntermediateData::shared()->volume(101, 1), 33);
+}
+
+void PriceSetterScreenTest::rowsLineUpUnderTheHeadingsWithOrWithoutVolume()
+{
+    // One format has the volume button, the others not.
+    auto &cana = fixture.format(1, 101);
+    cana.isVolumeEditable = true;
+    cana.minimumVolume = 20;
+    cana.maximumVolume = 50;
+    QVERIFY(fixture.choose({{1, 101}, {2, 201}, {3, 301}}));
+    auto *screen = fixture.open();
+    const auto rows = fixture.rows();
+    QCOMPARE(rows.size(), 3);
+    QWidget *window = screen->window();
+    const auto span = [window](const QWidget *widget) {
+        const QPoint left = widget->mapTo(window, QPoint(0, 0));
+        return qMakePair(left.x(), left.x() + widget->width());
+    };
+    int withVolume = 0;
+    for (PriceSetterTableViewCell *row : rows) {
+        withVolume += row->editVolumeButton->isVisibleTo(row) ? 1 : 0;
+        QCOMPARE(span(row->productBrandNameLabel).first, span(screen->orderByBrandButton).first);
+        QCOMPARE(span(row->productTypeLabel), span(screen->orderByFormatButton));
+        QCOMPARE(span(row->retailPrimaryPriceTextField), span(screen->orderByPrimaryPVPButton));
+        QCOMPARE(span(row->retailSecondaryPriceTextField), span(screen->orderBySecondaryPVPButton));
+        QCOMPARE(span(row->deleteProductButton), span(rows.first()->deleteProductButton));
+    }
+    QCOMPARE(withVolume, 1);
 }
 
 void PriceSetterScreenTest::priceFileOpensInThePreview()

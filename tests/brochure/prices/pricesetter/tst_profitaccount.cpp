@@ -40,6 +40,7 @@ private slots:
     void fieldTagsLeadToColumnAndRow();
     void netPricesAreWrittenOnlyOnASegue();
     void columnsSort();
+    void headingsStandOverTheirValues();
     void rowFiguresAsTyped();
 
 private:
@@ -221,6 +222,34 @@ void ProfitAccountTest::netPricesAreWrittenOnlyOnASegue()
     fixture.close();
     auto next = BrochureIntermediateData::replaceSharedWithFresh();
     QCOMPARE(next->netPrices.value(1).value(101), 1.5);
+}
+
+void ProfitAccountTest::headingsStandOverTheirValues()
+{
+    fixture.brand(1).name = QStringLiteral("Una marca con un nombre largo de verdad");
+    QVERIFY(fixture.choose({{1, 101}, {1, 103}, {2, 201}, {3, 301}}));
+    auto order = BrochureIntermediateData::shared();
+    QVERIFY(order->setPrice(3.0, PriceType::main, 101, 1));
+    QVERIFY(order->setPrice(1.0, PriceType::main, 103, 1));
+    QVERIFY(order->setPrice(2.0, PriceType::main, 201, 2));
+    QVERIFY(order->setPrice(2.0, PriceType::main, 301, 3));
+    auto *screen = openAccount();
+    QVERIFY(screen);
+    const auto rows = cells();
+    QVERIFY(rows.size() >= 3);
+    QWidget *window = screen->window();
+    const auto span = [window](const QWidget *widget) {
+        const QPoint left = widget->mapTo(window, QPoint(0, 0));
+        return qMakePair(left.x(), left.x() + widget->width());
+    };
+    for (ProfitAccountCell *row : rows) {
+        QCOMPARE(span(row->brandNameLabel).first, span(screen->sortByBrandNameButton).first);
+        QCOMPARE(span(row->productNameLabel), span(screen->sortByProducFormatButton));
+        QCOMPARE(span(row->pvpTextField), span(screen->sortByPriceButton));
+        QCOMPARE(span(row->netPriceTextField), span(screen->sortByNetPriceButton));
+        QCOMPARE(span(row->marginTextField), span(screen->sortByMarginButton));
+        QCOMPARE(span(row->manginPerCentLabel), span(screen->sortByMarginPercentButton));
+    }
 }
 
 void ProfitAccountTest::columnsSort()

@@ -1,0 +1,62 @@
+#include "app/shared/SectionButton.h"
+
+#include <QFontMetrics>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+constexpr int horizontalPadding = 8;
+constexpr int verticalPadding = 5;
+// Captions longer than this many characters are drawn on two lines.
+constexpr int longCaption = 9;
+
+const QString sectionButtonStyle = QStringLiteral(
+    "SectionButton { background-color: palette(button); color: palette(button-text);"
+    " border: 1px solid palette(mid); border-radius: 6px; padding: 0px 2px; }"
+    "SectionButton:hover { background-color: palette(midlight); }"
+    "SectionButton:checked { background-color: #2e9e5b; color: white; border: 2px solid #1d6b3c; font-weight: bold; }"
+    "SectionButton:disabled { color: palette(mid); }");
+}
+
+SectionButton::SectionButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    setCheckable(true);
+    setStyleSheet(sectionButtonStyle);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QString SectionButton::wrappedCaption() const
+{
+    const QString caption = text();
+    if (caption.size() <= longCaption || !caption.contains(QLatin1Char(' ')))
+        return caption;
+    const int middle = int(caption.size()) / 2;
+    int best = -1;
+    for (int at = 0; at < caption.size(); ++at) {
+        if (caption.at(at) == QLatin1Char(' ') && (best < 0 || std::abs(at - middle) < std::abs(best - middle)))
+            best = at;
+    }
+    return caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1);
+}
+
+QSize SectionButton::sizeHint() const
+{
+    ensurePolished();
+    // Measured bold, as the chosen section is drawn, so choosing one moves no button.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QRect text = metrics.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignCenter, wrappedCaption());
+    // Every section button is two lines high, so the row stays even.
+    const int height = 2 * metrics.lineSpacing() + 2 * verticalPadding;
+    return {qMax(text.width() + 2 * horizontalPadding, height), height};
+}
+
+void SectionButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = wrappedCaption();
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
