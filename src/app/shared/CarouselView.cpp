@@ -1,6 +1,7 @@
 #include "app/shared/CarouselView.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -336,18 +337,47 @@ QRectF CarouselView::drawnRect(const QWidget *view) const
     return drawn;
 }
 
+namespace {
+// Whether `view` paints anything at `position` (its own coordinates, unscaled): a view
+// that leaves that spot transparent lets a tap through to what is drawn behind it.
+bool paintsAt(QWidget *view, const QPoint &position)
+{
+    QGraphicsEffect *effect = view->graphicsEffect();
+    const bool wasEnabled = effect && effect->isEnabled();
+    if (wasEnabled)
+        effect->setEnabled(false);
+    // Rendered without the window background a grab would lay under it.
+    QImage spot(1, 1, QImage::Format_ARGB32_Premultiplied);
+    spot.fill(Qt::transparent);
+    view->render(&spot, QPoint(), QRegion(QRect(position, QSize(1, 1))), QWidget::DrawChildren);
+    if (wasEnabled)
+        effect->setEnabled(true);
+    return qAlpha(spot.pixel(0, 0)) > 0;
+}
+}
+
 QWidget *CarouselView::itemViewAtPosition(const QPoint &position) const
 {
-    // The last child is drawn on top.
+    // The last child is drawn on top; the first one drawn at the spot takes the tap, or,
+    // where every one is see-through, the one on top.
+    QWidget *top = nullptr;
     const QObjectList &stack = children();
     for (qsizetype at = stack.size() - 1; at >= 0; --at) {
         auto *view = qobject_cast<QWidget *>(stack.at(at));
         if (!view || !view->isVisibleTo(this) || !m_items.contains(view))
             continue;
-        if (drawnRect(view).contains(position))
+        const QRectF drawn = drawnRect(view);
+        if (!drawn.contains(position))
+            continue;
+        if (!top)
+            top = view;
+        const qreal scale = drawnScaleOfItemView(view);
+        const QPointF centre = QRectF(view->geometry()).center();
+        const QPointF natural = centre + (QPointF(position) - centre) / scale - QPointF(view->pos());
+        if (paintsAt(view, natural.toPoint()))
             return view;
     }
-    return nullptr;
+    return top;
 }
 
 void CarouselView::placeItems()

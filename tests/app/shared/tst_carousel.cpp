@@ -12,6 +12,8 @@ public:
     bool wrap = false;
     // The ring the screens ask for: half a turn, items 9/5 of their width apart.
     bool ring = false;
+    // Item 0 as wide as the carousel, with nothing drawn but its number (a "none" card).
+    bool wideFirst = false;
     QList<int> asked;          // indexes the carousel asked a view for
     QList<bool> askedReusing;  // whether it offered a view to reuse then
     int changes = 0;
@@ -23,7 +25,10 @@ public:
     {
         asked.append(index);
         askedReusing.append(reusing != nullptr);
-        return numberedLabel(reusing, index, 80);
+        QLabel *label = numberedLabel(reusing, index, wideFirst && index == 0 ? 400 : 80);
+        // The cards have a background of their own; the wide first item only its text.
+        label->setAutoFillBackground(!(wideFirst && index == 0));
+        return label;
     }
     void carouselCurrentItemIndexDidChange(CarouselView *) override { ++changes; }
     qreal valueForOption(CarouselView *, CarouselOption option, qreal defaultValue) override
@@ -33,7 +38,7 @@ public:
         if (ring && option == CarouselOption::arc)
             return M_PI;
         if (ring && option == CarouselOption::spacing)
-            return defaultValue * 9.0 / 5.0;
+            return defaultValue * (wideFirst ? 0.7 : 9.0 / 5.0);
         return defaultValue;
     }
     void carouselDidScroll(CarouselView *) override { ++scrolls; }
@@ -289,6 +294,26 @@ private slots:
         QVERIFY(last->isVisible());
         clickCarouselAt(QPoint(int(last->geometry().center().x() - 80 * scale / 2) + 3, 50));
         QCOMPARE(carousel->currentItemIndex(), 4);
+    }
+
+    void aSeeThroughFrontItemLetsTapsReachTheItemsBehind()
+    {
+        // As the order sheet has it: a none card and two sheets, close together.
+        recorder.wideFirst = true;
+        recorder.count = 3;
+        makeRotary();
+        carousel->perspective = -0.001;
+        carousel->layoutItems();
+        QWidget *front = carousel->itemViewAtIndex(0);
+        QWidget *after = carousel->itemViewAtIndex(1);
+        QSignalSpy rest(carousel, &CarouselView::cameToRest);
+        // The wide item covers the whole carousel but draws nothing over its neighbour.
+        const QPoint onNeighbour = after->geometry().center();
+        QVERIFY(front->geometry().contains(onNeighbour));
+        clickCarouselAt(onNeighbour);
+        QCOMPARE(carousel->currentItemIndex(), 1);
+        QVERIFY(rest.wait(2000));
+        QCOMPARE(rest.first().first().toInt(), 1);
     }
 
     void anEmptyCarouselIgnoresEverything()

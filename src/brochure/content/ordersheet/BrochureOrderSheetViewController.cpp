@@ -323,11 +323,10 @@ int BrochureOrderSheetViewController::numberOfItemsInCarousel(CarouselView *)
 QWidget *BrochureOrderSheetViewController::viewForItemAt(CarouselView *view, int index, QWidget *)
 {
     if (index == 0) {
-        // Card-sized rather than as wide as the carousel: the carousel spaces its items by
-        // the first one's width, and a carousel-wide first card would push every
-        // neighbour out of sight. The text sits in the middle either way.
+        // As large as the carousel: the ring spaces its items by this first one's width,
+        // which sets the sheets far enough apart that the one in front hides no other.
         auto *empty = new EmptyView;
-        empty->setGeometry(QRect(QPoint(0, 0), cardSize().boundedTo(view->size())));
+        empty->setGeometry(QRect(QPoint(0, 0), view->size()));
         return empty;
     }
     const QList<Brochures::OrderSheet> sheets = sortedOrderSheets();
