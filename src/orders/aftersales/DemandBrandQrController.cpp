@@ -227,9 +227,13 @@ void DemandBrandQrController::viewDidLoad()
                                brandQrQuantityDoorPicker.data(), brandQrQuantityTacoPicker.data(),
                                brandQrQuantityMetaPicker.data()})
         picker->reloadAllComponents();
-    brandQrCarousel->reloadData();
-    brandQrTacoCarousel->reloadData();
-    brandQrMetaCarousel->reloadData();
+    // The QR pictures stand on a ring, the current one in front.
+    for (CarouselView *carousel : {brandQrCarousel.data(), brandQrTacoCarousel.data(), brandQrMetaCarousel.data()}) {
+        carousel->reloadData();
+        carousel->type = CarouselView::Type::rotary;
+        carousel->perspective = -0.01;
+        carousel->layoutItems();
+    }
 }
 
 void DemandBrandQrController::viewWillAppear()

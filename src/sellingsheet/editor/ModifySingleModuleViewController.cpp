@@ -5,6 +5,7 @@
 #include "sellingsheet/editor/SellingSheetCatalogue.h"
 
 #include "app/shared/DimmingEffect.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
 #include "core/AppFormatter.h"
@@ -194,9 +195,9 @@ QWidget *ModifySingleModuleViewController::viewForItemAt(CarouselView *carousel,
 {
     auto *view = qobject_cast<QLabel *>(reusing);
     if (!view) {
-        view = new QLabel;
+        // Aspect-fit: the bottle whole inside its item.
+        view = new FittedPictureLabel;
         view->setAlignment(Qt::AlignCenter);
-        view->setScaledContents(false);
         view->resize(qMax(1, carousel->width() / 3), qMax(1, carousel->height()));
     }
     if (index >= 0 && index < productList.size()) {

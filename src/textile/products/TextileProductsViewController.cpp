@@ -1,6 +1,7 @@
 #include "textile/products/TextileProductsViewController.h"
 
 #include "app/shared/CellImageCarousel.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/HexColor.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
@@ -349,10 +350,10 @@ QWidget *TextileProductsViewController::viewForItemAt(CarouselView *carousel, in
     if (carousel == brandsCarousel) {
         auto *view = qobject_cast<QLabel *>(reusing);
         if (!view || qobject_cast<NamedImageView *>(reusing)) {
-            view = new QLabel;
+            // Aspect-fit: the logo whole and undistorted.
+            view = new FittedPictureLabel;
             view->setFixedSize(100, 100);
             view->setAlignment(Qt::AlignCenter);
-            view->setScaledContents(true);
         }
         view->setObjectName(QStringLiteral("brandItem%1").arg(index));
         if (index == 0) {

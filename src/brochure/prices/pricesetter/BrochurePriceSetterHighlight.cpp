@@ -2,6 +2,7 @@
 // starts, the default choice offered once, and the reminder shown with it.
 #include "brochure/prices/pricesetter/BrochurePriceSetterViewController.h"
 
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/RemoteImages.h"
 #include "app/shared/SharedImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
@@ -290,7 +291,8 @@ QWidget *BrochurePriceSetterViewController::viewForItemAt(CarouselView *carousel
 {
     auto *view = qobject_cast<QLabel *>(reusing);
     if (!view) {
-        view = new QLabel;
+        // The picture whole, fitted into the item.
+        view = new FittedPictureLabel;
         view->setAlignment(Qt::AlignCenter);
         view->resize(qMax(1, carousel->width() / 6), qMax(1, carousel->height()));
     }
@@ -310,7 +312,6 @@ QWidget *BrochurePriceSetterViewController::viewForItemAt(CarouselView *carousel
     } else if (index - 1 < selectedBrands.size()) {
         image = selectedBrands.at(index - 1).image;
     }
-    view->setScaledContents(false);
     if (image)
         RemoteImages::setImage(view, *image);
     return view;
