@@ -354,6 +354,20 @@ bool paintsAt(QWidget *view, const QPoint &position)
         effect->setEnabled(true);
     return qAlpha(spot.pixel(0, 0)) > 0;
 }
+
+// Whether the item `view` of `carousel` paints anything at `position` (carousel
+// coordinates), as drawn there: moved and scaled about its centre.
+bool drawsAt(const CarouselView *carousel, QWidget *view, const QPoint &position)
+{
+    const qreal scale = carousel->drawnScaleOfItemView(view);
+    const QPointF centre = QRectF(view->geometry()).center();
+    QRectF drawn(0, 0, view->width() * scale, view->height() * scale);
+    drawn.moveCenter(centre);
+    if (!drawn.contains(position))
+        return false;
+    const QPointF natural = centre + (QPointF(position) - centre) / scale - QPointF(view->pos());
+    return paintsAt(view, natural.toPoint());
+}
 }
 
 QWidget *CarouselView::itemViewAtPosition(const QPoint &position) const
@@ -366,15 +380,11 @@ QWidget *CarouselView::itemViewAtPosition(const QPoint &position) const
         auto *view = qobject_cast<QWidget *>(stack.at(at));
         if (!view || !view->isVisibleTo(this) || !m_items.contains(view))
             continue;
-        const QRectF drawn = drawnRect(view);
-        if (!drawn.contains(position))
+        if (!drawnRect(view).contains(position))
             continue;
         if (!top)
             top = view;
-        const qreal scale = drawnScaleOfItemView(view);
-        const QPointF centre = QRectF(view->geometry()).center();
-        const QPointF natural = centre + (QPointF(position) - centre) / scale - QPointF(view->pos());
-        if (paintsAt(view, natural.toPoint()))
+        if (drawsAt(this, view, position))
             return view;
     }
     return top;
@@ -463,11 +473,12 @@ bool CarouselView::eventFilter(QObject *watched, QEvent *event)
             // A view drawn smaller than its box answers only where it is drawn; the box's
             // empty margin may lie over another item.
             const QPoint at = tapped->mapToParent(static_cast<QMouseEvent *>(event)->position().toPoint());
-            QWidget *drawn = itemViewAtPosition(at);
-            if (drawn && drawn != tapped)
+            if (!drawsAt(this, tapped, at)) {
+                QWidget *drawn = itemViewAtPosition(at);
+                if (!drawn)
+                    return true;
                 tapped = drawn;
-            else if (!drawn)
-                return true;
+            }
         }
         for (int index = 0; tapped && index < m_items.size(); ++index) {
             if (m_items.at(index) == tapped) {
