@@ -5,7 +5,7 @@
 #include <QStylePainter>
 
 namespace {
-constexpr int horizontalPadding = 8;
+constexpr int horizontalPadding = 7;
 constexpr int verticalPadding = 5;
 // Captions longer than this many characters are drawn on two lines.
 constexpr int longCaption = 9;
@@ -22,6 +22,10 @@ SectionButton::SectionButton(const QString &caption, QWidget *parent) : QPushBut
 {
     setCheckable(true);
     setStyleSheet(sectionButtonStyle);
+    // A little smaller than the screens' text, so that a dozen sections fit one row.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    setFont(small);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

@@ -63,7 +63,7 @@ void BrochureMenuViewController::buildView()
     barHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *bar = new QHBoxLayout(barHost);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(4);
+    bar->setSpacing(3);
     layout->addWidget(barHost);
 
     const QStringList captions{QStringLiteral("Borrar"),        QStringLiteral("Configuración"),

@@ -4,6 +4,7 @@
 #include "FlowTestFixture.h"
 
 #include "app/AppScenes.h"
+#include "app/shared/SectionButton.h"
 #include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "core/AppSingleton.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +84,53 @@ private slots:
             if (menu->activeViewController())
                 QVERIFY2(onScreen(menu->activeViewController()), qPrintable(section));
         }
+    }
+
+    void sectionButtonsStandInOneRowWithTheCaptionUnderItsOwn()
+    {
+        QList<QPushButton *> row;
+        for (int position = 0; position < BrochureMenuViewController::buttonCount; ++position) {
+            QPushButton *button = menu->menuButton(position);
+            if (button && button->isVisibleTo(menu))
+                row.append(button);
+        }
+        row.append(menu->closeButton);
+        QVERIFY(row.size() >= 8);
+        const auto left = [this](const QWidget *widget) { return widget->mapTo(window.get(), QPoint(0, 0)); };
+        for (int index = 0; index < row.size(); ++index) {
+            QPushButton *button = row.at(index);
+            QVERIFY2(onScreen(button), qPrintable(button->text()));
+            QCOMPARE(left(button).y(), left(row.first()).y());
+            if (index > 0)
+                QVERIFY2(left(row.at(index - 1)).x() + row.at(index - 1)->width() <= left(button).x(),
+                         qPrintable(button->text()));
+            // The whole caption is drawn, on one line or two.
+            auto *section = qobject_cast<SectionButton *>(button);
+            QVERIFY(section);
+            QFont bold = button->font();
+            bold.setBold(true);
+            for (const QString &line : section->wrappedCaption().split(QLatin1Char('\n')))
+                QVERIFY2(QFontMetrics(bold).horizontalAdvance(line) < button->width() - 4, qPrintable(line));
+        }
+        // The medium's caption under the button of the brochure's own style.
+        QPushButton *ownStyle = menu->menuButton(BrochureMenuViewController::ownStylePosition);
+        QVERIFY(menu->styleDefaultLabel->isVisibleTo(menu));
+        const QPoint caption = left(menu->styleDefaultLabel);
+        QVERIFY(caption.y() >= left(ownStyle).y() + ownStyle->height());
+        const int middle = caption.x() + menu->styleDefaultLabel->width() / 2;
+        QVERIFY(middle > left(ownStyle).x() && middle < left(ownStyle).x() + ownStyle->width());
+        // The section on screen is the one marked.
+        const auto checked = [this] {
+            QList<int> positions;
+            for (int position = 0; position < BrochureMenuViewController::buttonCount; ++position) {
+                if (menu->menuButton(position)->isChecked())
+                    positions.append(position);
+            }
+            return positions;
+        };
+        QCOMPARE(checked(), QList<int>{BrochureMenuViewController::configurationPosition});
+        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
+        QCOMPARE(checked(), QList<int>{BrochureMenuViewController::ownStylePosition});
     }
 
     void alertFromAnEmbeddedSectionIsASheetOfTheWindow()
