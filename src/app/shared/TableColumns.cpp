@@ -77,12 +77,10 @@ void TableColumns::apply(QHBoxLayout *row, const QList<QWidget *> &widgets) cons
         const Column &column = m_columns.at(index);
         QWidget *widget = index < widgets.size() ? widgets.at(index) : nullptr;
         if (!widget) {
-            // An empty column still takes its room.
-            if (column.width > 0)
-                row->addSpacing(column.width);
-            else
-                row->addStretch(column.stretch);
-            continue;
+            // An empty column still takes its room, and the spacing beside it: a spacer
+            // would go without the spacing and shift the columns after it.
+            widget = new QWidget(row->parentWidget());
+            widget->setObjectName(QStringLiteral("emptyColumn"));
         }
         row->removeWidget(widget);
         QSizePolicy policy = widget->sizePolicy();
