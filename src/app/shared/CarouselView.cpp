@@ -469,7 +469,7 @@ bool CarouselView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *tapped = qobject_cast<QWidget *>(watched);
-        if (tapped && m_items.contains(tapped)) {
+        if (tapped && m_items.contains(tapped) && tapped->isVisibleTo(this)) {
             // A view drawn smaller than its box answers only where it is drawn; the box's
             // empty margin may lie over another item.
             const QPoint at = tapped->mapToParent(static_cast<QMouseEvent *>(event)->position().toPoint());
