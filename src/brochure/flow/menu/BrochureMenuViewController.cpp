@@ -177,7 +177,7 @@ void BrochureMenuViewController::viewDidLoad()
 
 void BrochureMenuViewController::resumeTemporalBrochure()
 {
-    const auto order = loadDocumentJSON<SaveBrochuresOrder>(BrochureIntermediateData::autoSaveFileName());
+    const auto order = loadTemporalBrochure();
     if (!order)
         return;
     // Loading deletes the working file first, so a resumed order is read once.
@@ -373,7 +373,7 @@ void BrochureMenuViewController::confirmReset(QPushButton *previous)
 {
     alreadyDismissedPreferredBrandsBanner = false;
     BrochureIntermediateData::replaceSharedWithFresh();
-    deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
+    deleteTemporalBrochure();
     AppSingleton &session = AppSingleton::shared();
     session.resettingBrochure = true;
     removeUserCreatedBrandsFromSession();

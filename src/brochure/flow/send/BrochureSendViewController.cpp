@@ -6,6 +6,7 @@
 #include "app/shared/EditFilters.h"
 #include "app/shared/SharedImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/menu/SerializeAutoSave.h"
 #include "core/AppFormatter.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
@@ -724,7 +725,7 @@ void BrochureSendViewController::handleOrderResponse(const SaveBrochuresOrderRes
                                QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
             return;
         }
-        deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
+        deleteTemporalBrochure();
         buidOrderWithoutPrinted->hide();
         printedMyselfButton->hide();
         printedVelmoButton->hide();
