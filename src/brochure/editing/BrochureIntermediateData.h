@@ -121,17 +121,12 @@ public:
     static void setSharedCatalogueSource(BrochureCatalogueSource source);
     // The documents file in which the brochure screens keep the order being composed.
     static QString autoSaveFileName() { return QStringLiteral("temporalBrochure"); }
-    // The customer's logo picture of that order, kept beside it in a file of its own (the
-    // working file leaves it out): written with it, gone with it.
-    static QString autoSaveLogoFileName() { return QStringLiteral("temporalBrochureLogo"); }
-    // Removes the logo file when there is one (no log line for a file that is not there).
-    static void deleteAutoSaveLogo();
 
     const BrochureCatalogueSource &catalogueSource() const { return m_source; }
 
     // --- Loading, validating and building the request ------------------------------------
     // Fills this order from a stored one, as far as the current catalogue still knows its
-    // elements; deletes the auto-save file "temporalBrochure" (and its logo file) first. Meant for a fresh
+    // elements; deletes the auto-save file "temporalBrochure" first. Meant for a fresh
     // instance: on one that holds an order, the stored order is merged in.
     void loadOrder(const SaveBrochuresOrder &order);
     // The Spanish sentences of every problem that blocks the request, in check order; empty

@@ -5,6 +5,7 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/DocumentFiles.h"
 
 #include <QFileInfo>
@@ -25,19 +26,13 @@ const Element *firstWithId(const QList<Element> &list, qint64 identifier)
 
 } // namespace
 
-void BrochureIntermediateData::deleteAutoSaveLogo()
-{
-    if (const auto path = documentFilePath(autoSaveLogoFileName()); path && QFileInfo::exists(*path))
-        deleteDocumentFile(autoSaveLogoFileName());
-}
-
 void BrochureIntermediateData::loadOrder(const SaveBrochuresOrder &order)
 {
     // The brochure in progress must not come back later over the order opened now. Only
     // an existing file is removed, so that opening an order never logs a failed delete.
     if (const auto path = documentFilePath(autoSaveFileName()); path && QFileInfo::exists(*path))
         deleteDocumentFile(autoSaveFileName());
-    deleteAutoSaveLogo();
+    TemporalBrochureFiles::removeLogo();
 
     const Menu &menu = order.menu;
     const Brochures *part = brochures();

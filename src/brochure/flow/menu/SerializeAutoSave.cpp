@@ -1,7 +1,7 @@
 #include "brochure/flow/menu/SerializeAutoSave.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/DocumentFiles.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 
 QString storyboardIdentifier(BrochureSection section)
 {
@@ -35,31 +35,6 @@ bool serializeTemporalBrochure()
     auto order = BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
     if (!order)
         return false;
-    // The logo picture is large; the working file never holds it. It lies in its own file
-    // beside it instead, so that an order resumed after a restart still has the logo.
-    const std::optional<QString> logo = std::move(order->menu.customer.imageLogo);
-    order->menu.customer.imageLogo.reset();
-    if (!saveToDocuments(*order, BrochureIntermediateData::autoSaveFileName()))
-        return false;
-    if (logo && !logo->isEmpty())
-        writeDocumentFile(BrochureIntermediateData::autoSaveLogoFileName(), logo->toUtf8());
-    else
-        BrochureIntermediateData::deleteAutoSaveLogo();
-    return true;
-}
-
-std::optional<SaveBrochuresOrder> loadTemporalBrochure()
-{
-    auto order = loadDocumentJSON<SaveBrochuresOrder>(BrochureIntermediateData::autoSaveFileName());
-    if (!order)
-        return std::nullopt;
-    if (const auto logo = readDocumentFile(BrochureIntermediateData::autoSaveLogoFileName()); logo && !logo->isEmpty())
-        order->menu.customer.imageLogo = QString::fromUtf8(*logo);
-    return order;
-}
-
-void deleteTemporalBrochure()
-{
-    deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
-    BrochureIntermediateData::deleteAutoSaveLogo();
+    // The working file never keeps the logo picture; it lies in its own file beside it.
+    return TemporalBrochureFiles::write(std::move(*order));
 }

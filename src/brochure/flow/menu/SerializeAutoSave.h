@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/brochure/SaveBrochuresOrder.h"
-
 #include <QString>
 
 #include <optional>
@@ -38,11 +36,6 @@ inline const QString storyboardName = QStringLiteral("Brochures");
 QString storyboardIdentifier(BrochureSection section);
 
 // Builds the order of the shared editing state as a cloud save (unchecked), without the
-// customer's logo picture, and writes it to the documents file "temporalBrochure"; the
-// logo goes to its own file beside it (removed when the order has none).
-// True when the working file was written; a failure is logged by the file layer.
+// customer's logo picture, and writes it to the documents file "temporalBrochure".
+// True when the file was written; a failure is logged by the file layer.
 bool serializeTemporalBrochure();
-// The working file's order with its logo put back, or nothing without a readable file.
-std::optional<SaveBrochuresOrder> loadTemporalBrochure();
-// Removes the working file (a missing one is logged, as every delete) and its logo file.
-void deleteTemporalBrochure();

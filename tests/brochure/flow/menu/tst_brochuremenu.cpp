@@ -1,6 +1,7 @@
 #include "FlowTestFixture.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
@@ -143,7 +144,7 @@ void TestBrochureMenu::reopeningResumesAndDeletesTheWorkingFile()
 namespace {
 bool logoFileExists()
 {
-    const auto path = documentFilePath(BrochureIntermediateData::autoSaveLogoFileName());
+    const auto path = documentFilePath(TemporalBrochureFiles::logoFileName());
     return path && QFile::exists(*path);
 }
 }
@@ -157,7 +158,7 @@ void TestBrochureMenu::restartKeepsTheLogoBesideTheWorkingFile()
     // The working file itself stays without the picture; the picture lies beside it.
     QVERIFY(!FlowTestFixture::temporalBrochure().value("menu").toObject().value("customer").toObject().contains(
         "image_logo"));
-    QCOMPARE(readDocumentFile(BrochureIntermediateData::autoSaveLogoFileName()).value_or(QByteArray()),
+    QCOMPARE(readDocumentFile(TemporalBrochureFiles::logoFileName()).value_or(QByteArray()),
              logo.toUtf8());
 
     // A restart: nothing of the order is left in memory.
