@@ -187,7 +187,8 @@ void TestBackofficeOrders::cloudSavesShowAsCloudDraftsAndDeleteRemovesThem()
     QCOMPARE(answer.orders->at(0).stateId, OrderState::cloud);
     QCOMPARE(answer.orders->at(0).filename, std::optional<QString>(QStringLiteral("Borrador Uno")));
     // The sent-only filters leave cloud drafts out.
-    for (const OrderList::Order &row : *list({}, {}, {}, {}, 0, 0, 1, false).orders)
+    const OrderList sentOnly = list({}, {}, {}, {}, 0, 0, 1, false);
+    for (const OrderList::Order &row : *sentOnly.orders)
         QVERIFY(row.stateId != OrderState::cloud);
 
     const auto deleted = wait<SimpleResponse>([&](auto success, auto failure) {
@@ -285,7 +286,8 @@ void TestBackofficeOrders::pendingOrderCopiesAreTakenOnce()
         QVERIFY(sent.value);
     }
     int found = 0;
-    for (const OrderList::Order &row : *list().orders)
+    const OrderList answer = list();
+    for (const OrderList::Order &row : *answer.orders)
         found += row.pdv == QStringLiteral("Sin Red");
     QCOMPARE(found, 1);
 }
