@@ -220,7 +220,8 @@ ScriptedAnswer DemoOrders::brochureOrder(const RecordedRequest &request)
     const QJsonObject order = request.jsonBody();
     if (!order.value(QStringLiteral("menu")).isObject())
         return message(422, QStringLiteral("Faltan los datos del pedido."));
-    return ok(takeBrochureOrder(order, QStringLiteral("placed")));
+    const bool cloud = saveKind(order.value(QStringLiteral("save"))) == 3;
+    return ok(takeBrochureOrder(order, cloud ? QStringLiteral("saved") : QStringLiteral("placed")));
 }
 
 ScriptedAnswer DemoOrders::rawOrder(const RecordedRequest &request)
@@ -237,9 +238,10 @@ ScriptedAnswer DemoOrders::rawOrder(const RecordedRequest &request)
         return ok({});
     }
     m_rawCopies.insert(key);
-    const qint64 save = saveKind(order.value(QStringLiteral("save")));
-    if (save != 1 && save != 3) {
-        note(QStringLiteral("Pending order \"%1\" received; nothing to place").arg(fileName));
+    // An outbox order is one placed without a connection: it is placed now. A draft's copy
+    // places nothing; the draft reaches the cloud through its own upload.
+    if (saveKind(order.value(QStringLiteral("save"))) != 1) {
+        note(QStringLiteral("Copy of draft \"%1\" received; nothing to place").arg(fileName));
         return ok({});
     }
     takeBrochureOrder(order, QStringLiteral("sent later as \"%1\"").arg(fileName));
@@ -267,9 +269,10 @@ ScriptedAnswer DemoOrders::textileOrder(const RecordedRequest &request)
     const QJsonObject row = textileRow(id, order, cloud);
     m_textileRows.prepend(row);
     m_textileBodies.insert(id, order);
-    note(QStringLiteral("%1 %2 placed: Textil, %3")
+    note(QStringLiteral("%1 %2 %3: Textil, %4")
              .arg(cloud ? QStringLiteral("Cloud draft") : QStringLiteral("Order"))
              .arg(id)
+             .arg(cloud ? QStringLiteral("saved") : QStringLiteral("placed"))
              .arg(row.value(QStringLiteral("pdv")).toString(QStringLiteral("sin cliente"))));
     QJsonObject answer{{QStringLiteral("order_id"), id}};
     if (!cloud) {
@@ -397,6 +400,9 @@ ScriptedAnswer DemoOrders::fetchBrochureOrder(qint64 id) const
         else
             customer.remove(QStringLiteral("cod_orvo"));
     }
+    // A draft saved before a customer was chosen has none; the record needs a name.
+    if (!customer.value(QStringLiteral("name")).isString())
+        customer.insert(QStringLiteral("name"), QString());
     order.insert(QStringLiteral("beer"), beer);
     answer.insert(QStringLiteral("order"), order);
     answer.insert(QStringLiteral("customer"), customer);

@@ -285,11 +285,21 @@ void TestBackofficeOrders::pendingOrderCopiesAreTakenOnce()
         });
         QVERIFY(sent.value);
     }
+    // A draft's copy places nothing: the draft reaches the cloud through its own upload.
+    const SaveBrochuresOrder draft = brochure(OrderRequestType::saveCloud, QStringLiteral("Solo Copia"), std::nullopt);
+    const auto copied = wait<SimpleResponse>([&](auto success, auto failure) {
+        client->sendRawOrder(QStringLiteral("Solo Copia"), *encodeToJSONData(draft), success, failure);
+    });
+    QVERIFY(copied.value);
     int found = 0;
+    int drafts = 0;
     const OrderList answer = list();
-    for (const OrderList::Order &row : *answer.orders)
+    for (const OrderList::Order &row : *answer.orders) {
         found += row.pdv == QStringLiteral("Sin Red");
+        drafts += row.pdv == QStringLiteral("Solo Copia");
+    }
     QCOMPARE(found, 1);
+    QCOMPARE(drafts, 0);
 }
 
 void TestBackofficeOrders::claimsAndQrDemandsAreLogged()
