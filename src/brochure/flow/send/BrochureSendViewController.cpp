@@ -606,6 +606,8 @@ void BrochureSendViewController::showOneButtonAlert(const QString &title, const 
 
 void BrochureSendViewController::placeOrder(bool printedMyself)
 {
+    if (m_requestInFlight)
+        return;
     BrochureIntermediateData::shared()->printedMyself = printedMyself;
     endEditing();
     if (orderURL) {
@@ -617,6 +619,8 @@ void BrochureSendViewController::placeOrder(bool printedMyself)
 
 void BrochureSendViewController::previewAction()
 {
+    if (m_requestInFlight)
+        return;
     endEditing();
     validateOrder(OrderRequestType::sendPreview);
 }
@@ -646,6 +650,8 @@ void BrochureSendViewController::validateOrder(OrderRequestType requestType)
 
 void BrochureSendViewController::sendOrder(OrderRequestType requestType)
 {
+    if (m_requestInFlight)
+        return;
     auto editing = BrochureIntermediateData::shared();
     editing->orderIdentifier.reset();
     if (!HomeShell::isConnectedToNetwork()) {
@@ -679,19 +685,24 @@ void BrochureSendViewController::sendOrder(OrderRequestType requestType)
         built->menu.customer.imageLogo.reset();
     QPointer<BrochureSendViewController> self(this);
     const SaveBrochuresOrder sent = *built;
+    m_requestInFlight = true;
     NetworkManager::shared().uploadBrochureOrder(
         sent,
         [self, sent, requestType](const SaveBrochuresOrderResponse &response) {
-            if (self)
+            if (self) {
+                self->m_requestInFlight = false;
                 self->handleOrderResponse(response, requestType, sent);
-            else
+            } else {
                 AppNotification::postVisibilityVeilView(false);
+            }
         },
         [self, sent, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (self)
+            if (self) {
+                self->m_requestInFlight = false;
                 self->handleOrderFailure(error, messages, sent, requestType);
-            else
+            } else {
                 AppNotification::postVisibilityVeilView(false);
+            }
         });
 }
 
@@ -772,6 +783,8 @@ void BrochureSendViewController::handleOrderFailure(const NetworkError &error,
 
 void BrochureSendViewController::askDraftName()
 {
+    if (m_requestInFlight)
+        return;
     endEditing();
     auto editing = BrochureIntermediateData::shared();
     editing->orderIdentifier.reset();

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -124,6 +125,40 @@ private slots:
         QCOMPARE(pennantEntries(), (QList<QPair<qint64, qint64>>{
                                        {1, 101}, {2, 102}, {3, 102}, {4, 101}, {5, 102}, {6, 102}, {7, 102}, {8, 102}}));
         QCOMPARE(screen->product04Picker->selectedRowInComponent(0), 0);
+    }
+
+    void placesChosenByKeysOrDragAreTheOnesKept()
+    {
+        // What a place's picker shows after the person moves it (arrow keys, typing a
+        // title, press-drag-release) is the product its place keeps.
+        QVERIFY(order()->selectProduct(true, 201, 2));
+        QVERIFY(order()->selectProduct(true, 101, 1));
+        QVERIFY(order()->selectProduct(true, 102, 1));
+        auto *screen = open<BrochureOrderPennantViewController>();
+        const QList<qint64> offered{101, 102, 201};
+        QListWidget *fourth = screen->product04Picker->column(0);
+        QVERIFY(fourth);
+        QCOMPARE(fourth->count(), 3);
+        fourth->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fourth, Qt::Key_Up);
+        QCOMPARE(pennantEntries().at(3), (QPair<qint64, qint64>(4, offered.at(fourth->currentRow()))));
+        QCOMPARE(pennantEntries().at(3).second, qint64(102));
+        QTest::keyClick(fourth, Qt::Key_Home);
+        QCOMPARE(pennantEntries().at(3).second, qint64(101));
+
+        QListWidget *second = screen->product02Picker->column(0);
+        const auto centre = [second](int row) { return second->visualItemRect(second->item(row)).center(); };
+        QTest::mousePress(second->viewport(), Qt::LeftButton, {}, centre(0));
+        QTest::mouseMove(second->viewport(), centre(1));
+        QTest::mouseMove(second->viewport(), centre(2));
+        QTest::mouseRelease(second->viewport(), Qt::LeftButton, {}, centre(2));
+        QCOMPARE(screen->product02Picker->selectedRowInComponent(0), 2);
+        QCOMPARE(pennantEntries().at(1), (QPair<qint64, qint64>(2, 201)));
+
+        // Shown again, each place shows what it keeps.
+        screen = open<BrochureOrderPennantViewController>();
+        QCOMPARE(screen->product04Picker->selectedRowInComponent(0), 0);
+        QCOMPARE(screen->product02Picker->selectedRowInComponent(0), 2);
     }
 
     void withoutProductsThePlacesKeepTheOrder()
