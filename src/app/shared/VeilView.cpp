@@ -8,6 +8,17 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+namespace {
+bool insideDialog(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<const QDialog *>(widget))
+            return true;
+    }
+    return false;
+}
+}
+
 VeilView::VeilView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("veloView"));
@@ -64,7 +75,9 @@ void VeilView::cover()
             m_disabled.append(widget);
         }
     }
-    setFocus(Qt::OtherFocusReason);
+    // An alert open above the screen keeps the keyboard; anything else gives it up.
+    if (!insideDialog(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void VeilView::uncover()

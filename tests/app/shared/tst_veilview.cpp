@@ -3,6 +3,7 @@
 #include "app/shared/VeilView.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -127,6 +128,27 @@ private slots:
         press(Qt::Key_Space);
         QCOMPARE(accepted, 1);
         QCOMPARE(screen.sends, 1);
+    }
+
+    void anAlertOpenWhenTheVeilShowsKeepsTheKeyboard()
+    {
+        VeiledScreen screen;
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
+        // An alert sheet inside the window, as the app's alerts are.
+        auto *sheet = new QDialog(screen.window.get());
+        sheet->setWindowFlags(Qt::Widget);
+        auto *accept = new QPushButton(QStringLiteral("Aceptar"), sheet);
+        int accepted = 0;
+        QObject::connect(accept, &QPushButton::clicked, [&accepted] { ++accepted; });
+        sheet->show();
+        accept->setFocus();
+        QVERIFY(accept->hasFocus());
+        screen.veil->show();
+        QVERIFY(accept->hasFocus());
+        QVERIFY(accept->isEnabled());
+        press(Qt::Key_Space);
+        QCOMPARE(accepted, 1);
+        QCOMPARE(screen.sends, 0);
     }
 
     void aLayerShownAboveTheVeilStaysUsable()

@@ -582,7 +582,7 @@ private slots:
             screen->shoppingCartCollectionView->cellForItemAt(IndexPath{0, 0}));
         QVERIFY(cell);
         QLabel *picture = cell->imageView;
-        QCOMPARE(TextileProductsViewController::catalogueIdentifier(picture), state()->order.first().item.identifier);
+        QCOMPARE(TextileProductsViewController::catalogueIdentifier(picture), state()->cartItems()->first().item.identifier);
         QVERIFY(TextileProductsViewController::catalogueIdentifier(picture) > (qint64(1) << 31));
         screen->cartElementPanAction(picture, -0.6 * picture->height(), true);
         QCOMPARE(fixture.alerts->count(), 1);
