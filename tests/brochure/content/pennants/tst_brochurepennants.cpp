@@ -135,6 +135,9 @@ private slots:
         QVERIFY(order()->selectProduct(true, 101, 1));
         QVERIFY(order()->selectProduct(true, 102, 1));
         auto *screen = open<BrochureOrderPennantViewController>();
+        // Pennants on first: until then nothing of the screen reacts.
+        screen->withPennantSwitch->click();
+        QVERIFY(order()->withPennant);
         const QList<qint64> offered{101, 102, 201};
         QListWidget *fourth = screen->product04Picker->column(0);
         QVERIFY(fourth);
