@@ -72,12 +72,17 @@ ActivationsSendViewController::~ActivationsSendViewController() = default;
 void ActivationsSendViewController::buildView()
 {
     SharedStyle::applyDarkScreen(this);
-    auto *page = new QVBoxLayout(this);
+    // The veil covers the way back too: leaving while the order is under way would lose
+    // its answer (the order placed, but neither its success nor its counters shown), and
+    // the element screen would offer the same order again. Every request ends, at the
+    // latest with its time-out, and takes the veil down.
+    auto *screen = new QWidget;
+    veilView = VeilView::install(this, screen);
+    auto *page = new QVBoxLayout(screen);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    // The way back stays outside the veil, so that a slow request never traps the user.
-    auto *bar = new QWidget(this);
+    auto *bar = new QWidget(screen);
     bar->setObjectName(QStringLiteral("navigationBar"));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 6, 12, 6);
@@ -87,10 +92,8 @@ void ActivationsSendViewController::buildView()
     barRow->addStretch(1);
     page->addWidget(bar);
 
-    auto *bodyHost = new QWidget(this);
-    page->addWidget(bodyHost, 1);
-    auto *body = new QWidget;
-    veilView = VeilView::install(bodyHost, body);
+    auto *body = new QWidget(screen);
+    page->addWidget(body, 1);
     auto *layers = new QStackedLayout(body);
     layers->setStackingMode(QStackedLayout::StackAll);
     selectedBackgroundImageView = new QLabel;
@@ -537,6 +540,8 @@ void ActivationsSendViewController::saveFormToOrder()
 
 void ActivationsSendViewController::sendActivationOrder()
 {
+    if (m_orderInFlight)
+        return;
     if (previsualitationURL) {
         openWebLink(UrlOpener::shared(), *previsualitationURL);
         return;
@@ -548,17 +553,21 @@ void ActivationsSendViewController::sendActivationOrder()
         return;
     }
     setVeilShown(true);
+    m_orderInFlight = true;
     QPointer<ActivationsSendViewController> self(this);
     // No connection test first: without a connection the request fails with its alert.
     NetworkManager::shared().sendActivationOrder(
         *orderToSend,
         [self](const SaveBrochuresOrderActivationResponse &answer) {
-            if (self)
-                self->handleAnswer(answer);
+            if (!self)
+                return;
+            self->m_orderInFlight = false;
+            self->handleAnswer(answer);
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
+            self->m_orderInFlight = false;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veilView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           QStringLiteral("El pedido no se puede realizar"));
@@ -674,6 +683,9 @@ void ActivationsSendViewController::prepareRelatedActivation(std::optional<qint6
 
 void ActivationsSendViewController::backButton()
 {
+    // The order's answer belongs to this screen: it does not go while one is awaited.
+    if (m_orderInFlight)
+        return;
     saveFormToOrder();
     if (performSegue(unwindSegueIdentifier, this))
         return;

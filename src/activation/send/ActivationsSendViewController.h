@@ -152,6 +152,8 @@ private:
     static ActivationOrder emptyOrder();
 
     bool m_endingEditing = false;
+    // The order is on its way: neither a second send nor going back until it answers.
+    bool m_orderInFlight = false;
 };
 
 void registerActivationSendScenes();

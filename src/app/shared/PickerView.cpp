@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopedValueRollback>
 
 PickerView::PickerView(QWidget *parent) : QWidget(parent)
 {
@@ -39,10 +40,13 @@ void PickerView::reloadAllComponents()
         }
         if (rows > 0)
             column->setCurrentRow(qBound(0, previous.value(component, 0), rows - 1));
-        connect(column, &QListWidget::itemClicked, this, [this, column, component](QListWidgetItem *item) {
-            const int row = column->row(item);
-            if (!m_reloading && delegate)
-                delegate->didSelectRow(this, row, component);
+        // Whatever moves the chosen row (a click, the arrow keys, typing the start of a
+        // title, pressing on one row and releasing on another) is the person's choice, told
+        // once per change; the screen's own selection and a reload are not.
+        connect(column, &QListWidget::currentRowChanged, this, [this, component](int row) {
+            if (m_reloading || m_selectingInCode || row < 0 || !delegate)
+                return;
+            delegate->didSelectRow(this, row, component);
         });
         layout()->addWidget(column);
         m_columns.append(column);
@@ -69,6 +73,7 @@ void PickerView::selectRow(int row, int component)
     QListWidget *column = m_columns.value(component);
     if (!column || row < 0 || row >= column->count())
         return;
+    const QScopedValueRollback<bool> inCode(m_selectingInCode, true);
     column->setCurrentRow(row);
 }
 
@@ -77,7 +82,11 @@ void PickerView::pickRow(int row, int component)
     QListWidget *column = m_columns.value(component);
     if (!column || row < 0 || row >= column->count())
         return;
-    column->setCurrentRow(row);
+    {
+        const QScopedValueRollback<bool> inCode(m_selectingInCode, true);
+        column->setCurrentRow(row);
+    }
+    // Told once, also when the row already was the chosen one.
     if (delegate)
         delegate->didSelectRow(this, row, component);
 }

@@ -25,6 +25,7 @@ public:
 
 // The wheel picker: one column of rows per component, one row chosen in each (the
 // first one until the person picks another). The data source and delegate are not owned.
+// The delegate hears of every row the person moves to, by mouse or keyboard, once.
 class PickerView : public QWidget {
     Q_OBJECT
 public:
@@ -49,4 +50,5 @@ public:
 private:
     QList<QListWidget *> m_columns;
     bool m_reloading = false;
+    bool m_selectingInCode = false;
 };

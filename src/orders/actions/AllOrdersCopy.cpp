@@ -2,6 +2,7 @@
 #include "orders/list/AllOrdersManagementViewController.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/EditFilters.h"
 #include "brochure/editing/EditableServerOrder.h"
 #include "core/NetworkManager.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
@@ -53,7 +54,11 @@ void AllOrdersManagementViewController::copyOrder(QObject *sender)
                     if (screen)
                         screen->saveCopy(copy, name, date);
                 },
-                QStringLiteral("Cancelar"));
+                QStringLiteral("Cancelar"), {},
+                // The name becomes a file name: the same rule as every other order name.
+                [alphanumeric = EditFilters::alphanumericCheck()](const QString &text) {
+                    return alphanumeric(text) && text.toUtf8().size() <= OrderDiskManager::maximumNameLength;
+                });
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
@@ -67,6 +72,13 @@ void AllOrdersManagementViewController::copyOrder(QObject *sender)
 
 void AllOrdersManagementViewController::saveCopy(SaveBrochuresOrder copy, const QString &name, const QDateTime &date)
 {
+    // The field stops at the limit; a name that reaches here longer all the same is
+    // refused before anything is written.
+    if (name.toUtf8().size() > OrderDiskManager::maximumNameLength) {
+        showSimpleAlert(copyTitle, QStringLiteral("El nombre no puede tener más de %1 caracteres.")
+                                       .arg(OrderDiskManager::maximumNameLength));
+        return;
+    }
     copy.filename = name;
     copy.sourceIdentifier = copy.orderIdentifier;
     copy.orderIdentifier.reset();

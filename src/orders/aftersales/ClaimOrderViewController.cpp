@@ -66,6 +66,8 @@ void ClaimOrderViewController::setVeilHidden(bool hidden)
 
 void ClaimOrderViewController::sendClaim()
 {
+    if (m_requestInFlight)
+        return;
     // Not trimmed: a comment of blanks is a comment.
     const QString comment = commentText->toPlainText();
     if (comment.isEmpty()) {
@@ -74,12 +76,14 @@ void ClaimOrderViewController::sendClaim()
         return;
     }
     setVeilHidden(false);
+    m_requestInFlight = true;
     QPointer<ClaimOrderViewController> self(this);
     NetworkManager::shared().claimOrder(
         orderId, comment,
         [self](const MessageResponse &answer) {
             if (!self)
                 return;
+            self->m_requestInFlight = false;
             self->setVeilHidden(true);
             self->commentText->setPlainText(QString());
             Alert alert;
@@ -94,6 +98,7 @@ void ClaimOrderViewController::sendClaim()
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
+            self->m_requestInFlight = false;
             // Hidden first in every case: "No" on the update alert must leave the form usable.
             self->setVeilHidden(true);
             const RequestErrorInfo info = HomeShell::requestErrorInfo(error);

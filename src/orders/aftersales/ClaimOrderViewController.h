@@ -36,4 +36,7 @@ protected:
 
 private:
     void setVeilHidden(bool hidden);
+
+    // A claim is on its way: a second tap sends nothing until it answers.
+    bool m_requestInFlight = false;
 };

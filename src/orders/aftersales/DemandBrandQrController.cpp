@@ -312,6 +312,8 @@ void DemandBrandQrController::refuseDemand(const QString &reason)
 
 void DemandBrandQrController::sendDemand()
 {
+    if (m_requestInFlight)
+        return;
     if (!infoBrochureType) {
         refuseDemand(QStringLiteral("the catalogue has no brochure type of the order"));
         return;
@@ -339,6 +341,7 @@ void DemandBrandQrController::sendDemand()
     const QString comment = commentText->toPlainText();
 
     setVeilHidden(false);
+    m_requestInFlight = true;
     QPointer<DemandBrandQrController> self(this);
     NetworkManager::shared().demandBrandQr(
         orderId, qrId, typeId, tableUnits, doorUnits, tacoUnits, metaUnits, comment,
@@ -354,6 +357,7 @@ void DemandBrandQrController::sendDemand()
 
 void DemandBrandQrController::demandAnswered(const DemandBrandQrErrorResponse &answer)
 {
+    m_requestInFlight = false;
     setVeilHidden(true);
     canDemandQr = answer.canDemandQr.value_or(false);
     orderStateId = answer.orderStateId;
@@ -372,6 +376,7 @@ void DemandBrandQrController::demandAnswered(const DemandBrandQrErrorResponse &a
 
 void DemandBrandQrController::demandFailed(const NetworkError &error, const std::optional<QStringList> &messages)
 {
+    m_requestInFlight = false;
     // Hidden first in every case: "No" on the update alert must leave the form usable.
     setVeilHidden(true);
     const RequestErrorInfo info = HomeShell::requestErrorInfo(error);

@@ -121,4 +121,7 @@ private:
     void demandFailed(const NetworkError &error, const std::optional<QStringList> &messages);
     void refuseDemand(const QString &reason);
     std::optional<Brochures::BrandQrSubtype> subtypeOfPicker(const PickerView *picker) const;
+
+    // A demand is on its way: a second tap sends nothing until it answers.
+    bool m_requestInFlight = false;
 };

@@ -59,6 +59,8 @@ void PromotionViewController::endEditing()
 
 void PromotionViewController::comprobateAndSendAction(QObject *sender)
 {
+    if (m_requestInFlight)
+        return;
     auto *widget = qobject_cast<QWidget *>(sender);
     const int tag = widget ? ViewTags::tag(widget) : -1;
     if (tag != 0 && tag != 1)
@@ -154,11 +156,14 @@ QString PromotionViewController::formatDateForServer(const QString &text)
 
 void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
 {
+    if (m_requestInFlight)
+        return;
     if (!connected()) {
         showMessage(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."), QStringLiteral("Aceptar"));
         return;
     }
     setVeilShown(true);
+    m_requestInFlight = true;
     requestType = order.save ? OrderRequestType::sendToPrint : OrderRequestType::sendPreview;
     QPointer<PromotionViewController> self(this);
     NetworkManager::shared().sendPromotionOrder(
@@ -166,6 +171,7 @@ void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
         [self](const GenericOrderResponse &response) {
             if (!self)
                 return;
+            self->m_requestInFlight = false;
             self->setVeilShown(false);
             if (response.errors) {
                 QStringList lines{QStringLiteral("No se ha podido completar la operación.")};
@@ -185,6 +191,7 @@ void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
         [self, save = order.save](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
+            self->m_requestInFlight = false;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           QStringLiteral("El pedido no se puede ")

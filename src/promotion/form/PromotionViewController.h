@@ -221,6 +221,8 @@ private:
 
     QFileDialog *m_imagePicker = nullptr;
     QPointer<QLabel> m_titleLabel;
+    // An order or a preview is on its way: a second tap sends nothing until it answers.
+    bool m_requestInFlight = false;
 };
 
 void registerPromotionFormScenes();

@@ -380,6 +380,8 @@ void SellingSheetOrderListManagerViewController::prepareForSegue(const Storyboar
 
 void SellingSheetOrderListManagerViewController::previewButtonAction(UIButtonIndexPath *sender)
 {
+    if (m_sendInFlight)
+        return;
     if (showNoConnectionAlert())
         return;
     if (!sender || !sender->indexPath)
@@ -395,24 +397,32 @@ void SellingSheetOrderListManagerViewController::previewButtonAction(UIButtonInd
     setVeilShown(true);
     SellingSheetOrder draft = ordersFromDisk.at(draftRow->row).order;
     draft.save = false;
+    m_sendInFlight = true;
     QPointer<SellingSheetOrderListManagerViewController> self(this);
     NetworkManager::shared().sendSellingSheetOrder(
         draft,
         [self](const GenericOrderResponse &answer) {
-            if (!self || self->showRefusal(answer))
+            if (!self)
+                return;
+            self->m_sendInFlight = false;
+            if (self->showRefusal(answer))
                 return;
             self->setVeilShown(false);
             self->previewUrl = answer.PDFURL;
             self->performSegue(previewSegue(), self);
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (self)
-                self->showFailure(error, messages, QStringLiteral("El pedido no se puede previsualizar"));
+            if (!self)
+                return;
+            self->m_sendInFlight = false;
+            self->showFailure(error, messages, QStringLiteral("El pedido no se puede previsualizar"));
         });
 }
 
 void SellingSheetOrderListManagerViewController::sendButtonAction(UIButtonIndexPath *sender)
 {
+    if (m_sendInFlight)
+        return;
     if (showNoConnectionAlert())
         return;
     const auto row = rowOf(sender, 0);
@@ -423,16 +433,22 @@ void SellingSheetOrderListManagerViewController::sendButtonAction(UIButtonIndexP
 
 void SellingSheetOrderListManagerViewController::sendDraft(const DiskOrder &draft)
 {
+    if (m_sendInFlight)
+        return;
     setVeilShown(true);
     SellingSheetOrder order = draft.order;
     order.save = true;
     const QString filename = draft.filename;
+    m_sendInFlight = true;
     QPointer<SellingSheetOrderListManagerViewController> self(this);
     NetworkManager::shared().sendSellingSheetOrder(
         order,
         [self, filename](const GenericOrderResponse &answer) {
+            if (!self)
+                return;
+            self->m_sendInFlight = false;
             // A refusal keeps the draft and its file: the sheet did not reach the server.
-            if (!self || self->showRefusal(answer))
+            if (self->showRefusal(answer))
                 return;
             self->setVeilShown(false);
             self->showSimpleAlert(QString(), QStringLiteral("Pedido enviado correctamente"), acceptTitle);
@@ -451,8 +467,10 @@ void SellingSheetOrderListManagerViewController::sendDraft(const DiskOrder &draf
             self->invoiceTableView->reloadData();
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (self)
-                self->showFailure(error, messages, QStringLiteral("El pedido no se puede realizar"));
+            if (!self)
+                return;
+            self->m_sendInFlight = false;
+            self->showFailure(error, messages, QStringLiteral("El pedido no se puede realizar"));
         });
 }
 

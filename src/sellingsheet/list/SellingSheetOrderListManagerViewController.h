@@ -102,4 +102,8 @@ private:
     void storeCopy(const SellingSheetOrder &copy);
     void cancelOnServer(const SellingSheetOrder &sheet, int row);
     void removeDraftRow(int row);
+
+    // A sheet is on its way to the server (placing or preview): a second tap sends
+    // nothing until it answers.
+    bool m_sendInFlight = false;
 };

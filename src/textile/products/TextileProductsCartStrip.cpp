@@ -6,7 +6,6 @@
 #include "app/shared/SharedViews.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
-#include "platform/ui/ViewTags.h"
 #include "textile/editing/TextileIntermediateData.h"
 
 #include <QLabel>
@@ -39,7 +38,7 @@ CollectionViewCell *TextileProductsViewController::cellForItemAt(CollectionView 
     const Textile::Item &article = cart->at(indexPath.row).item;
     cell->imageView->clear();
     ImageLoading::setImage(cell->imageView, ImageResource{article.image.cacheKey, article.image.downloadURL});
-    ViewTags::setTag(cell->imageView, int(article.identifier));
+    setCatalogueIdentifier(cell->imageView, article.identifier);
     // The pan: the picture follows a drag upwards (see eventFilter).
     cell->imageView->removeEventFilter(this);
     cell->imageView->installEventFilter(this);
@@ -78,7 +77,7 @@ void TextileProductsViewController::cartElementPanAction(QWidget *picture, qreal
 
     if (!(translationY < -h / 2.0))
         return;
-    const qint64 identifier = ViewTags::tag(picture);
+    const qint64 identifier = catalogueIdentifier(picture);
     const auto cart = TextileIntermediateData::shared()->cartItems();
     int position = -1;
     if (cart) {

@@ -10,7 +10,6 @@
 #include "core/AppSingleton.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
-#include "platform/ui/ViewTags.h"
 #include "textile/editing/TextileIntermediateData.h"
 
 #include <QHBoxLayout>
@@ -30,6 +29,7 @@ const QString acceptTitle = QStringLiteral("Aceptar");
 const QString selectionRefused = QStringLiteral("No se ha podido seleccionar correctamente el elemento.");
 const QString colorRefused = QStringLiteral("No se ha podido seleccionar el color deseado.");
 const char sizeRowProperty[] = "velmoSizeRow";
+const char identifierProperty[] = "velmoCatalogueIdentifier";
 const QColor unitsBorder = QColor::fromRgbF(0.3f, 1.0f, 0.53f, 1.0f);
 
 std::optional<ApplicationType> openSection()
@@ -588,7 +588,7 @@ void TextileProductsViewController::buildColorRow(const QSet<qint64> &colorIdent
         swatch->setRingColor(QColor(Qt::white));
         swatch->setCursor(Qt::PointingHandCursor);
         swatch->installEventFilter(this);
-        ViewTags::setTag(swatch, int(color.identifier));
+        setCatalogueIdentifier(swatch, color.identifier);
         stack->addWidget(swatch);
         swatch->show();
         swatch->updateCornerRadius();
@@ -664,7 +664,7 @@ QWidget *TextileProductsViewController::makeSizeRow(const Textile::Size &size,
     fieldPalette.setColor(QPalette::Text, Qt::white);
     field->setPalette(fieldPalette);
     field->setInputMethodHints(Qt::ImhDigitsOnly);
-    ViewTags::setTag(field, int(size.identifier));
+    setCatalogueIdentifier(field, size.identifier);
     quint64 value = 0;
     if (units)
         value = units->value(size.identifier, 0);
@@ -678,6 +678,17 @@ QWidget *TextileProductsViewController::makeSizeRow(const Textile::Size &size,
     column->addWidget(field);
     rowLayout->addLayout(column);
     return row;
+}
+
+qint64 TextileProductsViewController::catalogueIdentifier(const QWidget *widget)
+{
+    const QVariant value = widget ? widget->property(identifierProperty) : QVariant();
+    return value.isValid() ? value.toLongLong() : -1;
+}
+
+void TextileProductsViewController::setCatalogueIdentifier(QWidget *widget, qint64 identifier)
+{
+    widget->setProperty(identifierProperty, QVariant::fromValue(identifier));
 }
 
 QList<SelectableCircleUIView *> TextileProductsViewController::colorSwatches() const
@@ -706,7 +717,7 @@ QList<RoundedUITextField *> TextileProductsViewController::unitsFields() const
 RoundedUITextField *TextileProductsViewController::unitsField(qint64 sizeIdentifier) const
 {
     for (RoundedUITextField *field : unitsFields()) {
-        if (ViewTags::tag(field) == sizeIdentifier)
+        if (catalogueIdentifier(field) == sizeIdentifier)
             return field;
     }
     return nullptr;
@@ -720,14 +731,14 @@ void TextileProductsViewController::textFieldDidEndEditing(QLineEdit *field)
     const auto units = field->text().isEmpty() ? std::nullopt : unitsOf(field->text());
     if (!units && field->text() != QLatin1String("0"))
         field->setText(QStringLiteral("0"));
-    TextileIntermediateData::shared()->setSizeQuantity(units.value_or(0), ViewTags::tag(field));
+    TextileIntermediateData::shared()->setSizeQuantity(units.value_or(0), catalogueIdentifier(field));
 }
 
 void TextileProductsViewController::colorIsSelectedAction(QWidget *swatch)
 {
     if (!swatch)
         return;
-    const qint64 color = ViewTags::tag(swatch);
+    const qint64 color = catalogueIdentifier(swatch);
     const auto state = TextileIntermediateData::shared();
     const auto brand = state->selectedBrand();
     const auto format = state->selectedFormatAndGender();

@@ -74,6 +74,11 @@ public:
     void deleteCartLine(const Textile::Item &article, int position);
 
     // What the areas hold now, in their order on screen.
+    // The catalogue identifier a colour swatch, a units field or a cart picture stands
+    // for, kept whole on the widget (identifiers do not fit a 32-bit view tag); -1 when
+    // the widget carries none.
+    static qint64 catalogueIdentifier(const QWidget *widget);
+    static void setCatalogueIdentifier(QWidget *widget, qint64 identifier);
     QList<SelectableCircleUIView *> colorSwatches() const;
     QList<RoundedUITextField *> unitsFields() const;
     RoundedUITextField *unitsField(qint64 sizeIdentifier) const;

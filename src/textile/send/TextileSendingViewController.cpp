@@ -241,6 +241,8 @@ void TextileSendingViewController::showVeil(bool shown)
 
 void TextileSendingViewController::makeOrderOnServerAction()
 {
+    if (m_requestInFlight)
+        return;
     if (orderURL) {
         openWebLink(UrlOpener::shared(), *orderURL);
         return;
@@ -250,6 +252,8 @@ void TextileSendingViewController::makeOrderOnServerAction()
 
 void TextileSendingViewController::sendOrder(OrderRequestType requestType)
 {
+    if (m_requestInFlight)
+        return;
     const auto state = TextileIntermediateData::shared();
     const bool checked = requestType != OrderRequestType::saveCloud;
     if (checked) {
@@ -270,17 +274,21 @@ void TextileSendingViewController::sendOrder(OrderRequestType requestType)
         return;
     }
     showVeil(true);
+    m_requestInFlight = true;
     QPointer<TextileSendingViewController> self(this);
     const SaveTextileOrder order = *built;
     NetworkManager::shared().createTextileOrder(
         order,
         [self, order, requestType](const SaveTextileOrderResponse &response) {
-            if (self)
-                self->handleResponse(requestType, order, response);
+            if (!self)
+                return;
+            self->m_requestInFlight = false;
+            self->handleResponse(requestType, order, response);
         },
         [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
+            self->m_requestInFlight = false;
             self->showVeil(false);
             // A back office out of reach is being offline; nothing of the order arrived.
             if (cannotReachServer(error)) {
@@ -361,6 +369,8 @@ void TextileSendingViewController::saveToOutbox()
 
 void TextileSendingViewController::saveDraftAs()
 {
+    if (m_requestInFlight)
+        return;
     // A draft saved under a new name is a new order: it goes without the identifier of
     // the order being edited. The state drops that identifier only once the new file is
     // written, so a cancelled prompt or a declined overwrite keeps editing that order.
@@ -376,13 +386,22 @@ void TextileSendingViewController::saveDraftAs()
             if (self)
                 self->saveDraftNamed(name, draft);
         },
-        QStringLiteral("Cancelar"), {}, EditFilters::alphanumericCheck());
+        QStringLiteral("Cancelar"), {}, [alphanumeric = EditFilters::alphanumericCheck()](const QString &text) {
+            return alphanumeric(text) && text.toUtf8().size() <= OrderDiskManager::maximumNameLength;
+        });
 }
 
 void TextileSendingViewController::saveDraftNamed(const QString &name, const std::optional<SaveTextileOrder> &built)
 {
     if (name.isEmpty())
         return;
+    // The field stops at the limit; a name that reaches here longer all the same is
+    // refused before anything changes.
+    if (name.toUtf8().size() > OrderDiskManager::maximumNameLength) {
+        showMessage(QStringLiteral("Guardar pedido."), QStringLiteral("El nombre no puede tener más de %1 caracteres.")
+                                                            .arg(OrderDiskManager::maximumNameLength));
+        return;
+    }
     // The state keeps the name even when the user then declines or the write fails.
     TextileIntermediateData::shared()->filename = name;
     if (!built || !OrderDiskManager::isAcceptableName(name)) {

@@ -77,4 +77,7 @@ private:
     void saveDraftNamed(const QString &name, const std::optional<SaveTextileOrder> &draft);
     void overwriteDraft(const QString &name, SaveTextileOrder draft);
     bool hasRows() const { return items && !items->isEmpty(); }
+
+    // An order is on its way to the server: a second tap sends nothing until it answers.
+    bool m_requestInFlight = false;
 };

@@ -173,6 +173,8 @@ private slots:
         first.imageRotate = 45;
         auto *types = openTypeScreen();
         QVERIFY(types);
+        // Nothing under the veil takes a tap while the quota is asked for.
+        QTRY_VERIFY_WITH_TIMEOUT(!veilShown(types), 5000);
         RotatedImageButton *button = types->presentButtons.first();
         // A corner of the bounding box lies outside a picture turned by 45 degrees.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));

@@ -260,8 +260,8 @@ private slots:
         ActivationsSendViewController *form = completeFormFor(ActivationSendFixture::activation());
         form->sendButton->click();
         QVERIFY(form->veilView->isVisible());
-        // The way back stays usable while the veil is up.
-        QVERIFY(!form->veilView->isAncestorOf(form->backButtonView));
+        // The veil covers the way back as well while the order is out.
+        QVERIFY(!form->backButtonView->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
         QCOMPARE(fixture.alerts->last().message(),
@@ -269,6 +269,67 @@ private slots:
         QVERIFY(!form->veilView->isVisible());
         QCOMPARE(form->selectedActivation->numberMade, 1);
         QVERIFY(!form->previsualitationURL);
+    }
+
+    void backDuringADelayedAnswerWaitsForIt()
+    {
+        // The back office takes its time; the user taps back, presses keys and taps send
+        // again meanwhile. One order goes out, its success shows on the form, and the
+        // element screen gets the new counters only when the user really goes back.
+        fixture.peer->script(ActivationSendFixture::endpointPath(orderKey),
+                             ScriptedAnswer::json(200,
+                                                  answer({{"url", documentUrl.toString()},
+                                                          {"order_id", 4001},
+                                                          {"quota", 5},
+                                                          {"number_made", 5}}),
+                                                  800));
+        auto *elements = new ElementScreenStandIn;
+        fixture.window = std::make_unique<AppWindow>();
+        fixture.window->resize(1024, 768);
+        fixture.window->setRootViewController(elements);
+        fixture.window->show();
+        fixture.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+        auto *form = new ActivationsSendViewController;
+        form->currentDate = [] { return ActivationSendFixture::now(); };
+        form->selectedActivation = ActivationSendFixture::activation();
+        form->selectedItems = ActivationSendFixture::activation().itemsList;
+        form->onUnwind = [elements](ActivationsSendViewController *source) {
+            elements->selectedActivation = source->selectedActivation;
+        };
+        form->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        elements->present(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->isAppeared(), 5000);
+        ActivationSendFixture::completeForm(form);
+
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
+        QVERIFY(form->veilView->isVisible());
+        QTest::mouseClick(form->backButtonView, Qt::LeftButton);
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Escape})
+            QTest::keyClick(static_cast<QWidget *>(nullptr), key);
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
+        // The way back, tapped in code, waits for the answer too.
+        form->backButton();
+        QCOMPARE(elements->unwinds, 0);
+        QCOMPARE(elements->presentedViewController(), form);
+
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Éxito"));
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido realizado correctamente. ") + noQuotaLeft);
+        QVERIFY(!form->veilView->isVisible());
+        QCOMPARE(form->previsualitationURL, std::optional<QUrl>(documentUrl));
+        QCOMPARE(form->sendButton->text(), QStringLiteral("Ver pedido"));
+        QTest::qWait(200);
+        QCOMPARE(fixture.requestsTo(orderKey).size(), 1);
+        QCOMPARE(elements->unwinds, 0);
+
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Aceptar")));
+        QTest::mouseClick(form->backButtonView, Qt::LeftButton);
+        QCOMPARE(elements->unwinds, 1);
+        QVERIFY(elements->selectedActivation);
+        QCOMPARE(elements->selectedActivation->numberMade, 5);
+        QCOMPARE(elements->selectedActivation->quota, 5);
+        QCOMPARE(fixture.requestsTo(orderKey).size(), 1);
     }
 
     void backHandsTheFormOver()

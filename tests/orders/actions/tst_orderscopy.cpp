@@ -50,6 +50,8 @@ private slots:
     void aFailedOverwriteAddsNoRow();
     void aNameTheStoreRefusesIsNotCopied();
     void aFailedDownloadCopiesNothing();
+    void theNameKeepsToTheOrderNameRules_data();
+    void theNameKeepsToTheOrderNameRules();
 
 private:
     AllOrdersManagementViewController *show()
@@ -227,6 +229,47 @@ void TestOrdersCopy::aFailedDownloadCopiesNothing()
     QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Pedido no encontrado."));
     QVERIFY(screen->veloView->isHidden());
     QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(Dir::draft).isEmpty());
+}
+
+void TestOrdersCopy::theNameKeepsToTheOrderNameRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("letters, digits, spaces") << QStringLiteral("Terraza 2") << true;
+    QTest::newRow("eñe") << QStringLiteral("Año") << false;
+    QTest::newRow("accented vowel") << QStringLiteral("Café") << false;
+    QTest::newRow("hyphen") << QStringLiteral("Bar-Pepe") << false;
+    QTest::newRow("slash") << QStringLiteral("a/b") << false;
+    QTest::newRow("200 letters") << QString(200, QLatin1Char('a')) << true;
+    QTest::newRow("201 letters") << QString(201, QLatin1Char('a')) << false;
+}
+
+// The copy's name becomes a draft's file name: the same rules as the brochure's own
+// "Guardar como" (letters a to z, digits and spaces, at most 200 bytes), kept while
+// typing rather than ending in a failed write.
+void TestOrdersCopy::theNameKeepsToTheOrderNameRules()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    m_fixture.peer->script(fetchPath, ScriptedAnswer::json(200, order1234()));
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    QVERIFY(askName(screen));
+    const auto *prompt = m_fixture.alerts->open();
+    QCOMPARE(prompt->alert.textFields.size(), 1);
+    QVERIFY(prompt->alert.textFields.first().shouldChange);
+    QCOMPARE(prompt->alert.textFields.first().shouldChange(name), accepted);
+    // Typing a name that passes keeps it; one that does not leaves the field as it was.
+    QVERIFY(m_fixture.alerts->tap("Guardar", {name}));
+    if (accepted) {
+        QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Su pedido ha sido copiado en local."));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->draftsOrderList.size(), 1, 3000);
+        QCOMPARE(screen->draftsOrderList.first().filename, name + QStringLiteral(".qzd"));
+    } else {
+        QTest::qWait(50);
+        QVERIFY(screen->draftsOrderList.isEmpty());
+    }
+    QVERIFY(screen->veloView->isHidden());
 }
 
 QTEST_MAIN(TestOrdersCopy)

@@ -45,6 +45,8 @@ private slots:
     void aClaimGoesOutAsTypedAndTheListComesBack();
     void aRefusalKeepsTheComment();
     void anUpdateNeededAnswerHidesTheVeil();
+    void keyPressesUnderTheVeilSendNothingMore_data();
+    void keyPressesUnderTheVeilSendNothingMore();
 
 private:
     // The orders screen over orders 17 (no point of sale) and 1234 at Bar Sol, and the
@@ -164,6 +166,44 @@ void TestClaimOrder::anUpdateNeededAnswerHidesTheVeil()
     // The user can still leave.
     claim->backButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_screen->presentedViewController(), 3000);
+}
+
+void TestClaimOrder::keyPressesUnderTheVeilSendNothingMore_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("space three times") << QList<int>{Qt::Key_Space, Qt::Key_Space, Qt::Key_Space};
+    QTest::newRow("return, enter, space") << QList<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+    QTest::newRow("tab to the button, then space") << QList<int>{Qt::Key_Tab, Qt::Key_Space, Qt::Key_Backtab,
+                                                                  Qt::Key_Return};
+}
+
+void TestClaimOrder::keyPressesUnderTheVeilSendNothingMore()
+{
+    QFETCH(QList<int>, keys);
+    // The answer takes its time, as a slow connection's does.
+    m_fixture.peer->script(claimPath, ScriptedAnswer::json(200, R"({"msg":"Reclamación registrada."})", 700));
+    ClaimOrderViewController *claim = openClaim(0);
+    QVERIFY(claim);
+    QTRY_VERIFY_WITH_TIMEOUT(claim->isVisible() && claim->window()->isActiveWindow(), 3000);
+    claim->commentText->setFocus();
+    QTest::keyClicks(claim->commentText, QStringLiteral("Faltan cartas"));
+    // One click, which leaves the focus on the button, then keys while the claim is out.
+    QTest::mouseClick(claim->sendClaimButton, Qt::LeftButton);
+    QVERIFY(!claim->veloView->isHidden());
+    for (int key : keys)
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key(key));
+    QTest::mouseClick(claim->sendClaimButton, Qt::LeftButton);
+    QTest::mouseClick(claim->backButton, Qt::LeftButton);
+    QCOMPARE(claim->commentText->toPlainText(), QStringLiteral("Faltan cartas"));
+    QCOMPARE(m_screen->presentedViewController(), claim);
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
+    QTest::qWait(200);
+    QCOMPARE(m_fixture.peer->requestsTo(claimPath).size(), 1);
+    QCOMPARE(m_fixture.alerts->count(), 1);
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Reclamación registrada."));
+    QVERIFY(claim->veloView->isHidden());
+    QVERIFY(claim->sendClaimButton->isEnabled());
 }
 
 QTEST_MAIN(TestClaimOrder)

@@ -12,6 +12,7 @@
 #include "platform/ui/AppWindow.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -111,6 +112,8 @@ private slots:
     void anUpdateNeededAnswerHidesTheVeil();
     void missingCatalogueDataSendsNothing_data();
     void missingCatalogueDataSendsNothing();
+    void rowsChosenByKeysOrDragAreStoredAndSent_data();
+    void rowsChosenByKeysOrDragAreStoredAndSent();
 
 private:
     // The orders screen over `rows` (highest number first) and the QR demand of row `row`.
@@ -437,6 +440,57 @@ void TestDemandBrandQr::missingCatalogueDataSendsNothing()
     QVERIFY(demand->veloView->isHidden());
     QTest::qWait(100);
     QVERIFY(m_fixture.peer->requestsTo(demandPath).isEmpty());
+}
+
+void TestDemandBrandQr::rowsChosenByKeysOrDragAreStoredAndSent_data()
+{
+    QTest::addColumn<bool>("byDrag");
+    QTest::newRow("arrow keys") << false;
+    QTest::newRow("press, drag, release") << true;
+}
+
+// The person's own ways of moving a picker's row, not the screen's helpers: what the
+// picker shows is what the screen keeps, switches to and sends.
+void TestDemandBrandQr::rowsChosenByKeysOrDragAreStoredAndSent()
+{
+    QFETCH(bool, byDrag);
+    DemandBrandQrController *demand = openOrder1001();
+    QVERIFY(demand);
+    QTRY_VERIFY_WITH_TIMEOUT(demand->isVisible() && demand->window()->isActiveWindow(), 3000);
+    const auto choose = [byDrag](PickerView *picker, int from, int to) {
+        QListWidget *column = picker->column(0);
+        const auto centre = [column](int row) { return column->visualItemRect(column->item(row)).center(); };
+        if (byDrag) {
+            QTest::mousePress(column->viewport(), Qt::LeftButton, {}, centre(from));
+            QTest::mouseMove(column->viewport(), centre(to));
+            QTest::mouseRelease(column->viewport(), Qt::LeftButton, {}, centre(to));
+            return;
+        }
+        column->setFocus(Qt::TabFocusReason);
+        for (int row = from; row < to; ++row)
+            QTest::keyClick(column, Qt::Key_Down);
+    };
+
+    // The sample catalogue's table units: 0, 10, 25, 50.
+    choose(demand->brandQrQuantityTablePicker, 0, 2);
+    QCOMPARE(demand->brandQrQuantityTablePicker->selectedRowInComponent(0), 2);
+    // Type "Meta": its controls show, the table's go.
+    choose(demand->brandQrTypePicker, 0, 2);
+    QCOMPARE(demand->brandQrTypePicker->selectedRowInComponent(0), 2);
+    QVERIFY(demand->brandQrQuantityMetaStack->isVisibleTo(demand));
+    QVERIFY(demand->brandQrMetaCarousel->isVisibleTo(demand));
+    QVERIFY(!demand->brandQrQuantityTableStack->isVisibleTo(demand));
+    QVERIFY(!demand->brandQrCarousel->isVisibleTo(demand));
+    // And back to "Mesa y puerta" by keys: the table's units are still the chosen ones.
+    demand->brandQrTypePicker->column(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(demand->brandQrTypePicker->column(0), Qt::Key_Home);
+    QVERIFY(demand->brandQrQuantityTableStack->isVisibleTo(demand));
+    QVERIFY(!demand->brandQrQuantityMetaStack->isVisibleTo(demand));
+
+    const QHash<QString, QString> sent = send(demand);
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(sent.value("type"), QStringLiteral("1"));
+    QCOMPARE(sent.value("quantity_qr"), QStringLiteral("25"));
 }
 
 QTEST_MAIN(TestDemandBrandQr)

@@ -85,6 +85,8 @@ void TestOrdersNavigation::closingGoesBackToTheHomeScreen()
     AllOrdersManagementViewController *orders = ordersRoot(*m_fixture.delegate);
     QVERIFY(orders);
     QCOMPARE(orders->closeButton->text(), QStringLiteral("Cerrar"));
+    // Nothing under the veil takes a tap while the lists load.
+    QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden(), 5000);
     orders->closeButton->click();
     QVERIFY(m_fixture.delegate->window()->rootViewController());
     QCOMPARE(m_fixture.delegate->window()->rootViewController()->objectName(), QStringLiteral("StandInHome"));
@@ -97,6 +99,7 @@ void TestOrdersNavigation::theHelpClosesOnATapOutsideItsPanel()
     SyncHelpView *help = screen->syncHelpView;
     QVERIFY(help && !help->isOpen());
     QVERIFY(!help->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
 
     QTest::mouseClick(screen->helpButton, Qt::LeftButton);
     QVERIFY(help->isOpen());

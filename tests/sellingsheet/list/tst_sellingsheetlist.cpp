@@ -585,6 +585,8 @@ void SellingSheetListTest::closeDismissesTheList()
     screen = new Screen;
     base->present(screen);
     QVERIFY(base->presentedViewController());
+    // Nothing under the veil takes a tap while the list loads.
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloOrderSheet->isHidden(), 5000);
     QTest::mouseClick(screen->closeButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!base->presentedViewController(), 5000);
 }

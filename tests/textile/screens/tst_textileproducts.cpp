@@ -6,7 +6,6 @@
 #include "app/shared/SharedViews.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
-#include "platform/ui/ViewTags.h"
 #include "textile/editing/TextileIntermediateData.h"
 #include "textile/products/TextileProductsViewController.h"
 
@@ -98,7 +97,7 @@ private:
     {
         QList<qint64> tags;
         for (SelectableCircleUIView *swatch : screen->colorSwatches())
-            tags.append(ViewTags::tag(swatch));
+            tags.append(TextileProductsViewController::catalogueIdentifier(swatch));
         return tags;
     }
 
@@ -106,7 +105,7 @@ private:
     {
         for (SelectableCircleUIView *swatch : screen->colorSwatches()) {
             if (swatch->ringView->isVisibleTo(swatch))
-                return ViewTags::tag(swatch);
+                return TextileProductsViewController::catalogueIdentifier(swatch);
         }
         return -1;
     }
@@ -115,7 +114,7 @@ private:
     {
         QList<qint64> tags;
         for (RoundedUITextField *field : screen->unitsFields())
-            tags.append(ViewTags::tag(field));
+            tags.append(TextileProductsViewController::catalogueIdentifier(field));
         return tags;
     }
 
@@ -465,7 +464,7 @@ private slots:
             screen->shoppingCartCollectionView->cellForItemAt(IndexPath{0, 0}));
         QVERIFY(cell);
         QLabel *picture = cell->imageView;
-        QCOMPARE(ViewTags::tag(picture), 101);
+        QCOMPARE(TextileProductsViewController::catalogueIdentifier(picture), 101);
         const int h = picture->height();
         QVERIFY(h > 0);
         const QPoint rest = cell->pos();
@@ -527,6 +526,69 @@ private slots:
         QCOMPARE(fixture.alerts->count(), 1);
         QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Deslice hacia arriba para eliminar el elemento."));
         QCOMPARE(state()->order.size(), 1);
+    }
+
+    void identifiersBeyond32BitsTravelWhole()
+    {
+        // The catalogue's identifiers are 64-bit: colours, sizes and articles at 2^31 and
+        // beyond are chosen, typed into and removed like small ones.
+        const qint64 red = (qint64(1) << 31) + 5;   // would wrap to a negative 32-bit tag
+        const qint64 black = (qint64(1) << 32) + 1; // would wrap to 1
+        const qint64 small = (qint64(1) << 32) + 2; // would wrap to 2
+        const qint64 large = (qint64(1) << 33) + 3;
+        const qint64 firstArticle = (qint64(1) << 40) + 101;
+        const qint64 secondArticle = (qint64(1) << 40) + 103;
+        Textile t = TextileCatalogueFixture::textile();
+        t.colors = {{red, 2, QStringLiteral("Rojo"), QStringLiteral("#C8102E")},
+                    {black, 1, QStringLiteral("Negro"), QStringLiteral("#000000")}};
+        t.sizes = {{small, 1, QStringLiteral("Pequeña"), QStringLiteral("S")},
+                   {large, 2, QStringLiteral("Grande"), QStringLiteral("L")}};
+        Textile::Item first = TextileCatalogueFixture::article(firstArticle, 1, 1, 1, red, small);
+        first.isDefault = true;
+        first.position = 1;
+        Textile::Item second = TextileCatalogueFixture::article(secondArticle, 1, 1, 1, black, small);
+        second.position = 2;
+        Textile::Item third = TextileCatalogueFixture::article(secondArticle + 1, 1, 1, 1, black, large);
+        third.position = 3;
+        t.items = {first, second, third};
+        AppSingleton::shared().applicationInformation->textile = t;
+
+        open();
+        tapBrand(1);
+        QCOMPARE(state()->selectedColor(), std::optional<qint64>(red));
+        QCOMPARE(swatchTags(), (QList<qint64>{black, red}));
+        QCOMPARE(ringedColor(), red);
+        QTest::mouseClick(screen->colorSwatches().first(), Qt::LeftButton);
+        QVERIFY2(fixture.alerts->isEmpty(), qPrintable(fixture.alerts->isEmpty() ? QString() : fixture.alerts->last().message()));
+        QCOMPARE(state()->selectedColor(), std::optional<qint64>(black));
+        QCOMPARE(ringedColor(), black);
+
+        // Units typed as a person types them, then the field is left.
+        RoundedUITextField *field = screen->unitsField(small);
+        QVERIFY(field);
+        QCOMPARE(TextileProductsViewController::catalogueIdentifier(field), small);
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("3"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(state()->selectedSizes.value(small), quint64(3));
+        QTest::mouseClick(screen->addToShoppingCartButton, Qt::LeftButton);
+        QVERIFY2(fixture.alerts->isEmpty(), qPrintable(fixture.alerts->isEmpty() ? QString() : fixture.alerts->last().message()));
+        QCOMPARE(unitsInLine(black, small), quint64(3));
+
+        // The cart's picture names its article whole, so dragging it away finds the line.
+        QCOMPARE(screen->shoppingCartCollectionView->numberOfItemsInSection(0), 1);
+        auto *cell = qobject_cast<CellImageCarousel *>(
+            screen->shoppingCartCollectionView->cellForItemAt(IndexPath{0, 0}));
+        QVERIFY(cell);
+        QLabel *picture = cell->imageView;
+        QCOMPARE(TextileProductsViewController::catalogueIdentifier(picture), state()->cartItems()->first().item.identifier);
+        QVERIFY(TextileProductsViewController::catalogueIdentifier(picture) > (qint64(1) << 31));
+        screen->cartElementPanAction(picture, -0.6 * picture->height(), true);
+        QCOMPARE(fixture.alerts->count(), 1);
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea borrar el ítem?"));
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Sí")));
+        QVERIFY(state()->order.isEmpty());
     }
 
     void aLineGoneMeanwhileIsReported()

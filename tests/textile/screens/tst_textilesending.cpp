@@ -356,6 +356,8 @@ private slots:
         QTest::newRow("eñe") << "Año" << false;
         QTest::newRow("accented vowel") << "Café" << false;
         QTest::newRow("hyphen") << "Bar-Pepe" << false;
+        QTest::newRow("200 letters") << QString(200, QLatin1Char('a')) << true;
+        QTest::newRow("201 letters") << QString(201, QLatin1Char('a')) << false;
     }
 
     void draftNameFilter()

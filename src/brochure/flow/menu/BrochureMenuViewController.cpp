@@ -1,5 +1,7 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 
+#include "app/shared/VeilView.h"
+
 #include "app/shared/SectionButton.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
@@ -127,10 +129,10 @@ void BrochureMenuViewController::buildView()
     containerLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(containerView, 1);
 
-    veilView = new QWidget(this);
+    // Over the bar and the section alike: while a section's request runs, nothing of the
+    // menu takes a click or a key.
+    veilView = new VeilView(this);
     veilView->setObjectName(QStringLiteral("veilView"));
-    veilView->setAttribute(Qt::WA_StyledBackground);
-    veilView->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 120);"));
     veilView->hide();
 
     setMenuButtons(buttons);

@@ -608,6 +608,8 @@ void BrochureSendViewController::showOneButtonAlert(const QString &title, const 
 
 void BrochureSendViewController::placeOrder(bool printedMyself)
 {
+    if (m_requestInFlight)
+        return;
     BrochureIntermediateData::shared()->printedMyself = printedMyself;
     endEditing();
     if (orderURL) {
@@ -619,6 +621,8 @@ void BrochureSendViewController::placeOrder(bool printedMyself)
 
 void BrochureSendViewController::previewAction()
 {
+    if (m_requestInFlight)
+        return;
     endEditing();
     validateOrder(OrderRequestType::sendPreview);
 }
@@ -648,6 +652,8 @@ void BrochureSendViewController::validateOrder(OrderRequestType requestType)
 
 void BrochureSendViewController::sendOrder(OrderRequestType requestType)
 {
+    if (m_requestInFlight)
+        return;
     auto editing = BrochureIntermediateData::shared();
     editing->orderIdentifier.reset();
     if (!HomeShell::isConnectedToNetwork()) {
@@ -668,17 +674,22 @@ void BrochureSendViewController::sendOrder(OrderRequestType requestType)
         built->menu.customer.imageLogo.reset();
     QPointer<BrochureSendViewController> self(this);
     const SaveBrochuresOrder sent = *built;
+    m_requestInFlight = true;
     auto answered = [self, sent, requestType](const SaveBrochuresOrderResponse &response) {
-        if (self)
+        if (self) {
+            self->m_requestInFlight = false;
             self->handleOrderResponse(response, requestType, sent);
-        else
+        } else {
             AppNotification::postVisibilityVeilView(false);
+        }
     };
     auto failed = [self, sent, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
-        if (self)
+        if (self) {
+            self->m_requestInFlight = false;
             self->handleOrderFailure(error, messages, sent, requestType);
-        else
+        } else {
             AppNotification::postVisibilityVeilView(false);
+        }
     };
     if (requestType == OrderRequestType::saveCloud) {
         // The draft is on the device already: it goes under its claim, as every upload
@@ -686,10 +697,12 @@ void BrochureSendViewController::sendOrder(OrderRequestType requestType)
         OrderSyncManager::uploadSavedDraft(sent, answered, failed, [self] {
             // Queued like the veil's showing above, so it follows it.
             dispatchToMain([] { AppNotification::postVisibilityVeilView(false); });
-            if (self)
-                self->showOneButtonAlert(QStringLiteral("Guardado sólo localmente"),
-                                         QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha "
-                                                        "podido sincronizar."));
+            if (!self)
+                return;
+            self->m_requestInFlight = false;
+            self->showOneButtonAlert(QStringLiteral("Guardado sólo localmente"),
+                                     QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha "
+                                                    "podido sincronizar."));
         });
         return;
     }
@@ -791,6 +804,8 @@ void BrochureSendViewController::handleOrderFailure(const NetworkError &error,
 
 void BrochureSendViewController::askDraftName()
 {
+    if (m_requestInFlight)
+        return;
     endEditing();
     auto editing = BrochureIntermediateData::shared();
     editing->orderIdentifier.reset();

@@ -125,4 +125,6 @@ private:
     void showLogoPicture(QLabel *view, qint64 logoId);
 
     std::optional<SaveBrochuresOrder> m_draft;
+    // An order is on its way to the server: a second tap sends nothing until it answers.
+    bool m_requestInFlight = false;
 };

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,6 +162,43 @@ private slots:
             QVERIFY(!previousRow.intersects(inList));
             previousRow = inList;
         }
+    }
+
+    void placesChosenByKeysOrDragAreTheOnesKept()
+    {
+        // What a place's picker shows after the person moves it (arrow keys, typing a
+        // title, press-drag-release) is the product its place keeps.
+        QVERIFY(order()->selectProduct(true, 201, 2));
+        QVERIFY(order()->selectProduct(true, 101, 1));
+        QVERIFY(order()->selectProduct(true, 102, 1));
+        auto *screen = open<BrochureOrderPennantViewController>();
+        // Pennants on first: until then nothing of the screen reacts.
+        screen->withPennantSwitch->click();
+        QVERIFY(order()->withPennant);
+        const QList<qint64> offered{101, 102, 201};
+        QListWidget *fourth = screen->product04Picker->column(0);
+        QVERIFY(fourth);
+        QCOMPARE(fourth->count(), 3);
+        fourth->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fourth, Qt::Key_Up);
+        QCOMPARE(pennantEntries().at(3), (QPair<qint64, qint64>(4, offered.at(fourth->currentRow()))));
+        QCOMPARE(pennantEntries().at(3).second, qint64(102));
+        QTest::keyClick(fourth, Qt::Key_Home);
+        QCOMPARE(pennantEntries().at(3).second, qint64(101));
+
+        QListWidget *second = screen->product02Picker->column(0);
+        const auto centre = [second](int row) { return second->visualItemRect(second->item(row)).center(); };
+        QTest::mousePress(second->viewport(), Qt::LeftButton, {}, centre(0));
+        QTest::mouseMove(second->viewport(), centre(1));
+        QTest::mouseMove(second->viewport(), centre(2));
+        QTest::mouseRelease(second->viewport(), Qt::LeftButton, {}, centre(2));
+        QCOMPARE(screen->product02Picker->selectedRowInComponent(0), 2);
+        QCOMPARE(pennantEntries().at(1), (QPair<qint64, qint64>(2, 201)));
+
+        // Shown again, each place shows what it keeps.
+        screen = open<BrochureOrderPennantViewController>();
+        QCOMPARE(screen->product04Picker->selectedRowInComponent(0), 0);
+        QCOMPARE(screen->product02Picker->selectedRowInComponent(0), 2);
     }
 
     void withoutProductsThePlacesKeepTheOrder()
