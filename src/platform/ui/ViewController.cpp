@@ -234,12 +234,14 @@ void ViewController::registerUnwindAction(const QString &identifier, UnwindActio
     m_unwindActions.insert(identifier, std::move(action));
 }
 
-QList<ViewController *> ViewController::unwindCandidates(const ViewController *cameFrom) const
+namespace {
+// The screens a stop of an unwind search holds, nearest first: a stack's screens under
+// the one the search comes up from (the whole stack, top down, when searched from
+// outside), another screen's embedded children but the one the search comes from.
+QList<ViewController *> unwindCandidates(const ViewController *stop, const ViewController *cameFrom)
 {
     QList<ViewController *> candidates;
-    if (auto *navigation = qobject_cast<const NavigationController *>(this)) {
-        // A stack offers the screens under the one the search comes from, the nearest
-        // first; searched from outside, the whole stack from its top down.
+    if (auto *navigation = qobject_cast<const NavigationController *>(stop)) {
         const QList<ViewController *> stack = navigation->viewControllers();
         qsizetype below = cameFrom ? stack.indexOf(const_cast<ViewController *>(cameFrom)) : -1;
         if (below < 0)
@@ -248,20 +250,23 @@ QList<ViewController *> ViewController::unwindCandidates(const ViewController *c
             candidates.append(stack.at(i));
         return candidates;
     }
-    for (ViewController *child : childViewControllers()) {
+    for (ViewController *child : stop->childViewControllers()) {
         if (child != cameFrom)
             candidates.append(child);
     }
     return candidates;
 }
 
-ViewController *ViewController::unwindTargetWithin(const QString &identifier, const ViewController *cameFrom)
+// A stop's part of the search: what it holds, each with what that holds in turn, then
+// the stop itself.
+ViewController *unwindTargetWithin(ViewController *stop, const QString &identifier, const ViewController *cameFrom)
 {
-    for (ViewController *candidate : unwindCandidates(cameFrom)) {
-        if (ViewController *found = candidate->unwindTargetWithin(identifier, nullptr))
+    for (ViewController *candidate : unwindCandidates(stop, cameFrom)) {
+        if (ViewController *found = unwindTargetWithin(candidate, identifier, nullptr))
             return found;
     }
-    return canPerformUnwind(identifier) ? this : nullptr;
+    return stop->canPerformUnwind(identifier) ? stop : nullptr;
+}
 }
 
 ViewController *ViewController::findUnwindTarget(const QString &identifier)
@@ -277,7 +282,7 @@ ViewController *ViewController::findUnwindTarget(const QString &identifier)
         ViewController *stop = parent ? parent : from->m_presenting.data();
         if (!stop)
             return nullptr;
-        if (ViewController *found = stop->unwindTargetWithin(identifier, parent ? from : nullptr))
+        if (ViewController *found = unwindTargetWithin(stop, identifier, parent ? from : nullptr))
             return found;
         from = stop;
     }

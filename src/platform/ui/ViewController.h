@@ -123,11 +123,6 @@ private:
     ViewController *outermostViewController();
     bool performUnwind(const QString &identifier, QObject *sender);
     ViewController *findUnwindTarget(const QString &identifier);
-    // This screen's part of an unwind search: the screens it holds, nearest first, each
-    // with what it holds in turn, then itself. `cameFrom` is the branch the search comes
-    // up from, which is not searched again.
-    ViewController *unwindTargetWithin(const QString &identifier, const ViewController *cameFrom);
-    QList<ViewController *> unwindCandidates(const ViewController *cameFrom) const;
     void unwindTo(ViewController *target);
     void dismissPresented(Completion completion);
 
