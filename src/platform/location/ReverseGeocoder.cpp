@@ -28,7 +28,8 @@ std::optional<QString> firstText(const QJsonObject &address, std::initializer_li
 
 std::shared_ptr<ReverseGeocoder> ReverseGeocoder::configured()
 {
-    const QString address = StoredSettings::value(QString::fromLatin1(serviceSettingKey)).toString().trimmed();
+    const QVariant setting = StoredSettings::value(QString::fromLatin1(serviceSettingKey));
+    const QString address = setting.isValid() ? setting.toString().trimmed() : QString::fromLatin1(defaultServiceAddress);
     return std::make_shared<NominatimReverseGeocoder>(QUrl(address));
 }
 

@@ -31,9 +31,14 @@ public:
     virtual void reverseGeocodeLocation(const QGeoCoordinate &location, Completion completion) = 0;
 
     // The stored setting that holds the address of the geocoding service, for example
-    // "https://nominatim.example.org". Empty or absent: the app has no geocoder, and the
-    // forms say that the location cannot be used.
+    // "https://nominatim.example.org". Absent: the public service below. Set but empty
+    // (or not an http/https address): the app has no geocoder, and the forms say that
+    // the location cannot be used.
     static constexpr const char *serviceSettingKey = "reverseGeocodingServiceURL";
+    // The public Nominatim service of OpenStreetMap, used when nothing else is set. Its
+    // usage policy asks for a User-Agent naming the program (sent by the geocoder) and
+    // at most one request a second (the app asks once per tap of the user).
+    static constexpr const char *defaultServiceAddress = "https://nominatim.openstreetmap.org";
     // The geocoder of the app, made from that setting.
     static std::shared_ptr<ReverseGeocoder> configured();
 };

@@ -234,38 +234,57 @@ void ViewController::registerUnwindAction(const QString &identifier, UnwindActio
     m_unwindActions.insert(identifier, std::move(action));
 }
 
+namespace {
+// The screens a stop of an unwind search holds, nearest first: a stack's screens under
+// the one the search comes up from (the whole stack, top down, when searched from
+// outside), another screen's embedded children but the one the search comes from.
+QList<ViewController *> unwindCandidates(const ViewController *stop, const ViewController *cameFrom)
+{
+    QList<ViewController *> candidates;
+    if (auto *navigation = qobject_cast<const NavigationController *>(stop)) {
+        const QList<ViewController *> stack = navigation->viewControllers();
+        qsizetype below = cameFrom ? stack.indexOf(const_cast<ViewController *>(cameFrom)) : -1;
+        if (below < 0)
+            below = stack.size();
+        for (qsizetype i = below - 1; i >= 0; --i)
+            candidates.append(stack.at(i));
+        return candidates;
+    }
+    for (ViewController *child : stop->childViewControllers()) {
+        if (child != cameFrom)
+            candidates.append(child);
+    }
+    return candidates;
+}
+
+// A stop's part of the search: what it holds, each with what that holds in turn, then
+// the stop itself.
+ViewController *unwindTargetWithin(ViewController *stop, const QString &identifier, const ViewController *cameFrom)
+{
+    for (ViewController *candidate : unwindCandidates(stop, cameFrom)) {
+        if (ViewController *found = unwindTargetWithin(candidate, identifier, nullptr))
+            return found;
+    }
+    return stop->canPerformUnwind(identifier) ? stop : nullptr;
+}
+}
+
 ViewController *ViewController::findUnwindTarget(const QString &identifier)
 {
-    // Nearest first: the screens below this one on its stacks and its parents, then the
-    // screen that presented it, and so on down the chain of presentations.
+    // As UIKit looks for the destination: up from the source, one stop at a time (the
+    // screen it is embedded in or stacked on, else the screen that presented it), and
+    // at every stop through the screens that stop holds (its embedded children, its
+    // stack) before the stop itself. So a screen embedded in a menu is found when the
+    // menu presented the source, and the source itself is never its own destination.
     ViewController *from = this;
-    bool includeFrom = false;
     while (from) {
-        if (includeFrom && from->canPerformUnwind(identifier))
-            return from;
-        ViewController *child = from;
-        for (ViewController *parent = from->m_parentViewController; parent;
-             child = parent, parent = parent->m_parentViewController) {
-            if (auto *navigation = qobject_cast<NavigationController *>(parent)) {
-                const QList<ViewController *> stack = navigation->viewControllers();
-                for (qsizetype i = stack.indexOf(child) - 1; i >= 0; --i) {
-                    if (stack.at(i)->canPerformUnwind(identifier))
-                        return stack.at(i);
-                }
-            }
-            if (parent->canPerformUnwind(identifier))
-                return parent;
-        }
-        ViewController *presenter = from->outermostViewController()->m_presenting;
-        if (!presenter)
+        ViewController *parent = from->m_parentViewController;
+        ViewController *stop = parent ? parent : from->m_presenting.data();
+        if (!stop)
             return nullptr;
-        while (auto *navigation = qobject_cast<NavigationController *>(presenter)) {
-            if (!navigation->topViewController())
-                break;
-            presenter = navigation->topViewController();
-        }
-        from = presenter;
-        includeFrom = true;
+        if (ViewController *found = unwindTargetWithin(stop, identifier, parent ? from : nullptr))
+            return found;
+        from = stop;
     }
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/WidgetAlertPresenter.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QEvent>
@@ -12,6 +14,33 @@
 #include <QVBoxLayout>
 
 namespace {
+// The accessible role a sheet announces itself with, kept on the sheet.
+const char *const accessibleRoleProperty = "velmoAccessibleRole";
+
+// A sheet inside the window is a plain child widget to the accessibility tree, which
+// would present it as an unnamed dialog: this gives it the role of what it is (an
+// alert, or a dialog of choices for an action sheet). Its name and description are the
+// widget's accessible name (the title) and description (the message).
+QAccessibleInterface *sheetAccessible(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    const QVariant role = widget->property(accessibleRoleProperty);
+    if (!role.isValid())
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+}
+
+void installSheetAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&sheetAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 class AlertDialog : public QDialog {
 public:
     AlertDialog(QWidget *parent, Alert alert)
@@ -19,6 +48,16 @@ public:
         , m_alert(std::move(alert))
         , m_host(parent ? parent->window() : nullptr)
     {
+        // Before anything that an assistive tool hears of, so that it is told of the
+        // sheet as what it is from the start.
+        installSheetAccessibility();
+        setProperty(accessibleRoleProperty,
+                    int(m_alert.style == Alert::Style::Alert ? QAccessible::AlertMessage : QAccessible::Dialog));
+        // Without a title (a bare message), the message names the sheet.
+        const QString title = m_alert.title.value_or(QString());
+        const QString message = m_alert.message.value_or(QString());
+        setAccessibleName(title.isEmpty() ? message : title);
+        setAccessibleDescription(message);
         setObjectName(QStringLiteral("alertDialog"));
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(m_alert.title.value_or(QString()));
@@ -105,6 +144,11 @@ public:
             raise();
         }
         open();
+        // A screen reader reads an alert out as it appears.
+        if (m_alert.style == Alert::Style::Alert) {
+            QAccessibleEvent shown(this, QAccessible::Alert);
+            QAccessible::updateAccessibility(&shown);
+        }
         if (!m_fields.isEmpty())
             m_fields.first()->setFocus();
         else if (QPushButton *preferred = preferredButton())

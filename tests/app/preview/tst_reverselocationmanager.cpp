@@ -217,12 +217,22 @@ private slots:
         const QVariant before = StoredSettings::value(key);
         StoredSettings::setValue(key, peer->url(QStringLiteral("/nominatim")).toString());
         auto geocoder = ReverseGeocoder::configured();
+        StoredSettings::setValue(key, QString());
+        auto switchedOff = ReverseGeocoder::configured();
         StoredSettings::remove(key);
+        // Nothing set: the public service (only made here, never asked).
         auto unset = ReverseGeocoder::configured();
         if (before.isValid())
             StoredSettings::setValue(key, before);
         QVERIFY(geocoder->isAvailable());
-        QVERIFY(!unset->isAvailable());
+        QCOMPARE(static_cast<NominatimReverseGeocoder *>(geocoder.get())->serviceAddress(),
+                 peer->url(QStringLiteral("/nominatim")));
+        QVERIFY(!switchedOff->isAvailable());
+        QVERIFY(unset->isAvailable());
+        QCOMPARE(static_cast<NominatimReverseGeocoder *>(unset.get())->serviceAddress(),
+                 QUrl(QStringLiteral("https://nominatim.openstreetmap.org")));
+        QCOMPARE(static_cast<NominatimReverseGeocoder *>(unset.get())->requestURL(QGeoCoordinate(40.4, -3.7)).host(),
+                 QStringLiteral("nominatim.openstreetmap.org"));
     }
 };
 

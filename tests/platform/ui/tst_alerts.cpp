@@ -3,6 +3,7 @@
 #include "platform/ui/ViewTags.h"
 #include "platform/ui/WidgetAlertPresenter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -287,6 +288,58 @@ private slots:
         screen->resize(500, 350);
         QCOMPARE(sheet->geometry(), screen->rect());
         QCOMPARE(screen->childAt(250, 175) == sheet || sheet->isAncestorOf(screen->childAt(250, 175)), true);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->findChild<QDialog *>("alertDialog"), 2000);
+    }
+
+    void realSheetTellsAssistiveToolsWhatItIs_data()
+    {
+        QTest::addColumn<bool>("actionSheet");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("alert") << false << "Error" << "No hay conexión a internet." << int(QAccessible::AlertMessage)
+                               << "Error";
+        QTest::newRow("alert without title: the message names it")
+            << false << "" << "No se puede utilizar la ubicación, está deshabilitada." << int(QAccessible::AlertMessage)
+            << "No se puede utilizar la ubicación, está deshabilitada.";
+        QTest::newRow("action sheet") << true << "Seleccione la opción más aproximada" << ""
+                                      << int(QAccessible::Dialog) << "Seleccione la opción más aproximada";
+    }
+    void realSheetTellsAssistiveToolsWhatItIs()
+    {
+        QFETCH(bool, actionSheet);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        WidgetAlertPresenter real;
+        Alert alert;
+        alert.style = actionSheet ? Alert::Style::ActionSheet : Alert::Style::Alert;
+        if (!title.isEmpty())
+            alert.title = title;
+        if (!message.isEmpty())
+            alert.message = message;
+        alert.actions.append(AlertAction{QStringLiteral("Aceptar"), AlertActionStyle::Cancel, {}});
+        real.present(screen.get(), alert);
+        QDialog *sheet = screen->findChild<QDialog *>("alertDialog");
+        QVERIFY(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 2000);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(sheet);
+        QVERIFY(accessible);
+        QCOMPARE(int(accessible->role()), role);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(accessible->text(QAccessible::Description), message);
+        // Its buttons are reached through it, as the sheet's own children.
+        bool buttonFound = false;
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface *child = accessible->child(i);
+            for (int j = 0; child && j < child->childCount(); ++j)
+                buttonFound = buttonFound || child->child(j)->text(QAccessible::Name) == QStringLiteral("Aceptar");
+            buttonFound = buttonFound || (child && child->text(QAccessible::Name) == QStringLiteral("Aceptar"));
+        }
+        QVERIFY(buttonFound);
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->findChild<QDialog *>("alertDialog"), 2000);
     }

@@ -251,6 +251,73 @@ private slots:
         QVERIFY(!navigation->presentedViewController());
     }
 
+    void unwindReachesAScreenEmbeddedInThePresenter()
+    {
+        // A menu shows its section embedded; the section opens a screen, which the menu
+        // (the outermost screen) presents. Its way back is registered by the section.
+        auto *menu = screen("Menu");
+        auto *container = new QWidget(menu);
+        showStack(menu);
+        auto *section = screen("Section");
+        menu->addChildViewController(section, container);
+        QStringList unwound;
+        section->registerUnwindAction("closeSegue", [&](const StoryboardSegue &segue) {
+            unwound.append(qobject_cast<RecordingScreen *>(segue.source)->name() + QStringLiteral("→")
+                           + qobject_cast<RecordingScreen *>(segue.destination)->name());
+        });
+        auto *account = screen("Account");
+        section->present(account);
+        QCOMPARE(menu->presentedViewController(), account);
+        QPointer<ViewController> gone(account);
+        log.clear();
+        QVERIFY(account->performSegue("closeSegue"));
+        QCOMPARE(account->preparedIdentifier, QStringLiteral("closeSegue"));
+        QCOMPARE(account->preparedDestination, section);
+        QCOMPARE(unwound, QStringList{"Account→Section"});
+        QVERIFY(!menu->presentedViewController());
+        // Prepared first, then the action, then the screen goes.
+        QCOMPARE(log.first(), QStringLiteral("Account.prepareForSegue"));
+        QVERIFY(log.contains("Account.viewDidDisappear"));
+        flushDeletions();
+        QVERIFY(!gone);
+    }
+
+    void unwindSearchesNearestFirstAndNeverTheSource()
+    {
+        // Root → stack [A, B]; B holds two embedded children, the source S and its sibling T,
+        // and T holds U. Every one of them can unwind by "back".
+        NavigationController *navigation = showStack(screen("A"));
+        auto *a = navigation->topViewController();
+        auto *b = screen("B");
+        navigation->pushViewController(b);
+        auto *s = screen("S");
+        auto *t = screen("T");
+        auto *u = screen("U");
+        b->addChildViewController(s, new QWidget(b));
+        b->addChildViewController(t, new QWidget(b));
+        t->addChildViewController(u, new QWidget(t));
+        QStringList reached;
+        for (ViewController *candidate : QList<ViewController *>{a, b, s, t, u}) {
+            const QString name = qobject_cast<RecordingScreen *>(candidate)->name();
+            candidate->registerUnwindAction("back", [&reached, name](const StoryboardSegue &) { reached.append(name); });
+        }
+        // The sibling's own embedded screen comes before the sibling, which comes before
+        // the container; the source is never its own destination.
+        const auto unwindOnce = [&] {
+            reached.clear();
+            return s->performSegue("back") ? reached : QStringList{"(not found)"};
+        };
+        QCOMPARE(unwindOnce(), QStringList{"U"});
+        u->removeFromParentViewController();
+        QCOMPARE(unwindOnce(), QStringList{"T"});
+        t->removeFromParentViewController();
+        QCOMPARE(unwindOnce(), QStringList{"B"});
+        QCOMPARE(navigation->topViewController(), b);
+        b->registerUnwindAction("back", {});
+        delete u;
+        delete t;
+    }
+
     void embeddedChildFollowsItsParent()
     {
         auto *parent = screen("P");

@@ -10,6 +10,7 @@
 #include "textile/products/TextileProductsViewController.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "core/OrderStates.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,79 @@ private slots:
         QVERIFY(picker);
         QCOMPARE(picker->shoppingCartCollectionView->numberOfItemsInSection(0), 1);
         QVERIFY(picker->shoppingCartCollectionView->isVisible());
+    }
+
+    // A row that the server holds too: synchronised (a draft on the device carrying the
+    // server's number) prefers the server's copy, a cloud row has only that one.
+    void aServerRowOpensTheCopyItCan_data()
+    {
+        QTest::addColumn<bool>("storedToo");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("opened"); // whose text the opened order carries, or empty
+        QTest::addColumn<QString>("alert");
+        const QString failed = QStringLiteral("El pedido no se puede cargar de servidor");
+        QTest::newRow("synchronised, online: the server's copy") << true << true << 200 << "Bar Pepe" << "";
+        QTest::newRow("synchronised, offline: the stored copy") << true << false << 200 << "Bar Sol" << "";
+        QTest::newRow("synchronised, failed download: the stored copy and the failure")
+            << true << true << 500 << "Bar Sol" << failed;
+        QTest::newRow("cloud, online: the server's copy") << false << true << 200 << "Bar Pepe" << "";
+        QTest::newRow("cloud, offline: nothing") << false << false << 200 << "" << "Sin conexión a internet";
+        QTest::newRow("cloud, failed download: nothing") << false << true << 500 << "" << failed;
+    }
+    void aServerRowOpensTheCopyItCan()
+    {
+        QFETCH(bool, storedToo);
+        QFETCH(bool, online);
+        QFETCH(int, status);
+        QFETCH(QString, opened);
+        QFETCH(QString, alert);
+        if (storedToo) {
+            SaveTextileOrder saved = OrdersTestFixture::textileOrder(5001, QStringLiteral("Bar Sol"));
+            saved.orderInformation.orderLines = {{1, 4}};
+            saved.orderInformation.message = QStringLiteral("Bar Sol");
+            QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), saved, OrderDiskManager::DirectoryName::draft));
+        }
+        const QString download = OrdersTestFixture::endpointPath(QStringLiteral("retrieveTextileOrder/5001"));
+        fixture.peer->script(download, status == 200 ? ScriptedAnswer::json(200, OrdersTestFixture::sampleAnswer(
+                                                                                     QStringLiteral("retrieveTextileOrder")))
+                                                     : ScriptedAnswer::json(status, R"({"msg":"Servicio caído."})"));
+        fixture.scriptList(OrdersTestFixture::listAnswer({}, {OrdersTestFixture::textileRow(5001, 12, "Polos")}));
+        AllOrdersManagementViewController *screen = nullptr;
+        window = fixture.showOrdersScreen(&screen);
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000));
+        int row = -1;
+        for (int i = 0; i < screen->draftsOrderList.size(); ++i) {
+            if (screen->draftsOrderList.at(i).isTextile())
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        QCOMPARE(screen->draftsOrderList.size(), 1);
+        QCOMPARE(screen->draftsOrderList.at(row).syncState, storedToo ? OrderSyncState::synced : OrderSyncState::cloud);
+        fixture.connected = online;
+        auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, row}));
+        QVERIFY(cell);
+        QTest::mouseClick(cell->editButton, Qt::LeftButton);
+        const int before = fixture.alerts->count();
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Sí")));
+
+        if (!alert.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() > before + 0 && fixture.alerts->open(), 5000);
+            QCOMPARE(fixture.alerts->last().title(), alert);
+        }
+        if (opened.isEmpty()) {
+            QVERIFY(!screen->presentedViewController());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TextileMenuViewController *>(screen->presentedViewController()), 5000);
+            QCOMPARE(TextileIntermediateData::shared()->customizedText, std::optional<QString>(opened));
+            QCOMPARE(TextileIntermediateData::shared()->totalUnits(), quint64(opened == QLatin1String("Bar Pepe") ? 10 : 4));
+        }
+        QVERIFY(screen->veloView->isHidden());
+        const qsizetype asked = fixture.peer->requestsTo(download).size();
+        QCOMPARE(asked, online ? 1 : 0);
+        if (online)
+            QCOMPARE(fixture.peer->requestsTo(download).first().method, QByteArray("GET"));
     }
 };
 

@@ -48,7 +48,7 @@ void BrochurePriceSetterViewController::deleteBlackboardProduct(int line)
         return;
     const auto product = blackboardProducts->at(line);
     QString message = QStringLiteral("¿Desea borrar ") + product.name;
-    if (product.format)
+    if (product.format && !product.format->isEmpty())
         message += QStringLiteral(" - ") + *product.format;
     message += QLatin1Char('?');
     QPointer<BrochurePriceSetterViewController> self(this);
@@ -96,9 +96,8 @@ void BrochurePriceSetterViewController::createNewBlackboardProductBtn()
     }
     SaveBrochuresOrder::Menu::BlackboardProduct product;
     product.name = name;
-    // An empty format field is a line without format, as an empty price is one without price.
-    if (!format.isEmpty())
-        product.format = format;
+    // The format is what the field holds, empty included: the line is sent with it.
+    product.format = format;
     product.price = AppFormatter::shared().numberFormatter.number(priceText);
     if (!blackboardProducts)
         blackboardProducts = QList<SaveBrochuresOrder::Menu::BlackboardProduct>();

@@ -51,10 +51,23 @@ void BrochurePriceSetterViewController::startPriceRecommendation(int row)
     };
     if (!manager->requestCurrentPlacemark()) {
         showVeil(false);
+        // Without a position the guidance still works: the place can be typed (its
+        // search needs no position) or left out, as in the confirmation of a found place.
         AlertPresenter::shared().present(
             this, Alert{Alert::Style::Alert, std::nullopt,
                         QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."),
-                        {AlertAction{QStringLiteral("Aceptar"), AlertActionStyle::Cancel, {}}},
+                        {AlertAction{QStringLiteral("Aceptar"), AlertActionStyle::Cancel, {}},
+                         AlertAction{QStringLiteral("Especificar"), AlertActionStyle::Default,
+                                     [self](const AlertResponse &) {
+                                         if (self)
+                                             self->askForAddress();
+                                     }},
+                         AlertAction{QStringLiteral("No"), AlertActionStyle::Default,
+                                     [self](const AlertResponse &) {
+                                         if (self)
+                                             self->handleLocationChoice(AlertPresenter::firstOtherButtonIndex + 1,
+                                                                        Placemark{});
+                                     }}},
                         {}});
     }
 }

@@ -569,6 +569,10 @@ void BrochurePriceSetterViewController::viewWillAppear()
     productsPerBrandsSelected = buildProductRows(brandsForRows());
     serializeTemporalBrochure();
     configureHighlightCarousel(true);
+    // A board without lines of its own is asked now that the carousel shows or hides:
+    // its height and the room under it follow the carousel as it is on screen.
+    if (!isBlackboardProductListEnabled())
+        blackboardProductTable->reloadData();
 
     switch (secondPriceType.value_or(PriceType::main)) {
     case PriceType::terrace:
@@ -616,6 +620,12 @@ void BrochurePriceSetterViewController::applyBlackboardHeights()
 {
     if (blackboardProductTable)
         blackboardProductTable->setFixedHeight(qMax(0, blackboardProductHeight));
+    // The room kept under the blackboard's lines while the highlight carousel shows.
+    if (blackboardProductStackView && blackboardProductStackView->layout()) {
+        QMargins margins = blackboardProductStackView->layout()->contentsMargins();
+        margins.setBottom(qMax(0, blackBoardBottomPadding));
+        blackboardProductStackView->layout()->setContentsMargins(margins);
+    }
 }
 
 void BrochurePriceSetterViewController::updateBlackboardProgress()

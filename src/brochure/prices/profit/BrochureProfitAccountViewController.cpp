@@ -206,42 +206,115 @@ bool BrochureProfitAccountViewController::isFigureField(const QLineEdit *field) 
     return field && profitAccountTable && profitAccountTable->isAncestorOf(field) && field->property("profitField").toBool();
 }
 
+namespace {
+// The text a field holds when it was entered: left as it is, the field changes nothing.
+const char *const editStartProperty = "profitEditStart";
+
+double figureOf(const ProfitAccountRow &row, int column)
+{
+    switch (column) {
+    case 0:
+        return row.retailPrice;
+    case 1:
+        return row.netPrice;
+    case 2:
+        return row.margin;
+    default:
+        return row.marginPercent;
+    }
+}
+
+// A figure as the row shows it: money, or the percentage with its sign.
+QString shownFigure(int column, double value)
+{
+    const AppFormatter &formatter = AppFormatter::shared();
+    if (column == 3)
+        return formatter.numberFormatter.string(value) + QLatin1Char('%');
+    return formatter.currencyFormatter.string(value);
+}
+
+// A figure ready to be typed over: a plain decimal number without sign.
+QString editedFigure(double value)
+{
+    return AppFormatter::shared().numberFormatter.string(value);
+}
+}
+
+std::optional<std::pair<int, int>> BrochureProfitAccountViewController::rowAndColumnOf(const QLineEdit *field) const
+{
+    if (!isFigureField(field) || !productsPerBrand || productsPerBrand->isEmpty())
+        return std::nullopt;
+    const int n = int(productsPerBrand->size());
+    const int tag = ViewTags::tag(field);
+    const int column = tag / n;
+    const int row = tag - column * n;
+    if (tag < 0 || column > 3 || row < 0 || row >= n)
+        return std::nullopt;
+    return std::make_pair(row, column);
+}
+
 void BrochureProfitAccountViewController::textFieldDidBeginEditing(QLineEdit *field)
 {
     activeTextInput = field;
     if (!isFigureField(field))
         return;
-    const AppFormatter &formatter = AppFormatter::shared();
-    const double value = formatter.currencyFormatter.number(field->text()).value_or(0);
-    field->setText(formatter.numberFormatter.string(value));
+    // The figure is taken from the row rather than read back from the text: the
+    // percentage is shown with its sign, which no money reader takes.
+    QString plain;
+    if (const auto place = rowAndColumnOf(field)) {
+        plain = editedFigure(figureOf(productsPerBrand->at(place->first), place->second));
+    } else {
+        const AppFormatter &formatter = AppFormatter::shared();
+        plain = editedFigure(formatter.currencyFormatter.number(field->text()).value_or(0));
+    }
+    field->setText(plain);
+    field->setProperty(editStartProperty, plain);
 }
 
 void BrochureProfitAccountViewController::textFieldDidEndEditing(QLineEdit *field)
 {
-    if (!isFigureField(field) || !productsPerBrand || productsPerBrand->isEmpty())
+    const auto place = rowAndColumnOf(field);
+    if (!place)
         return;
-    const int n = int(productsPerBrand->size());
-    const int tag = ViewTags::tag(field);
-    const int column = tag / n;
-    const int row = tag - column * n;
-    if (row < 0 || row >= n)
-        return;
-    const double value = AppFormatter::shared().numberFormatter.number(field->text()).value_or(0);
+    const auto [row, column] = *place;
+    const QVariant started = field->property(editStartProperty);
+    field->setProperty(editStartProperty, QVariant());
     ProfitAccountRow &changed = (*productsPerBrand)[row];
-    if (column == 1 && actualOrder)
-        actualOrder->setNetPrice(value, changed.productIdentifier, changed.brandIdentifier);
-    changed.apply(column, value);
-    // The figures of the row are written again; the focus may already be in another field.
-    if (auto *cell = qobject_cast<ProfitAccountCell *>(profitAccountTable->cellForRowAt({0, row}))) {
-        const AppFormatter &formatter = AppFormatter::shared();
-        const auto write = [field](QLineEdit *target, const QString &text) {
-            if (target == field || !target->hasFocus())
-                target->setText(text);
-        };
-        write(cell->pvpTextField, formatter.currencyFormatter.string(changed.retailPrice));
-        write(cell->netPriceTextField, formatter.currencyFormatter.string(changed.netPrice));
-        write(cell->marginTextField, formatter.currencyFormatter.string(changed.margin));
-        write(cell->manginPerCentLabel, formatter.numberFormatter.string(changed.marginPercent) + QLatin1Char('%'));
+    // A field entered and left as it was changes nothing: a figure shown rounded is not
+    // taken back rounded, and the other figures are not recomputed from it.
+    if (started.isValid() && field->text() != started.toString()) {
+        const double value = AppFormatter::shared().numberFormatter.number(field->text()).value_or(0);
+        if (column == 1 && actualOrder)
+            actualOrder->setNetPrice(value, changed.productIdentifier, changed.brandIdentifier);
+        changed.apply(column, value);
+    }
+    showFigures(row);
+}
+
+void BrochureProfitAccountViewController::showFigures(int row)
+{
+    if (!productsPerBrand || row < 0 || row >= productsPerBrand->size())
+        return;
+    auto *cell = qobject_cast<ProfitAccountCell *>(profitAccountTable->cellForRowAt({0, row}));
+    if (!cell)
+        return;
+    const ProfitAccountRow &figures = productsPerBrand->at(row);
+    const QLineEdit *fields[] = {cell->pvpTextField, cell->netPriceTextField, cell->marginTextField,
+                                 cell->manginPerCentLabel};
+    for (int column = 0; column < 4; ++column) {
+        auto *target = const_cast<QLineEdit *>(fields[column]);
+        if (!target)
+            continue;
+        const double value = figureOf(figures, column);
+        // The focus may already be in a field of this row (Tab): it shows the new
+        // figure ready to be typed over, and leaving it untouched keeps that figure.
+        if (target->hasFocus()) {
+            const QString plain = editedFigure(value);
+            target->setText(plain);
+            target->setProperty(editStartProperty, plain);
+        } else {
+            target->setText(shownFigure(column, value));
+        }
     }
 }
 

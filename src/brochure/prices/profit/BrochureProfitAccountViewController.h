@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BrochureIntermediateData;
 class QLabel;
@@ -88,5 +89,10 @@ protected:
 private:
     void setSortImage(QPushButton *button, const QString &name);
     bool isFigureField(const QLineEdit *field) const;
+    // The row and column a figure field stands for, from its tag; none for a tag that
+    // names no row (a cell configured for another number of rows).
+    std::optional<std::pair<int, int>> rowAndColumnOf(const QLineEdit *field) const;
+    // Writes a row's figures into its cell.
+    void showFigures(int row);
     void reloadRowsOfTable();
 };

@@ -37,6 +37,7 @@ private slots:
     void placeChoiceDecidesWhatIsSent();
     void typedAddressIsSearchedAndAMatchPicked();
     void searchWithoutMatchesOffersOnlyCancel();
+    void locationServicesOff_data();
     void locationServicesOff();
     void failedLocationOffersARetryWithoutVeil();
     void withoutNetworkNothingIsSent_data();
@@ -187,16 +188,56 @@ void PriceRecommendationTest::searchWithoutMatchesOffersOnlyCancel()
     QVERIFY(fixture.peer->requestsTo(recommendationPath).isEmpty());
 }
 
+void PriceRecommendationTest::locationServicesOff_data()
+{
+    QTest::addColumn<bool>("positionSource");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("sentCode");
+    QTest::addColumn<QString>("sentLocality");
+    QTest::newRow("no position, Aceptar") << false << "Aceptar" << "" << "";
+    QTest::newRow("no position, No") << false << "No" << "" << "";
+    QTest::newRow("no position, typed address") << false << "Especificar" << "37002" << "Salamanca";
+    QTest::newRow("no geocoder, No") << true << "No" << "" << "";
+    QTest::newRow("no geocoder, typed address") << true << "Especificar" << "37002" << "Salamanca";
+}
+
 void PriceRecommendationTest::locationServicesOff()
 {
-    source->enabled = false;
+    // Without a position (or a service to turn it into an address) the place can still
+    // be typed, or left out.
+    QFETCH(bool, positionSource);
+    QFETCH(QString, road);
+    QFETCH(QString, sentCode);
+    QFETCH(QString, sentLocality);
+    source->enabled = positionSource;
+    geocoder->available = false;
     QTest::mouseClick(fixture.rows().first()->priceRecommendation, Qt::LeftButton);
     QCOMPARE(fixture.alerts->count(), 1);
     QCOMPARE(fixture.alerts->last().title(), QString());
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."));
-    QCOMPARE(fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
+    QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{"Aceptar", "Especificar", "No"}));
     QCOMPARE(veil, (QList<bool>{true, false}));
-    QVERIFY(fixture.peer->requestsTo(recommendationPath).isEmpty());
+    QCOMPARE(source->requestCount, 0);
+    QVERIFY(fixture.alerts->tap(road));
+    if (road == QLatin1String("Aceptar")) {
+        QVERIFY(!fixture.alerts->open());
+        QVERIFY(fixture.peer->requestsTo(recommendationPath).isEmpty());
+        QVERIFY(!assistant());
+        return;
+    }
+    if (road == QLatin1String("Especificar")) {
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Indique la dirección completa (incluyendo número)"));
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Usar"), {QStringLiteral("Calle Mayor 1")}));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 3, 5000);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Calle Mayor 1, 37002 Salamanca")));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(assistant(), 5000);
+    const auto requests = fixture.peer->requestsTo(recommendationPath);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().queryItems(),
+             (QList<QPair<QString, QString>>{{"placeLocality", sentLocality}, {"placePostalCode", sentCode}, {"product_id", "101"}}));
+    QTRY_COMPARE(assistant()->brandLabel->text(), QStringLiteral("Velmo Especial"));
+    QCOMPARE(veil.last(), false);
 }
 
 void PriceRecommendationTest::failedLocationOffersARetryWithoutVeil()

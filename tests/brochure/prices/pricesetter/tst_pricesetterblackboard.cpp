@@ -7,9 +7,15 @@
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppFormatter.h"
+#include "core/JSONCoders.h"
 #include "platform/ui/AppWindow.h"
 
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QTest>
 
@@ -25,6 +31,9 @@ private slots:
     void formLimitsNameAndFormatLength();
     void linesAreAddedEditedAndDeletedAfterConfirmation();
     void linesReachTheOrderWhenTheMenuSaves();
+    void aLineTypedWithoutFormatIsSentWithAnEmptyOne();
+    void roomUnderTheBoardFollowsTheCarousel_data();
+    void roomUnderTheBoardFollowsTheCarousel();
     void progressFollowsTheFormatLimits_data();
     void progressFollowsTheFormatLimits();
     void boardWithoutBeerShowsNoHighlightNorReminder();
@@ -115,7 +124,7 @@ void PriceSetterBlackboardTest::linesAreAddedEditedAndDeletedAfterConfirmation()
     QTest::mouseClick(screen->addNewBlackboardProductButton, Qt::LeftButton);
     fillForm(QStringLiteral("Agua"), QString(), QString());
     QCOMPARE(screen->blackboardProducts->size(), 2);
-    QCOMPARE(screen->blackboardProducts->at(1).format, std::nullopt);
+    QCOMPARE(screen->blackboardProducts->at(1).format, std::optional<QString>(QString()));
     QCOMPARE(screen->blackboardProducts->at(1).price, std::nullopt);
     QCOMPARE(screen->blackboardProductCountLabel->text(), QStringLiteral("(2)"));
 
@@ -162,6 +171,63 @@ void PriceSetterBlackboardTest::linesReachTheOrderWhenTheMenuSaves()
     const auto lines = BrochureIntermediateData::shared()->blackboardProducts;
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.first().name, QStringLiteral("a"));
+}
+
+void PriceSetterBlackboardTest::aLineTypedWithoutFormatIsSentWithAnEmptyOne()
+{
+    auto *screen = openBoard(1);
+    QTest::mouseClick(screen->addNewBlackboardProductButton, Qt::LeftButton);
+    QApplication::setActiveWindow(fixture.window.get());
+    QTest::mouseClick(screen->newProductTextField, Qt::LeftButton);
+    QTest::keyClicks(screen->newProductTextField, QStringLiteral("Agua"));
+    // The format field is passed over; the price is typed.
+    QTest::keyClick(screen->newProductTextField, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), screen->newPriceTextField.data());
+    QTest::keyClicks(screen->newPriceTextField, QStringLiteral("1,5"));
+    QTest::mouseClick(screen->createNewBlackboardProductButton, Qt::LeftButton);
+    QVERIFY(!screen->formAddNewBlackboardProductView->isVisibleTo(screen));
+    QCOMPARE(screen->blackboardProducts->size(), 1);
+
+    // The menu takes the lines into the order before it leaves the step; the request
+    // carries the line with the format as it was typed: empty.
+    screen->saveSelectionsToOrder();
+    const auto request = BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    QVERIFY(request);
+    const auto body = encodeJSON(*request);
+    QVERIFY(body);
+    const QJsonArray lines =
+        QJsonDocument::fromJson(*body).object().value("menu").toObject().value("blackboard_products").toArray();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().toObject(), (QJsonObject{{"name", "Agua"}, {"format", ""}, {"price", 1.5}}));
+    // The question before deleting it names no format.
+    fixture.alerts->clear();
+    auto *cell = qobject_cast<BlackboardProductTableViewCell *>(screen->blackboardProductTable->cellForRowAt({0, 0}));
+    QVERIFY(cell);
+    QCOMPARE(cell->formatLabel->text(), QString());
+    QTest::mouseClick(cell->deleteProductButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea borrar Agua?"));
+}
+
+void PriceSetterBlackboardTest::roomUnderTheBoardFollowsTheCarousel_data()
+{
+    QTest::addColumn<bool>("brandsToHighlight");
+    QTest::addColumn<int>("room");
+    QTest::newRow("carousel showing the brands") << true << 85;
+    QTest::newRow("no brand to highlight, no carousel") << false << 0;
+}
+
+void PriceSetterBlackboardTest::roomUnderTheBoardFollowsTheCarousel()
+{
+    // Format type 2 highlights a brand and has no lines of its own.
+    QFETCH(bool, brandsToHighlight);
+    QFETCH(int, room);
+    if (brandsToHighlight)
+        QVERIFY(fixture.choose({{1, 101}, {2, 201}}));
+    auto *screen = openBoard(2);
+    QCOMPARE(screen->productsHighlightableCarousel->isHidden(), !brandsToHighlight);
+    QCOMPARE(screen->blackBoardBottomPadding, room);
+    QCOMPARE(screen->blackboardProductStackView->layout()->contentsMargins().bottom(), room);
 }
 
 void PriceSetterBlackboardTest::progressFollowsTheFormatLimits_data()

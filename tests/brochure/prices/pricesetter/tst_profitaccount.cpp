@@ -5,6 +5,7 @@
 
 #include "app/shared/RoundedUITextField.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/prices/profit/BrochureProfitAccountViewController.h"
 #include "core/AppFormatter.h"
 #include "core/DocumentFiles.h"
@@ -13,8 +14,10 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QPushButton>
@@ -42,9 +45,21 @@ private slots:
     void columnsSort();
     void headingsStandOverTheirValues();
     void rowFiguresAsTyped();
+    void closingFromTheBrochureMenuKeepsTheNetPrices();
+    void aFieldEnteredAndLeftUntouchedChangesNothing_data();
+    void aFieldEnteredAndLeftUntouchedChangesNothing();
+    void theFieldTabbedIntoShowsTheNewFigure_data();
+    void theFieldTabbedIntoShowsTheNewFigure();
 
 private:
     BrochureProfitAccountViewController *openAccount();
+    // A row of PVP 2 and net price 1.5 (margin 0.5, 25 %), the account open on it.
+    ProfitAccountCell *openOnPricedRow(double pvp = 2.0, double netPrice = 1.5);
+    // What a person does: clicks into the field, selects its text and types over it.
+    void clickInto(QLineEdit *field);
+    void typeOver(QLineEdit *field, const QString &text);
+    static QStringList shownFigures(const ProfitAccountCell *cell);
+    static QList<double> figures(const ProfitAccountRow &row);
     QList<ProfitAccountCell *> cells() const;
     QStringList shownRows() const;
     void typeInto(QLineEdit *field, const QString &text);
@@ -314,6 +329,172 @@ void ProfitAccountTest::rowFiguresAsTyped()
     screen = openAccount();
     QCOMPARE(screen->productsPerBrand->first().retailPrice, 2.2);
     QCOMPARE(screen->productsPerBrand->last().retailPrice, 2.2);
+}
+
+ProfitAccountCell *ProfitAccountTest::openOnPricedRow(double pvp, double netPrice)
+{
+    if (!fixture.choose({{1, 101}}))
+        return nullptr;
+    auto order = BrochureIntermediateData::shared();
+    if (!order->setPrice(pvp, PriceType::main, 101, 1) || !order->setNetPrice(netPrice, 101, 1))
+        return nullptr;
+    if (!openAccount() || cells().size() != 1)
+        return nullptr;
+    return cells().first();
+}
+
+void ProfitAccountTest::clickInto(QLineEdit *field)
+{
+    QApplication::setActiveWindow(field->window());
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_VERIFY(field->hasFocus());
+}
+
+void ProfitAccountTest::typeOver(QLineEdit *field, const QString &text)
+{
+    clickInto(field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+QStringList ProfitAccountTest::shownFigures(const ProfitAccountCell *cell)
+{
+    return {cell->pvpTextField->text(), cell->netPriceTextField->text(), cell->marginTextField->text(),
+            cell->manginPerCentLabel->text()};
+}
+
+QList<double> ProfitAccountTest::figures(const ProfitAccountRow &row)
+{
+    return {row.retailPrice, row.netPrice, row.margin, row.marginPercent};
+}
+
+void ProfitAccountTest::closingFromTheBrochureMenuKeepsTheNetPrices()
+{
+    // The road of the app: the menu shows the price step embedded, the price step's
+    // button opens the account, which the menu presents over everything.
+    QVERIFY(fixture.choose({{1, 101}}));
+    QVERIFY(BrochureIntermediateData::shared()->setPrice(2.0, PriceType::main, 101, 1));
+    auto root = std::make_unique<ViewController>();
+    auto window = FlowTestFixture::showInWindow(root.release());
+    auto *menu = new BrochureMenuViewController;
+    window->rootViewController()->present(menu);
+    QTest::mouseClick(menu->menuButton(BrochureMenuViewController::priceSetterPosition), Qt::LeftButton);
+    auto *prices = qobject_cast<BrochurePriceSetterViewController *>(menu->activeViewController());
+    QVERIFY(prices);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(prices->profitAccountButton, Qt::LeftButton);
+    account = qobject_cast<BrochureProfitAccountViewController *>(menu->presentedViewController());
+    QVERIFY(account);
+    QCoreApplication::processEvents();
+    QCOMPARE(cells().size(), 1);
+    ProfitAccountCell *row = cells().first();
+
+    typeOver(row->netPriceTextField, QStringLiteral("1,5"));
+    QTest::keyClick(row->netPriceTextField, Qt::Key_Return);
+    QCOMPARE(row->marginTextField->text(), money(0.5));
+    QCOMPARE(row->manginPerCentLabel->text(), QStringLiteral("25%"));
+    QCOMPARE(BrochureIntermediateData::shared()->netPrice(101, 1), 1.5);
+    QVERIFY(!readDocumentFile(QStringLiteral("netPrices")));
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("No segue or unwind action")));
+    QPointer<BrochureProfitAccountViewController> closing(account);
+    QTest::mouseClick(account->closeButton, Qt::LeftButton);
+    QTRY_VERIFY(!menu->presentedViewController());
+    QTRY_VERIFY(!closing);
+    // Back on the price step, inside the menu.
+    QCOMPARE(menu->activeViewController(), prices);
+    const auto bytes = readDocumentFile(QStringLiteral("netPrices"));
+    QVERIFY(bytes);
+    QCOMPARE(QJsonDocument::fromJson(*bytes).object(), QJsonDocument::fromJson(R"({"1":{"101":1.5}})").object());
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ProfitAccountTest::aFieldEnteredAndLeftUntouchedChangesNothing_data()
+{
+    QTest::addColumn<double>("pvp");
+    QTest::addColumn<double>("netPrice");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("shownWhileEditing");
+    QTest::addColumn<QString>("leaving");
+    const struct {
+        const char *leaving;
+    } keys[] = {{"Tab"}, {"Return"}, {"a click into another field"}};
+    for (const auto &key : keys) {
+        const QString leaving = QString::fromLatin1(key.leaving);
+        QTest::addRow("PVP, %s", key.leaving) << 2.0 << 1.5 << 0 << "2" << leaving;
+        QTest::addRow("net price, %s", key.leaving) << 2.0 << 1.5 << 1 << "1,5" << leaving;
+        QTest::addRow("margin, %s", key.leaving) << 2.0 << 1.5 << 2 << "0,5" << leaving;
+        QTest::addRow("percentage, %s", key.leaving) << 2.0 << 1.5 << 3 << "25" << leaving;
+    }
+    // A figure shown rounded is not taken back rounded.
+    QTest::newRow("rounded percentage, Tab") << 3.0 << 2.0 << 3 << "33,33" << "Tab";
+}
+
+void ProfitAccountTest::aFieldEnteredAndLeftUntouchedChangesNothing()
+{
+    QFETCH(double, pvp);
+    QFETCH(double, netPrice);
+    QFETCH(int, column);
+    QFETCH(QString, shownWhileEditing);
+    QFETCH(QString, leaving);
+    ProfitAccountCell *row = openOnPricedRow(pvp, netPrice);
+    QVERIFY(row);
+    const QList<double> before = figures(account->productsPerBrand->first());
+    const QStringList shownBefore = shownFigures(row);
+    QLineEdit *fields[] = {row->pvpTextField, row->netPriceTextField, row->marginTextField, row->manginPerCentLabel};
+    QLineEdit *field = fields[column];
+    clickInto(field);
+    QCOMPARE(field->text(), shownWhileEditing);
+    if (leaving == QLatin1String("Tab"))
+        QTest::keyClick(field, Qt::Key_Tab);
+    else if (leaving == QLatin1String("Return"))
+        QTest::keyClick(field, Qt::Key_Return);
+    else
+        clickInto(fields[(column + 2) % 4]);
+    QVERIFY(!field->hasFocus());
+    QCOMPARE(figures(account->productsPerBrand->first()), before);
+    // The field the focus went to is left untouched as well.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QCOMPARE(figures(account->productsPerBrand->first()), before);
+    QCOMPARE(shownFigures(row), shownBefore);
+    QCOMPARE(BrochureIntermediateData::shared()->netPrice(101, 1), netPrice);
+    QCOMPARE(BrochureIntermediateData::shared()->price(PriceType::main, 101, 1), pvp);
+}
+
+void ProfitAccountTest::theFieldTabbedIntoShowsTheNewFigure_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("nextShows");
+    QTest::addColumn<QStringList>("shown");
+    // PVP 2 and no net price: margin and percentage 0 until the net price is typed.
+    QTest::newRow("net price, then the margin")
+        << 1 << "1,5" << "0,5" << QStringList{money(2), money(1.5), money(0.5), "25%"};
+    QTest::newRow("PVP, then the net price") << 0 << "4" << "0" << QStringList{money(4), money(0), money(4), "100%"};
+    QTest::newRow("margin, then the percentage")
+        << 2 << "1" << "100" << QStringList{money(1), money(0), money(1), "100%"};
+}
+
+void ProfitAccountTest::theFieldTabbedIntoShowsTheNewFigure()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, nextShows);
+    QFETCH(QStringList, shown);
+    ProfitAccountCell *row = openOnPricedRow(2.0, 0.0);
+    QVERIFY(row);
+    QLineEdit *fields[] = {row->pvpTextField, row->netPriceTextField, row->marginTextField, row->manginPerCentLabel};
+    typeOver(fields[column], typed);
+    QTest::keyClick(fields[column], Qt::Key_Tab);
+    QLineEdit *next = fields[column + 1];
+    QVERIFY(next->hasFocus());
+    QCOMPARE(next->text(), nextShows);
+    // Return in the next field, untouched, keeps the row as the edit left it.
+    QTest::keyClick(next, Qt::Key_Return);
+    QVERIFY(!next->hasFocus());
+    QCOMPARE(shownFigures(row), shown);
 }
 
 QTEST_MAIN(ProfitAccountTest)
