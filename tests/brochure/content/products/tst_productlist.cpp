@@ -1,5 +1,7 @@
 #include "ContentScreenFixture.h"
 
+#include "../../../../bench/LargeCatalogue.h"
+
 #include "app/shared/RoundedUITextField.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
@@ -8,6 +10,7 @@
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/AppSingleton.h"
+#include "core/JSONCoders.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 
@@ -651,6 +654,47 @@ private slots:
         QCOMPARE(added.id, qint64(-1));
         QVERIFY(added.productList.isEmpty());
         QVERIFY(!identifiers(screen->brandsList).contains(-1));
+    }
+
+    void aFullCatalogueHasCellsOnlyForTheBrandsInView()
+    {
+        // A big brewer's catalogue: 700 brands of 12 formats each, pictures from this peer.
+        QByteArray bytes = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
+                                                  + QStringLiteral("/catalogue/applicationInformation.json"));
+        bytes.replace("http://127.0.0.1:8080", fixture.peer->baseAddress().toUtf8());
+        auto large = decodeJSON<ApplicationInformation>(bytes);
+        QVERIFY(large.ok());
+        AppSingleton::shared().applicationInformation = std::move(large).value();
+        BrochureIntermediateData::replaceSharedWithFresh();
+        open();
+        TableView *table = screen->brandsTableView;
+        const int brands = table->numberOfSections();
+        QVERIFY2(brands >= 500, qPrintable(QString::number(brands)));
+        // A few brand cells, not one per brand (with a tile per format in each).
+        QVERIFY2(table->visibleCells().size() <= 6, qPrintable(QString::number(table->visibleCells().size())));
+        const qsizetype widgets = window->findChildren<QWidget *>().size();
+        QVERIFY2(widgets < 2000, qPrintable(QString::number(widgets)));
+
+        // The last brand, scrolled to as a user would, has its cell and its tiles work.
+        const qint64 last = screen->brandsList->constLast().id;
+        table->scrollToRow({brands - 1, 0}, TableView::ScrollPosition::bottom, false);
+        BrandSelectorCell *cell = cellOf(screen, brands - 1);
+        QVERIFY(cell);
+        QCOMPARE(cell->brand->id, last);
+        QVERIFY(cell->isVisible());
+        const qint64 format = screen->brandsList->constLast().productList.first().id;
+        tap(tileOf(screen, last, format));
+        QCOMPARE(ContentScreenFixture::order()->isProductFormatSelected(format, last), std::optional<bool>(true));
+        QCOMPARE(screen->currentProductsSelectedLabel->text(), QStringLiteral("1"));
+        QVERIFY(window->findChildren<QWidget *>().size() < widgets + 200);
+
+        // Back at the top, the first brand's cell shows the first brand again, and the
+        // chosen format stays chosen when its brand comes back into view.
+        table->scrollToRow({0, 0}, TableView::ScrollPosition::top, false);
+        QCOMPARE(cellOf(screen, 0)->brand->id, screen->brandsList->constFirst().id);
+        table->scrollToRow({brands - 1, 0}, TableView::ScrollPosition::bottom, false);
+        QVERIFY(tileOf(screen, last, format));
+        QVERIFY(tileOf(screen, last, format)->isSelected);
     }
 };
 
