@@ -52,8 +52,17 @@ void setCustomer(const QList<qint64> &priorityBrands, const QList<qint64> &prior
     ContentScreenFixture::order()->customerInformation = customer;
 }
 
+// Only the brands in view have cells: the list is scrolled to the brand first, as a
+// person would.
+void scrollToBrand(Screen *screen, int section)
+{
+    if (section >= 0 && section < screen->brandsTableView->numberOfSections())
+        screen->brandsTableView->scrollToRow({section, 0}, TableView::ScrollPosition::none, false);
+}
+
 BrandSelectorCell *cellOf(Screen *screen, int section)
 {
+    scrollToBrand(screen, section);
     return qobject_cast<BrandSelectorCell *>(screen->brandsTableView->cellForRowAt({section, 0}));
 }
 
@@ -104,12 +113,14 @@ void typeText(QWidget *field, const QString &text)
 
 QString headerText(Screen *screen, int section)
 {
+    scrollToBrand(screen, section);
     auto *header = qobject_cast<TableViewCell *>(screen->brandsTableView->headerViewForSection(section));
     return header ? header->textLabel()->text() : QString();
 }
 
 QLabel *headerLabel(Screen *screen, int section)
 {
+    scrollToBrand(screen, section);
     auto *header = qobject_cast<TableViewCell *>(screen->brandsTableView->headerViewForSection(section));
     return header ? header->textLabel() : nullptr;
 }
@@ -601,10 +612,11 @@ private slots:
 
         // Listed last (its position is after every shown brand), scrolled to once the save returns.
         QCOMPARE(identifiers(screen->brandsList), (QList<qint64>{1, 2, 4, 3, 5, -1}));
-        QWidget *header = screen->brandsTableView->headerViewForSection(5);
-        QVERIFY(header);
         QTRY_VERIFY_WITH_TIMEOUT(screen->brandsTableView->contentOffsetY() > 0, 3000);
         QTest::qWait(500);
+        // Scrolled there, its header is in view.
+        QWidget *header = screen->brandsTableView->headerViewForSection(5);
+        QVERIFY(header);
         // Its header at the top, or as near as the end of the list lets it come.
         const int expected = qMin(header->geometry().top(), screen->brandsTableView->verticalScrollBar()->maximum());
         QCOMPARE(screen->brandsTableView->contentOffsetY(), expected);
