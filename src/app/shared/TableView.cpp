@@ -78,6 +78,10 @@ class TableContent : public QWidget {
 public:
     std::function<void()> resized;
     int widthHint = 0;
+    // The width the rows of their own height were measured at, and whether a cell of
+    // one changed since.
+    int measuredWidth = -1;
+    bool remeasure = false;
     QSize sizeHint() const override { return QSize(widthHint, minimumHeight()); }
 
 protected:
@@ -184,6 +188,7 @@ void TableView::reloadData()
     m_heights.clear();
     m_heightKinds.clear();
     m_headerStates.clear();
+    static_cast<TableContent *>(m_content)->widthHint = 0;
 
     if (dataSource) {
         const int sections = qMax(0, dataSource->numberOfSections(this));
@@ -424,6 +429,7 @@ void TableView::layoutVisibleRows()
     if (m_laying || !m_content)
         return;
     m_laying = true;
+    auto *content = static_cast<TableContent *>(m_content);
     QScrollBar *bar = verticalScrollBar();
     // A few passes at most: each settles the heights measured in the one before.
     for (int pass = 0; pass < 6; ++pass) {
@@ -453,9 +459,9 @@ void TableView::layoutVisibleRows()
         }
 
         bool heightsChanged = false;
-        int widestHint = 0;
         for (int item = qMax(0, first); item <= last && item < items; ++item) {
             QWidget *view = nullptr;
+            bool placedNow = true;
             if (isHeaderItem(item)) {
                 const int section = pathOfItem(item).section;
                 const int before = m_heights.at(item);
@@ -463,13 +469,21 @@ void TableView::layoutVisibleRows()
                 heightsChanged = heightsChanged || m_heights.at(item) != before;
             } else {
                 QPointer<TableViewCell> cell = m_cells.value(item);
+                placedNow = !cell;
                 if (!cell)
                     cell = placeRow(item, pathOfItem(item), width);
                 view = cell.data();
             }
             if (!view)
                 continue;
-            if (m_heightKinds.at(item) != HeightKind::fixed) {
+            if (placedNow)
+                content->widthHint = qMax(content->widthHint, view->sizeHint().width());
+            // A row of its own height is measured when it gets its cell, and again when
+            // the cell or the width changed.
+            const bool measure = m_heightKinds.at(item) == HeightKind::guessed
+                                 || (m_heightKinds.at(item) == HeightKind::measured
+                                     && (placedNow || content->remeasure || width != content->measuredWidth));
+            if (measure) {
                 const int height = measuredHeight(view);
                 if (height != m_heights.at(item)) {
                     m_heights[item] = height;
@@ -479,9 +493,9 @@ void TableView::layoutVisibleRows()
                 if (!isHeaderItem(item))
                     m_guessedRowHeight = qMax(1, height);
             }
-            widestHint = qMax(widestHint, view->sizeHint().width());
         }
-        static_cast<TableContent *>(m_content)->widthHint = widestHint;
+        content->remeasure = false;
+        content->measuredWidth = width;
 
         if (heightsChanged) {
             updateTops();
@@ -509,6 +523,7 @@ void TableView::layoutVisibleRows()
 
 void TableView::scheduleLayout()
 {
+    static_cast<TableContent *>(m_content)->remeasure = true;
     if (m_layoutPending)
         return;
     m_layoutPending = true;
