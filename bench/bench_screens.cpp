@@ -259,15 +259,21 @@ void benchBrands(const Session &session)
         QApplication::sendEvent(table->viewport(), &wheel);
     };
     QScrollBar *bar = table->verticalScrollBar();
-    for (int step = 0; step < 300 && bar->value() < bar->maximum(); ++step) {
-        const double ms = untilPainted(notch, inTable, 2000);
-        worst = std::max(worst, ms);
-        ++frames;
+    QList<double> wheelFrames;
+    QList<double> pageFrames;
+    for (int step = 0; step < 300 && bar->value() < bar->maximum(); ++step)
+        wheelFrames.append(untilPainted(notch, inTable, 2000));
+    for (int step = 0; step < 150 && bar->value() < bar->maximum(); ++step)
+        pageFrames.append(untilPainted([bar] { bar->setValue(bar->value() + bar->pageStep()); }, inTable, 2000));
+    for (const QList<double> &kind : {wheelFrames, pageFrames}) {
+        for (double ms : kind)
+            worst = std::max(worst, ms);
+        frames += int(kind.size());
     }
-    for (int step = 0; step < 150 && bar->value() < bar->maximum(); ++step) {
-        const double ms = untilPainted([bar] { bar->setValue(bar->value() + bar->pageStep()); }, inTable, 2000);
-        worst = std::max(worst, ms);
-        ++frames;
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_FRAMES")) {
+        std::fprintf(stderr, "wheel: median %.1f, longest %.1f; pages: median %.1f, longest %.1f\n", median(wheelFrames),
+                     *std::max_element(wheelFrames.begin(), wheelFrames.end()), median(pageFrames),
+                     *std::max_element(pageFrames.begin(), pageFrames.end()));
     }
     closeWindow(window);
 
