@@ -1,2 +1,4 @@
 # The shared table view: section headers and scrolling to a row.
 velmo_add_test(tst_shared_tableview SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/shared/tst_tableview.cpp LIBS velmo_app TIMEOUT 30)
+# Long lists: cells only for the rows in view, reused as the list scrolls.
+velmo_add_test(tst_shared_tablereuse SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/shared/tst_tablereuse.cpp LIBS velmo_app TIMEOUT 30)

@@ -21,10 +21,20 @@ public:
     }
 
     // A cell put aside under that identifier, ready for reuse; null when there is none.
-    Cell *takeParked(const QString &reuseIdentifier)
+    // One that `preferred` accepts comes first (a cell going back to the row it showed
+    // keeps its place on screen and its focus).
+    Cell *takeParked(const QString &reuseIdentifier, const std::function<bool(const Cell *)> &preferred = {})
     {
         auto &pool = m_pool[reuseIdentifier];
         Cell *cell = nullptr;
+        if (preferred) {
+            for (qsizetype index = pool.size() - 1; index >= 0; --index) {
+                if (pool.at(index) && preferred(pool.at(index).data())) {
+                    cell = pool.takeAt(index);
+                    break;
+                }
+            }
+        }
         // Cells deleted while parked leave null entries behind.
         while (!cell && !pool.isEmpty())
             cell = pool.takeLast();
@@ -32,6 +42,8 @@ public:
             cell->prepareForReuse();
         return cell;
     }
+
+    bool isParked(Cell *cell) const { return m_pool.value(cell->reuseIdentifier()).contains(cell); }
 
     // A new cell of the registered kind; null when no kind has that identifier.
     Cell *make(const QString &reuseIdentifier) const

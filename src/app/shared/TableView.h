@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSet>
@@ -79,23 +80,30 @@ class TableViewDelegate {
 public:
     virtual ~TableViewDelegate() = default;
     virtual void didSelectRowAt(TableView *, const IndexPath &) {}
-    // Nothing: the cell's own height.
+    // Nothing: the cell's own height (the table guesses it until the row's cell is made).
+    // Asked for every row at each reload, before any cell is made.
     virtual std::optional<int> heightForRowAt(TableView *, const IndexPath &) { return std::nullopt; }
-    // The view shown above a section's rows, or null for none. A cell dequeued for it
-    // goes back to the table's pool at the next reload; any other view is the table's
-    // from then on and is deleted when a reload no longer shows it.
+    // The view shown above a section's rows, or null for none; asked when the header
+    // comes into view. A cell dequeued for it goes back to the table's pool when it
+    // scrolls out and at the next reload; any other view is the table's from then on and
+    // is deleted when a reload no longer shows it.
     virtual QWidget *viewForHeaderInSection(TableView *, int) { return nullptr; }
-    // Nothing: the header view's own height.
+    // Nothing: the header view's own height (its view is then asked at the reload).
     virtual std::optional<int> heightForHeaderInSection(TableView *, int) { return std::nullopt; }
 };
 
 // A vertical list of rows in sections, in UIKit's manner: the data source answers the
-// counts and makes each row's cell through dequeueReusableCell. Every row has a cell
-// (the lists here are short). The data source and delegate are not owned.
+// counts and makes each row's cell through dequeueReusableCell. Only the rows in view
+// (and a small margin around them) have cells: a row scrolled out gives its cell back to
+// the pool, and the data source fills it again for a row scrolling in. So a cell is a
+// row's only while it shows it: screens keep what the user typed in their model, and ask
+// the table for a row's cell when they need it. The cell holding the focus stays until
+// the focus leaves it. The data source and delegate are not owned.
 class TableView : public QScrollArea {
     Q_OBJECT
 public:
     explicit TableView(QWidget *parent = nullptr);
+    ~TableView() override;
 
     TableViewDataSource *dataSource = nullptr;
     TableViewDelegate *delegate = nullptr;
@@ -119,12 +127,16 @@ public:
     void reloadData();
     int numberOfSections() const { return int(m_counts.size()); }
     int numberOfRowsInSection(int section) const { return m_counts.value(section); }
-    // The rows' cells, in order.
+    // The cells the table has made, in row order: the rows in view and the few beside them.
     QList<TableViewCell *> visibleCells() const;
+    // The row's cell, or null when the row has none (out of view, or no such row).
     TableViewCell *cellForRowAt(const IndexPath &indexPath) const;
+    // The row at a point of the table's content, if any.
+    std::optional<IndexPath> indexPathForRowAt(int contentY) const;
     // Selects a row as a tap would.
     void selectRow(const IndexPath &indexPath);
-    // The header view of a section, or null when it has none.
+    // The header view of a section, or null when it has none or it has not been made
+    // (a header out of view may have none).
     QWidget *headerViewForSection(int section) const;
 
     // Where a scrolled-to row comes to rest in the visible area: nowhere in particular
@@ -134,7 +146,8 @@ public:
     // header along. Animated, the scroll glides there; a later scroll replaces it.
     // Nothing for a row the table does not show.
     void scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated);
-    // The row's frame in the table's content (empty for a row the table does not show).
+    // The row's frame in the table's content, whether or not it has a cell (empty for a
+    // row the table does not have).
     QRect rectForRow(const IndexPath &indexPath) const;
     // How far the content is scrolled down.
     int contentOffsetY() const;
@@ -169,6 +182,9 @@ public:
     // The reorder handle of a row, or null when it shows none.
     QWidget *reorderControl(const IndexPath &indexPath) const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     struct PendingRowUpdates {
         QList<IndexPath> inserted;
@@ -186,18 +202,54 @@ private:
     // Editing mode and the rows' reorder handles.
     friend class TableReorderControl;
     void updateReorderControls();
+    void updateReorderControl(TableViewCell *cell);
     void finishDrag(TableViewCell *cell, int contentY);
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool m_editing = false;
     QHash<TableViewCell *, QPointer<QWidget>> m_reorderControls;
-    // Lays the rows out now, so their frames and the scroll range are current.
-    void layoutRowsNow();
+
+    // The rows and headers in one list of items: for each section its header (height 0
+    // when it has none) and then its rows. Heights and tops are in content points.
+    enum class HeightKind : char { fixed, guessed, measured };
+    enum class HeaderState : char { none, unasked, made };
+    int itemOfRow(const IndexPath &path) const { return m_sectionItem.value(path.section) + 1 + path.row; }
+    int itemOfHeader(int section) const { return m_sectionItem.value(section); }
+    bool isHeaderItem(int item) const;
+    IndexPath pathOfItem(int item) const;
+    int itemAt(int contentY) const;
+    void updateTops();
+    int contentHeight() const { return m_tops.isEmpty() ? 0 : m_tops.constLast(); }
+    int measuredHeight(QWidget *view) const;
+    // Makes cells for the rows that came into view, takes back those that left it and
+    // places them all; rows whose height is the cell's own are measured on the way.
+    void layoutVisibleRows();
+    void scheduleLayout();
+    void recycle(TableViewCell *cell);
+    void recycleHeader(int section);
+    TableViewCell *placeRow(int item, const IndexPath &path, int width);
+    QWidget *placeHeader(int section, int width);
+    void setItemHeight(int item, int height);
+    bool holdsFocus(const QWidget *view) const;
+    void ensureFocusVisible(QWidget *now);
+    int viewHeight() const;
+    int contentWidth() const;
+    int rowTarget(const IndexPath &indexPath, ScrollPosition position) const;
 
     QWidget *m_content = nullptr;
-    QVBoxLayout *m_rows = nullptr;
     ReusableCells<TableViewCell> m_reusable;
-    QList<QPointer<TableViewCell>> m_cells;
-    QList<QPointer<QWidget>> m_headers;
     QList<int> m_counts;
+    QList<int> m_sectionItem;
+    QList<int> m_heights;
+    QList<HeightKind> m_heightKinds;
+    QList<int> m_tops; // one more than the items: the last is the content's height
+    QList<HeaderState> m_headerStates;
+    int m_guessedRowHeight = 44;
+    // The cells made, by item, and the header views made, by section.
+    QMap<int, QPointer<TableViewCell>> m_cells;
+    QMap<int, QPointer<QWidget>> m_headers;
+    QMetaObject::Connection m_scrolled;
+    QMetaObject::Connection m_focusMoved;
+    bool m_laying = false;
+    bool m_layoutPending = false;
     QPointer<QPropertyAnimation> m_scrollAnimation;
 };

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int handleWidth = 44;
@@ -65,31 +64,29 @@ void TableView::setEditing(bool editing, bool)
 
 void TableView::updateReorderControls()
 {
-    for (auto it = m_reorderControls.begin(); it != m_reorderControls.end();) {
-        if (!it.value() || !m_cells.contains(QPointer<TableViewCell>(it.key()))) {
-            if (it.value())
-                it.value()->hide();
-            ++it;
-            continue;
-        }
-        ++it;
+    for (auto it = m_reorderControls.begin(); it != m_reorderControls.end(); ++it) {
+        // Cells back in the pool show none until a row takes them again.
+        if (it.value() && !m_cells.values().contains(QPointer<TableViewCell>(it.key())))
+            it.value()->hide();
     }
-    for (const QPointer<TableViewCell> &cell : std::as_const(m_cells)) {
-        if (!cell)
-            continue;
-        const bool movable = m_editing && dataSource && dataSource->canMoveRowAt(this, cell->indexPath());
-        QPointer<QWidget> &control = m_reorderControls[cell.data()];
-        if (movable && !control) {
-            control = new TableReorderControl(this, cell);
-            cell->installEventFilter(this);
-        }
-        if (!control)
-            continue;
-        control->setVisible(movable);
-        if (movable) {
-            control->setGeometry(cell->width() - handleWidth, 0, handleWidth, cell->height());
-            control->raise();
-        }
+    for (const QPointer<TableViewCell> &cell : std::as_const(m_cells))
+        updateReorderControl(cell);
+}
+
+void TableView::updateReorderControl(TableViewCell *cell)
+{
+    if (!cell)
+        return;
+    const bool movable = m_editing && dataSource && dataSource->canMoveRowAt(this, cell->indexPath());
+    QPointer<QWidget> &control = m_reorderControls[cell];
+    if (movable && !control)
+        control = new TableReorderControl(this, cell);
+    if (!control)
+        return;
+    control->setVisible(movable);
+    if (movable) {
+        control->setGeometry(cell->width() - handleWidth, 0, handleWidth, cell->height());
+        control->raise();
     }
 }
 
@@ -100,6 +97,12 @@ bool TableView::eventFilter(QObject *watched, QEvent *event)
             const QPointer<QWidget> control = m_reorderControls.value(cell);
             if (control)
                 control->setGeometry(cell->width() - handleWidth, 0, handleWidth, cell->height());
+        }
+    } else if (event->type() == QEvent::LayoutRequest) {
+        // A cell of its own height that changed what it shows may need another height.
+        if (auto *cell = qobject_cast<TableViewCell *>(watched); cell && cellForRowAt(cell->indexPath()) == cell) {
+            if (m_heightKinds.value(itemOfRow(cell->indexPath()), HeightKind::fixed) != HeightKind::fixed)
+                scheduleLayout();
         }
     }
     return QScrollArea::eventFilter(watched, event);
@@ -119,13 +122,8 @@ void TableView::finishDrag(TableViewCell *cell, int contentY)
     const IndexPath from = cell->indexPath();
     // The row the handle was let go over, within the dragged row's section.
     int target = from.row;
-    for (const QPointer<TableViewCell> &other : std::as_const(m_cells)) {
-        if (!other || other->indexPath().section != from.section)
-            continue;
-        const QRect frame = other->geometry();
-        if (contentY >= frame.top() && contentY < frame.bottom() + 1)
-            target = other->indexPath().row;
-    }
+    if (const std::optional<IndexPath> over = indexPathForRowAt(contentY); over && over->section == from.section)
+        target = over->row;
     const int rows = numberOfRowsInSection(from.section);
     if (rows > 0 && contentY < 0)
         target = 0;
@@ -141,45 +139,32 @@ bool TableView::moveRowByUser(const IndexPath &from, const IndexPath &to)
         return false;
     if (!dataSource->canMoveRowAt(this, from))
         return false;
-    // The cells of the section in their order, with the moved one in its new place.
-    QList<TableViewCell *> section;
-    for (const QPointer<TableViewCell> &cell : std::as_const(m_cells)) {
-        if (cell && cell->indexPath().section == from.section)
-            section.append(cell);
-    }
-    if (section.size() != rows)
-        return false;
-    TableViewCell *moved = section.takeAt(from.row);
-    section.insert(to.row, moved);
-    // The section's rows take the same places in the layout, in their new order.
-    int layoutStart = m_rows->count();
-    for (TableViewCell *cell : std::as_const(section))
-        layoutStart = qMin(layoutStart, m_rows->indexOf(cell));
-    for (TableViewCell *cell : std::as_const(section))
-        m_rows->removeWidget(cell);
-    for (int row = 0; row < section.size(); ++row) {
-        TableViewCell *cell = section.at(row);
-        cell->m_indexPath = IndexPath{from.section, row};
-        m_rows->insertWidget(layoutStart + row, cell);
-    }
-    // m_cells keeps the table's order.
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < m_cells.size(); ++i) {
-        if (m_cells.at(i) && m_cells.at(i)->indexPath().section == from.section) {
-            at = i;
-            break;
+    // The row's height goes with it, and the cells of the rows between take their new
+    // places (a row without a cell gets one when it comes into view).
+    const int first = itemOfRow(IndexPath{from.section, 0});
+    m_heights.move(first + from.row, first + to.row);
+    m_heightKinds.move(first + from.row, first + to.row);
+    QMap<int, QPointer<TableViewCell>> cells;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        int item = it.key();
+        if (item >= first && item < first + rows) {
+            const int row = item - first;
+            int moved = row;
+            if (row == from.row)
+                moved = to.row;
+            else if (from.row < to.row && row > from.row && row <= to.row)
+                moved = row - 1;
+            else if (to.row < from.row && row >= to.row && row < from.row)
+                moved = row + 1;
+            item = first + moved;
+            if (it.value())
+                it.value()->m_indexPath = IndexPath{from.section, moved};
         }
+        cells.insert(item, it.value());
     }
-    QList<QPointer<TableViewCell>> reordered;
-    for (const QPointer<TableViewCell> &cell : std::as_const(m_cells)) {
-        if (!cell || cell->indexPath().section != from.section)
-            reordered.append(cell);
-    }
-    if (at < 0)
-        at = 0;
-    for (int row = 0; row < section.size(); ++row)
-        reordered.insert(at + row, section.at(row));
-    m_cells = reordered;
+    m_cells = cells;
+    updateTops();
     dataSource->moveRowAt(this, from, to);
+    layoutVisibleRows();
     return true;
 }

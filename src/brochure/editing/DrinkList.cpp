@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include <QDebug>
 
 QList<qint64> sortedIdentifiers(const QSet<qint64> &identifiers)
 {
@@ -134,8 +133,6 @@ QList<FormatItem> filterFormatsByName(const QList<FormatItem> &formats, const QS
     const QString wanted = filterText.toLower();
     QList<FormatItem> kept;
     for (const FormatItem &format : formats) {
-        qInfo().noquote() << format.formatName;
-        qInfo().noquote() << filterText;
         if (format.formatName.toLower().contains(wanted))
             kept.append(format);
     }

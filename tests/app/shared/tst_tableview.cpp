@@ -92,6 +92,8 @@ private slots:
         table.show();
         QTRY_VERIFY(table.view.rectForRow({2, 1}).top() > 0);
         for (int section = 0; section < 3; ++section) {
+            // Headers out of view have no view yet: bring each one in first.
+            table.view.scrollToRow({section, 0}, TableView::ScrollPosition::top, false);
             QWidget *header = table.view.headerViewForSection(section);
             QVERIFY(header);
             QCOMPARE(header->height(), 30);
@@ -120,11 +122,13 @@ private slots:
 
     void heightIsAskedBeforeTheCell()
     {
+        // Every row's height first (the content's height needs them all), then the cells
+        // of the rows in view.
         Table table;
         table.source.sections = 2;
         table.source.rows = 1;
         table.view.reloadData();
-        QCOMPARE(table.source.calls, (QStringList{"height 0.0", "cell 0.0", "height 1.0", "cell 1.0"}));
+        QCOMPARE(table.source.calls, (QStringList{"height 0.0", "height 1.0", "cell 0.0", "cell 1.0"}));
     }
 
     void reloadReusesHeaderCellsAndDropsPlainHeaders()

@@ -3,8 +3,6 @@
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/NameNormalization.h"
 
-#include <QDebug>
-
 #include <algorithm>
 #include <cmath>
 
@@ -62,13 +60,6 @@ QList<Product> filteredBrands(const QList<Product> &unfiltered, const FilterStat
 RowHeight brandRowHeight(const Product &brand)
 {
     const QList<Product::ProductFormat> &formats = brand.productList;
-    double additionalWidth = 0;
-    for (const Product::ProductFormat &format : formats) {
-        if (format.factorCorrection > 1)
-            additionalWidth += format.factorCorrection - 1;
-    }
-    qInfo().noquote() << QStringLiteral("additionalWidth ") + QString::number(std::ceil(additionalWidth), 'f', 1);
-
     constexpr int tilesPerRow = 6;
     RowHeight result;
     double base = 0;
@@ -90,13 +81,9 @@ RowHeight brandRowHeight(const Product &brand)
         }
         base = 160 * first + 40 + 160 * second;
         result.factors = {first, second};
-        qInfo().noquote() << QStringLiteral("heightFrame ") + QString::number(base, 'f', 1);
-        qInfo().noquote() << QStringLiteral("(maxCorrection1,maxCorrection2) ") + QString::number(first, 'f', 1)
-                                 + QStringLiteral(" .... ") + QString::number(second, 'f', 1);
     }
     const bool hasPairings = brand.pairings && !brand.pairings->isEmpty();
     result.height = (brand.bitterness || hasPairings) ? base + 60 : base;
-    qInfo().noquote() << QStringLiteral("heightFrame ") + QString::number(result.height, 'f', 1);
     return result;
 }
 

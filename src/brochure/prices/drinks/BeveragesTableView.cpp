@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include <QDebug>
 #include <QLineEdit>
 #include <QLabel>
 
@@ -134,7 +133,6 @@ BeveragesTableViewCell *BeveragesTableView::productCell(int section, int entryIn
     cell->descriptionLimitLength =
         validations ? std::optional<qint64>(validations->productDescription) : std::nullopt;
     cell->descriptionTextField->setEnabled(true);
-    qInfo().noquote() << QStringLiteral("cabecera: ") + entries.at(entryIndex)->name;
     cell->deleteButtonDelegateMethod = productDeleteButtonDelegateMethod;
     cell->modifyPriceDelegateMethod = productModifyPriceDelegateMethod;
     cell->descriptionButtonDelegateMethod = productDescriptionButtonDelegateMethod;
@@ -167,7 +165,6 @@ BeveragesTableViewCell *BeveragesTableView::formatCell(int entryIndex, int secti
     cell->descriptionTextField->setEnabled(false);
     cell->deleteButtonDelegateMethod = formatDeleteButtonDelegateMethod;
     cell->modifyPriceDelegateMethod = productModifyPriceDelegateMethod;
-    qInfo().noquote() << entry->name + QLatin1Char(' ') + entry->formatName.value_or(QString());
     return cell;
 }
 

@@ -256,6 +256,8 @@ void BrochurePriceSetterViewController::reloadPriceTableKeepingFocus(const QList
         for (qsizetype index = 0; index < rows.size(); ++index) {
             if (!rows.at(index).isSameProduct(focused->first))
                 continue;
+            // The row may have moved out of view, and only rows in view have cells.
+            self->priceTable->scrollToRow({0, int(index)}, TableView::ScrollPosition::none, false);
             if (auto *cell = qobject_cast<PriceSetterTableViewCell *>(self->priceTable->cellForRowAt({0, int(index)}))) {
                 QLineEdit *target = focused->second ? cell->retailSecondaryPriceTextField.data()
                                                     : cell->retailPrimaryPriceTextField.data();

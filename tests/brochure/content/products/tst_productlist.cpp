@@ -1,5 +1,7 @@
 #include "ContentScreenFixture.h"
 
+#include "../../../../bench/LargeCatalogue.h"
+
 #include "app/shared/RoundedUITextField.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
@@ -8,6 +10,7 @@
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/AppSingleton.h"
+#include "core/JSONCoders.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 
@@ -49,8 +52,17 @@ void setCustomer(const QList<qint64> &priorityBrands, const QList<qint64> &prior
     ContentScreenFixture::order()->customerInformation = customer;
 }
 
+// Only the brands in view have cells: the list is scrolled to the brand first, as a
+// person would.
+void scrollToBrand(Screen *screen, int section)
+{
+    if (section >= 0 && section < screen->brandsTableView->numberOfSections())
+        screen->brandsTableView->scrollToRow({section, 0}, TableView::ScrollPosition::none, false);
+}
+
 BrandSelectorCell *cellOf(Screen *screen, int section)
 {
+    scrollToBrand(screen, section);
     return qobject_cast<BrandSelectorCell *>(screen->brandsTableView->cellForRowAt({section, 0}));
 }
 
@@ -101,12 +113,14 @@ void typeText(QWidget *field, const QString &text)
 
 QString headerText(Screen *screen, int section)
 {
+    scrollToBrand(screen, section);
     auto *header = qobject_cast<TableViewCell *>(screen->brandsTableView->headerViewForSection(section));
     return header ? header->textLabel()->text() : QString();
 }
 
 QLabel *headerLabel(Screen *screen, int section)
 {
+    scrollToBrand(screen, section);
     auto *header = qobject_cast<TableViewCell *>(screen->brandsTableView->headerViewForSection(section));
     return header ? header->textLabel() : nullptr;
 }
@@ -598,10 +612,11 @@ private slots:
 
         // Listed last (its position is after every shown brand), scrolled to once the save returns.
         QCOMPARE(identifiers(screen->brandsList), (QList<qint64>{1, 2, 4, 3, 5, -1}));
-        QWidget *header = screen->brandsTableView->headerViewForSection(5);
-        QVERIFY(header);
         QTRY_VERIFY_WITH_TIMEOUT(screen->brandsTableView->contentOffsetY() > 0, 3000);
         QTest::qWait(500);
+        // Scrolled there, its header is in view.
+        QWidget *header = screen->brandsTableView->headerViewForSection(5);
+        QVERIFY(header);
         // Its header at the top, or as near as the end of the list lets it come.
         const int expected = qMin(header->geometry().top(), screen->brandsTableView->verticalScrollBar()->maximum());
         QCOMPARE(screen->brandsTableView->contentOffsetY(), expected);
@@ -651,6 +666,47 @@ private slots:
         QCOMPARE(added.id, qint64(-1));
         QVERIFY(added.productList.isEmpty());
         QVERIFY(!identifiers(screen->brandsList).contains(-1));
+    }
+
+    void aFullCatalogueHasCellsOnlyForTheBrandsInView()
+    {
+        // A big brewer's catalogue: 700 brands of 12 formats each, pictures from this peer.
+        QByteArray bytes = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
+                                                  + QStringLiteral("/catalogue/applicationInformation.json"));
+        bytes.replace("http://127.0.0.1:8080", fixture.peer->baseAddress().toUtf8());
+        auto large = decodeJSON<ApplicationInformation>(bytes);
+        QVERIFY(large.ok());
+        AppSingleton::shared().applicationInformation = std::move(large).value();
+        BrochureIntermediateData::replaceSharedWithFresh();
+        open();
+        TableView *table = screen->brandsTableView;
+        const int brands = table->numberOfSections();
+        QVERIFY2(brands >= 500, qPrintable(QString::number(brands)));
+        // A few brand cells, not one per brand (with a tile per format in each).
+        QVERIFY2(table->visibleCells().size() <= 6, qPrintable(QString::number(table->visibleCells().size())));
+        const qsizetype widgets = window->findChildren<QWidget *>().size();
+        QVERIFY2(widgets < 2000, qPrintable(QString::number(widgets)));
+
+        // The last brand, scrolled to as a user would, has its cell and its tiles work.
+        const qint64 last = screen->brandsList->constLast().id;
+        table->scrollToRow({brands - 1, 0}, TableView::ScrollPosition::bottom, false);
+        BrandSelectorCell *cell = cellOf(screen, brands - 1);
+        QVERIFY(cell);
+        QCOMPARE(cell->brand->id, last);
+        QVERIFY(cell->isVisible());
+        const qint64 format = screen->brandsList->constLast().productList.first().id;
+        tap(tileOf(screen, last, format));
+        QCOMPARE(ContentScreenFixture::order()->isProductFormatSelected(format, last), std::optional<bool>(true));
+        QCOMPARE(screen->currentProductsSelectedLabel->text(), QStringLiteral("1"));
+        QVERIFY(window->findChildren<QWidget *>().size() < widgets + 200);
+
+        // Back at the top, the first brand's cell shows the first brand again, and the
+        // chosen format stays chosen when its brand comes back into view.
+        table->scrollToRow({0, 0}, TableView::ScrollPosition::top, false);
+        QCOMPARE(cellOf(screen, 0)->brand->id, screen->brandsList->constFirst().id);
+        table->scrollToRow({brands - 1, 0}, TableView::ScrollPosition::bottom, false);
+        QVERIFY(tileOf(screen, last, format));
+        QVERIFY(tileOf(screen, last, format)->isSelected);
     }
 };
 

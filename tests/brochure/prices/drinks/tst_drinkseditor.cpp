@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using Ref = BrochureIntermediateData::BeverageRef;
@@ -50,23 +51,34 @@ bool tapRow(TableView *table, const QString &text)
     return false;
 }
 
-// "name|format" of every row of the drinks table.
+// "name|format" of every row of the drinks table, from the top down. Only the rows in view have cells, so
+// the table is scrolled to each row in turn, as a person reading the list would, and
+// goes back to where it was.
 QStringList drinkRows(BeveragesTableView *table)
 {
+    const int offset = table->contentOffsetY();
     QStringList rows;
-    for (TableViewCell *cell : table->visibleCells()) {
-        auto *row = qobject_cast<BeveragesTableViewCell *>(cell);
-        rows.append(row->nameLabel->text() + u'|' + row->formatLabel->text());
+    for (int section = 0; section < table->numberOfSections(); ++section) {
+        for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+            table->scrollToRow({section, row}, TableView::ScrollPosition::none, false);
+            if (auto *cell = qobject_cast<BeveragesTableViewCell *>(table->cellForRowAt({section, row})))
+                rows.append(cell->nameLabel->text() + u'|' + cell->formatLabel->text());
+        }
     }
+    table->verticalScrollBar()->setValue(offset);
     return rows;
 }
 
+// The row showing that name and format, scrolled into view.
 BeveragesTableViewCell *drinkRow(BeveragesTableView *table, const QString &name, const QString &format)
 {
-    for (TableViewCell *cell : table->visibleCells()) {
-        auto *row = qobject_cast<BeveragesTableViewCell *>(cell);
-        if (row->nameLabel->text() == name && row->formatLabel->text() == format)
-            return row;
+    for (int section = 0; section < table->numberOfSections(); ++section) {
+        for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+            table->scrollToRow({section, row}, TableView::ScrollPosition::none, false);
+            auto *cell = qobject_cast<BeveragesTableViewCell *>(table->cellForRowAt({section, row}));
+            if (cell && cell->nameLabel->text() == name && cell->formatLabel->text() == format)
+                return cell;
+        }
     }
     return nullptr;
 }
