@@ -591,10 +591,12 @@ struct JsonTreeParser {
         const auto [last, ec] = std::from_chars(start, p, value);
         if (ec != std::errc() || last != p || !std::isfinite(value))
             return false;
-        // Qt's parser keeps a number that comes out as exactly -2^63 as that integer
-        // (a literal just below the range rounds to it), where a QJsonValue made of
-        // the double stays a double: left to Qt's parser, like other unusual input.
-        if (value == -0x1p63)
+        // Qt's parser keeps a number whose value is whole and within the 64-bit range as
+        // an integer, however it is written ("1e16", "7777777777777777777.77", a literal
+        // just below the range that rounds to -2^63), where a QJsonValue made of the
+        // double stays a double beyond 2^53: left to Qt's parser, like other unusual
+        // input. Whole values up to 2^53 come out the same either way.
+        if (std::fabs(value) > 0x1p53 && std::trunc(value) == value && value >= -0x1p63 && value < 0x1p63)
             return false;
         node.kind = Node::Double;
         node.number = value;
