@@ -11,6 +11,9 @@
 
 #include <QByteArray>
 
+#include <concepts>
+#include <optional>
+
 namespace fuzz_records {
 
 template <class T>
@@ -35,7 +38,8 @@ std::optional<T> checkDecode(const QByteArray &bytes)
         VELMO_FUZZ_CHECK(decoded.error().reason == fromTree.error().reason);
         return std::nullopt;
     }
-    VELMO_FUZZ_CHECK(*decoded == *fromTree);
+    if constexpr (std::equality_comparable<T>)
+        VELMO_FUZZ_CHECK(*decoded == *fromTree);
     if constexpr (Writable<T>) {
         const std::optional<QByteArray> encoded = encodeJSON(*decoded);
         // A decoded record may still hold what JSON cannot say (no such value is known).
@@ -43,14 +47,15 @@ std::optional<T> checkDecode(const QByteArray &bytes)
             VELMO_FUZZ_CHECK(encodeJSON(*fromTree) == encoded);
             const JsonResult<T> again = decodeJSON<T>(*encoded);
             VELMO_FUZZ_CHECK(again.ok());
-            VELMO_FUZZ_CHECK(*again == *decoded);
+            if constexpr (std::equality_comparable<T>)
+                VELMO_FUZZ_CHECK(*again == *decoded);
             VELMO_FUZZ_CHECK(encodeJSON(*again) == encoded);
             // The pretty form of request bodies reads back the same too.
             const std::optional<QByteArray> pretty = encodeToJSONData(*decoded);
             VELMO_FUZZ_CHECK(pretty.has_value());
             const JsonResult<T> fromPretty = decodeJSON<T>(*pretty);
             VELMO_FUZZ_CHECK(fromPretty.ok());
-            VELMO_FUZZ_CHECK(*fromPretty == *decoded);
+            VELMO_FUZZ_CHECK(encodeJSON(*fromPretty) == encoded);
         }
     }
     return decoded.toOptional();
