@@ -41,11 +41,11 @@ set(VELMO_PCH_WIDGET_HEADERS
 # The app's own headers that most screens of an order section include (libraries built
 # on velmo_app): their parse is shared by the whole library.
 set(VELMO_PCH_SECTION_HEADERS
-    "core/JsonKeyTable.h"
-    "core/JSONCoders.h"
-    "platform/ui/ViewController.h"
-    "app/shared/IndexPath.h"
-    "app/shared/ReusableCells.h")
+    <core/JsonKeyTable.h>
+    <core/JSONCoders.h>
+    <platform/ui/ViewController.h>
+    <app/shared/IndexPath.h>
+    <app/shared/ReusableCells.h>)
 
 # The tests' own on top of the library headers: QtTest with the widget parts the test's
 # Qt modules select, and the app's headers every screen test reaches.
@@ -57,11 +57,11 @@ set(VELMO_TEST_PCH_HEADERS
     <QtCore/QTemporaryDir>
     <QtCore/QStandardPaths>)
 set(VELMO_TEST_PCH_APP_HEADERS
-    "core/JSONCoders.h"
-    "model/catalogue/ApplicationInformation.h"
-    "core/AppSingleton.h"
-    "platform/ui/AppWindow.h"
-    "platform/ui/Storyboard.h")
+    <core/JSONCoders.h>
+    <model/catalogue/ApplicationInformation.h>
+    <core/AppSingleton.h>
+    <platform/ui/AppWindow.h>
+    <platform/ui/Storyboard.h>)
 
 # velmo_usage_closure(<out> <target>): the targets whose usage requirements (include
 # folders, definitions) reach <target>: its own links and, from there, the public ones.
