@@ -121,7 +121,12 @@ endfunction()
 # QtTest puts the test's own folders on its command line (QT_TESTCASE_BUILDDIR and
 # _SOURCEDIR, for QFINDTESTDATA), which would make every test's precompiled header its
 # own; the tests find their data through VELMO_TEST_DATA instead.
-set(VELMO_TEST_PCH_FLAGS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+# (Only when headers are precompiled: a build without them keeps QtTest's command line,
+# and so the compiler cache entries it shares with other trees.)
+set(VELMO_TEST_PCH_FLAGS)
+if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    set(VELMO_TEST_PCH_FLAGS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+endif()
 
 # One precompiled header for every test of the same Qt modules (their QT_*_LIB
 # definitions must match the header's, and QtTest's header depends on them), built by
