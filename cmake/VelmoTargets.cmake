@@ -118,14 +118,14 @@ function(velmo_add_library name)
     target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
-# QtTest puts the test's own folders on its command line (QT_TESTCASE_BUILDDIR and
-# _SOURCEDIR, for QFINDTESTDATA), which would make every test's precompiled header its
-# own; the tests find their data through VELMO_TEST_DATA instead.
-# (Only when headers are precompiled: a build without them keeps QtTest's command line,
-# and so the compiler cache entries it shares with other trees.)
-set(VELMO_TEST_PCH_FLAGS)
-if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
-    set(VELMO_TEST_PCH_FLAGS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+# QtTest puts each test's build and source folders on its command line (for
+# QFINDTESTDATA, which no test uses: they find their data through VELMO_TEST_DATA).
+# Absolute folders there keep the compiler cache from sharing a test's objects between
+# trees, and would make every test's precompiled header its own: they are left out.
+get_target_property(velmo_qttest_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+if(velmo_qttest_definitions)
+    list(FILTER velmo_qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${velmo_qttest_definitions}")
 endif()
 
 # One precompiled header for every test of the same Qt modules (their QT_*_LIB
@@ -133,6 +133,9 @@ endif()
 # a small program of those modules; the tests reuse it. Tests are one or two files: a
 # header of their own would cost more than it saves, a shared one is parsed once.
 function(velmo_use_test_pch test)
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        return()
+    endif()
     velmo_usage_closure(reach ${test})
     set(modules)
     foreach(item ${reach})
@@ -164,10 +167,8 @@ function(velmo_use_test_pch test)
         target_link_libraries(${host} PRIVATE ${modules})
         target_include_directories(${host} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
         velmo_apply_defaults(${host})
-        target_compile_options(${host} PRIVATE ${VELMO_TEST_PCH_FLAGS})
         target_precompile_headers(${host} PRIVATE ${headers})
     endif()
-    target_compile_options(${test} PRIVATE ${VELMO_TEST_PCH_FLAGS})
     target_precompile_headers(${test} REUSE_FROM ${host})
 endfunction()
 
