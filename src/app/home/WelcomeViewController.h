@@ -4,10 +4,12 @@
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/ViewController.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class ButtonsContainerView;
@@ -119,9 +121,15 @@ private:
     void setVeilProgress(double fraction);
     void placeNotificationsPanel();
     void beginUploadRun(const PendingOrders &orders);
+    void showOrdersProgress(int done, int total);
 
     QPointer<ImagePrefetcher> m_imagePrefetcher;
     QPointer<ImagePrefetcher> m_silentPrefetcher;
     bool m_observingProgress = false;
+    // The orders' count on the veil, at most once a frame: the latest count waits for the
+    // rest of the frame; the last count goes at once.
+    static constexpr qint64 ordersProgressFrameMs = 16;
+    QElapsedTimer m_ordersProgressShown;
+    std::optional<std::pair<int, int>> m_ordersProgressWaiting;
     bool m_painted = false;
 };

@@ -9,6 +9,11 @@
 
 namespace http {
 
+namespace {
+// Set on a reply once its request has gone out on a connection.
+constexpr char requestSentProperty[] = "velmoRequestSent";
+}
+
 struct Session::Pending {
     HttpRequest request;
     Completion done;
@@ -120,6 +125,7 @@ void Session::start(std::shared_ptr<Pending> pending)
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [refuseOversize](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
     connect(reply, &QNetworkReply::redirected, reply, [outcome] { outcome->redirected = true; });
+    connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setProperty(requestSentProperty, true); });
     connect(reply, &QNetworkReply::finished, this, [this, pending, reply, outcome] {
         finished(pending, reply, *outcome);
     });
@@ -166,7 +172,12 @@ void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, c
             response.error = HttpError::statusRejection(*response.statusCode);
     } else {
         response.body = QByteArray();
-        const int code = timedOut ? ErrorCode::timedOut : transportErrorCode(networkError);
+        int code = timedOut ? ErrorCode::timedOut : transportErrorCode(networkError);
+        // A connection that broke or fell silent before the request went out on it never
+        // carried anything to the server: the server could not be reached at all.
+        const bool sent = reply->property(requestSentProperty).toBool();
+        if (!sent && (code == ErrorCode::timedOut || code == ErrorCode::networkConnectionLost || code == ErrorCode::unknown))
+            code = ErrorCode::cannotConnectToHost;
         response.error = HttpError::transportFailure(code, timedOut ? QStringLiteral("the request timed out")
                                                                     : reply->errorString());
     }
