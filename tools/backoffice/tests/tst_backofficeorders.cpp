@@ -218,6 +218,27 @@ void TestBackofficeOrders::fetchByNumberGivesThatOrder()
     QCOMPARE(fetched.value->customerInformation.name, QStringLiteral("Taberna Elegida"));
     QCOMPARE(fetched.value->customerInformation.orvo, std::optional<QString>(QStringLiteral("ORV-55")));
 
+    // A textile order comes back with its own customer, text and lines.
+    SaveTextileOrder textile;
+    textile.save = OrderRequestType::sendToPrint;
+    textile.customer = SaveTextileOrder::Customer{};
+    textile.customer->name = QStringLiteral("Polos Elegidos");
+    textile.orderInformation.message = QStringLiteral("Peña del Sol");
+    textile.orderInformation.orderLines = {{2, 5}, {3, 1}};
+    textile.orderInformation.typographyId = 1;
+    const auto placedTextile = wait<SaveTextileOrderResponse>([&](auto success, auto failure) {
+        client->createTextileOrder(textile, success, failure);
+    });
+    QVERIFY(placedTextile.value && placedTextile.value->orderId);
+    const auto fetchedTextile = wait<RetrieveTextileOrderResponse>([&](auto success, auto failure) {
+        client->fetchTextileOrder(*placedTextile.value->orderId, success, failure);
+    });
+    QVERIFY(fetchedTextile.value);
+    QCOMPARE(fetchedTextile.value->orderInformation.id, *placedTextile.value->orderId);
+    QCOMPARE(fetchedTextile.value->customerInformation->name, std::optional<QString>(QStringLiteral("Polos Elegidos")));
+    QCOMPARE(fetchedTextile.value->orderInformation.message, std::optional<QString>(QStringLiteral("Peña del Sol")));
+    QCOMPARE(fetchedTextile.value->orderInformation.orderLineList, textile.orderInformation.orderLines);
+
     // A sample order is the sample; an unknown number is refused with a message.
     const auto sample = wait<RetrieveBrochureOrderListResponse>([&](auto success, auto failure) {
         client->fetchBrochureOrder(1001, success, failure);
