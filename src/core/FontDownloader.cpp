@@ -6,6 +6,7 @@
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/http/TransferBounds.h"
 
 #include <QDebug>
 #include <QDir>
@@ -103,24 +104,36 @@ void FontDownloader::downloadFonts(const QList<FontResource> &typographies)
         }
         QNetworkRequest request(typography.fontURL);
         QNetworkReply *reply = m_session.get(request);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, typography, folder, group] {
-            downloadFont(reply, typography, folder, group);
+        const auto overrun = http::boundTransfer(reply, m_limits);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, typography, folder, group, overrun] {
+            downloadFont(reply, *overrun, typography, folder, group);
         });
     }
 }
 
-void FontDownloader::downloadFont(QNetworkReply *reply, const FontResource &typography, const QString &folder,
+void FontDownloader::downloadFont(QNetworkReply *reply, const http::TransferOverrun &overrun,
+                                  const FontResource &typography, const QString &folder,
                                   const std::shared_ptr<DispatchGroup> &group)
 {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
+    if (overrun.any()) {
+        log(QStringLiteral("Failure parsing download font ") + typography.mimetype + QStringLiteral(" from url: ")
+            + typography.fontURL.toString() + QStringLiteral(" with error: ")
+            + (overrun.tooLarge ? QStringLiteral("the file is larger than %1 bytes").arg(m_limits.maximumBodySize)
+                                : QStringLiteral("the download took too long"))
+            + QLatin1Char('.'));
+    } else if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
         log(QStringLiteral("Failure parsing download font ") + typography.mimetype + QStringLiteral(" from url: ")
             + typography.fontURL.toString() + QStringLiteral(" with error: ") + reply->errorString() + QLatin1Char('.'));
     } else if (status.isValid() && status.toInt() != 200) {
         log(QStringLiteral("Failure on the download of the font ") + typography.mimetype + QStringLiteral(" from url: ")
             + typography.fontURL.toString() + QStringLiteral(" with status code: ") + QString::number(status.toInt())
             + QLatin1Char('.'));
+    } else if (reply->error() != QNetworkReply::NoError) {
+        // Cut short after a good start: a part of a font must not take the file's place.
+        log(QStringLiteral("Failure parsing download font ") + typography.mimetype + QStringLiteral(" from url: ")
+            + typography.fontURL.toString() + QStringLiteral(" with error: ") + reply->errorString() + QLatin1Char('.'));
     } else {
         const QByteArray body = reply->readAll();
         if (!body.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/TransferBounds.h"
+
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -53,12 +55,17 @@ public:
         downloadFonts(resources);
     }
 
+    // Bounds of each download (the REST answers' by default); a font that passes them,
+    // or whose transfer ends in any error, is not stored.
+    void setTransferLimits(const http::TransferLimits &limits) { m_limits = limits; }
+
 private:
-    void downloadFont(QNetworkReply *reply, const FontResource &typography, const QString &folder,
-                      const std::shared_ptr<DispatchGroup> &group);
+    void downloadFont(QNetworkReply *reply, const http::TransferOverrun &overrun, const FontResource &typography,
+                      const QString &folder, const std::shared_ptr<DispatchGroup> &group);
     void registerFonts(const QList<FontResource> &typographies, const QString &folder);
 
     QNetworkAccessManager m_session;
     QMutex m_registeredMutex;
     QHash<QString, int> m_registered; // mimetype → application font id
+    http::TransferLimits m_limits;
 };

@@ -280,9 +280,39 @@ void NetworkManager::deleteSellingSheetOrder(qint64 orderId, const QString &orde
                             std::move(success), std::move(failure));
 }
 
+namespace {
+// A placed order is answered with its number or its document. A 200 with neither
+// confirms nothing, while the screens delete the local copy or say "placed" on
+// success: such an answer reaches `failure` with the incident text, as one that does
+// not decode does. `what` names the operation in the log.
+template <class Answer>
+NetworkManager::Success<Answer> confirmedBy(std::function<bool(const Answer &)> confirms, const QString &what,
+                                            NetworkManager::Success<Answer> success, NetworkManager::Failure failure)
+{
+    return [confirms = std::move(confirms), what, success = std::move(success),
+            failure = std::move(failure)](const Answer &answer) {
+        if (confirms(answer)) {
+            success(answer);
+            return;
+        }
+        qInfo().noquote() << QStringLiteral("The server's answer does not confirm the %1").arg(what);
+        failure(http::HttpError::decodingFailure(QStringLiteral("the answer does not confirm the %1").arg(what)),
+                QStringList{NetworkMessages::incidentText});
+    };
+}
+}
+
 void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success,
                                            Failure failure)
 {
+    // A preview (save false) only renders the sheet; a send places it and gets its
+    // number or document, or is refused with "errors", which the list shows.
+    if (order.save.value_or(false))
+        success = confirmedBy<GenericOrderResponse>(
+            [](const GenericOrderResponse &answer) {
+                return answer.errors || answer.orderIdentifier || answer.PDFURL;
+            },
+            QStringLiteral("selling sheet order"), std::move(success), failure);
     sendOrder<SellingSheetOrder, GenericOrderResponse>(QStringLiteral("sellingSheetOrderSendURL"), order,
                                                        std::move(success), std::move(failure));
 }
@@ -290,6 +320,14 @@ void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Succe
 void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success,
                                         Failure failure)
 {
+    // A refusal comes as "errors", which the form shows; otherwise a placing has its
+    // number or document.
+    if (order.save)
+        success = confirmedBy<GenericOrderResponse>(
+            [](const GenericOrderResponse &answer) {
+                return answer.errors || answer.orderIdentifier || answer.PDFURL;
+            },
+            QStringLiteral("promotion order"), std::move(success), failure);
     sendOrder<PromotionOrder, GenericOrderResponse>(QStringLiteral("promotionOrderSendURL"), order, std::move(success),
                                                     std::move(failure));
 }
@@ -297,6 +335,9 @@ void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<Gen
 void NetworkManager::sendActivationOrder(const ActivationOrder &order,
                                          Success<SaveBrochuresOrderActivationResponse> success, Failure failure)
 {
+    success = confirmedBy<SaveBrochuresOrderActivationResponse>(
+        [](const SaveBrochuresOrderActivationResponse &answer) { return answer.orderId || answer.urlOrder; },
+        QStringLiteral("activation order"), std::move(success), failure);
     sendOrder<ActivationOrder, SaveBrochuresOrderActivationResponse>(QStringLiteral("activationOrderURL"), order,
                                                                      std::move(success), std::move(failure));
 }

@@ -175,21 +175,24 @@ void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTas
         auto order = store.loadOrder<SaveBrochuresOrder>(entry.fileName, entry.directory);
         if (!order || order->orderIdentifier)
             continue;
-        if (!OrderDiskManager::fileNameFits(entry.fileName)) {
-            // Saved before names were limited: it could be sent but never take its id,
-            // and would go again at every run.
-            qInfo().noquote() << QStringLiteral("The draft \"%1\" has too long a name to be synchronised")
-                                     .arg(entry.fileName);
-            continue;
+        QString fileName = entry.fileName;
+        if (!OrderDiskManager::fileNameFits(fileName)) {
+            // Saved before names were limited: under that name it could be sent but
+            // never take its id, and would go again at every run. It moves once under
+            // a name that leaves room for its records.
+            const auto renamed = records.renameOverlongDraft(fileName);
+            if (!renamed)
+                continue;
+            fileName = *renamed;
         }
-        if (const auto id = records.acceptedIdentifier(entry.fileName)) {
-            accepted.append({entry.fileName, *id});
+        if (const auto id = records.acceptedIdentifier(fileName)) {
+            accepted.append({fileName, *id});
             continue;
         }
         // A run stores drafts in the cloud, whatever the draft was last saved for: a
         // draft kept from a print request must not be placed for printing unseen.
         order->save = OrderRequestType::saveCloud;
-        candidates.append({entry.fileName, std::move(*order), records.lastAttempt(entry.fileName), nullptr});
+        candidates.append({fileName, std::move(*order), records.lastAttempt(fileName), nullptr});
     }
     // Never tried first, in the listing's order; then the longest untried.
     std::stable_sort(candidates.begin(), candidates.end(), [](const Draft &a, const Draft &b) {

@@ -1,6 +1,7 @@
 #include "storage/DraftSyncRecords.h"
 
 #include "model/brochure/SaveBrochuresOrder.h"
+#include "platform/foundation/OwnerLock.h"
 #include "platform/foundation/PrivateFiles.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -79,18 +80,21 @@ std::unique_ptr<DraftSyncRecords::Claim> DraftSyncRecords::claim(const QString &
     if (claimedKeys().contains(key))
         return nullptr;
     PrivateFiles::makeFolder(recordsFolder());
-    auto lock = std::make_unique<QLockFile>(key);
-    // Only a dead owner frees the draft, never the age of its upload.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        // A folder that cannot hold the lock must not stop the upload; without one
-        // only this process is kept from sending the draft twice.
-        if (lock->error() != QLockFile::PermissionError)
-            return nullptr;
-        lock.reset();
-    }
+    // Only a gone owner frees the draft (a dead process, or a lock left empty by a
+    // kill at its making), never the age of its upload.
+    int error = QLockFile::NoError;
+    auto lock = OwnerLock::take(key, &error);
+    // A folder that cannot hold the lock must not stop the upload; without one only
+    // this process is kept from sending the draft twice.
+    if (!lock && error != QLockFile::PermissionError)
+        return nullptr;
     claimedKeys().insert(key);
     return std::unique_ptr<Claim>(new Claim(fileName, key, std::move(lock)));
+}
+
+std::optional<QString> DraftSyncRecords::renameOverlongDraft(const QString &fileName) const
+{
+    return m_store.renameOverlongOrder<SaveBrochuresOrder>(fileName, Dir::draft);
 }
 
 bool DraftSyncRecords::writeRecord(const QString &fileName, const char *suffix, const QJsonObject &content) const

@@ -49,6 +49,11 @@ public:
     // or when its name is too long to keep the records (OrderDiskManager::fileNameFits).
     std::unique_ptr<Claim> claim(const QString &fileName) const;
 
+    // A draft saved under a name too long for its records, before names were limited,
+    // moved once under a name that fits (OrderDiskManager::renameOverlongOrder): the new
+    // file name, or nothing when it could not be moved.
+    std::optional<QString> renameOverlongDraft(const QString &fileName) const;
+
     void recordAttempt(const QString &fileName, const QDateTime &when = QDateTime::currentDateTimeUtc()) const;
     std::optional<QDateTime> lastAttempt(const QString &fileName) const;
 

@@ -363,6 +363,41 @@ std::optional<QString> OrderDiskManager::saveUnderFirstFreeName(const QString &b
     return name;
 }
 
+std::optional<QString> OrderDiskManager::renameOverlong(const QString &fileName, DirectoryName directory,
+                                                        const QString &typeFolder) const
+{
+    if (fileNameFits(fileName) || !isAcceptableName(fileName))
+        return std::nullopt;
+    const auto oldPath = filePath(fileName, directory, typeFolder);
+    if (!oldPath || !QFileInfo(*oldPath).isFile())
+        return std::nullopt;
+    const QString suffix = QLatin1Char('.') + QLatin1String(fileExtension);
+    QString base = fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : fileName;
+    // Room for a number in parentheses should the cut name be taken already.
+    const qsizetype room = maximumNameLength - 8;
+    while (!base.isEmpty() && base.toUtf8().size() > room)
+        base.chop(base.size() >= 2 && base.back().isLowSurrogate() ? 2 : 1);
+    const QString newName = firstFreeName(base, directory, typeFolder);
+    if (newName.isEmpty())
+        return std::nullopt;
+    const QString newPath = QDir(typeFolderPath(directory, typeFolder)).filePath(withExtension(newName));
+
+    // The date goes to the new name first: should the app stop before the move, the
+    // record of an unused name is dropped by the next save under it.
+    const QDateTime created = recordedCreationDate(*oldPath).value_or(fileSystemCreationDate(QFileInfo(*oldPath)));
+    QFile::remove(creationRecordPath(newPath));
+    forgetSyncRecords(newPath);
+    recordCreationDate(newPath, created);
+    // Never over a file: a rename that finds the name taken (by another process meanwhile) fails.
+    if (!QFile::rename(*oldPath, newPath)) {
+        qInfo().noquote() << QStringLiteral("The order \"%1\" could not be renamed to \"%2\"").arg(fileName, newName);
+        return std::nullopt;
+    }
+    QFile::remove(creationRecordPath(*oldPath));
+    qInfo().noquote() << QStringLiteral("The order \"%1\" had too long a name; it is now \"%2\"").arg(fileName, newName);
+    return withExtension(newName);
+}
+
 QString OrderDiskManager::dateStamp(const QDateTime &date)
 {
     DateFormatter &formatter = AppFormatter::shared().genericDateFormatter;

@@ -96,6 +96,18 @@ public:
         return overwriteData(fileName, data, directory, OrderTypeTraits<T>::folderName());
     }
 
+    // An order saved under a name longer than maximumNameLength, before names were
+    // limited, moved once under a name within the limit: the start of its name (cut
+    // at a whole letter), followed by "(1)", "(2)", … when that is taken. Its content
+    // and its creation date stay. The new file name (extension included); nothing when
+    // the name fits already, the file is missing or could not be moved (another
+    // process moved it first, for one).
+    template <StorableOrder T>
+    std::optional<QString> renameOverlongOrder(const QString &fileName, DirectoryName directory) const
+    {
+        return renameOverlong(fileName, directory, OrderTypeTraits<T>::folderName());
+    }
+
     template <StorableOrder T>
     bool orderExists(const QString &name, DirectoryName directory) const
     {
@@ -174,6 +186,8 @@ public:
     QString firstFreeName(const QString &baseName, DirectoryName directory, const QString &typeFolder) const;
     std::optional<QString> saveUnderFirstFreeName(const QString &baseName, const std::optional<QByteArray> &data,
                                                   DirectoryName directory, const QString &typeFolder) const;
+    std::optional<QString> renameOverlong(const QString &fileName, DirectoryName directory,
+                                          const QString &typeFolder) const;
 
     // Runs after an order's bytes are written and before they replace the file; returning
     // false abandons the write. Lets a test cut a write short exactly where a crash would.

@@ -10,6 +10,7 @@
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/StoredOrderTypes.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -125,17 +126,65 @@ void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order,
     upload->editingState = std::move(editingState);
     if (upload->order.filename) {
         const QString fileName = *upload->order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
-        // A draft saved before names were limited has no room for its records: it is
-        // posted without them, as an order without a draft file is.
-        if (OrderDiskManager::fileNameFits(fileName))
+        if (OrderDiskManager::fileNameFits(fileName)) {
             upload->draftFileName = fileName;
+        } else if (const auto renamed = DraftSyncRecords().renameOverlongDraft(fileName)) {
+            // Saved before names were limited: moved once under a name that leaves room
+            // for its records, so this upload and the runs claim the same draft.
+            upload->draftFileName = *renamed;
+        } else {
+            // Not movable now (moved by a run meanwhile, or not on the device): posted
+            // without a claim it could go twice; the background sync takes the draft.
+            upload->draftFileName = fileName;
+            upload->alreadyUnderWay = true;
+        }
     }
-    if (upload->draftFileName) {
+    if (upload->draftFileName && !upload->alreadyUnderWay) {
         upload->claim = DraftSyncRecords().claim(*upload->draftFileName);
         upload->alreadyUnderWay = !upload->claim;
     }
     m_uploads.insert(upload->id, upload);
     prepareBackgroundUpload(upload);
+}
+
+void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
+                                        std::function<void(const SaveBrochuresOrderResponse &)> success,
+                                        std::function<void(const NetworkError &, const std::optional<QStringList> &)> failure,
+                                        std::function<void()> underWay)
+{
+    // One holder shared by both callbacks, so the claim goes the moment the answer is handled.
+    auto claim = std::make_shared<std::unique_ptr<DraftSyncRecords::Claim>>();
+    std::optional<QString> fileName;
+    if (order.filename) {
+        fileName = *order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
+        if (!OrderDiskManager::fileNameFits(*fileName))
+            fileName = DraftSyncRecords().renameOverlongDraft(*fileName);
+        if (fileName)
+            *claim = DraftSyncRecords().claim(*fileName);
+        if (!*claim) {
+            qInfo().noquote() << QStringLiteral("The draft \"%1\" is already being uploaded; it is not sent twice")
+                                     .arg(*order.filename);
+            underWay();
+            return;
+        }
+        DraftSyncRecords().recordAttempt(*fileName);
+    }
+    NetworkManager::shared().uploadBrochureOrder(
+        order,
+        [order, fileName, claim, success = std::move(success)](const SaveBrochuresOrderResponse &response) mutable {
+            if (fileName && response.orderId) {
+                // Written while the claim is held: a run that starts after it finds the id.
+                order.orderIdentifier = response.orderId;
+                if (!OrderDiskManager::shared().overwriteOrder(order, *fileName, OrderDiskManager::DirectoryName::draft))
+                    DraftSyncRecords().markSynced(*fileName, *response.orderId);
+            }
+            claim->reset();
+            success(response);
+        },
+        [claim, failure = std::move(failure)](const NetworkError &error, const std::optional<QStringList> &messages) {
+            claim->reset();
+            failure(error, messages);
+        });
 }
 
 void OrderSyncManager::prepareBackgroundUpload(std::shared_ptr<Upload> upload)

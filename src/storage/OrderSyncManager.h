@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NetworkResponses.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "platform/http/HttpTypes.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -61,6 +63,16 @@ public:
     // that takes the id when the server accepts; nothing to skip that). The order is
     // sent as a save-in-the-cloud request whatever its "save" says.
     void syncPendingBrochureOrder(SaveBrochuresOrder order, std::weak_ptr<BrochureIntermediateData> editingState);
+
+    // The send screen's own save in the cloud: posts `order`, the draft it has just
+    // saved under the order's `filename`, through the REST client while holding the
+    // draft's claim, so that a background run starting meanwhile leaves it alone. An
+    // answer's order id is written into the draft before the claim goes. When another
+    // upload of the draft holds it, nothing is posted and `underWay` runs instead: that
+    // upload places it. Main thread; the callbacks come on it.
+    static void uploadSavedDraft(SaveBrochuresOrder order, std::function<void(const SaveBrochuresOrderResponse &)> success,
+                                 std::function<void(const NetworkError &, const std::optional<QStringList> &)> failure,
+                                 std::function<void()> underWay);
 
     // Replaces how the order is built from the editing state (tests; the default is
     // the editing state's own request building).

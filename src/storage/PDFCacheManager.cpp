@@ -140,11 +140,13 @@ void PDFCacheManager::startDownload(const QUrl &remoteURL, const QString &localP
     request.setTransferTimeout(downloadTimeoutMs);
     QNetworkReply *reply = m_network->get(request);
     m_running.insert(remoteURL, reply);
+    const auto overrun = http::boundTransfer(reply, m_limits);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, remoteURL, localPath] { handleAnswer(reply, remoteURL, localPath); });
+            [this, reply, remoteURL, localPath, overrun] { handleAnswer(reply, remoteURL, localPath, *overrun); });
 }
 
-void PDFCacheManager::handleAnswer(QNetworkReply *reply, const QUrl &remoteURL, const QString &localPath)
+void PDFCacheManager::handleAnswer(QNetworkReply *reply, const QUrl &remoteURL, const QString &localPath,
+                                   const http::TransferOverrun &overrun)
 {
     reply->deleteLater();
     m_running.remove(remoteURL);
@@ -163,6 +165,17 @@ void PDFCacheManager::handleAnswer(QNetworkReply *reply, const QUrl &remoteURL, 
         qInfo().noquote() << QStringLiteral("Failure on downloading file %1 from url: %2 with error: HTTP status %3.")
                                  .arg(fileName, url)
                                  .arg(status.toInt());
+        emit downloadFinished(remoteURL, false);
+        return;
+    }
+    // A body cut short (the connection closed before its announced end), too large or
+    // too slow is no document either: the copy on the device stays.
+    if (!http::arrivedWhole(*reply, overrun)) {
+        const QString why = overrun.tooLarge
+            ? QStringLiteral("larger than %1 bytes").arg(m_limits.maximumBodySize)
+            : overrun.timedOut ? QStringLiteral("it took too long") : reply->errorString();
+        qInfo().noquote() << QStringLiteral("Failure on downloading file %1 from url: %2 with error: %3.")
+                                 .arg(fileName, url, why);
         emit downloadFinished(remoteURL, false);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/TransferBounds.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -55,6 +57,10 @@ public:
     qint64 limitSizeInMegaBytes() const { return m_limitSizeInMegaBytes; }
     bool isDownloading(const QUrl &remoteURL) const;
 
+    // Bounds of each download (the REST answers' by default); a download that passes
+    // them, or ends in any error, leaves the copy as it was.
+    void setTransferLimits(const http::TransferLimits &limits) { m_limits = limits; }
+
 signals:
     // A download of `remoteURL` ended; `stored` tells whether the copy was replaced.
     void downloadFinished(const QUrl &remoteURL, bool stored);
@@ -62,10 +68,12 @@ signals:
 private:
     std::optional<QString> folderPath() const;
     void startDownload(const QUrl &remoteURL, const QString &localPath);
-    void handleAnswer(QNetworkReply *reply, const QUrl &remoteURL, const QString &localPath);
+    void handleAnswer(QNetworkReply *reply, const QUrl &remoteURL, const QString &localPath,
+                      const http::TransferOverrun &overrun);
 
     QString m_cacheFolder;
     qint64 m_limitSizeInMegaBytes;
     QNetworkAccessManager *m_network;
     QHash<QUrl, QNetworkReply *> m_running;
+    http::TransferLimits m_limits;
 };

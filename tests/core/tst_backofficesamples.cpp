@@ -64,7 +64,8 @@ const QHash<QString, Decoder> &decoders()
         {"retrieveTextileOrder", decoderOf<RetrieveTextileOrderResponse>()},
         {"sendRawOrder", decoderOf<SimpleResponse>()},
         {"saveOrderURL", decoderOf<SaveBrochuresOrderResponse>()},
-        {"deleteOrder", decoderOf<SimpleResponse>()},
+        // The cloud delete reads its confirmation from the message.
+        {"deleteOrder", decoderOf<MessageResponse>()},
         {"searchMapsURL", decoderOf<SearchMapsResponse>()},
     };
     return table;

@@ -6,6 +6,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/BackofficePeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,8 @@ private slots:
     void unreachableServerIsLogged();
     void unusableNamesAndAddressesAreSkipped_data();
     void unusableNamesAndAddressesAreSkipped();
+    void unfinishedTransferIsNotStored_data();
+    void unfinishedTransferIsNotStored();
 
 private:
     QString folder() const { return AppPaths::caches() + QStringLiteral("/ApplicationFonts"); }
@@ -216,6 +219,42 @@ void TestFontDownloader::unusableNamesAndAddressesAreSkipped()
     QCOMPARE(m_requests, QStringList{QStringLiteral("mono")});
     QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("mono.ttf")});
     QVERIFY(!QFileInfo::exists(AppPaths::caches() + QStringLiteral("/evil.ttf")));
+}
+
+// A font too large, cut mid-way or never finished is not stored: the next update
+// downloads it again instead of registering a part of it.
+void TestFontDownloader::unfinishedTransferIsNotStored_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("oversized") << 0;
+    QTest::newRow("cut mid-way") << 1;
+    QTest::newRow("over the total time") << 2;
+}
+
+void TestFontDownloader::unfinishedTransferIsNotStored()
+{
+    QFETCH(int, kind);
+    BackofficePeer peer;
+    QVERIFY(peer.start());
+    ScriptedAnswer answer = ScriptedAnswer::json(200, kind == 2 ? m_fontBytes.left(40) : m_fontBytes);
+    answer.contentType = "font/ttf";
+    if (kind == 1)
+        answer.cutAfterBytes = int(m_fontBytes.size() / 2);
+    if (kind == 2)
+        answer.dripIntervalMs = 50;
+    peer.script(QStringLiteral("/font/mono"), answer);
+    FontDownloader downloader;
+    http::TransferLimits limits;
+    limits.maximumBodySize = kind == 0 ? m_fontBytes.size() / 2 : m_fontBytes.size() * 2;
+    limits.totalTimeout = std::chrono::milliseconds(600);
+    downloader.setTransferLimits(limits);
+    LogCapture log;
+    const FontResource mono{QStringLiteral("mono.ttf"), peer.url(QStringLiteral("/font/mono")), QStringLiteral("DejaVuSansMono")};
+    QVERIFY(runUpdate(downloader, {mono}));
+    QVERIFY(!QFileInfo::exists(folder() + QStringLiteral("/mono.ttf")));
+    const QString prefix = QStringLiteral("Failure parsing download font DejaVuSansMono from url: ");
+    QVERIFY2(std::any_of(log.lines().cbegin(), log.lines().cend(), [&](const QString &l) { return l.startsWith(prefix); }),
+             qPrintable(log.text()));
 }
 
 int main(int argc, char **argv)

@@ -468,7 +468,7 @@ private slots:
                 sheet.items = {SellingSheetOrder::Item{1, std::nullopt, 0, 7, 2, std::nullopt, std::nullopt, 12}};
                 client->sendSellingSheetOrder(sheet, record<GenericOrderResponse>(o), recordFailure(o));
             } else if (operation == "promotion") {
-                peer->script("/api/promotionOrderSendURL", ScriptedAnswer::json(200, "{}"));
+                peer->script("/api/promotionOrderSendURL", ScriptedAnswer::json(200, "{\"order_id\":31}"));
                 PromotionOrder order;
                 order.save = true;
                 order.promotionId = 6;

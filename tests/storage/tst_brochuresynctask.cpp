@@ -325,9 +325,9 @@ private slots:
     }
 
     // Every name the store takes leaves room for the files kept beside the draft: it
-    // is saved, overwritten, sent once and marked as sent. A longer name is refused,
-    // and a draft saved under one before (written straight to disk here) is never
-    // posted, since it could not take its id and would go again at every run.
+    // is saved, overwritten, sent once and marked as sent. A longer name is refused;
+    // a draft saved under one before (written straight to disk here) moves once under
+    // a name that fits and is sent once too.
     void draftNameLengthsAroundTheLimit_data()
     {
         QTest::addColumn<QString>("name");
@@ -368,7 +368,10 @@ private slots:
         for (int run = 0; run < 3; ++run)
             QCOMPARE(runOnce(), std::optional(true));
         const int posts = int(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size());
-        const auto draft = SyncTestFixture::loadDraft(name);
+        // A legacy draft is found under the name it was moved to.
+        const QList<StoredOrderFile> listed = store.listOrderFiles<SaveBrochuresOrder>(Dir::draft);
+        QCOMPARE(listed.size(), 1);
+        const auto draft = store.loadOrder<SaveBrochuresOrder>(listed.first().fileName, Dir::draft);
         QVERIFY(draft);
         if (acceptedByTheStore) {
             QCOMPARE(posts, 1);
@@ -378,9 +381,74 @@ private slots:
             QVERIFY(DraftSyncRecords().markSynced(fileName, 301));
             QCOMPARE(SyncTestFixture::loadDraft(name)->orderIdentifier, std::optional<qint64>(301));
         } else {
-            QCOMPARE(posts, 0);
-            QCOMPARE(draft->orderIdentifier, std::nullopt);
+            QCOMPARE(posts, 1);
+            QCOMPARE(draft->orderIdentifier, std::optional<qint64>(300));
         }
+    }
+
+    // A draft saved before names were limited, under a name with no room left for its
+    // records: under that name it could be sent but never take its id. It moves once
+    // under a name within the limit, keeping its content and its creation date, and
+    // goes exactly once, whether the runs find it or an immediate upload names it.
+    void aLegacyLongDraftIsRenamedAndSentOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("immediateUpload");
+        for (const int bytes : {201, 230, 251}) {
+            QTest::addRow("%d bytes, three runs", bytes) << QString(bytes, QLatin1Char('b')) << false;
+            QTest::addRow("%d bytes, immediate upload then two runs", bytes) << QString(bytes, QLatin1Char('b')) << true;
+        }
+        // Cut at a whole letter, never inside one.
+        QTest::newRow("two-byte letters, three runs") << QString(120, QChar(0xF1)) << false;
+    }
+    void aLegacyLongDraftIsRenamedAndSentOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, immediateUpload);
+        m_fixture->acceptSaves(400);
+        const OrderDiskManager &store = OrderDiskManager::shared();
+        const SaveBrochuresOrder order = SyncTestFixture::order(name);
+        const QByteArray content = *encodeJSON(order);
+        {
+            QFile legacy(SyncTestFixture::draftPath(name));
+            if (!legacy.open(QIODevice::WriteOnly))
+                QSKIP("the file system refuses so long a name");
+            legacy.write(content);
+        }
+        // Its first-save date, as the store kept it then.
+        const QDateTime created = QDateTime::currentDateTimeUtc().addDays(-400);
+        {
+            const QString folder = store.typeFolderPath(Dir::draft, QStringLiteral("SaveBrochuresOrder"));
+            QVERIFY(QDir(folder).mkpath(QStringLiteral(".created")));
+            QFile record(QDir(folder).filePath(QStringLiteral(".created/") + name + QStringLiteral(".qzd")));
+            QVERIFY(record.open(QIODevice::WriteOnly));
+            record.write("{\"creationDate\":\"" + created.toString(Qt::ISODateWithMs).toUtf8() + "\"}");
+        }
+        int runs = 3;
+        if (immediateUpload) {
+            OrderSyncManager &manager = OrderSyncManager::shared();
+            QSignalSpy uploads(&manager, &OrderSyncManager::uploadFinished);
+            manager.syncPendingBrochureOrder(order, m_fixture->editingState());
+            QVERIFY(uploads.wait(10000));
+            QCOMPARE(uploads.first().first().toBool(), true);
+            runs = 2;
+        }
+        for (int run = 0; run < runs; ++run)
+            QCOMPARE(runOnce(), std::optional(true));
+
+        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1);
+        QVERIFY(!QFile::exists(SyncTestFixture::draftPath(name)));
+        const QList<StoredOrderFile> files = store.listOrderFiles<SaveBrochuresOrder>(Dir::draft);
+        QCOMPARE(files.size(), 1);
+        const StoredOrderFile &moved = files.first();
+        QVERIFY(OrderDiskManager::fileNameFits(moved.fileName));
+        QVERIFY(name.startsWith(moved.fileName.chopped(4)));
+        QCOMPARE(moved.creationDate.toUTC().toString(Qt::ISODateWithMs), created.toString(Qt::ISODateWithMs));
+        auto stored = store.loadOrder<SaveBrochuresOrder>(moved.fileName, Dir::draft);
+        QVERIFY(stored);
+        QCOMPARE(stored->orderIdentifier, std::optional<qint64>(400));
+        stored->orderIdentifier.reset();
+        QCOMPARE(*stored, order);
     }
 
     // The send screen's upload ends while a run is still listing the drafts: the run

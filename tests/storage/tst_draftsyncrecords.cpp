@@ -1,6 +1,7 @@
 #include "storage/DraftSyncRecords.h"
 
 #include "storage/StoredOrderTypes.h"
+#include "support/AbandonedLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +56,37 @@ private slots:
         child.kill();
         QVERIFY(child.waitForFinished(5000));
         QVERIFY(DraftSyncRecords().claim(draft));
+    }
+
+    // A lock whose owner is gone, left by a kill or a power cut, frees the draft; one
+    // just made may still be getting its owner's name and is left alone.
+    void abandonedLockIsTakenOver_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("empty, left long ago") << int(AbandonedLock::Kind::emptyAndOld) << true;
+        QTest::newRow("owner process ended") << int(AbandonedLock::Kind::deadOwner) << true;
+        QTest::newRow("empty, just made") << int(AbandonedLock::Kind::emptyAndFresh) << false;
+    }
+    void abandonedLockIsTakenOver()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, takenOver);
+        DraftSyncRecords records;
+        const QString lockPath = QDir(records.draftsFolder()).filePath(QStringLiteral(".sync/") + draft + ".lock");
+        QVERIFY(AbandonedLock::make(lockPath, AbandonedLock::Kind(kind)));
+        auto claim = records.claim(draft);
+        QCOMPARE(bool(claim), takenOver);
+        if (!takenOver)
+            return;
+        // The lock is this upload's now: another process is kept out again.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {holdClaimFlag});
+        QVERIFY(child.waitForStarted(5000));
+        QVERIFY(child.waitForReadyRead(5000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("refused"));
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
     }
 
     void namesOutsideTheFolderAreRefused_data()

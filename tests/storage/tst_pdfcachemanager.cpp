@@ -1,12 +1,15 @@
 #include "storage/PDFCacheManager.h"
 
 #include "LocalHttpServer.h"
+#include "support/BackofficePeer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ScriptedAnswer)
 
 class TestPDFCacheManager : public QObject {
     Q_OBJECT
@@ -29,6 +32,8 @@ private slots:
     void evictionAtTheLimit_data();
     void evictionAtTheLimit();
     void lookupOverTheLimitRemovesOneFile();
+    void unfinishedTransferKeepsTheCopy_data();
+    void unfinishedTransferKeepsTheCopy();
 
 private:
     QString folder() const { return m_cache->cacheFolderURL().value_or(QString()); }
@@ -294,3 +299,56 @@ void TestPDFCacheManager::lookupOverTheLimitRemovesOneFile()
 
 QTEST_GUILESS_MAIN(TestPDFCacheManager)
 #include "tst_pdfcachemanager.moc"
+
+// A document that is too large, cut mid-way or never finishes is no document: the copy
+// on the device, or its absence, stays as it was, and the next refresh starts anew.
+void TestPDFCacheManager::unfinishedTransferKeepsTheCopy_data()
+{
+    QTest::addColumn<ScriptedAnswer>("answer");
+    QTest::addColumn<bool>("hadCopy");
+    const QByteArray large(64 * 1024, 'x');
+    ScriptedAnswer oversized = ScriptedAnswer::json(200, "%PDF-" + large);
+    ScriptedAnswer cut = ScriptedAnswer::json(200, "%PDF-1 the whole new edition");
+    cut.cutAfterBytes = 10;
+    ScriptedAnswer drip = ScriptedAnswer::json(200, "%PDF-1 a drip that never ends");
+    drip.dripIntervalMs = 50;
+    for (const bool hadCopy : {true, false}) {
+        const char *copy = hadCopy ? "keeps the copy" : "stores nothing";
+        QTest::addRow("oversized %s", copy) << oversized << hadCopy;
+        QTest::addRow("cut mid-way %s", copy) << cut << hadCopy;
+        QTest::addRow("over the total time %s", copy) << drip << hadCopy;
+    }
+}
+
+void TestPDFCacheManager::unfinishedTransferKeepsTheCopy()
+{
+    QFETCH(ScriptedAnswer, answer);
+    QFETCH(bool, hadCopy);
+    BackofficePeer peer;
+    QVERIFY(peer.start());
+    http::TransferLimits limits;
+    limits.maximumBodySize = 32 * 1024;
+    limits.totalTimeout = std::chrono::milliseconds(600);
+    m_cache->setTransferLimits(limits);
+    const QUrl url = peer.url(QStringLiteral("/docs/catalogo.pdf"));
+    const QString localPath = QDir(folder()).filePath(PDFCacheManager::cachedFileName(url));
+    if (hadCopy) {
+        peer.script(url.path(), ScriptedAnswer::json(200, "%PDF-1 good copy"));
+        m_cache->cachedFileURL(url.toString());
+        QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("%PDF-1 good copy"));
+    }
+
+    peer.script(url.path(), answer);
+    QSignalSpy finished(m_cache.get(), &PDFCacheManager::downloadFinished);
+    m_cache->cachedFileURL(url.toString());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().at(1).toBool(), false);
+    QVERIFY(!m_cache->isDownloading(url));
+
+    QFile file(localPath);
+    QCOMPARE(file.exists(), hadCopy);
+    if (hadCopy) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArrayLiteral("%PDF-1 good copy"));
+    }
+}

@@ -129,7 +129,7 @@ bool BackofficePeer::handleRequest(const QHttpServerRequest &request, QTcpSocket
             (void)responder->release();
             return;
         }
-        if (answer.headers.isEmpty() && answer.dripIntervalMs <= 0) {
+        if (answer.headers.isEmpty() && answer.dripIntervalMs <= 0 && answer.cutAfterBytes < 0) {
             (*responder)->write(answer.body, answer.contentType,
                                 QHttpServerResponder::StatusCode(answer.status));
             responder->reset();
@@ -141,6 +141,12 @@ bool BackofficePeer::handleRequest(const QHttpServerRequest &request, QTcpSocket
         out.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
         for (const auto &[name, value] : answer.headers)
             out.writeHeader(name, value);
+        if (answer.cutAfterBytes >= 0) {
+            out.writeBody(answer.body.constData(), std::min<qsizetype>(answer.cutAfterBytes, answer.body.size()));
+            responder->reset();
+            connection->disconnectFromHost();
+            return;
+        }
         if (answer.dripIntervalMs <= 0 || answer.body.isEmpty()) {
             out.writeBody(answer.body);
             responder->reset();

@@ -42,10 +42,13 @@ struct ScriptedAnswer {
     // Above zero: the body goes one byte at a time, this long apart (a server that
     // never falls silent long enough for a time-out on silence).
     int dripIntervalMs = 0;
+    // Zero or more: the headers announce the whole body, only this many bytes of it
+    // go, and the connection closes (a transfer cut mid-way).
+    int cutAfterBytes = -1;
 
     static ScriptedAnswer json(int status, const QByteArray &body, int delayMs = 0)
     {
-        return ScriptedAnswer{status, body, delayMs, "application/json", {}, 0};
+        return ScriptedAnswer{status, body, delayMs, "application/json", {}, 0, -1};
     }
 };
 

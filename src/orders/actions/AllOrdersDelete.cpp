@@ -140,10 +140,13 @@ void AllOrdersManagementViewController::deleteCloudDraft(qint64 identifier, cons
     const QVariantMap body{{QStringLiteral("id"), identifier},
                            {QStringLiteral("application_type_id"), draftApplicationTypeId(section)}};
     QPointer<AllOrdersManagementViewController> self(this);
-    client.request<SimpleResponse>(
+    // The server confirms a deletion with its message: any other 200 (an empty object, a
+    // page of a proxy) deleted nothing known, and the local file of a synchronised draft
+    // must then stay.
+    client.request<MessageResponse>(
         client.endpoints().address(QStringLiteral("deleteOrder")), http::Method::delete_, http::ParameterEncoding::json,
         body,
-        [self, onDeleted](const SimpleResponse &) {
+        [self, onDeleted](const MessageResponse &) {
             if (!self)
                 return;
             self->setVeilHidden(true);

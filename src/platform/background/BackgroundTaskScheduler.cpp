@@ -1,6 +1,7 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/OwnerLock.h"
 #include "platform/foundation/PrivateFiles.h"
 
 #include <QCoreApplication>
@@ -222,10 +223,10 @@ bool BackgroundTaskScheduler::acquireRunnerLock()
 {
     if (m_runnerLock)
         return true;
-    auto lock = std::make_unique<QLockFile>(m_storagePath + QStringLiteral(".runner"));
-    // Held for the life of the process: only a dead owner makes it stale, never its age.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    // Held for the life of the process: only a gone owner (a dead process, or a lock
+    // left empty by a kill at its making) frees it, never its age.
+    auto lock = OwnerLock::take(m_storagePath + QStringLiteral(".runner"));
+    if (!lock)
         return false;
     m_runnerLock = std::move(lock);
     return true;

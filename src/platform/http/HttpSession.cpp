@@ -69,6 +69,11 @@ void Session::start(std::shared_ptr<Pending> pending)
         outgoing.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
     if (m_adapter)
         outgoing = m_adapter->adaptRequest(outgoing);
+    // Only a GET follows a redirect. Qt would send an order's POST again, body and
+    // all, to wherever a 307 or 308 points: the order could be placed there while
+    // this request still reports a failure, and the retry then places it twice.
+    if (request.method != Method::get)
+        outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = nullptr;
     switch (request.method) {
@@ -145,16 +150,18 @@ void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, c
         fail(std::move(pending), std::move(response));
         return;
     }
-    // A POST turned into a GET by a redirect was never answered: whatever the
-    // redirected request brought back is no outcome of what was posted.
-    if (outcome.redirected && pending->request.method == Method::post) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A request other than a GET that was sent elsewhere has no answer here: what the
+    // server did with it is unknown, and nothing went on to the new address.
+    const int statusCode = status.isValid() ? status.toInt() : 0;
+    const bool redirectedElsewhere = outcome.redirected || (statusCode >= 300 && statusCode < 400);
+    if (redirectedElsewhere && pending->request.method != Method::get) {
         response.body = QByteArray();
         response.error = HttpError::transportFailure(ErrorCode::redirectRefused,
-                                                     QStringLiteral("the answer came through a redirect"));
+                                                     QStringLiteral("the server redirected the request"));
         fail(std::move(pending), std::move(response));
         return;
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError networkError = reply->error();
     // Qt reports an HTTP error status as a reply error too (a 400 as an invalid
     // operation); only a reply without a status (or one cut off in transit) is a

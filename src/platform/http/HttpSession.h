@@ -36,8 +36,9 @@ public:
 
 // One HTTP session over QNetworkAccessManager: the configuration's headers and
 // time-outs on every request, the adapter, status validation and the retry hook.
-// Redirects are followed within the same origin only, and a POST whose answer came
-// through a redirect fails; an answer above the configuration's size limit fails.
+// Only a GET follows a redirect, and within the same origin only; any other request
+// that is redirected fails without going on; an answer above the configuration's size
+// limit fails.
 // Lives on the thread that made it (the main thread); callbacks arrive there.
 // Certificates are verified as Qt does by default; no TLS error is ever ignored.
 class Session : public QObject {

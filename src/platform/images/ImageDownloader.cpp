@@ -1,6 +1,7 @@
 #include "platform/images/ImageDownloader.h"
 
 #include "platform/images/ImageCache.h"
+#include "platform/http/TransferBounds.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -62,12 +63,13 @@ public:
         QNetworkAccessManager &session = m_sessions[m_nextSession++ % std::size(m_sessions)];
         QNetworkReply *reply = session.get(QNetworkRequest(url));
         m_replies.insert(reply);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, cacheKey, lifetime, ended] {
+        const auto overrun = http::boundTransfer(reply);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, cacheKey, lifetime, ended, overrun] {
             m_replies.remove(reply);
             reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             ImageCache *cache = nullptr;
-            if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299
+            if (!http::arrivedWhole(*reply, *overrun) || status < 200 || status > 299
                 || !(cache = ImageCache::beginUse(lifetime))) {
                 m_owner->post(Result{cacheKey, QImage()});
             } else {

@@ -246,6 +246,10 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("server error") << 500 << QByteArray("{}");
         QTest::newRow("answer that does not decode") << 200 << QByteArray("{\"order_id\": \"x\"}");
+        // A 200 naming no order and no document placed nothing known.
+        QTest::newRow("empty answer") << 200 << QByteArray("{}");
+        QTest::newRow("counters only") << 200 << QByteArray("{\"quota\": 6, \"number_made\": 3}");
+        QTest::newRow("list answer") << 200 << QByteArray("[1,2,3]");
     }
 
     void failedSend()
@@ -260,6 +264,8 @@ private slots:
         QVERIFY(!form->veilView->isAncestorOf(form->backButtonView));
         QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
+        QCOMPARE(fixture.alerts->last().message(),
+                 QStringLiteral("Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte."));
         QVERIFY(!form->veilView->isVisible());
         QCOMPARE(form->selectedActivation->numberMade, 1);
         QVERIFY(!form->previsualitationURL);

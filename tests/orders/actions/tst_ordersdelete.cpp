@@ -18,9 +18,17 @@ using Dir = OrderDiskManager::DirectoryName;
 namespace {
 const QString deletePath = OrdersTestFixture::endpointPath("deleteOrder");
 
+// Answers of status 200 that confirm no deletion.
+constexpr int emptyObjectAnswer = -1;
+constexpr int listAnswer = -2;
+
 ScriptedAnswer answerOf(int status)
 {
     switch (status) {
+    case emptyObjectAnswer:
+        return ScriptedAnswer::json(200, "{}");
+    case listAnswer:
+        return ScriptedAnswer::json(200, "[1,2,3]");
     case 200:
         return ScriptedAnswer::json(200, R"({"msg":"Borrador eliminado."})");
     case 422:
@@ -147,6 +155,18 @@ void TestOrdersDelete::aConfirmedDeletionEndsAsTheRowSays_data()
         << "Vitrina" << true << false << QList<int>{422} << QStringList{"Trabajar en local", "Aceptar"}
         << QStringList{refused, "Error|No se ha podido borrar el pedido En la nube."} << QList<QJsonObject>{vitrina}
         << true << false;
+    // A 200 without the server's message deleted nothing known: the file of a
+    // synchronised draft stays with its row.
+    const QString incident = QStringLiteral(
+        "Error|Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.");
+    for (const auto &[name, answer] : {std::pair{"synced, empty answer", emptyObjectAnswer},
+                                       std::pair{"synced, list answer", listAnswer}}) {
+        QTest::newRow(name) << "Sincro.qzd" << true << false << QList<int>{answer}
+                            << QStringList{"Trabajar en local", "Aceptar"}
+                            << QStringList{incident, "Error|No se ha podido borrar el pedido Sincronizado."}
+                            << QList<QJsonObject>{QJsonObject{{"id", 700}, {"application_type_id", 1}}} << true
+                            << true;
+    }
     QTest::newRow("update needed") << "Vitrina" << true << false << QList<int>{505} << QStringList{"No"}
                                    << QStringList{"Atención|Actualice la aplicación."} << QList<QJsonObject>{vitrina}
                                    << true << false;

@@ -1,6 +1,7 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/background/HeadlessBackgroundRun.h"
 #include "platform/background/SystemdUserUnits.h"
+#include "support/AbandonedLock.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -289,6 +290,37 @@ private slots:
         QCOMPARE(app.runDueTasks(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(appTasks.size(), 1, 2000);
         QVERIFY(!headlessRan);
+    }
+
+    // A runner lock left by a killed run or a power cut must not stop every later run
+    // (the headless run would end with success having run nothing); one just made may
+    // be a starting instance's and is left to it.
+    void abandonedRunnerLockIsTakenOver_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("empty, left long ago") << int(AbandonedLock::Kind::emptyAndOld) << true;
+        QTest::newRow("owner process ended") << int(AbandonedLock::Kind::deadOwner) << true;
+        QTest::newRow("empty, just made") << int(AbandonedLock::Kind::emptyAndFresh) << false;
+    }
+    void abandonedRunnerLockIsTakenOver()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, takenOver);
+        const auto o = options();
+        QVERIFY(AbandonedLock::make(o.storagePath + QStringLiteral(".runner"), AbandonedLock::Kind(kind)));
+        BackgroundTaskScheduler scheduler(o);
+        int ran = 0;
+        scheduler.registerForTask(taskId, [&ran](std::shared_ptr<BackgroundTask> task) {
+            ++ran;
+            task->setTaskCompleted(true);
+        }, BackgroundTaskScheduler::HandlerQueue::main);
+        QVERIFY(scheduler.submit(dueRequest(taskId)));
+        const auto summary = scheduler.runDueTasksAndWait();
+        QCOMPARE(summary.otherInstanceRunning, !takenOver);
+        QCOMPARE(summary.succeeded, takenOver ? 1 : 0);
+        QCOMPARE(ran, takenOver ? 1 : 0);
+        QCOMPARE(scheduler.pendingTaskRequests().size(), takenOver ? 0 : 1);
     }
 
     void aDamagedFileIsKeptAsideAndReplaced()

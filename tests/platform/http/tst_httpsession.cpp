@@ -350,6 +350,37 @@ private slots:
         QCOMPARE(fetched.body, std::optional<QByteArray>("{\"order_id\":9}"));
     }
 
+    // A same-origin 307 or 308 would have Qt post the order again, body and all, to
+    // the new address; the failure reported here would then send it a third time.
+    // Nothing but a GET goes on: the redirect is the answer, a failure.
+    void aRedirectedOrderIsNotSentOn_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("status");
+        for (const int status : {301, 302, 303, 307, 308}) {
+            QTest::addRow("POST %d", status) << int(Method::post) << status;
+            QTest::addRow("DELETE %d", status) << int(Method::delete_) << status;
+        }
+    }
+    void aRedirectedOrderIsNotSentOn()
+    {
+        QFETCH(int, method);
+        QFETCH(int, status);
+        ScriptedAnswer redirect = ScriptedAnswer::json(status, "{}");
+        redirect.headers = {{"Location", "/api/placed"}};
+        peer->script("/api/saveOrder", redirect);
+        peer->script("/api/placed", ScriptedAnswer::json(200, "{\"order_id\":9}"));
+        Session session(SessionConfiguration{});
+        const RawResponse response = run(session, peer->url("/api/saveOrder"), Method(method), {{"a", 1}},
+                                         ParameterEncoding::json);
+        QVERIFY(response.error.has_value());
+        QCOMPARE(response.error->kind, HttpError::Kind::transport);
+        QCOMPARE(response.error->code, ErrorCode::redirectRefused);
+        QTest::qWait(100);
+        QCOMPARE(peer->requests().size(), 1);
+        QVERIFY(peer->requestsTo("/api/placed").isEmpty());
+    }
+
     void decodesAcceptedAnswers()
     {
         RawResponse raw;

@@ -60,6 +60,13 @@ private slots:
                                          << "El pedido no se puede generar" << "";
         QTest::newRow("preview refused") << false << 403 << QByteArray(R"({"msg": "No permitido"})") << Seen::alert
                                          << "El pedido no se puede previsualizar" << "";
+        // A 200 that names no order placed nothing known: no "realizado".
+        const QString incident = QStringLiteral(
+            "Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.");
+        QTest::newRow("placing, empty answer") << true << 200 << QByteArray("{}") << Seen::alert
+                                               << "El pedido no se puede generar" << incident;
+        QTest::newRow("placing, list answer") << true << 200 << QByteArray("[1,2,3]") << Seen::alert
+                                              << "El pedido no se puede generar" << incident;
     }
 
     void answers()

@@ -307,6 +307,11 @@ void SellingSheetListTest::sendAnswers_data()
                              << "El pedido no se puede realizar" << "El nombre ya existe.";
     QTest::newRow("server error") << 500 << QByteArray("{}") << false << "El pedido no se puede realizar"
                                   << "Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.";
+    // A 200 that confirms no order placed nothing known: the draft stays.
+    QTest::newRow("empty answer") << 200 << QByteArray("{}") << false << "El pedido no se puede realizar"
+                                  << "Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.";
+    QTest::newRow("list answer") << 200 << QByteArray("[1,2,3]") << false << "El pedido no se puede realizar"
+                                 << "Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.";
 }
 
 void SellingSheetListTest::sendAnswers()

@@ -668,20 +668,32 @@ void BrochureSendViewController::sendOrder(OrderRequestType requestType)
         built->menu.customer.imageLogo.reset();
     QPointer<BrochureSendViewController> self(this);
     const SaveBrochuresOrder sent = *built;
-    NetworkManager::shared().uploadBrochureOrder(
-        sent,
-        [self, sent, requestType](const SaveBrochuresOrderResponse &response) {
+    auto answered = [self, sent, requestType](const SaveBrochuresOrderResponse &response) {
+        if (self)
+            self->handleOrderResponse(response, requestType, sent);
+        else
+            AppNotification::postVisibilityVeilView(false);
+    };
+    auto failed = [self, sent, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
+        if (self)
+            self->handleOrderFailure(error, messages, sent, requestType);
+        else
+            AppNotification::postVisibilityVeilView(false);
+    };
+    if (requestType == OrderRequestType::saveCloud) {
+        // The draft is on the device already: it goes under its claim, as every upload
+        // of a draft does, so a background run starting meanwhile does not send it too.
+        OrderSyncManager::uploadSavedDraft(sent, answered, failed, [self] {
+            // Queued like the veil's showing above, so it follows it.
+            dispatchToMain([] { AppNotification::postVisibilityVeilView(false); });
             if (self)
-                self->handleOrderResponse(response, requestType, sent);
-            else
-                AppNotification::postVisibilityVeilView(false);
-        },
-        [self, sent, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (self)
-                self->handleOrderFailure(error, messages, sent, requestType);
-            else
-                AppNotification::postVisibilityVeilView(false);
+                self->showOneButtonAlert(QStringLiteral("Guardado sólo localmente"),
+                                         QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha "
+                                                        "podido sincronizar."));
         });
+        return;
+    }
+    NetworkManager::shared().uploadBrochureOrder(sent, answered, failed);
 }
 
 void BrochureSendViewController::sendOrderOffline(OrderRequestType requestType)
@@ -721,7 +733,7 @@ void BrochureSendViewController::saveOrderInOutbox()
 }
 
 void BrochureSendViewController::handleOrderResponse(const SaveBrochuresOrderResponse &response,
-                                                     OrderRequestType requestType, SaveBrochuresOrder order)
+                                                     OrderRequestType requestType, [[maybe_unused]] SaveBrochuresOrder order)
 {
     AppNotification::postVisibilityVeilView(false);
     switch (requestType) {
@@ -752,15 +764,9 @@ void BrochureSendViewController::handleOrderResponse(const SaveBrochuresOrderRes
     case OrderRequestType::saveCloud:
         showOneButtonAlert(QStringLiteral("Pedido guardado"),
                            QStringLiteral("El pedido se encuentra guardado en local y sincronizado"));
-        if (response.orderId) {
-            order.orderIdentifier = response.orderId;
+        // The draft itself has taken the id already, while its upload still held it.
+        if (response.orderId)
             BrochureIntermediateData::shared()->orderIdentifier = response.orderId;
-            if (order.filename)
-                OrderDiskManager::shared().overwriteOrder(order,
-                                                          *order.filename + QLatin1Char('.')
-                                                              + QLatin1String(OrderDiskManager::fileExtension),
-                                                          OrderDiskManager::DirectoryName::draft);
-        }
         return;
     }
 }

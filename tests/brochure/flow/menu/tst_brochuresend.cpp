@@ -7,15 +7,22 @@
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
+#include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/usernotifications/RecordingNotificationCenter.h"
+#include "storage/BrochureSyncTask.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 // The preview screen stands in for the web preview: it only keeps the link it was given.
@@ -51,6 +58,8 @@ private slots:
     void serverErrorKeepsTheIncidentAlert();
     void saveAsOnlineWritesTheDraftThenTheCloud();
     void saveAsOfflineKeepsTheDraftForTheBackgroundUpload();
+    void saveAsRacedWithABackgroundRunPostsEachDraftOnce();
+    void redirectedPlacingIsNotSentOn();
     void saveAsExistingNameAsksToOverwrite_data();
     void saveAsExistingNameAsksToOverwrite();
     void saveAsEmptyNameSavesNothing();
@@ -434,6 +443,93 @@ void TestBrochureSend::saveAsOfflineKeepsTheDraftForTheBackgroundUpload()
              QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido sincronizar."));
     QCOMPARE(backgroundSyncs, 1);
     QVERIFY(orderRequests().isEmpty());
+}
+
+// "Guardar como" posts the draft it has just written while a background run may be
+// starting on a worker: the run lists the drafts before or after the new one is there,
+// and takes it before, during or after the screen's own upload. Whichever takes the
+// draft first posts it; the other never does. Answers come after 0-49 ms.
+void TestBrochureSend::saveAsRacedWithABackgroundRunPostsEachDraftOnce()
+{
+    useCompleteOrder();
+    QTemporaryDir schedulerFolder;
+    BackgroundTaskScheduler::Options options;
+    options.storagePath = schedulerFolder.filePath(QStringLiteral("requests.json"));
+    options.pollIntervalMs = 60 * 60 * 1000;
+    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+    QVERIFY(BrochureSyncTask::registerBrochureSyncTask());
+    auto recording = std::make_unique<RecordingNotificationCenter>();
+    recording->setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
+    UserNotificationCenter::setCurrent(std::move(recording));
+    auto restore = qScopeGuard([] {
+        QThreadPool::globalInstance()->waitForDone(5000);
+        QCoreApplication::processEvents();
+        BackgroundTaskScheduler::setShared(nullptr);
+        UserNotificationCenter::setCurrent(nullptr);
+    });
+    BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
+
+    // Drafts the server has already, for a run to look through.
+    for (int i = 0; i < 20; ++i) {
+        SaveBrochuresOrder placed = *BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+        placed.orderIdentifier = 5000 + i;
+        QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Enviado %1").arg(i), placed, drafts));
+    }
+    const int tries = 50;
+    QList<ScriptedAnswer> answers;
+    for (int i = 0; i < 2 * tries; ++i)
+        answers.append(ScriptedAnswer::json(200, "{\"order_id\":" + QByteArray::number(100 + i) + "}", (i * 7) % 50));
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")), answers);
+    openScreen();
+    QSignalSpy runs(&scheduler, &BackgroundTaskScheduler::taskFinished);
+
+    const QStringList outcomes{QStringLiteral("Pedido guardado"), QStringLiteral("Guardado sólo localmente")};
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        const QString name = QStringLiteral("Carrera %1").arg(attempt);
+        const BackgroundTaskRequest due{BrochureSyncTask::identifier, QDateTime::currentDateTimeUtc().addMSecs(-1), true};
+        QVERIFY(scheduler.submit(due));
+        const bool runFirst = attempt % 2 == 0;
+        if (runFirst)
+            QCOMPARE(scheduler.runDueTasks(), 1);
+        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {name}));
+        if (!runFirst)
+            QCOMPARE(scheduler.runDueTasks(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open() && outcomes.contains(fixture.alerts->open()->title()), 5000);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Aceptar")));
+        QTRY_COMPARE_WITH_TIMEOUT(runs.size(), attempt + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(OrderDiskManager::shared()
+                                     .loadOrder<SaveBrochuresOrder>(name + QStringLiteral(".qzd"), drafts)
+                                     ->orderIdentifier.has_value(),
+                                 5000);
+    }
+    QStringList posted;
+    for (const RecordedRequest &request : orderRequests())
+        posted.append(request.jsonBody().value(QStringLiteral("name_archive_tablet")).toString());
+    for (int attempt = 0; attempt < tries; ++attempt)
+        QCOMPARE(posted.count(QStringLiteral("Carrera %1").arg(attempt)), 1);
+    QCOMPARE(posted.size(), tries);
+    QCOMPARE(backgroundSyncs, 0);
+}
+
+// A 307 or 308 would have the order posted again, body and all, to wherever it points,
+// while the screen reports a failure; nothing follows it.
+void TestBrochureSend::redirectedPlacingIsNotSentOn()
+{
+    useCompleteOrder();
+    ScriptedAnswer redirect = ScriptedAnswer::json(307, "{}");
+    redirect.headers = {{"Location", "/api/elsewhere"}};
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")), redirect);
+    fixture.peer->script(QStringLiteral("/api/elsewhere"),
+                         ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/7\",\"order_id\":7}"));
+    openScreen();
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    QTest::qWait(100);
+    QCOMPARE(orderRequests().size(), 1);
+    QVERIFY(fixture.peer->requestsTo(QStringLiteral("/api/elsewhere")).isEmpty());
+    QVERIFY(fixture.alerts->last().title() != QStringLiteral("Éxito"));
+    QVERIFY(screen->makeOrderButton->text() != QStringLiteral("Ver pedido"));
 }
 
 void TestBrochureSend::saveAsExistingNameAsksToOverwrite_data()
