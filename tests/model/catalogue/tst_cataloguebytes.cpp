@@ -169,6 +169,16 @@ void TestCatalogueBytes::oddValueGivesTheSameResultBothWays_data()
     row("long integer", decimal, "123456789012345678901234567890", true);
     row("long negative integer", decimal, "-123456789012345678901234567890", true);
     row("long integer that rounds to -2^63", decimal, "-9223372036854775809", false);
+    // Qt's parser keeps a whole value as an integer however it is written; beyond 2^53
+    // a double of it is written otherwise ("1e+16"), so the scan leaves those to Qt.
+    row("whole exponent within 2^53", decimal, "1e15", true);
+    row("2^53 with a fraction", decimal, "9007199254740992.0", true);
+    row("whole exponent beyond 2^53", decimal, "1e16", false);
+    row("larger whole exponent", decimal, "2e17", false);
+    row("negative whole exponent", decimal, "-4e18", false);
+    row("fraction that rounds to a whole value", decimal, "7777777777777777777.77", false);
+    row("whole, just beyond 2^53", decimal, "9007199254740994.0", false);
+    row("whole exponent beyond 64 bits", decimal, "1e19", true);
 
     row("duplicate key, last good", "maridaje[0]", "{\"id\":\"x\",\"name\":\"Tapas\",\"position\":1,\"id\":7}", false);
     row("duplicate key, last bad", "maridaje[0]", "{\"id\":7,\"name\":\"Tapas\",\"position\":1,\"id\":\"x\"}", false);
