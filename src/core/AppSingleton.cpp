@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QObject>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <atomic>
@@ -162,12 +163,44 @@ bool AppSingleton::waitForKeychain(std::chrono::milliseconds limit)
     return KeychainQueue::waitForPending(limit);
 }
 
+const std::shared_ptr<StoredCatalogue> &AppSingleton::storedCatalogue() const
+{
+    if (!m_storedCatalogue)
+        m_storedCatalogue = std::make_shared<StoredCatalogue>();
+    return m_storedCatalogue;
+}
+
+std::function<void(const QByteArray &, const ApplicationInformation &)> AppSingleton::receivedCatalogueKeeper()
+{
+    return [stored = storedCatalogue()](const QByteArray &bytes, const ApplicationInformation &decoded) {
+        // On the session writer, so it lands in order with the writes of focus changes.
+        QSemaphore written;
+        sessionWriter().start([&] {
+            if (writeDocumentFile(applicationInformationFileName(), bytes)) {
+                std::lock_guard guard(stored->lock);
+                stored->value = decoded;
+            } else {
+                qInfo().noquote() << "The downloaded catalogue could not be stored; it is written at the next save";
+            }
+            written.release();
+        });
+        written.acquire();
+    };
+}
+
+void AppSingleton::adoptDownloadedCatalogue(const ApplicationInformation &catalogue)
+{
+    std::optional<ApplicationInformation> previous = std::exchange(applicationInformation, catalogue);
+    if (previous)
+        QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
+    saveStoredLogin();
+}
+
 bool AppSingleton::catalogueChanged() const
 {
     if (!applicationInformation)
         return false;
-    if (!m_storedCatalogue)
-        m_storedCatalogue = std::make_shared<StoredCatalogue>();
+    storedCatalogue();
     // Unchanged lists share their data with the stored copy, so this is cheap then.
     std::lock_guard guard(m_storedCatalogue->lock);
     return m_storedCatalogue->value != applicationInformation;
