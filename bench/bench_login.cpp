@@ -45,6 +45,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -110,6 +111,18 @@ private:
     bool m_recording = false;
 };
 
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 // --- the app's side ---------------------------------------------------------------
 
 int runChild(const QString &base)
@@ -153,7 +166,13 @@ int runChild(const QString &base)
     QElapsedTimer clock;
     double adopted = -1, uploadStarted = -1, uploadEnded = -1, refreshEnded = -1;
     bool silentRunningAtUpload = false;
+    bool requested = false;
     QObject::connect(home, &WelcomeViewController::veilTextChanged, home, [&](const QString &text) {
+        // The catalogue's request goes out (the screen's first showing is over).
+        if (!requested && text == WelcomeViewController::updatingInformationText()) {
+            requested = true;
+            probe.record(true);
+        }
         if (adopted < 0 && text.startsWith(QLatin1String("Actualizando imágenes 0/"))) {
             adopted = elapsedMs(clock);
             // The refresh's start belongs to the handling of the answer: a few frames more.
@@ -165,7 +184,6 @@ int runChild(const QString &base)
         }
     });
     clock.start();
-    probe.record(true);
     delegate.setRootViewController(navigation);
     const bool ended = spinUntil(
         [&] {
@@ -194,27 +212,18 @@ int runChild(const QString &base)
 
     // "quit" on stdin ends the app the way closing its window does.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, qApp, [] { QCoreApplication::quit(); });
     QElapsedTimer terminating;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [&terminating] { terminating.start(); });
+    QObject::connect(&input, &QSocketNotifier::activated, qApp, [&terminating] {
+        terminating.start();
+        QCoreApplication::quit();
+    });
     const int status = qApp->exec();
-    std::fprintf(stderr, "quit handlers %.1f ms\n", elapsedMs(terminating));
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE"))
+        std::fprintf(stderr, "quit handlers done after %.1f ms\n", elapsedMs(terminating));
     return status;
 }
 
 // --- the yardsticks' side ---------------------------------------------------------
-
-qint64 residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 std::optional<double> curlChain(const QString &url, const QByteArray &order)
 {
@@ -343,13 +352,38 @@ int runParent(const QString &program)
 }
 }
 
+// With VELMO_BENCH_VERBOSE, every event the main thread takes longer than 20 ms over is
+// named on stderr: where a stall comes from.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!m_verbose || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const int type = event->type();
+        QByteArray name = receiver->metaObject()->className();
+        for (QObject *up = receiver->parent(); up; up = up->parent())
+            name += QByteArray(" < ") + up->metaObject()->className();
+        const bool handled = QApplication::notify(receiver, event);
+        if (clock.elapsed() > 20)
+            std::fprintf(stderr, "slow event %d to %s: %lld ms\n", type, name.constData(), qlonglong(clock.elapsed()));
+        return handled;
+    }
+
+private:
+    bool m_verbose = qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE");
+};
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setOrganizationName(QStringLiteral("Velmo"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmo Pedidos"));
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--child"))
         return runChild(arguments.at(2));

@@ -193,7 +193,7 @@ void AppSingleton::adoptDownloadedCatalogue(const ApplicationInformation &catalo
     std::optional<ApplicationInformation> previous = std::exchange(applicationInformation, catalogue);
     if (previous)
         QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
-    saveStoredLogin();
+    saveStoredLogin(true);
 }
 
 bool AppSingleton::catalogueChanged() const
@@ -241,8 +241,11 @@ void AppSingleton::saveStoredSessionInBackground() const
     });
 }
 
-void AppSingleton::saveStoredLogin() const
+void AppSingleton::saveStoredLogin(bool onWriter) const
 {
+    // A write handed to the writer that failed is made again now.
+    if (m_loginWriteLost->exchange(false))
+        m_storedLoginResult.reset();
     if (loginResult && m_storedLoginResult != loginResult) {
         LoginResult withoutTokens = *loginResult;
         withoutTokens.token.reset();
@@ -272,7 +275,16 @@ void AppSingleton::saveStoredLogin() const
                 },
                 {});
         }
-        if (saveToDocuments(withoutTokens, loginResultFileName()))
+        if (onWriter) {
+            // Taken as written; the writer says when it was not (a file sync can take a
+            // while, which the main thread does not wait for).
             m_storedLoginResult = loginResult;
+            sessionWriter().start([withoutTokens, lost = m_loginWriteLost] {
+                if (!saveToDocuments(withoutTokens, loginResultFileName()))
+                    lost->store(true);
+            });
+        } else if (saveToDocuments(withoutTokens, loginResultFileName())) {
+            m_storedLoginResult = loginResult;
+        }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -86,7 +88,8 @@ public:
     static int storedSessionReads();
 
 private:
-    void saveStoredLogin() const;
+    // With `onWriter` the file is written on the session writer instead of here.
+    void saveStoredLogin(bool onWriter = false) const;
     void restoreTokensLater();
     bool catalogueChanged() const;
     const std::shared_ptr<struct StoredCatalogue> &storedCatalogue() const;
@@ -96,6 +99,8 @@ private:
     // The values the stored files hold, as far as this session knows.
     mutable std::optional<LoginResult> m_storedLoginResult;
     mutable std::shared_ptr<struct StoredCatalogue> m_storedCatalogue;
+    // Set by the writer when a login answer handed to it could not be written.
+    std::shared_ptr<std::atomic<bool>> m_loginWriteLost = std::make_shared<std::atomic<bool>>(false);
     // Guards the keychain's late answers: they are dropped once the session is gone.
     std::unique_ptr<QObject> m_keychainReceiver;
 };

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace http {
 
@@ -119,6 +120,16 @@ void Session::start(std::shared_ptr<Pending> pending)
     });
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [refuseOversize](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
+    // The body is taken as it comes: reading megabytes (the catalogue) out of the reply's
+    // buffer in one go at the end would hold the main thread for a good part of a second.
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, outcome, maximumBodySize] {
+        if (outcome->body.isEmpty()) {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > 0 && length <= maximumBodySize)
+                outcome->body.reserve(qsizetype(length));
+        }
+        outcome->body.append(reply->readAll());
+    });
     connect(reply, &QNetworkReply::redirected, reply, [outcome] { outcome->redirected = true; });
     connect(reply, &QNetworkReply::finished, this, [this, pending, reply, outcome] {
         finished(pending, reply, *outcome);
@@ -126,7 +137,7 @@ void Session::start(std::shared_ptr<Pending> pending)
     timer->start();
 }
 
-void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome)
+void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, ReplyOutcome &outcome)
 {
     reply->deleteLater();
     const bool timedOut = outcome.timedOut;
@@ -160,7 +171,9 @@ void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, c
     if (status.isValid() && !timedOut && protocolStatusError) {
         response.statusCode = status.toInt();
         response.headers = reply->rawHeaderPairs();
-        response.body = reply->readAll();
+        QByteArray body = std::exchange(outcome.body, {});
+        body.append(reply->readAll());
+        response.body = std::move(body);
         const QList<int> &acceptable = pending->request.acceptableStatusCodes;
         if (!acceptable.isEmpty() && !acceptable.contains(*response.statusCode))
             response.error = HttpError::statusRejection(*response.statusCode);
