@@ -172,7 +172,14 @@ const std::shared_ptr<StoredCatalogue> &AppSingleton::storedCatalogue() const
 
 std::function<void(const QByteArray &, const ApplicationInformation &)> AppSingleton::receivedCatalogueKeeper()
 {
-    return [stored = storedCatalogue()](const QByteArray &bytes, const ApplicationInformation &decoded) {
+    // The login answer the catalogue was asked with goes along (without its tokens): an
+    // offline start needs both files, and the one of a new login is not written yet.
+    std::optional<LoginResult> login = loginResult;
+    if (login) {
+        login->token.reset();
+        login->userToken.reset();
+    }
+    return [stored = storedCatalogue(), login](const QByteArray &bytes, const ApplicationInformation &decoded) {
         // On the session writer, so it lands in order with the writes of focus changes.
         QSemaphore written;
         sessionWriter().start([&] {
@@ -182,6 +189,8 @@ std::function<void(const QByteArray &, const ApplicationInformation &)> AppSingl
             } else {
                 qInfo().noquote() << "The downloaded catalogue could not be stored; it is written at the next save";
             }
+            if (login)
+                saveToDocuments(*login, loginResultFileName());
             written.release();
         });
         written.acquire();

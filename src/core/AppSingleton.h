@@ -71,8 +71,9 @@ public:
     // What the catalogue download keeps of its answer, called on the worker that decoded
     // it: the bytes as received become the stored file (written on the session writer;
     // the call returns once they are on disk), and `decoded` counts as the file's content
-    // from then on, so neither a focus loss nor the quit encodes the catalogue again.
-    // Never called on the main thread.
+    // from then on, so neither a focus loss nor the quit encodes the catalogue again. The
+    // login answer of the time of this call is written beside it (without its tokens).
+    // Made on the main thread; the function it gives is never called there.
     std::function<void(const QByteArray &bytes, const ApplicationInformation &decoded)> receivedCatalogueKeeper();
     // Makes a downloaded catalogue the session's. The one it replaces is released on a
     // worker (freeing megabytes of small strings would hold the window), and the login

@@ -249,7 +249,9 @@ void TestCatalogueDownload::neitherAFocusLossNorTheQuitEncodesItAgain()
     QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 30000);
     QVERIFY(fetched.catalogue);
     session.adoptDownloadedCatalogue(*fetched.catalogue);
-    // The login answer goes to its file with the catalogue, not only at a focus loss.
+    // The login answer goes to its file with the catalogue (on the session writer), not
+    // only at a focus loss.
+    AppSingleton::waitForStoredSession();
     QCOMPARE(decodeJSON<LoginResult>(readDocumentFile(loginFile).value_or(QByteArray())).toOptional(),
              std::optional<LoginResult>(login));
 

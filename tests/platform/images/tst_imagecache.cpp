@@ -312,7 +312,8 @@ void TestImageCache::prefetchKeepsToTheConcurrencyLimit()
     int maxRunning = 0;
     prefetcher.setProgress([&](const ImagePrefetcher::Report &) { maxRunning = qMax(maxRunning, prefetcher.downloadsRunning()); });
     prefetcher.start();
-    QCOMPARE(prefetcher.downloadsRunning(), 3);
+    // The cache is asked on a worker first; then three go out at once.
+    QTRY_COMPARE_WITH_TIMEOUT(prefetcher.downloadsRunning(), 3, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 3, 5000);
     QTest::qWait(100);
     QCOMPARE(m_peer->requests().size(), 3);
