@@ -173,7 +173,7 @@ int runChild(const QString &base)
             requested = true;
             probe.record(true);
         }
-        if (adopted < 0 && text.startsWith(QLatin1String("Actualizando imágenes 0/"))) {
+        if (adopted < 0 && text.startsWith(QStringLiteral("Actualizando imágenes 0/"))) {
             adopted = elapsedMs(clock);
             // The refresh's start belongs to the handling of the answer: a few frames more.
             QTimer::singleShot(200, home, [&probe] { probe.record(false); });

@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <atomic>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -68,18 +66,6 @@ public:
     // The same, with the catalogue encoded and written on a worker from a snapshot, so
     // the main thread does not stall on it. Writes run one at a time, in order.
     void saveStoredSessionInBackground() const;
-    // What the catalogue download keeps of its answer, called on the worker that decoded
-    // it: the bytes as received become the stored file (written on the session writer;
-    // the call returns once they are on disk), and `decoded` counts as the file's content
-    // from then on, so neither a focus loss nor the quit encodes the catalogue again. The
-    // login answer of the time of this call is written beside it (without its tokens).
-    // Made on the main thread; the function it gives is never called there.
-    std::function<void(const QByteArray &bytes, const ApplicationInformation &decoded)> receivedCatalogueKeeper();
-    // Makes a downloaded catalogue the session's. The one it replaces is released on a
-    // worker (freeing megabytes of small strings would hold the window), and the login
-    // answer is stored now: with the catalogue's file written by the download, an app
-    // killed before it next loses the focus still opens offline with this login.
-    void adoptDownloadedCatalogue(const ApplicationInformation &catalogue);
     // Waits for the writes saveStoredSessionInBackground started (before the app ends).
     static void waitForStoredSession();
     // Waits at most `limit` for the keychain reads and writes asked for so far; false
@@ -89,19 +75,15 @@ public:
     static int storedSessionReads();
 
 private:
-    // With `onWriter` the file is written on the session writer instead of here.
-    void saveStoredLogin(bool onWriter = false) const;
+    void saveStoredLogin() const;
     void restoreTokensLater();
     bool catalogueChanged() const;
-    const std::shared_ptr<struct StoredCatalogue> &storedCatalogue() const;
 
     std::shared_ptr<InternetPasswordStore> m_sessionStore;
     std::function<QString()> m_server;
     // The values the stored files hold, as far as this session knows.
     mutable std::optional<LoginResult> m_storedLoginResult;
     mutable std::shared_ptr<struct StoredCatalogue> m_storedCatalogue;
-    // Set by the writer when a login answer handed to it could not be written.
-    std::shared_ptr<std::atomic<bool>> m_loginWriteLost = std::make_shared<std::atomic<bool>>(false);
     // Guards the keychain's late answers: they are dropped once the session is gone.
     std::unique_ptr<QObject> m_keychainReceiver;
 };

@@ -14,12 +14,10 @@
 #include "model/brochure/SaveBrochuresOrderResponse.h"
 
 #include "platform/foundation/AppBundle.h"
-#include "platform/foundation/MainThread.h"
 
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThreadPool>
 
 using http::Method;
 using http::ParameterEncoding;
@@ -327,40 +325,11 @@ void NetworkManager::fetchUserProfile(Success<UserProfile> success, Failure fail
                          ParameterEncoding::urlFormBody, std::nullopt, std::move(success), std::move(failure));
 }
 
-void NetworkManager::fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure,
-                                                 KeepReceivedCatalogue keep)
+void NetworkManager::fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure)
 {
-    using Response = http::DataResponse<ApplicationInformation>;
-    auto decode = [](const QByteArray &body) -> std::variant<ApplicationInformation, QString> {
-        auto decoded = ApplicationInformation::decode(body);
-        if (decoded.ok())
-            return std::move(decoded).value();
-        return decoded.error().toString();
-    };
-    auto done = [success = std::move(success), failure = std::move(failure), keep = std::move(keep),
-                 decode](const http::RawResponse &raw) {
-        if (raw.error) {
-            handleResponse<ApplicationInformation>(http::decodeResponse<ApplicationInformation>(raw, decode), success,
-                                                   failure);
-            return;
-        }
-        // Decoding megabytes would freeze the window for a good part of a second: a worker
-        // decodes, and the main thread only hears the outcome.
-        QThreadPool::globalInstance()->start([raw, success, failure, keep, decode] {
-            auto response = std::make_shared<Response>(http::decodeResponse<ApplicationInformation>(raw, decode));
-            if (response->succeeded()) {
-                if (keep)
-                    keep(raw.body.value_or(QByteArray()), response->value());
-                // A decoded answer needs its bytes no longer.
-                response->body.reset();
-            }
-            dispatchToMain([response, success, failure] {
-                handleResponse<ApplicationInformation>(*response, success, failure);
-            });
-        });
-    };
-    send(m_endpoints.address(QStringLiteral("appInformationURL")), Method::get, ParameterEncoding::urlMethodDependent,
-         std::nullopt, std::move(done), {});
+    request<ApplicationInformation>(m_endpoints.address(QStringLiteral("appInformationURL")), Method::get,
+                                    ParameterEncoding::urlMethodDependent, std::nullopt, std::move(success),
+                                    std::move(failure));
 }
 
 void NetworkManager::fetchSellingSheetOrderList(Success<SellingSheetOrderListResponse> success, Failure failure)

@@ -70,19 +70,14 @@ concept JsonRecordOrList = requires(const QJsonValue &json) {
     { AnswerDecoder<T>::decode(json) } -> std::same_as<JsonResult<T>>;
 };
 
-// Parses a whole answer body and decodes it as T. A record that can be read straight from
-// the bytes is (one pass, no tree of Qt's kept), with the same values and error texts.
+// Parses a whole answer body and decodes it as T.
 template <JsonRecordOrList T>
 JsonResult<T> decodeAnswer(const QByteArray &body)
 {
-    if constexpr (JsonTreeReadableRecord<T>) {
-        return decodeJSON<T>(body);
-    } else {
-        auto parsed = parseJSON(body);
-        if (!parsed.ok())
-            return parsed.error();
-        return AnswerDecoder<T>::decode(*parsed);
-    }
+    auto parsed = parseJSON(body);
+    if (!parsed.ok())
+        return parsed.error();
+    return AnswerDecoder<T>::decode(*parsed);
 }
 
 // The app's one REST client. Every request goes through its session: the headers
@@ -225,14 +220,8 @@ public:
     // Requests the screens make through the generic request.
     void fetchUserInformation(Success<LoginResult> success, Failure failure);
     void fetchUserProfile(Success<UserProfile> success, Failure failure);
-    // The catalogue of the home screen's refresh. Its answer is megabytes of JSON, so it
-    // is decoded off the main thread, straight from its bytes (the same values and error
-    // texts as any other answer); only the decoded catalogue reaches the main thread.
-    // `keep`, when given, runs on that worker with the bytes as received and their
-    // decoding, before `success` is called: the session stores the bytes there.
-    using KeepReceivedCatalogue = std::function<void(const QByteArray &body, const ApplicationInformation &decoded)>;
-    void fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure,
-                                     KeepReceivedCatalogue keep = {});
+    // The catalogue of the home screen's refresh.
+    void fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure);
     // The selling sheets the user has sent.
     void fetchSellingSheetOrderList(Success<SellingSheetOrderListResponse> success, Failure failure);
     // How many activations of each type the user may still make.

@@ -2,5 +2,6 @@
 list(APPEND VELMO_CORE_SOURCES
     NetworkResponses.cpp NetworkResponses.h
     NetworkManager.cpp NetworkManager.h
-    NetworkManagerShared.cpp)
+    NetworkManagerShared.cpp
+    CatalogueDownload.cpp CatalogueDownload.h)
 list(APPEND VELMO_CORE_LIBS velmo_platform_http velmo_platform_reachability)

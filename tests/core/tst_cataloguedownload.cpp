@@ -6,6 +6,7 @@
 #include "../../bench/LargeCatalogue.h"
 
 #include "core/AppSingleton.h"
+#include "core/CatalogueDownload.h"
 #include "core/DocumentFiles.h"
 #include "core/JSONCoders.h"
 #include "core/NetworkManager.h"
@@ -72,9 +73,10 @@ struct Fetched {
     bool keptOffMainThread = true;
 };
 
-void fetch(NetworkManager &client, Fetched &out, NetworkManager::KeepReceivedCatalogue keep)
+void fetch(NetworkManager &client, Fetched &out, KeepReceivedCatalogue keep)
 {
-    client.fetchApplicationInformation(
+    downloadCatalogue(
+        client,
         [&out](const ApplicationInformation &catalogue) {
             out.calledOnMainThread = QThread::currentThread() == qApp->thread();
             out.catalogue = catalogue;
@@ -110,9 +112,10 @@ int downloadThenWait(const QString &base)
     login.msg = QStringLiteral("recién entrado");
     AppSingleton::shared().loginResult = login;
     NetworkManager client(endpointsAt(base));
-    client.fetchApplicationInformation(
+    downloadCatalogue(
+        client,
         [](const ApplicationInformation &catalogue) {
-            AppSingleton::shared().adoptDownloadedCatalogue(catalogue);
+            adoptDownloadedCatalogue(AppSingleton::shared(), catalogue);
             std::printf("arrived\n");
             std::fflush(stdout);
         },
@@ -120,7 +123,7 @@ int downloadThenWait(const QString &base)
             std::printf("failed\n");
             std::fflush(stdout);
         },
-        AppSingleton::shared().receivedCatalogueKeeper());
+        receivedCatalogueKeeper(AppSingleton::shared()));
     return QCoreApplication::exec();
 }
 
@@ -211,7 +214,7 @@ void TestCatalogueDownload::answerDecodesAsThroughQtsTree()
     QVERIFY(writeDocumentFile(catalogueFile, earlier));
 
     Fetched fetched;
-    fetch(*m_client, fetched, AppSingleton::shared().receivedCatalogueKeeper());
+    fetch(*m_client, fetched, receivedCatalogueKeeper(AppSingleton::shared()));
     QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 30000);
     QVERIFY(fetched.calledOnMainThread);
 
@@ -245,10 +248,10 @@ void TestCatalogueDownload::neitherAFocusLossNorTheQuitEncodesItAgain()
     session.loginResult = login;
 
     Fetched fetched;
-    fetch(*m_client, fetched, session.receivedCatalogueKeeper());
+    fetch(*m_client, fetched, receivedCatalogueKeeper(session));
     QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 30000);
     QVERIFY(fetched.catalogue);
-    session.adoptDownloadedCatalogue(*fetched.catalogue);
+    adoptDownloadedCatalogue(session, *fetched.catalogue);
     // The login answer goes to its file with the catalogue (on the session writer), not
     // only at a focus loss.
     AppSingleton::waitForStoredSession();

@@ -5,6 +5,7 @@
 #include "app/home/ProgressView.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
+#include "core/CatalogueDownload.h"
 #include "core/FontDownloader.h"
 #include "core/NetworkManager.h"
 #include "platform/foundation/MainThread.h"
@@ -70,12 +71,13 @@ void WelcomeViewController::refreshApplicationInformation()
         self->setVeilText(updatingInformationText());
         // The answer is decoded and its bytes stored off the main thread; the screen only
         // hears the decoded catalogue.
-        NetworkManager::shared().fetchApplicationInformation(
+        downloadCatalogue(
+            NetworkManager::shared(),
             [self](const ApplicationInformation &catalogue) {
                 if (!self)
                     return;
                 self->updateNotificationsPanel();
-                AppSingleton::shared().adoptDownloadedCatalogue(catalogue);
+                adoptDownloadedCatalogue(AppSingleton::shared(), catalogue);
                 self->downloadApplicationInformation = false;
 
                 const QList<ImageResource> withProgress =
@@ -123,7 +125,7 @@ void WelcomeViewController::refreshApplicationInformation()
                                                   HomeShell::loginNavigationIdentifier);
                     });
             },
-            AppSingleton::shared().receivedCatalogueKeeper());
+            receivedCatalogueKeeper(AppSingleton::shared()));
     });
 }
 

@@ -10,6 +10,15 @@
 
 namespace http {
 
+namespace {
+// The body of one reply as far as it has come, taken out of the reply as it arrives.
+struct BodyCollector : QObject {
+    explicit BodyCollector(QObject *reply) : QObject(reply) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("bodyCollector"); }
+    QByteArray body;
+};
+}
+
 struct Session::Pending {
     HttpRequest request;
     Completion done;
@@ -122,13 +131,24 @@ void Session::start(std::shared_ptr<Pending> pending)
             [refuseOversize](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
     // The body is taken as it comes: reading megabytes (the catalogue) out of the reply's
     // buffer in one go at the end would hold the main thread for a good part of a second.
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, outcome, maximumBodySize] {
-        if (outcome->body.isEmpty()) {
+    auto *collected = new BodyCollector(reply);
+    connect(reply, &QNetworkReply::readyRead, collected, [reply, collected, maximumBodySize] {
+        QByteArray &body = collected->body;
+        if (body.isEmpty()) {
             const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             if (length > 0 && length <= maximumBodySize)
-                outcome->body.reserve(qsizetype(length));
+                body.reserve(qsizetype(length));
         }
-        outcome->body.append(reply->readAll());
+        // Straight into the body, without a copy of each piece in between.
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        const qsizetype at = body.size();
+        if (body.capacity() < at + available)
+            body.reserve(std::max<qsizetype>(body.capacity() * 2, at + qsizetype(available)));
+        body.resize(at + qsizetype(available));
+        const qint64 read = reply->read(body.data() + at, available);
+        body.resize(at + qsizetype(std::max<qint64>(read, 0)));
     });
     connect(reply, &QNetworkReply::redirected, reply, [outcome] { outcome->redirected = true; });
     connect(reply, &QNetworkReply::finished, this, [this, pending, reply, outcome] {
@@ -137,7 +157,7 @@ void Session::start(std::shared_ptr<Pending> pending)
     timer->start();
 }
 
-void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, ReplyOutcome &outcome)
+void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome)
 {
     reply->deleteLater();
     const bool timedOut = outcome.timedOut;
@@ -171,7 +191,9 @@ void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, R
     if (status.isValid() && !timedOut && protocolStatusError) {
         response.statusCode = status.toInt();
         response.headers = reply->rawHeaderPairs();
-        QByteArray body = std::exchange(outcome.body, {});
+        QByteArray body;
+        if (QObject *child = reply->findChild<QObject *>(BodyCollector::name(), Qt::FindDirectChildrenOnly))
+            body = std::exchange(static_cast<BodyCollector *>(child)->body, {});
         body.append(reply->readAll());
         response.body = std::move(body);
         const QList<int> &acceptable = pending->request.acceptableStatusCodes;

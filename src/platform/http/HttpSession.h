@@ -73,11 +73,9 @@ private:
         bool timedOut = false;
         bool tooLarge = false;
         bool redirected = false;
-        // The body so far, taken from the reply as it arrives.
-        QByteArray body;
     };
     void start(std::shared_ptr<Pending> pending);
-    void finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, ReplyOutcome &outcome);
+    void finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome);
     void fail(std::shared_ptr<Pending> pending, RawResponse response);
 
     SessionConfiguration m_configuration;

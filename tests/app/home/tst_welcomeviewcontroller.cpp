@@ -168,7 +168,7 @@ void TestWelcomeViewController::updateButtonRefreshesEverythingInOrder()
              (QStringList{"Actualizando imágenes 5/5", "Enviando pedidos 0/0"}));
     const QStringList counts = shown.mid(3, shown.size() - 4);
     for (qsizetype i = 0; i < counts.size(); ++i) {
-        QVERIFY2(counts.at(i).startsWith(QLatin1String("Actualizando imágenes ")), qPrintable(counts.at(i)));
+        QVERIFY2(counts.at(i).startsWith(QStringLiteral("Actualizando imágenes ")), qPrintable(counts.at(i)));
         if (i > 0)
             QVERIFY(counts.at(i).section(QLatin1Char(' '), 2).section(QLatin1Char('/'), 0, 0).toInt()
                     > counts.at(i - 1).section(QLatin1Char(' '), 2).section(QLatin1Char('/'), 0, 0).toInt());
@@ -362,7 +362,7 @@ void TestWelcomeViewController::largeCatalogueShowsItsImageCountsAtMostOnceAFram
     QElapsedTimer clock;
     QList<std::pair<qint64, QString>> counts;
     connect(home, &WelcomeViewController::veilTextChanged, home, [&](const QString &text) {
-        if (text.startsWith(QLatin1String("Actualizando imágenes")))
+        if (text.startsWith(QStringLiteral("Actualizando imágenes")))
             counts.append({clock.nsecsElapsed(), text});
     });
     clock.start();
