@@ -1,8 +1,11 @@
 // The brochure order decoder (a draft file, an order of the server): whatever decodes
-// must encode, decode again to the same order, and encode to the same bytes.
+// must encode, decode again to the same order, and encode to the same bytes. The same
+// bytes go to the fetched brochure orders' answer too.
 #include "FuzzCheck.h"
+#include "FuzzRecords.h"
 
 #include "core/JSONCoders.h"
+#include "model/brochure/RetrieveBrochureOrderListResponse.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 
 #include <QByteArray>
@@ -13,6 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    (void)fuzz_records::checkDecode<RetrieveBrochureOrderListResponse>(bytes);
     const auto order = decodeJSON<SaveBrochuresOrder>(bytes);
     if (!order.ok())
         return 0;

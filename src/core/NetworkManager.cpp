@@ -1,6 +1,7 @@
 #include "core/NetworkManager.h"
 
 #include "core/GenericOrderResponse.h"
+#include "core/ServerReachability.h"
 #include "core/orders/ActivationOrder.h"
 #include "core/orders/OrderList.h"
 #include "core/orders/PromotionOrder.h"
@@ -14,6 +15,7 @@
 #include "model/brochure/SaveBrochuresOrderResponse.h"
 
 #include "platform/foundation/AppBundle.h"
+#include "platform/reachability/Reachability.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -95,12 +97,30 @@ void NetworkManager::shouldRetryRequest(const http::HttpRequest &request, const 
     completion(false, 0);
 }
 
+namespace {
+// Every outcome tells the reachability test what became of the server, so that the screens
+// that ask it next take their offline roads while it cannot be reached.
+std::function<void(const http::RawResponse &)> notingServerState(const QUrl &url,
+                                                                 std::function<void(const http::RawResponse &)> done)
+{
+    return [server = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment),
+            done = std::move(done)](const http::RawResponse &response) {
+        if (response.statusCode)
+            reachability::noteServerAnswered();
+        else if (response.error && cannotReachServer(*response.error))
+            reachability::noteServerUnreachable(server);
+        done(response);
+    };
+}
+}
+
 void NetworkManager::send(const QString &url, Method method, ParameterEncoding encoding,
                           const std::optional<QVariantMap> &parameters,
                           std::function<void(const http::RawResponse &)> done, const QByteArray &marker)
 {
-    m_session->dataRequest(QUrl(url), method, parameters.value_or(QVariantMap()), encoding, {200},
-                           std::move(done), marker);
+    const QUrl address(url);
+    m_session->dataRequest(address, method, parameters.value_or(QVariantMap()), encoding, {200},
+                           notingServerState(address, std::move(done)), marker);
 }
 
 void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray body,
@@ -112,7 +132,7 @@ void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray 
     request.body = std::move(body);
     request.contentType = "application/json";
     request.acceptableStatusCodes = {200};
-    m_session->send(request, std::move(done));
+    m_session->send(request, notingServerState(request.url, std::move(done)));
 }
 
 void NetworkManager::failWithIncident(const Failure &failure, const QString &why)

@@ -8,6 +8,7 @@
 #include "core/NetworkManager.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
+#include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 
@@ -40,6 +41,8 @@ std::unique_ptr<AppWindow> PeerSessionFixture::showInWindow(ViewController *root
 bool PeerSessionFixture::startPeer()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // A back office an earlier test stopped is not this test's.
+    reachability::noteServerAnswered();
     peer = std::make_unique<BackofficePeer>();
     if (!peer->start()) {
         failure = QStringLiteral("the peer does not start");
@@ -109,12 +112,15 @@ void PeerSessionFixture::recordAlerts(bool urls)
 void PeerSessionFixture::decideConnection()
 {
     connected = true;
-    HomeShell::setConnectivityCheck([this] { return connected; });
+    // The device's route is the test's to decide; the back office's state is learned as
+    // the app learns it, from the requests that could not reach it.
+    HomeShell::setConnectivityCheck([this] { return connected && reachability::serverReachable(); });
 }
 
 void PeerSessionFixture::releaseHooks()
 {
     HomeShell::setConnectivityCheck({});
+    reachability::noteServerAnswered();
     AlertPresenter::setShared(nullptr);
     if (opener)
         UrlOpener::setShared(nullptr);

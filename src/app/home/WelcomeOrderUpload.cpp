@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 // The chain may outlive the screen (a request under way keeps it going), so it sends
@@ -99,7 +100,13 @@ void WelcomeViewController::beginUploadRun(const PendingOrders &orders)
 
 void WelcomeViewController::startOrderUpload(const PendingOrders &orders, const std::shared_ptr<DispatchGroup> &group)
 {
+    // The count of an earlier run still waiting for its frame is not this run's.
+    m_ordersProgressWaiting.reset();
+    m_ordersProgressShown.invalidate();
     setProgress(0.0, ordersProgressText(0, orders.size()));
+    // The upload is seen for as long as it runs, whatever hid the veil since the refresh.
+    if (!orders.isEmpty())
+        showVeil(true);
     uploadManager = OrderUploadManager::create(orders, group, rawOrderSender());
     if (!m_observingProgress) {
         // One observer for every run: a second one would only repeat each update.
@@ -117,6 +124,27 @@ void WelcomeViewController::updateOrderSendingProgress(const Notification &notif
     if (!progress)
         return;
     const auto [done, total] = *progress;
+    // A long chain of quick answers would repaint the veil for every order: the latest
+    // count is shown once a frame, and the last one at once.
+    const bool last = done >= total;
+    if (!last && m_ordersProgressShown.isValid() && m_ordersProgressShown.elapsed() < ordersProgressFrameMs) {
+        const bool queued = m_ordersProgressWaiting.has_value();
+        m_ordersProgressWaiting = std::pair{done, total};
+        if (!queued) {
+            QTimer::singleShot(int(ordersProgressFrameMs - m_ordersProgressShown.elapsed()), this, [this] {
+                if (const auto waiting = std::exchange(m_ordersProgressWaiting, std::nullopt))
+                    showOrdersProgress(waiting->first, waiting->second);
+            });
+        }
+        return;
+    }
+    m_ordersProgressWaiting.reset();
+    showOrdersProgress(done, total);
+}
+
+void WelcomeViewController::showOrdersProgress(int done, int total)
+{
+    m_ordersProgressShown.start();
     // A run without orders reports nothing, but a total of 0 must never divide.
     setProgress(total > 0 ? double(done) / double(total) : 0.0, ordersProgressText(done, total));
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class ButtonsContainerView;
@@ -125,6 +126,7 @@ private:
     // The images' count on the veil, at most once a frame (the last count at once).
     void showImagesProgress(qsizetype done, qsizetype total);
     static constexpr qint64 imagesProgressFrameMs = 16;
+    void showOrdersProgress(int done, int total);
 
     QPointer<ImagePrefetcher> m_imagePrefetcher;
     QPointer<ImagePrefetcher> m_silentPrefetcher;
@@ -132,5 +134,10 @@ private:
     QElapsedTimer m_imagesProgressShown;
     std::pair<qsizetype, qsizetype> m_imagesProgress{0, 0};
     bool m_observingProgress = false;
+    // The orders' count on the veil, at most once a frame: the latest count waits for the
+    // rest of the frame; the last count goes at once.
+    static constexpr qint64 ordersProgressFrameMs = 16;
+    QElapsedTimer m_ordersProgressShown;
+    std::optional<std::pair<int, int>> m_ordersProgressWaiting;
     bool m_painted = false;
 };

@@ -5,6 +5,7 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/DocumentFiles.h"
 
 #include <QFileInfo>
@@ -31,6 +32,7 @@ void BrochureIntermediateData::loadOrder(const SaveBrochuresOrder &order)
     // an existing file is removed, so that opening an order never logs a failed delete.
     if (const auto path = documentFilePath(autoSaveFileName()); path && QFileInfo::exists(*path))
         deleteDocumentFile(autoSaveFileName());
+    TemporalBrochureFiles::removeLogo();
 
     const Menu &menu = order.menu;
     const Brochures *part = brochures();

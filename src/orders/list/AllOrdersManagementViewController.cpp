@@ -8,6 +8,7 @@
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
+#include "core/ServerReachability.h"
 #include "orders/list/LocalOrderRows.h"
 #include "orders/list/OrdersTableCells.h"
 #include "orders/list/SyncHelpView.h"
@@ -309,6 +310,14 @@ void AllOrdersManagementViewController::applyOrderList(const OrderList &answer)
 void AllOrdersManagementViewController::orderListFailed(const NetworkError &error,
                                                         const std::optional<QStringList> &messages)
 {
+    // A back office out of reach is being offline: the local orders are what there is.
+    if (cannotReachServer(error)) {
+        setVeilHidden(true);
+        if (sentOrdersTable)
+            sentOrdersTable->reloadData();
+        AlertPresenter::shared().showAlert(this, offlineTitle, offlineMessage, Alerts::acceptTitle);
+        return;
+    }
     const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
     if (Alerts::isServerResponseError(info)) {
         // Hidden first: "No" on the update alert must not leave the screen blocked.

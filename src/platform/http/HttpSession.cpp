@@ -13,6 +13,9 @@
 namespace http {
 
 namespace {
+// Set on a reply once its request has gone out on a connection.
+constexpr char requestSentProperty[] = "velmoRequestSent";
+
 // The body of one reply as far as it has come, taken out of the reply as it arrives, a
 // slice at a time with the event loop turning in between: copying megabytes (the
 // catalogue) in one go would hold the main thread for a good part of a second. The
@@ -192,6 +195,7 @@ void Session::start(std::shared_ptr<Pending> pending)
             [refuseOversize](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
     auto *collected = new BodyCollector(reply, maximumBodySize);
     connect(reply, &QNetworkReply::redirected, reply, [outcome] { outcome->redirected = true; });
+    connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setProperty(requestSentProperty, true); });
     connect(reply, &QNetworkReply::finished, this, [this, pending, reply, outcome, collected] {
         QPointer<Session> self(this);
         collected->whenDrained([self, pending, reply, outcome] {
@@ -247,7 +251,12 @@ void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, c
             response.error = HttpError::statusRejection(*response.statusCode);
     } else {
         response.body = QByteArray();
-        const int code = timedOut ? ErrorCode::timedOut : transportErrorCode(networkError);
+        int code = timedOut ? ErrorCode::timedOut : transportErrorCode(networkError);
+        // A connection that broke or fell silent before the request went out on it never
+        // carried anything to the server: the server could not be reached at all.
+        const bool sent = reply->property(requestSentProperty).toBool();
+        if (!sent && (code == ErrorCode::timedOut || code == ErrorCode::networkConnectionLost || code == ErrorCode::unknown))
+            code = ErrorCode::cannotConnectToHost;
         response.error = HttpError::transportFailure(code, timedOut ? QStringLiteral("the request timed out")
                                                                     : reply->errorString());
     }

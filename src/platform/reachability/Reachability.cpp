@@ -1,6 +1,10 @@
 #include "platform/reachability/Reachability.h"
 
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QNetworkProxy>
 #include <QNetworkInterface>
+#include <QTcpSocket>
 
 namespace reachability {
 
@@ -54,11 +58,92 @@ QList<InterfaceState> currentInterfaces()
     return states;
 }
 
+namespace {
+// A probe waits this long at most for the server to take the connection.
+constexpr std::chrono::milliseconds probeBound{1000};
+// After a probe that waited its whole bound, checks answer at once for this long.
+constexpr std::chrono::milliseconds slowProbePause{5000};
+
+struct ServerState {
+    QMutex mutex;
+    std::optional<QUrl> unreachable; // the server last seen down, while it is
+    QDeadlineTimer pause{QDeadlineTimer::Forever};
+    bool paused = false;
+};
+
+ServerState &serverState()
+{
+    static ServerState state;
+    return state;
+}
+}
+
+void noteServerUnreachable(const QUrl &server)
+{
+    ServerState &state = serverState();
+    QMutexLocker lock(&state.mutex);
+    state.unreachable = server;
+}
+
+void noteServerAnswered()
+{
+    ServerState &state = serverState();
+    QMutexLocker lock(&state.mutex);
+    state.unreachable.reset();
+    state.paused = false;
+}
+
+bool canConnect(const QUrl &url, std::chrono::milliseconds bound)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    QTcpSocket socket;
+    // Straight to the server, as the requests go.
+    socket.setProxy(QNetworkProxy::NoProxy);
+    socket.connectToHost(url.host(), quint16(port));
+    const bool connected = socket.waitForConnected(int(bound.count()));
+    socket.abort();
+    return connected;
+}
+
+bool serverReachable()
+{
+    ServerState &state = serverState();
+    QUrl server;
+    {
+        QMutexLocker lock(&state.mutex);
+        if (!state.unreachable)
+            return true;
+        if (state.paused && !state.pause.hasExpired())
+            return false;
+        server = *state.unreachable;
+    }
+    // The probe runs unlocked: a request answering meanwhile must not wait for it.
+    QDeadlineTimer waited(probeBound);
+    const bool connected = canConnect(server, probeBound);
+    QMutexLocker lock(&state.mutex);
+    if (connected) {
+        if (state.unreachable == server) {
+            state.unreachable.reset();
+            state.paused = false;
+        }
+        return true;
+    }
+    state.paused = waited.hasExpired();
+    if (state.paused)
+        state.pause.setRemainingTime(slowProbePause);
+    return !state.unreachable;
+}
+
 bool isConnectedToNetwork()
 {
-    if (const auto reachability = backendReachability())
-        return isReachable(*reachability);
-    return anyInterfaceUsable(currentInterfaces());
+    const bool route = [] {
+        if (const auto reachability = backendReachability())
+            return isReachable(*reachability);
+        return anyInterfaceUsable(currentInterfaces());
+    }();
+    return route && serverReachable();
 }
 
 }

@@ -7,6 +7,7 @@
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
+#include "core/ServerReachability.h"
 #include "core/PostScriptFonts.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
@@ -259,18 +260,7 @@ void TextileSendingViewController::sendOrder(OrderRequestType requestType)
         }
     }
     if (!HomeShell::isConnectedToNetwork()) {
-        switch (requestType) {
-        case OrderRequestType::sendToPrint:
-            saveToOutbox();
-            break;
-        case OrderRequestType::sendPreview:
-            showMessage(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
-            break;
-        case OrderRequestType::saveCloud:
-            showMessage(QStringLiteral("Guardado sólo localmente"),
-                        QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido sincronizar."));
-            break;
-        }
+        sendOrderOffline(requestType);
         return;
     }
     const std::optional<SaveTextileOrder> built = state->makeSaveTextileOrder(requestType, checked);
@@ -291,8 +281,13 @@ void TextileSendingViewController::sendOrder(OrderRequestType requestType)
         [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
-            // A refused placing stays where it is: nothing goes to the outbox.
             self->showVeil(false);
+            // A back office out of reach is being offline; nothing of the order arrived.
+            if (cannotReachServer(error)) {
+                self->sendOrderOffline(requestType);
+                return;
+            }
+            // A refused placing stays where it is: nothing goes to the outbox.
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veilView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           QStringLiteral("El pedido no se puede ") + failureVerb(requestType));
@@ -332,6 +327,22 @@ void TextileSendingViewController::handleResponse(OrderRequestType requestType, 
         }
         showMessage(QStringLiteral("Pedido guardado"), QStringLiteral("El pedido se encuentra guardado en local y sincronizado"));
         return;
+    }
+}
+
+void TextileSendingViewController::sendOrderOffline(OrderRequestType requestType)
+{
+    switch (requestType) {
+    case OrderRequestType::sendToPrint:
+        saveToOutbox();
+        break;
+    case OrderRequestType::sendPreview:
+        showMessage(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
+        break;
+    case OrderRequestType::saveCloud:
+        showMessage(QStringLiteral("Guardado sólo localmente"),
+                    QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido sincronizar."));
+        break;
     }
 }
 

@@ -50,6 +50,8 @@ public:
     void storeOrderOnDiskAction() { saveDraftAs(); }
     void saveDraftAs();
     void sendOrder(OrderRequestType requestType);
+    // What a send does without a connection (or with a back office out of reach).
+    void sendOrderOffline(OrderRequestType requestType);
     void saveToOutbox();
     void updateSummary();
 

@@ -84,6 +84,8 @@ private slots:
     void withoutTheServersRequestNothingIsSent();
     void withoutConnectionNothingIsSentAndTheFlagClears();
     void progressWithATotalOfZeroShowsZero();
+    void uploadIsSeenWhileItRuns();
+    void progressIsShownAtMostOnceAFrame();
 
 private:
     WelcomeViewController *openHome(bool show = true);
@@ -506,6 +508,64 @@ void TestWelcomeViewController::progressWithATotalOfZeroShowsZero()
     home->updateOrderSendingProgress(*posted);
     QCOMPARE(home->progressIndicatorView->progress(), 0.0);
     QCOMPARE(home->progressMessageLabel->text(), QStringLiteral("Enviando pedidos 0/0"));
+}
+
+void TestWelcomeViewController::uploadIsSeenWhileItRuns()
+{
+    // An upload after the back office came back: the veil shows its count until the
+    // last answer, even when nothing else had the veil up.
+    QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Sin enviar"), sampleOrder(),
+                                                 OrderDiskManager::DirectoryName::outbox));
+    m_fixture.peer->script(HomeTestFixture::endpointPath("sendRawOrder"), ScriptedAnswer::json(200, "{}", 300));
+    LoginResult result;
+    result.sendOrderInformation = true;
+    AppSingleton::shared().loginResult = result;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QVERIFY(home->progressVeilView->isHidden());
+    NotificationCenter::shared().post(AppNotification::UpdatingResourcesDidEnd);
+    QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isVisible(), 5000);
+    QCOMPARE(home->progressMessageLabel->text(), QStringLiteral("Enviando pedidos 0/1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.requestsUnder(QStringLiteral("/api/sendRawOrder")), 1, 5000);
+    QVERIFY(home->progressVeilView->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isHidden(), 5000);
+    QCOMPARE(home->progressMessageLabel->text(), QStringLiteral("Enviando pedidos 1/1"));
+}
+
+void TestWelcomeViewController::progressIsShownAtMostOnceAFrame()
+{
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QSignalSpy textSpy(home, &WelcomeViewController::veilTextChanged);
+    // Each count as the chain posts it, handed to the screen as its observer would.
+    auto report = [&](int done, int total) {
+        std::optional<Notification> posted;
+        const auto observer = NotificationCenter::shared().addObserver(
+            AppNotification::UploadingOrderChangedProgress, m_context.get(),
+            [&posted](const Notification &note) { posted = note; });
+        AppNotification::postUploadingOrderChangedProgress(done, total);
+        NotificationCenter::shared().removeObserver(observer);
+        QVERIFY(posted.has_value());
+        home->updateOrderSendingProgress(*posted);
+    };
+    // A chain of quick answers: a hundred counts within a few milliseconds.
+    QElapsedTimer clock;
+    clock.start();
+    for (int done = 1; done < 100; ++done)
+        report(done, 100);
+    const qint64 frames = clock.elapsed() / 16 + 1;
+    QCOMPARE(textSpy.first().at(0).toString(), QStringLiteral("Enviando pedidos 1/100"));
+    QVERIFY2(textSpy.size() <= frames, qPrintable(QString::number(textSpy.size())));
+    // The latest count follows within the frame; none of those in between.
+    QTRY_COMPARE_WITH_TIMEOUT(textSpy.last().at(0).toString(), QStringLiteral("Enviando pedidos 99/100"), 1000);
+    QVERIFY(textSpy.size() <= frames + 1);
+    // The last count goes at once, and a count still waiting is dropped for it.
+    report(99, 100);
+    report(100, 100);
+    QCOMPARE(textSpy.last().at(0).toString(), QStringLiteral("Enviando pedidos 100/100"));
+    QCOMPARE(home->progressIndicatorView->progress(), 1.0);
+    QTest::qWait(50);
+    QCOMPARE(textSpy.last().at(0).toString(), QStringLiteral("Enviando pedidos 100/100"));
 }
 
 QTEST_MAIN(TestWelcomeViewController)

@@ -57,6 +57,7 @@ private slots:
     void asksForTheListWithTheFiltersAndTheCloudFlag();
     void theSampleAnswerFillsCountersSentOrdersAndCloudDrafts();
     void offlineListsOnlyTheFilesAndResubmitsTheSync();
+    void aStoppedBackOfficeListsTheLocalOrders();
     void aRefusalOffersToWorkLocallyOrTryAgain();
     void tryingAgainHidesTheVeilAndAsksAgain();
     void anUpdateNeededAnswerHidesTheVeilBeforeItsAlert();
@@ -155,6 +156,30 @@ void TestOrdersLoading::offlineListsOnlyTheFilesAndResubmitsTheSync()
     QVERIFY(*due < QDateTime::currentDateTimeUtc().addSecs(60));
     QTest::qWait(100);
     QVERIFY(m_fixture.listRequests().isEmpty());
+}
+
+void TestOrdersLoading::aStoppedBackOfficeListsTheLocalOrders()
+{
+    // The network is up, but nothing listens on the back office's port: that is offline.
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("A"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("C"), OrdersTestFixture::brochureOrder(), Dir::outbox));
+    m_fixture.peer.reset();
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), 1, 5000);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Sólo se muestran pedidos guardados localmente."));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
+    QVERIFY(screen->veloView->isHidden());
+    QCOMPARE(savedRows(screen), (QStringList{"Pendiente de envío|C|", "Guardado local|A|"}));
+    QCOMPARE(sentRows(screen), QStringList{"empty"});
+
+    // The next load knows at once: the same notice, no veil, no waiting on a request.
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Aceptar")));
+    screen->loadServerOrders();
+    QCOMPARE(m_fixture.alerts->count(), 2);
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Sólo se muestran pedidos guardados localmente."));
+    QVERIFY(screen->veloView->isHidden());
 }
 
 void TestOrdersLoading::aRefusalOffersToWorkLocallyOrTryAgain()

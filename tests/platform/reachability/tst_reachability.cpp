@@ -1,5 +1,7 @@
 #include "platform/reachability/Reachability.h"
 
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace reachability;
@@ -52,6 +54,49 @@ private slots:
         const auto backend = reachability::backendReachability();
         const bool expected = backend ? isReachable(*backend) : anyInterfaceUsable(currentInterfaces());
         QCOMPARE(isConnectedToNetwork(), expected);
+    }
+
+    // A server found out of reach stays so while its port refuses connections, and counts
+    // again as soon as one opens, or when it answers a request.
+    void serverStateFollowsWhatTheRequestsLearn()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        QVERIFY(serverReachable());
+
+        // Marked while it listens: the check's probe finds it and clears the mark.
+        noteServerUnreachable(address);
+        QVERIFY(serverReachable());
+        QVERIFY(serverReachable());
+
+        server.close();
+        QVERIFY(!canConnect(address, std::chrono::milliseconds(1000)));
+        noteServerUnreachable(address);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!serverReachable());
+        QVERIFY(!serverReachable());
+        // A refused connection answers at once; nothing waits for the probe's bound.
+        QVERIFY(timer.elapsed() < 900);
+
+        QVERIFY(server.listen(QHostAddress::LocalHost, port));
+        QVERIFY(serverReachable());
+        server.close();
+        // Cleared: no probe until a request fails again.
+        QVERIFY(serverReachable());
+
+        noteServerUnreachable(address);
+        QVERIFY(!serverReachable());
+        noteServerAnswered();
+        QVERIFY(serverReachable());
+    }
+
+    void probeOfNoAddressFails()
+    {
+        QVERIFY(!canConnect(QUrl(), std::chrono::milliseconds(100)));
+        QVERIFY(!canConnect(QUrl(QStringLiteral("file:///tmp")), std::chrono::milliseconds(100)));
     }
 };
 

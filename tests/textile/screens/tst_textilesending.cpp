@@ -4,6 +4,7 @@
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
+#include "core/NetworkResponses.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderTypes.h"
 #include "textile/editing/TextileIntermediateData.h"
@@ -210,6 +211,65 @@ private slots:
         QCOMPARE(fixture.alerts->count(), 1);
         QCOMPARE(fixture.alerts->last().title(), title);
         QCOMPARE(fixture.alerts->last().message(), message);
+        QVERIFY(TextileScreenFixture::textileOrderNames(true).isEmpty());
+    }
+
+    // The network is up but the back office is stopped: a refused connection is offline.
+    void stoppedBackOfficeCountsAsOffline_data()
+    {
+        QTest::addColumn<bool>("placing");
+        QTest::newRow("placing") << true;
+        QTest::newRow("saving") << false;
+    }
+
+    void stoppedBackOfficeCountsAsOffline()
+    {
+        QFETCH(bool, placing);
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        // Stopped: its port refuses connections until a back office listens on it again.
+        const quint16 port = fixture.peer->port();
+        fixture.peer.reset();
+        if (placing) {
+            QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+            QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin servidor")}));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == (placing ? 1 : 2), 5000);
+        QVERIFY(screen->veilView->isHidden());
+        if (placing) {
+            QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
+            QCOMPARE(fixture.alerts->last().message(),
+                     QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar\"."));
+            QCOMPARE(TextileScreenFixture::textileOrderNames(true), QStringList{"Sin enviar"});
+            QVERIFY(!screen->orderURL);
+        } else {
+            QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Guardado sólo localmente"));
+            QCOMPARE(TextileScreenFixture::textileOrderNames(false), QStringList{"Sin servidor"});
+            QVERIFY(TextileScreenFixture::textileOrderNames(true).isEmpty());
+        }
+
+        // Back again: the next placing goes to the server.
+        fixture.peer = std::make_unique<BackofficePeer>();
+        QVERIFY(fixture.peer->start(port));
+        fixture.peer->script(createPath, ScriptedAnswer::json(200, "{\"url_order\": \"http://127.0.0.1/o/9\", \"order_id\": 9}"));
+        const int alertsBefore = fixture.alerts->count();
+        screen->sendOrder(OrderRequestType::sendToPrint);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == alertsBefore + 1, 5000);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Éxito"));
+        QCOMPARE(fixture.peer->requestsTo(createPath).size(), 1);
+    }
+
+    void serverErrorIsNoOfflineCase()
+    {
+        fixture.peer->script(createPath, ScriptedAnswer{500, "<html>", 0, "text/html", {}, 0});
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
+        QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
         QVERIFY(TextileScreenFixture::textileOrderNames(true).isEmpty());
     }
 

@@ -2,6 +2,7 @@
 #include "brochure/flow/menu/WrappingRowLayout.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "brochure/editing/UserCreatedBrands.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
@@ -177,7 +178,7 @@ void BrochureMenuViewController::viewDidLoad()
 
 void BrochureMenuViewController::resumeTemporalBrochure()
 {
-    const auto order = loadDocumentJSON<SaveBrochuresOrder>(BrochureIntermediateData::autoSaveFileName());
+    const auto order = TemporalBrochureFiles::load();
     if (!order)
         return;
     // Loading deletes the working file first, so a resumed order is read once.
@@ -373,7 +374,7 @@ void BrochureMenuViewController::confirmReset(QPushButton *previous)
 {
     alreadyDismissedPreferredBrandsBanner = false;
     BrochureIntermediateData::replaceSharedWithFresh();
-    deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
+    TemporalBrochureFiles::remove();
     AppSingleton &session = AppSingleton::shared();
     session.resettingBrochure = true;
     removeUserCreatedBrandsFromSession();

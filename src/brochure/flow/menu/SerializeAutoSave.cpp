@@ -1,7 +1,7 @@
 #include "brochure/flow/menu/SerializeAutoSave.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/DocumentFiles.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 
 QString storyboardIdentifier(BrochureSection section)
 {
@@ -35,7 +35,6 @@ bool serializeTemporalBrochure()
     auto order = BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
     if (!order)
         return false;
-    // The logo picture is large and is typed again when needed; the working file never keeps it.
-    order->menu.customer.imageLogo.reset();
-    return saveToDocuments(*order, BrochureIntermediateData::autoSaveFileName());
+    // The working file never keeps the logo picture; it lies in its own file beside it.
+    return TemporalBrochureFiles::write(std::move(*order));
 }

@@ -6,11 +6,13 @@
 #include "app/shared/EditFilters.h"
 #include "app/shared/SharedImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/AppFormatter.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
+#include "core/ServerReachability.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
@@ -649,20 +651,7 @@ void BrochureSendViewController::sendOrder(OrderRequestType requestType)
     auto editing = BrochureIntermediateData::shared();
     editing->orderIdentifier.reset();
     if (!HomeShell::isConnectedToNetwork()) {
-        switch (requestType) {
-        case OrderRequestType::sendToPrint:
-            saveOrderInOutbox();
-            break;
-        case OrderRequestType::sendPreview:
-            showOneButtonAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
-            break;
-        case OrderRequestType::saveCloud:
-            showOneButtonAlert(QStringLiteral("Guardado sólo localmente"),
-                               QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido "
-                                              "sincronizar."));
-            runPendingOrderSync();
-            break;
-        }
+        sendOrderOffline(requestType);
         return;
     }
     // Queued, so the veil follows whatever the caller does right after starting the send.
@@ -695,6 +684,24 @@ void BrochureSendViewController::sendOrder(OrderRequestType requestType)
         });
 }
 
+void BrochureSendViewController::sendOrderOffline(OrderRequestType requestType)
+{
+    switch (requestType) {
+    case OrderRequestType::sendToPrint:
+        saveOrderInOutbox();
+        break;
+    case OrderRequestType::sendPreview:
+        showOneButtonAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
+        break;
+    case OrderRequestType::saveCloud:
+        showOneButtonAlert(QStringLiteral("Guardado sólo localmente"),
+                           QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido "
+                                          "sincronizar."));
+        runPendingOrderSync();
+        break;
+    }
+}
+
 void BrochureSendViewController::saveOrderInOutbox()
 {
     AppNotification::postVisibilityVeilView(true);
@@ -724,7 +731,7 @@ void BrochureSendViewController::handleOrderResponse(const SaveBrochuresOrderRes
                                QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
             return;
         }
-        deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
+        TemporalBrochureFiles::remove();
         buidOrderWithoutPrinted->hide();
         printedMyselfButton->hide();
         printedVelmoButton->hide();
@@ -763,6 +770,12 @@ void BrochureSendViewController::handleOrderFailure(const NetworkError &error,
                                                     const SaveBrochuresOrder &order, OrderRequestType requestType)
 {
     AppNotification::postVisibilityVeilView(false);
+    // A back office that cannot be reached at all is being offline: the order takes the
+    // offline road (nothing of it reached the server, so keeping it sends no second copy).
+    if (cannotReachServer(error)) {
+        sendOrderOffline(requestType);
+        return;
+    }
     const QString title = QStringLiteral("El pedido no se puede ") + failureVerb(order.save);
     Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, nullptr, HomeShell::requestErrorInfo(error),
                                   messages, true, title);

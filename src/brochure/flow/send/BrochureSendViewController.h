@@ -98,6 +98,8 @@ public:
     // The end of editing of the support comment keeps it with the customer.
     void textViewDidEndEditing(QWidget *textView) override;
 
+    // What a send does without a connection (or with a back office out of reach).
+    void sendOrderOffline(OrderRequestType requestType);
     void saveOrderInOutbox();
     void handleOrderResponse(const SaveBrochuresOrderResponse &response, OrderRequestType requestType,
                              SaveBrochuresOrder order);

@@ -1,6 +1,7 @@
 #include "FlowTestFixture.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
@@ -23,6 +24,8 @@ private slots:
     void opensWithConfigurationSelected();
     void leavingASectionSavesItsInputsWithoutTheLogo();
     void reopeningResumesAndDeletesTheWorkingFile();
+    void restartKeepsTheLogoBesideTheWorkingFile();
+    void logoFileFollowsTheWorkingFile();
     void undecodableWorkingFileIsLeftAlone();
     void pressingTheShownSectionDoesNothing();
     void leavingTheSendSectionSavesNothing();
@@ -136,6 +139,62 @@ void TestBrochureMenu::reopeningResumesAndDeletesTheWorkingFile()
     QCOMPARE(BrochureIntermediateData::shared()->customerInformation->name, QStringLiteral("La Alameda"));
     QCOMPARE(activeStandIn()->nameField->text(), QStringLiteral("La Alameda"));
     QCOMPARE(menu->actualOrder, BrochureIntermediateData::shared());
+}
+
+namespace {
+bool logoFileExists()
+{
+    const auto path = documentFilePath(TemporalBrochureFiles::logoFileName());
+    return path && QFile::exists(*path);
+}
+}
+
+void TestBrochureMenu::restartKeepsTheLogoBesideTheWorkingFile()
+{
+    const QString logo = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+    setCustomerName(QStringLiteral("Bar Logo"), logo);
+    openMenu();
+    click(BrochureMenuViewController::productListPosition);
+    // The working file itself stays without the picture; the picture lies beside it.
+    QVERIFY(!FlowTestFixture::temporalBrochure().value("menu").toObject().value("customer").toObject().contains(
+        "image_logo"));
+    QCOMPARE(readDocumentFile(TemporalBrochureFiles::logoFileName()).value_or(QByteArray()),
+             logo.toUtf8());
+
+    // A restart: nothing of the order is left in memory.
+    window.reset();
+    BrochureIntermediateData::replaceSharedWithFresh();
+    openMenu();
+    QCOMPARE(BrochureIntermediateData::shared()->customerInformation->name, QStringLiteral("Bar Logo"));
+    QCOMPARE(BrochureIntermediateData::shared()->customerInformation->imageLogo, std::optional<QString>(logo));
+    // Resumed once: both files went with the loading, and the next section leave writes both.
+    QVERIFY(!FlowTestFixture::temporalBrochureExists());
+    QVERIFY(!logoFileExists());
+    click(BrochureMenuViewController::priceSetterPosition);
+    QVERIFY(logoFileExists());
+}
+
+void TestBrochureMenu::logoFileFollowsTheWorkingFile()
+{
+    setCustomerName(QStringLiteral("Con logo"), QStringLiteral("data:image/png;base64,iVBORw0KGgo="));
+    openMenu();
+    click(BrochureMenuViewController::productListPosition);
+    QVERIFY(logoFileExists());
+
+    // The logo removed: the next save leaves no stale picture to come back after a restart.
+    BrochureIntermediateData::shared()->customerInformation->imageLogo.reset();
+    click(BrochureMenuViewController::priceSetterPosition);
+    QVERIFY(FlowTestFixture::temporalBrochureExists());
+    QVERIFY(!logoFileExists());
+
+    // Clearing the menu removes both.
+    BrochureIntermediateData::shared()->customerInformation->imageLogo = QStringLiteral("data:image/png;base64,AA==");
+    click(BrochureMenuViewController::productListPosition);
+    QVERIFY(logoFileExists());
+    click(BrochureMenuViewController::resetPosition);
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Sí")));
+    QVERIFY(!FlowTestFixture::temporalBrochureExists());
+    QVERIFY(!logoFileExists());
 }
 
 void TestBrochureMenu::undecodableWorkingFileIsLeftAlone()

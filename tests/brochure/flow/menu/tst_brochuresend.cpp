@@ -1,10 +1,12 @@
 #include "FlowTestFixture.h"
 #include "brochure/editing/EditingFixture.h"
 
+#include "app/home/HomeShell.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
+#include "core/NetworkManager.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/StoredOrderTypes.h"
@@ -45,6 +47,8 @@ private slots:
     void previewCarriesNoLogoAndOpensTheDocument();
     void offlinePreviewWritesNothing();
     void offlinePlacingsGoToTheOutbox();
+    void stoppedBackOfficeCountsAsOffline();
+    void serverErrorKeepsTheIncidentAlert();
     void saveAsOnlineWritesTheDraftThenTheCloud();
     void saveAsOfflineKeepsTheDraftForTheBackgroundUpload();
     void saveAsExistingNameAsksToOverwrite_data();
@@ -331,6 +335,61 @@ void TestBrochureSend::offlinePlacingsGoToTheOutbox()
     QVERIFY(fixture.alerts->last().message().contains(QStringLiteral("\"Sin enviar\"")));
     QTest::qWait(50);
     QVERIFY(orderRequests().isEmpty());
+}
+
+void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
+{
+    // The network is up, but nothing listens on the back office's port any more.
+    useCompleteOrder();
+    openScreen();
+    // Stopped: its port refuses connections until a back office listens on it again.
+    const quint16 port = fixture.peer->port();
+    fixture.peer.reset();
+
+    // The first placing finds out by trying: refused, so it takes the offline road.
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
+    QCOMPARE(fixture.alerts->last().message(),
+             QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar\"."));
+    const auto stored = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin enviar.qzd"), outbox);
+    QVERIFY(stored);
+    QCOMPARE(stored->save, OrderRequestType::sendToPrint);
+    QVERIFY(screen->makeOrderButton->text() != QStringLiteral("Ver pedido"));
+
+    // From then on the screen knows at once.
+    QVERIFY(!HomeShell::isConnectedToNetwork());
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->count(), 2);
+    QVERIFY(fixture.alerts->last().message().contains(QStringLiteral("\"Sin enviar(1)\"")));
+
+    // "Guardar como" keeps the draft and says it is only local.
+    screen->saveOrderAction();
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin servidor")}));
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Guardado sólo localmente"));
+    QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin servidor"), drafts));
+    QCOMPARE(backgroundSyncs, 1);
+
+    // The back office back: the next check sees it, with no request made for that.
+    fixture.peer = std::make_unique<BackofficePeer>();
+    QVERIFY(fixture.peer->start(port));
+    QVERIFY(HomeShell::isConnectedToNetwork());
+    QVERIFY(fixture.peer->requests().isEmpty());
+}
+
+void TestBrochureSend::serverErrorKeepsTheIncidentAlert()
+{
+    // A reachable server that answers with an error is no offline case: nothing is kept.
+    useCompleteOrder();
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer{500, "Internal Server Error", 0, "text/plain", {}, 0});
+    openScreen();
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
+    QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
+    QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(outbox).isEmpty());
+    QVERIFY(HomeShell::isConnectedToNetwork());
 }
 
 void TestBrochureSend::saveAsOnlineWritesTheDraftThenTheCloud()

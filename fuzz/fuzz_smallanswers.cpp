@@ -1,0 +1,29 @@
+// The small answers and error bodies of the server: every one of them is tried on the
+// same bytes.
+#include "FuzzRecords.h"
+
+#include "core/GenericOrderResponse.h"
+#include "core/NetworkResponses.h"
+#include "core/SearchMapsResponse.h"
+#include "model/brochure/PriceRecommendationResponse.h"
+#include "model/brochure/SaveBrochuresOrderResponse.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    using namespace fuzz_records;
+    (void)checkDecode<SimpleResponse>(bytes);
+    (void)checkDecode<MessageResponse>(bytes);
+    (void)checkDecode<ValidationErrorsResponse>(bytes);
+    (void)checkDecode<OutdatedVersionErrorResponse>(bytes);
+    (void)checkDecode<DemandBrandQrErrorResponse>(bytes);
+    (void)checkDecode<GenericOrderResponse>(bytes);
+    (void)checkDecode<SearchMapsResponse>(bytes);
+    (void)checkDecode<SaveBrochuresOrderResponse>(bytes);
+    (void)checkDecode<SaveBrochuresOrderActivationResponse>(bytes);
+    (void)checkDecode<PriceRecommendationResponse>(bytes);
+    return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/brochure/SaveBrochuresOrder.h"
+
+#include <QString>
+
+#include <optional>
+
+// The documents files that keep the brochure being composed across a restart or a crash:
+// the working file "temporalBrochure", which never holds the customer's logo picture
+// (it is large), and beside it a file of the picture alone. Both are written together and
+// go together, so that a resumed order gets its logo back.
+namespace TemporalBrochureFiles {
+
+QString logoFileName();
+
+// Writes the order without its logo as the working file; then the logo file, or removes
+// it when the order has no logo. True when the working file was written.
+bool write(SaveBrochuresOrder order);
+// The working file's order with its logo put back, or nothing without a readable file.
+std::optional<SaveBrochuresOrder> load();
+// Removes the working file (a missing one is logged, as every delete) and the logo file.
+void remove();
+// Removes the logo file when there is one; a file that is not there logs nothing.
+void removeLogo();
+
+}

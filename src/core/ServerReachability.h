@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/NetworkResponses.h"
+
+// A failed request that never reached the back office: no connection to it could be made
+// (refused, no route, no such host, or broken before the request went out). Nothing of the
+// request arrived, so it counts as being offline, and keeping the order to send it later
+// cannot make a second copy. A time-out or a lost connection after the request went out,
+// a TLS failure and every HTTP answer (an error status included) are not this.
+bool cannotReachServer(const http::HttpError &error);
+bool cannotReachServer(const NetworkError &error);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "DemoOrders.h"
+#include "support/BackofficePeer.h"
+
+#include <QDir>
+#include <QString>
+
+#include <memory>
+
+// The sample back office: the test peer answering every endpoint of the app's shipped
+// configuration, the orders through DemoOrders (what it is sent shows again), everything
+// else with the file "<configuration key>.json" of the data folder (the catalogue with
+// "applicationInformation.json"), and the demo's pictures, fonts, documents and customers.
+// Listens on 127.0.0.1 only.
+class DemoBackOffice {
+public:
+    struct Folders {
+        QDir data;
+        QDir assets;
+        QString usersFile; // {"users": [{"login", "password", "token"}]}
+    };
+
+    explicit DemoBackOffice(Folders folders);
+
+    // Port 0 lets the system choose. False when the port cannot be bound.
+    bool start(quint16 port);
+    QString baseAddress() const { return m_peer.baseAddress(); }
+    BackofficePeer &peer() { return m_peer; }
+    // The orders' state; there once started.
+    DemoOrders *orders() { return m_orders.get(); }
+
+private:
+    std::optional<ScriptedAnswer> answer(const RecordedRequest &request);
+
+    Folders m_folders;
+    BackofficePeer m_peer;
+    std::unique_ptr<DemoOrders> m_orders;
+    QString m_basePath;
+    QHash<QString, QString> m_keys; // endpoint path -> configuration key
+};
