@@ -3,6 +3,5 @@ list(APPEND VELMO_CORE_SOURCES
     NetworkResponses.cpp NetworkResponses.h
     NetworkManager.cpp NetworkManager.h
     NetworkManagerShared.cpp
-    ServerReachability.cpp ServerReachability.h
-    CatalogueDownload.cpp CatalogueDownload.h)
+    ServerReachability.cpp ServerReachability.h)
 list(APPEND VELMO_CORE_LIBS velmo_platform_http velmo_platform_reachability)
