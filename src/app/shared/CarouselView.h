@@ -8,7 +8,7 @@ class CarouselView;
 class QVariantAnimation;
 
 // The options a carousel asks its delegate about, with the carousel's own default. The
-// arc is the part of the ring the items of the rotary look are spread over; the flat
+// arc is the share of the ring the items of the rotary look are spread over; the flat
 // row has no use for it.
 enum class CarouselOption { wrap, visibleItems, spacing, arc, fadeMin, fadeMax, fadeMinAlpha };
 
@@ -133,7 +133,7 @@ private:
     void stopAnimation();
     void comeToRest();
 
-    // The part of the carousel an item view covers as drawn.
+    // The area of the carousel an item view covers as drawn.
     QRectF drawnRect(const QWidget *view) const;
     // How many places the ring has: the rotary look spreads them over the arc.
     qreal ringPlaces(qreal itemWidth, qreal spacing) const;

@@ -32,18 +32,7 @@ constexpr qreal disabledAlpha = 0.6;
 
 void setAlpha(QWidget *view, qreal alpha)
 {
-    if (!view)
-        return;
-    if (alpha >= 1.0) {
-        view->setGraphicsEffect(nullptr);
-        return;
-    }
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
-    if (!effect) {
-        effect = new DimmingEffect(view);
-        view->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha);
+    DimmingEffect::setAlpha(view, alpha);
 }
 
 QLabel *captionLabel(QWidget *parent, const char *name)

@@ -42,16 +42,7 @@ void setDimmed(QWidget *view, bool interactive, qreal alpha)
 {
     view->setEnabled(interactive);
     view->setProperty("alpha", alpha);
-    if (alpha >= 1.0) {
-        view->setGraphicsEffect(nullptr);
-        return;
-    }
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
-    if (!effect) {
-        effect = new DimmingEffect(view);
-        view->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha);
+    DimmingEffect::setAlpha(view, alpha);
 }
 }
 
