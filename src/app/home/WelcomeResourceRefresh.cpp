@@ -5,6 +5,7 @@
 #include "app/home/ProgressView.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
+#include "core/CatalogueDownload.h"
 #include "core/FontDownloader.h"
 #include "core/NetworkManager.h"
 #include "platform/foundation/MainThread.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Alerts.h"
 
 #include <QLabel>
+#include <QTimerEvent>
 
 namespace {
 const QString connectionErrorTitle = QStringLiteral("Error de conexión con el servidor.");
@@ -63,22 +65,26 @@ void WelcomeViewController::refreshApplicationInformation()
 {
     QPointer<WelcomeViewController> self(this);
     dispatchToMain(this, [self] {
+        // A count of the previous refresh still waiting for its frame is dropped.
+        self->m_imagesProgressTimer.stop();
         self->showVeil(true);
         self->setVeilText(updatingInformationText());
-        NetworkManager &client = NetworkManager::shared();
-        client.request<ApplicationInformation>(
-            client.endpoints().address(QStringLiteral("appInformationURL")), http::Method::get,
-            http::ParameterEncoding::urlFormBody, std::nullopt,
+        // The answer is decoded and its bytes stored off the main thread; the screen only
+        // hears the decoded catalogue.
+        downloadCatalogue(
+            NetworkManager::shared(),
             [self](const ApplicationInformation &catalogue) {
                 if (!self)
                     return;
                 self->updateNotificationsPanel();
-                AppSingleton::shared().applicationInformation = catalogue;
+                adoptDownloadedCatalogue(AppSingleton::shared(), catalogue);
                 self->downloadApplicationInformation = false;
 
                 const QList<ImageResource> withProgress =
                     imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchWithProgress));
                 const qsizetype total = withProgress.size();
+                self->m_imagesProgressTimer.stop();
+                self->m_imagesProgressShown.start();
                 self->setProgress(2.0 / 3.0, imagesProgressText(0, total));
 
                 // A new refresh drops the previous one's prefetchers; their downloads that
@@ -91,9 +97,7 @@ void WelcomeViewController::refreshApplicationInformation()
                 prefetcher->setProgress([self, total](const ImagePrefetcher::Report &report) {
                     if (!self || total == 0)
                         return;
-                    const qsizetype done = report.handled();
-                    self->setProgress(double(done) / double(total) / 3.0 + 2.0 / 3.0,
-                                      imagesProgressText(done, total));
+                    self->showImagesProgress(report.handled(), total);
                 });
                 const QList<Textile::Typography> typographies = catalogue.textileTypographies();
                 prefetcher->setCompletion([typographies](const ImagePrefetcher::Report &) {
@@ -120,6 +124,36 @@ void WelcomeViewController::refreshApplicationInformation()
                             HomeShell::showScreen(screen, HomeShell::mainStoryboard,
                                                   HomeShell::loginNavigationIdentifier);
                     });
-            });
+            },
+            receivedCatalogueKeeper(AppSingleton::shared()));
     });
+}
+
+void WelcomeViewController::showImagesProgress(qsizetype done, qsizetype total)
+{
+    // A warm cache skips thousands of images in one go, a cold one completes hundreds a
+    // second: the veil shows at most one count a frame, the latest, and the last at once
+    // (so it never lands after the next step's text).
+    m_imagesProgress = {done, total};
+    const bool last = done >= total;
+    if (!last && m_imagesProgressShown.isValid() && m_imagesProgressShown.elapsed() < imagesProgressFrameMs) {
+        if (!m_imagesProgressTimer.isActive())
+            m_imagesProgressTimer.start(int(imagesProgressFrameMs - m_imagesProgressShown.elapsed()), this);
+        return;
+    }
+    m_imagesProgressTimer.stop();
+    m_imagesProgressShown.start();
+    setProgress(double(done) / double(total) / 3.0 + 2.0 / 3.0, imagesProgressText(done, total));
+}
+
+void WelcomeViewController::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_imagesProgressTimer.timerId()) {
+        ViewController::timerEvent(event);
+        return;
+    }
+    m_imagesProgressTimer.stop();
+    m_imagesProgressShown.start();
+    const auto [done, total] = m_imagesProgress;
+    setProgress(double(done) / double(total) / 3.0 + 2.0 / 3.0, imagesProgressText(done, total));
 }

@@ -4,6 +4,7 @@
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/ViewController.h"
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
@@ -110,6 +111,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear() override;
     void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -121,10 +123,16 @@ private:
     void setVeilProgress(double fraction);
     void placeNotificationsPanel();
     void beginUploadRun(const PendingOrders &orders);
+    // The images' count on the veil, at most once a frame (the last count at once).
+    void showImagesProgress(qsizetype done, qsizetype total);
+    static constexpr qint64 imagesProgressFrameMs = 16;
     void showOrdersProgress(int done, int total);
 
     QPointer<ImagePrefetcher> m_imagePrefetcher;
     QPointer<ImagePrefetcher> m_silentPrefetcher;
+    QBasicTimer m_imagesProgressTimer;
+    QElapsedTimer m_imagesProgressShown;
+    std::pair<qsizetype, qsizetype> m_imagesProgress{0, 0};
     bool m_observingProgress = false;
     // The orders' count on the veil, at most once a frame: the latest count waits for the
     // rest of the frame; the last count goes at once.
