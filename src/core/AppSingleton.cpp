@@ -74,8 +74,10 @@ std::unique_ptr<AppSingleton> &sharedSlot()
 // (CatalogueDownload.h), which marks the file it writes there. Main thread only.
 QHash<const AppSingleton *, std::shared_ptr<StoredCatalogue>> &storedCatalogues()
 {
-    static QHash<const AppSingleton *, std::shared_ptr<StoredCatalogue>> records;
-    return records;
+    // Never released: the shared session is destroyed at exit, after function-local
+    // statics made later than it.
+    static auto *records = new QHash<const AppSingleton *, std::shared_ptr<StoredCatalogue>>;
+    return *records;
 }
 }
 

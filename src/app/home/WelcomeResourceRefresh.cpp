@@ -136,14 +136,23 @@ void WelcomeViewController::showImagesProgress(qsizetype done, qsizetype total)
     // (so it never lands after the next step's text).
     m_imagesProgress = {done, total};
     const bool last = done >= total;
-    if (!last && m_imagesProgressShown.isValid() && m_imagesProgressShown.elapsed() < imagesProgressFrameMs) {
-        if (!m_imagesProgressTimer.isActive())
-            m_imagesProgressTimer.start(int(imagesProgressFrameMs - m_imagesProgressShown.elapsed()), this);
+    if (!last && waitForImagesProgressFrame())
         return;
-    }
     m_imagesProgressTimer.stop();
     m_imagesProgressShown.start();
     setProgress(double(done) / double(total) / 3.0 + 2.0 / 3.0, imagesProgressText(done, total));
+}
+
+bool WelcomeViewController::waitForImagesProgressFrame()
+{
+    const qint64 frameNs = imagesProgressFrameMs * 1'000'000;
+    if (!m_imagesProgressShown.isValid() || m_imagesProgressShown.nsecsElapsed() >= frameNs)
+        return false;
+    if (!m_imagesProgressTimer.isActive()) {
+        const qint64 restMs = (frameNs - m_imagesProgressShown.nsecsElapsed() + 999'999) / 1'000'000;
+        m_imagesProgressTimer.start(int(restMs), Qt::PreciseTimer, this);
+    }
+    return true;
 }
 
 void WelcomeViewController::timerEvent(QTimerEvent *event)
@@ -153,6 +162,9 @@ void WelcomeViewController::timerEvent(QTimerEvent *event)
         return;
     }
     m_imagesProgressTimer.stop();
+    // A timer may come a little early: the frame is kept all the same.
+    if (waitForImagesProgressFrame())
+        return;
     m_imagesProgressShown.start();
     const auto [done, total] = m_imagesProgress;
     setProgress(double(done) / double(total) / 3.0 + 2.0 / 3.0, imagesProgressText(done, total));

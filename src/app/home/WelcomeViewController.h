@@ -125,6 +125,8 @@ private:
     void beginUploadRun(const PendingOrders &orders);
     // The images' count on the veil, at most once a frame (the last count at once).
     void showImagesProgress(qsizetype done, qsizetype total);
+    // True (and the timer set for the rest) while the last count shown is within a frame.
+    bool waitForImagesProgressFrame();
     static constexpr qint64 imagesProgressFrameMs = 16;
     void showOrdersProgress(int done, int total);
 
