@@ -2,6 +2,7 @@
 #include "app/home/WelcomeViewController.h"
 
 #include "app/home/HomeShell.h"
+#include "app/home/FrameCoalescedCount.h"
 #include "app/home/ProgressView.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Alerts.h"
 
 #include <QLabel>
-#include <QTimerEvent>
 
 namespace {
 const QString connectionErrorTitle = QStringLiteral("Error de conexión con el servidor.");
@@ -66,7 +66,7 @@ void WelcomeViewController::refreshApplicationInformation()
     QPointer<WelcomeViewController> self(this);
     dispatchToMain(this, [self] {
         // A count of the previous refresh still waiting for its frame is dropped.
-        self->m_imagesProgressTimer.stop();
+        self->m_imagesCount->reset();
         self->showVeil(true);
         self->setVeilText(updatingInformationText());
         // The answer is decoded and its bytes stored off the main thread; the screen only
@@ -83,9 +83,7 @@ void WelcomeViewController::refreshApplicationInformation()
                 const QList<ImageResource> withProgress =
                     imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchWithProgress));
                 const qsizetype total = withProgress.size();
-                self->m_imagesProgressTimer.stop();
-                self->m_imagesProgressShown.start();
-                self->setProgress(2.0 / 3.0, imagesProgressText(0, total));
+                self->m_imagesCount->showNow(0, total);
 
                 // A new refresh drops the previous one's prefetchers; their downloads that
                 // are under way still fill the cache.
@@ -97,7 +95,9 @@ void WelcomeViewController::refreshApplicationInformation()
                 prefetcher->setProgress([self, total](const ImagePrefetcher::Report &report) {
                     if (!self || total == 0)
                         return;
-                    self->showImagesProgress(report.handled(), total);
+                    // A warm cache skips thousands of images in one go, a cold one
+                    // completes hundreds a second.
+                    self->m_imagesCount->report(report.handled(), total);
                 });
                 const QList<Textile::Typography> typographies = catalogue.textileTypographies();
                 prefetcher->setCompletion([typographies](const ImagePrefetcher::Report &) {
@@ -131,41 +131,7 @@ void WelcomeViewController::refreshApplicationInformation()
 
 void WelcomeViewController::showImagesProgress(qsizetype done, qsizetype total)
 {
-    // A warm cache skips thousands of images in one go, a cold one completes hundreds a
-    // second: the veil shows at most one count a frame, the latest, and the last at once
-    // (so it never lands after the next step's text).
-    m_imagesProgress = {done, total};
-    const bool last = done >= total;
-    if (!last && waitForImagesProgressFrame())
-        return;
-    m_imagesProgressTimer.stop();
-    m_imagesProgressShown.start();
-    setProgress(double(done) / double(total) / 3.0 + 2.0 / 3.0, imagesProgressText(done, total));
-}
-
-bool WelcomeViewController::waitForImagesProgressFrame()
-{
-    const qint64 frameNs = imagesProgressFrameMs * 1'000'000;
-    if (!m_imagesProgressShown.isValid() || m_imagesProgressShown.nsecsElapsed() >= frameNs)
-        return false;
-    if (!m_imagesProgressTimer.isActive()) {
-        const qint64 restMs = (frameNs - m_imagesProgressShown.nsecsElapsed() + 999'999) / 1'000'000;
-        m_imagesProgressTimer.start(int(restMs), Qt::PreciseTimer, this);
-    }
-    return true;
-}
-
-void WelcomeViewController::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_imagesProgressTimer.timerId()) {
-        ViewController::timerEvent(event);
-        return;
-    }
-    m_imagesProgressTimer.stop();
-    // A timer may come a little early: the frame is kept all the same.
-    if (waitForImagesProgressFrame())
-        return;
-    m_imagesProgressShown.start();
-    const auto [done, total] = m_imagesProgress;
-    setProgress(double(done) / double(total) / 3.0 + 2.0 / 3.0, imagesProgressText(done, total));
+    // Nothing to fetch: the bar stays at two thirds.
+    const double fraction = total > 0 ? double(done) / double(total) : 0.0;
+    setProgress(fraction / 3.0 + 2.0 / 3.0, imagesProgressText(done, total));
 }

@@ -4,7 +4,6 @@
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/ViewController.h"
 
-#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
@@ -15,6 +14,7 @@
 
 class ButtonsContainerView;
 class DispatchGroup;
+class FrameCoalescedCount;
 class LayoutConstraint;
 class NotificationsView;
 class OrderUploadManager;
@@ -111,7 +111,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear() override;
     void resizeEvent(QResizeEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -123,23 +122,14 @@ private:
     void setVeilProgress(double fraction);
     void placeNotificationsPanel();
     void beginUploadRun(const PendingOrders &orders);
-    // The images' count on the veil, at most once a frame (the last count at once).
     void showImagesProgress(qsizetype done, qsizetype total);
-    // True (and the timer set for the rest) while the last count shown is within a frame.
-    bool waitForImagesProgressFrame();
-    static constexpr qint64 imagesProgressFrameMs = 16;
-    void showOrdersProgress(int done, int total);
+    void showOrdersProgress(qsizetype done, qsizetype total);
 
     QPointer<ImagePrefetcher> m_imagePrefetcher;
     QPointer<ImagePrefetcher> m_silentPrefetcher;
-    QBasicTimer m_imagesProgressTimer;
-    QElapsedTimer m_imagesProgressShown;
-    std::pair<qsizetype, qsizetype> m_imagesProgress{0, 0};
+    // The images' and the orders' counts on the veil, each at most once a frame.
+    FrameCoalescedCount *m_imagesCount = nullptr;
+    FrameCoalescedCount *m_ordersCount = nullptr;
     bool m_observingProgress = false;
-    // The orders' count on the veil, at most once a frame: the latest count waits for the
-    // rest of the frame; the last count goes at once.
-    static constexpr qint64 ordersProgressFrameMs = 16;
-    QElapsedTimer m_ordersProgressShown;
-    std::optional<std::pair<int, int>> m_ordersProgressWaiting;
     bool m_painted = false;
 };

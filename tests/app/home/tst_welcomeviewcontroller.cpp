@@ -361,27 +361,47 @@ void TestWelcomeViewController::largeCatalogueShowsItsImageCountsAtMostOnceAFram
     WelcomeViewController *home = openHome(false);
     QVERIFY(home);
     home->downloadApplicationInformation = true;
-    QElapsedTimer clock;
-    QList<std::pair<qint64, QString>> counts;
+
+    // What the user sees is the label as painted: each count shown must have been painted
+    // before the next one replaces it, or it was work for nothing. Counted in paints, not
+    // in wall-clock gaps, so a loaded machine cannot make it fail.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } painted;
+    home->progressMessageLabel->installEventFilter(&painted);
+    struct Shown {
+        QString text;
+        int paintsBefore;
+    };
+    QList<Shown> counts;
     connect(home, &WelcomeViewController::veilTextChanged, home, [&](const QString &text) {
         if (text.startsWith(QStringLiteral("Actualizando imágenes")))
-            counts.append({clock.nsecsElapsed(), text});
+            counts.append({text, painted.paints});
     });
+    QElapsedTimer clock;
     clock.start();
     m_window->show();
     QTRY_COMPARE_WITH_TIMEOUT(m_resourcesEnded, 1, 60000);
+    const qint64 elapsedMs = clock.elapsed();
 
-    // 2,000 images with progress: the first and last counts, and between them no two
-    // within one frame.
+    // 2,000 images with progress: the first and last counts, each count but the last
+    // (which goes at once) painted before the next one came, and no more counts than
+    // frames went by.
     QVERIFY(counts.size() >= 2);
-    QCOMPARE(counts.first().second, QStringLiteral("Actualizando imágenes 0/2000"));
-    QCOMPARE(counts.last().second, QStringLiteral("Actualizando imágenes 2000/2000"));
+    QCOMPARE(counts.first().text, QStringLiteral("Actualizando imágenes 0/2000"));
+    QCOMPARE(counts.last().text, QStringLiteral("Actualizando imágenes 2000/2000"));
     for (qsizetype i = 1; i + 1 < counts.size(); ++i)
-        QVERIFY2(counts.at(i).first - counts.at(i - 1).first >= 15'000'000,
-                 qPrintable(QStringLiteral("%1 then %2 after %3 ns")
-                                .arg(counts.at(i - 1).second, counts.at(i).second)
-                                .arg(counts.at(i).first - counts.at(i - 1).first)));
-    QVERIFY(counts.size() < 2000);
+        QVERIFY2(counts.at(i).paintsBefore > counts.at(i - 1).paintsBefore,
+                 qPrintable(QStringLiteral("%1 replaced %2 before it was painted")
+                                .arg(counts.at(i).text, counts.at(i - 1).text)));
+    QVERIFY2(counts.size() <= elapsedMs / 16 + 2,
+             qPrintable(QStringLiteral("%1 counts in %2 ms").arg(counts.size()).arg(elapsedMs)));
     // The session holds the catalogue, and its file the bytes as they came.
     QCOMPARE(AppSingleton::shared().applicationInformation->products.size(), 700);
     QCOMPARE(readDocumentFile(AppSingleton::applicationInformationFileName()).value_or(QByteArray()), catalogue);
