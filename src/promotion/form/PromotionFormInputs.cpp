@@ -134,7 +134,11 @@ TableViewCell *PromotionViewController::cellForRowAt(TableView *table, const Ind
         cell->elementPickerView->delegate = this;
         cell->elementPickerView->reloadAllComponents();
         int chosen = 0;
-        if (const std::optional<QString> stored = storedMenuValue(attribute->id)) {
+        // A value the user picked before the row left the view wins over the stored one.
+        const std::optional<QString> stored = attributesToSend.contains(attribute->id)
+                                                  ? std::optional<QString>(attributesToSend.value(attribute->id))
+                                                  : storedMenuValue(attribute->id);
+        if (stored) {
             const QList<Attribute::SortableElement> values = attribute->sortedValues();
             for (qsizetype i = 0; i < values.size(); ++i) {
                 if (values.at(i).value == *stored) {
@@ -156,16 +160,20 @@ TableViewCell *PromotionViewController::cellForRowAt(TableView *table, const Ind
         cell->nameLabel->setText(attribute->name);
         // A row starts without a picture, also when the menu promotion being changed has
         // one; that one stays on the menu unless another is attached or it is removed.
+        // A picture chosen for the row, or the removal of the stored one, is the row's
+        // and shows again whenever the row comes back into view.
         const std::optional<QString> stored = storedMenuValue(attribute->id);
-        cell->attachLogoLabel->setText(stored && !stored->isEmpty()
-                                           ? QStringLiteral("La carta ya tiene una imagen; adjunta otra para cambiarla")
-                                           : QStringLiteral("Adjunta una imagen"));
-        showPicture(cell->imageLogo, QImage());
-        cell->imageLogo->hide();
+        const QImage chosen = attributePictures.value(row);
+        const bool removed = attributesToSend.contains(attribute->id) && attributesToSend.value(attribute->id).isEmpty();
+        const bool storedShown = stored && !stored->isEmpty() && !removed;
+        cell->attachLogoLabel->setText(storedShown ? QStringLiteral("La carta ya tiene una imagen; adjunta otra para cambiarla")
+                                                   : QStringLiteral("Adjunta una imagen"));
+        showPicture(cell->imageLogo, chosen);
+        cell->imageLogo->setVisible(!chosen.isNull());
         // The stored picture can still be taken off the menu.
-        cell->removeImageLogoButton->setVisible(stored && !stored->isEmpty());
-        cell->attachLogoImageButton->show();
-        cell->attachLogoLabel->show();
+        cell->removeImageLogoButton->setVisible(!chosen.isNull() || storedShown);
+        cell->attachLogoImageButton->setVisible(chosen.isNull());
+        cell->attachLogoLabel->setVisible(chosen.isNull());
         for (QWidget *control : QList<QWidget *>{cell->imageLogo.data(), cell->removeImageLogoButton.data(),
                                                  cell->attachLogoImageButton.data(), cell->attachLogoLabel.data()})
             ViewTags::setTag(control, row);
@@ -187,8 +195,10 @@ TableViewCell *PromotionViewController::cellForRowAt(TableView *table, const Ind
     cell->nameLabel->setText(attribute->name);
     QLineEdit *field = cell->inputTextField;
     ViewTags::setTag(field, row);
-    // Shown, not recorded: a stored text reaches the order only when it is edited.
-    field->setText(storedMenuValue(attribute->id).value_or(QString()));
+    // Shown, not recorded: a stored text reaches the order only when it is edited. What
+    // the user typed before the row left the view shows again.
+    field->setText(attributesToSend.contains(attribute->id) ? attributesToSend.value(attribute->id)
+                                                            : storedMenuValue(attribute->id).value_or(QString()));
     if (auto *rounded = qobject_cast<RoundedUITextField *>(field))
         rounded->setShouldChangeText([this, field](const QString &text) { return textFieldShouldChangeText(field, text); });
     field->disconnect(this);
@@ -387,10 +397,14 @@ void PromotionViewController::searchLogoInGallery(QPushButton *sender)
         qInfo().noquote() << "Can't open the gallery";
         return;
     }
-    QLabel *target = sender == attachLogoImageButton ? imageLogo.data() : imageOfRow(ViewTags::tag(sender));
-    if (!target)
-        return;
-    imageViewCurrent = target;
+    if (sender == attachLogoImageButton) {
+        imageTarget = ImageTarget{};
+    } else {
+        const int row = ViewTags::tag(sender);
+        if (!imageOfRow(row))
+            return;
+        imageTarget = ImageTarget{row};
+    }
     PhotoPicker::present(m_imagePicker);
 }
 
@@ -398,14 +412,18 @@ void PromotionViewController::imagePickerDidFinishPicking(const QImage &picture)
 {
     if (m_imagePicker)
         m_imagePicker->hide();
-    if (!imageViewCurrent)
+    if (!imageTarget)
         return;
     if (!picture.isNull()) {
-        showPicture(imageViewCurrent, picture);
-        if (imageViewCurrent != imageLogo) {
-            const std::optional<Attribute> attribute = attributeOfRow(ViewTags::tag(imageViewCurrent));
-            if (attribute) {
-                if (const std::optional<QString> encoded = customerLogoText(pictureIn(imageViewCurrent)))
+        QLabel *view = imageViewCurrent();
+        showPicture(view, picture);
+        if (const std::optional<int> row = imageTarget->attributeRow) {
+            // What the row shows, kept for the row rather than in a cell that may show
+            // another row by the time the picker closes.
+            const QImage shown = view ? pictureIn(view) : picture;
+            attributePictures.insert(*row, shown);
+            if (const std::optional<Attribute> attribute = attributeOfRow(*row)) {
+                if (const std::optional<QString> encoded = customerLogoText(shown))
                     attributesToSend.insert(attribute->id, *encoded);
                 else
                     attributesToSend.remove(attribute->id);
@@ -414,7 +432,8 @@ void PromotionViewController::imagePickerDidFinishPicking(const QImage &picture)
     }
     // The picker does not cover the form here, so the form refreshes the controls itself
     // instead of waiting to come on screen again.
-    const bool holds = !pictureIn(imageViewCurrent).isNull();
+    const bool holds = imageTarget->attributeRow ? !attributePictures.value(*imageTarget->attributeRow).isNull()
+                                                 : !pictureIn(imageLogo).isNull();
     updateImageControls(!holds, holds, !holds);
 }
 
@@ -427,20 +446,22 @@ void PromotionViewController::imagePickerDidCancel()
 void PromotionViewController::removeImageButtonAction(QPushButton *sender)
 {
     if (sender == removeImageLogoButton) {
-        imageViewCurrent = imageLogo;
+        imageTarget = ImageTarget{};
+        showPicture(imageLogo, QImage());
     } else {
         const int row = ViewTags::tag(sender);
-        QLabel *image = imageOfRow(row);
         const std::optional<Attribute> attribute = attributeOfRow(row);
-        if (!image || !attribute)
+        if (!imageOfRow(row) || !attribute)
             return;
-        imageViewCurrent = image;
+        imageTarget = ImageTarget{row};
         // Sent with an empty value, so the server drops the picture it may have had.
         attributesToSend.insert(attribute->id, QString());
-        if (auto *cell = qobject_cast<ImageAttributeTableViewCell *>(attributeTable->cellForRowAt(IndexPath{0, row})))
+        attributePictures.remove(row);
+        if (auto *cell = qobject_cast<ImageAttributeTableViewCell *>(attributeTable->cellForRowAt(IndexPath{0, row}))) {
             cell->attachLogoLabel->setText(QStringLiteral("Adjunta una imagen"));
+            showPicture(cell->imageLogo, QImage());
+        }
     }
-    showPicture(imageViewCurrent, QImage());
     updateImageControls(true, false, true);
 }
 

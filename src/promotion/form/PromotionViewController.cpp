@@ -430,8 +430,10 @@ void PromotionViewController::viewDidLoad()
 void PromotionViewController::viewWillAppear()
 {
     FormKeyboardViewController::viewWillAppear();
-    if (imageViewCurrent) {
-        const bool holds = !pictureIn(imageViewCurrent).isNull();
+    if (imageTarget) {
+        const bool holds = imageTarget->attributeRow
+                               ? !attributePictures.value(*imageTarget->attributeRow).isNull()
+                               : !pictureIn(imageLogo).isNull();
         updateImageControls(!holds, holds, !holds);
     }
     loadPromotionImage();
@@ -459,23 +461,31 @@ void PromotionViewController::loadPromotionImage()
 
 void PromotionViewController::updateImageControls(bool imageHidden, bool attachHidden, bool removeHidden)
 {
-    if (!imageViewCurrent)
+    if (!imageTarget)
         return;
-    if (imageViewCurrent == imageLogo) {
+    if (!imageTarget->attributeRow) {
         imageLogo->setHidden(imageHidden);
         attachLogoImageButton->setHidden(attachHidden);
         attachLogoLabel->setHidden(attachHidden);
         removeImageLogoButton->setHidden(removeHidden);
         return;
     }
-    const int row = ViewTags::tag(imageViewCurrent);
-    auto *cell = qobject_cast<ImageAttributeTableViewCell *>(attributeTable->cellForRowAt(IndexPath{0, row}));
+    // A row out of view has no controls; its cell is drawn from the model when it returns.
+    auto *cell = qobject_cast<ImageAttributeTableViewCell *>(
+        attributeTable->cellForRowAt(IndexPath{0, *imageTarget->attributeRow}));
     if (!cell)
         return;
     cell->imageLogo->setHidden(imageHidden);
     cell->attachLogoImageButton->setHidden(attachHidden);
     cell->attachLogoLabel->setHidden(attachHidden);
     cell->removeImageLogoButton->setHidden(removeHidden);
+}
+
+QLabel *PromotionViewController::imageViewCurrent() const
+{
+    if (!imageTarget)
+        return nullptr;
+    return imageTarget->attributeRow ? imageOfRow(*imageTarget->attributeRow) : imageLogo.data();
 }
 
 // --- segues -----------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "platform/ui/ViewController.h"
 #include "promotion/entry/PromotionListEntry.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -120,7 +122,18 @@ public:
     std::optional<OrderRequestType> requestType;
     std::optional<qint64> customerId;
     std::optional<Validations> validations;
-    QPointer<QLabel> imageViewCurrent;
+    // Which picture the photo picker fills: the form's logo (no row) or the image of an
+    // image-attribute row. The row is kept by its number, never by its cell's widgets: a
+    // cell shows a row only while the row is in view, and another row's afterwards.
+    struct ImageTarget {
+        std::optional<int> attributeRow;
+    };
+    std::optional<ImageTarget> imageTarget;
+    // The target's image view now: the logo's, the row's cell's, or null while the row
+    // has no cell.
+    QLabel *imageViewCurrent() const;
+    // The pictures chosen for image-attribute rows, by row; a cell shows its row's.
+    QHash<int, QImage> attributePictures;
 
     // Where the form asks whether the device is online (the shared test when empty).
     std::function<bool()> isConnectedToNetwork;

@@ -7,6 +7,7 @@
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedViews.h"
+#include "app/shared/TableView.h"
 #include "app/shared/VeilView.h"
 #include "core/AppNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -200,7 +201,7 @@ private slots:
         picture.fill(Qt::green);
         form->searchLogoInGallery(row->attachLogoImageButton);
         QVERIFY(form->imagePicker());
-        QCOMPARE(form->imageViewCurrent.data(), row->imageLogo.data());
+        QCOMPARE(form->imageViewCurrent(), row->imageLogo.data());
         form->imagePickerDidFinishPicking(picture);
         QVERIFY(form->attributesToSend.value(F::pictureId).startsWith(QStringLiteral("data:image/png;base64,")));
         QVERIFY(row->imageLogo->isVisibleTo(form));
@@ -223,6 +224,79 @@ private slots:
         form->removeImageLogoButton->click();
         QVERIFY(pictureIn(form->imageLogo).isNull());
         QCOMPARE(form->makePromotionOrder(true).imageLogo, std::optional<QString>(QString()));
+    }
+
+    // A list longer than its table: rows scroll out, and their cells come back showing
+    // other rows. A picker opened from the first picture row and closed after the list has
+    // scrolled to the end fills that row, never the row its old cell shows now; what the
+    // user chose or typed shows again when the rows return.
+    void chosenPicturesAndTextsStayWithTheirRowsWhenTheListScrolls()
+    {
+        PromotionListEntry entry = F::promotion(false);
+        constexpr qint64 lastPictureId = 90;
+        auto plain = [](qint64 id, const QString &name, qint64 type) {
+            Attribute made;
+            made.id = id;
+            made.name = name;
+            made.typeId = type;
+            made.maxLength = 30;
+            return made;
+        };
+        entry.attributes = {plain(F::pictureId, QStringLiteral("Foto del local"), 2)};
+        for (int k = 0; k < 30; ++k)
+            entry.attributes.append(plain(100 + k, QStringLiteral("Texto %1").arg(k), 1));
+        entry.attributes.append(plain(lastPictureId, QStringLiteral("Foto de la barra"), 2));
+        const int lastRow = int(entry.attributes.size()) - 1;
+        PromotionViewController *form = fixture.open(entry);
+        TableView *table = form->attributeTable;
+        table->setFixedHeight(3 * PromotionViewController::textRowHeight + 2 * table->frameWidth());
+        QTRY_VERIFY_WITH_TIMEOUT(table->visibleCells().size() < 12, 2000);
+
+        auto *first = qobject_cast<ImageAttributeTableViewCell *>(table->cellForRowAt(IndexPath{0, 0}));
+        QVERIFY(first);
+        QTest::mouseClick(first->attachLogoImageButton, Qt::LeftButton);
+        QVERIFY(form->imagePicker());
+        QCOMPARE(form->imageViewCurrent(), first->imageLogo.data());
+        QLineEdit *text = F::attributeField(form, 1);
+        QVERIFY(text);
+        F::type(form, text, QStringLiteral("Tapa"));
+        form->setFocus();
+
+        table->scrollToRow(IndexPath{0, lastRow}, TableView::ScrollPosition::bottom, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!table->cellForRowAt(IndexPath{0, 0}), 2000);
+        auto *last = qobject_cast<ImageAttributeTableViewCell *>(table->cellForRowAt(IndexPath{0, lastRow}));
+        QVERIFY(last);
+        // The first row's cell is in the pool or shows the last row by now.
+        QVERIFY(!form->imageViewCurrent()); // the first row has no cell now
+
+        QImage picture(6, 6, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        form->imagePickerDidFinishPicking(picture);
+        QVERIFY(form->attributesToSend.value(F::pictureId).startsWith(QStringLiteral("data:image/png;base64,")));
+        QVERIFY(!form->attributesToSend.contains(lastPictureId));
+        QVERIFY(pictureIn(last->imageLogo).isNull());
+        QVERIFY(last->attachLogoImageButton->isVisibleTo(form));
+        QVERIFY(!last->removeImageLogoButton->isVisibleTo(form));
+
+        table->scrollToRow(IndexPath{0, 0}, TableView::ScrollPosition::top, false);
+        auto *back = qobject_cast<ImageAttributeTableViewCell *>(table->cellForRowAt(IndexPath{0, 0}));
+        QVERIFY(back);
+        QVERIFY(!pictureIn(back->imageLogo).isNull());
+        QVERIFY(back->imageLogo->isVisibleTo(form));
+        QVERIFY(back->removeImageLogoButton->isVisibleTo(form));
+        QVERIFY(!back->attachLogoImageButton->isVisibleTo(form));
+        QCOMPARE(F::attributeField(form, 1)->text(), QStringLiteral("Tapa"));
+
+        // Removed, then scrolled out and back: still without a picture.
+        QTest::mouseClick(back->removeImageLogoButton, Qt::LeftButton);
+        QCOMPARE(form->attributesToSend.value(F::pictureId, QStringLiteral("unset")), QString());
+        table->scrollToRow(IndexPath{0, lastRow}, TableView::ScrollPosition::bottom, false);
+        table->scrollToRow(IndexPath{0, 0}, TableView::ScrollPosition::top, false);
+        back = qobject_cast<ImageAttributeTableViewCell *>(table->cellForRowAt(IndexPath{0, 0}));
+        QVERIFY(back);
+        QVERIFY(pictureIn(back->imageLogo).isNull());
+        QVERIFY(back->attachLogoImageButton->isVisibleTo(form));
+        QVERIFY(!back->removeImageLogoButton->isVisibleTo(form));
     }
 
     void dateFields_data()

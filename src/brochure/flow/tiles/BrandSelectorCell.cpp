@@ -7,9 +7,12 @@
 #include "platform/images/ImageDownloader.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,10 +30,16 @@ constexpr int iconHeight = 22;
 
 void setNamedImage(QLabel *icon, const QString &name)
 {
+    // Two pictures serve every hop of every row: scaled once, not at each configure.
+    static QHash<QString, QPixmap> scaled;
+    auto found = scaled.constFind(name);
+    if (found == scaled.constEnd()) {
+        const QPixmap picture = SharedImages::named(name);
+        found = scaled.insert(name, picture.isNull() ? picture
+                                                     : picture.scaledToHeight(iconHeight, Qt::SmoothTransformation));
+    }
     icon->setProperty("imageName", name);
-    const QPixmap picture = SharedImages::named(name);
-    icon->setPixmap(picture.isNull() ? picture
-                                     : picture.scaledToHeight(iconHeight, Qt::SmoothTransformation));
+    icon->setPixmap(*found);
 }
 
 }
@@ -144,14 +153,15 @@ void BrandSelectorCell::configure()
     firstStackSecondHeightConstraint = count > tilesPerRow;
     equalHeightsConstraint = count > tilesPerRow;
 
-    TileAppearance::removeArrangedSubviews(firstStackProductList);
-    TileAppearance::removeArrangedSubviews(secondStackProductList);
+    const QList<SelectableHighlightableElement *> firstRow =
+        arrangeTiles(firstStackProductList, std::min<qsizetype>(count, tilesPerRow));
+    const QList<SelectableHighlightableElement *> secondRow =
+        arrangeTiles(secondStackProductList, std::max<qsizetype>(count - tilesPerRow, 0));
 
     for (qsizetype index = 0; index < count; ++index) {
         const Product::ProductFormat &format = brand->productList[index];
-        const bool firstRow = index < tilesPerRow;
-        QWidget *row = firstRow ? firstStackProductList : secondStackProductList;
-        auto *tile = new SelectableHighlightableElement(row);
+        const bool inFirstRow = index < tilesPerRow;
+        SelectableHighlightableElement *tile = inFirstRow ? firstRow[index] : secondRow[index - tilesPerRow];
         tile->userPriorityProducts = userPriorityProducts;
         tile->loadImage(format.imageThumb);
         tile->elementLabel->setText(format.icon);
@@ -159,11 +169,32 @@ void BrandSelectorCell::configure()
         tile->identifiers = SelectableHighlightableElement::Identifiers{format.id, brand->id};
         tile->delegate = selectAndHighlightDelegate;
         tile->refreshSelection();
-        TileAppearance::addArrangedSubview(row, tile);
-        const double divisor = firstRow ? rowHeightsMultiplier.first : rowHeightsMultiplier.second;
+        const double divisor = inFirstRow ? rowHeightsMultiplier.first : rowHeightsMultiplier.second;
         tile->setImageHeightMultiplier(divisor != 0 ? format.factorCorrection / divisor : 0.0);
     }
     updateTileWidths();
+}
+
+QList<SelectableHighlightableElement *> BrandSelectorCell::arrangeTiles(QWidget *row, qsizetype count)
+{
+    QList<SelectableHighlightableElement *> &spare =
+        row == firstStackProductList ? m_spareFirstRowTiles : m_spareSecondRowTiles;
+    QList<SelectableHighlightableElement *> tiles = TileAppearance::tilesOf<SelectableHighlightableElement>(row);
+    while (tiles.size() > count) {
+        SelectableHighlightableElement *surplus = tiles.takeLast();
+        row->layout()->removeWidget(surplus);
+        surplus->hide();
+        // A spare tile must not answer for a format it no longer shows.
+        surplus->identifiers.reset();
+        surplus->delegate = nullptr;
+        spare.append(surplus);
+    }
+    while (tiles.size() < count) {
+        SelectableHighlightableElement *tile = spare.isEmpty() ? new SelectableHighlightableElement(row) : spare.takeLast();
+        TileAppearance::addArrangedSubview(row, tile);
+        tiles.append(tile);
+    }
+    return tiles;
 }
 
 bool BrandSelectorCell::eventFilter(QObject *watched, QEvent *event)

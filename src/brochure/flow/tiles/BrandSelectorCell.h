@@ -14,6 +14,7 @@ class QLabel;
 class QWidget;
 class RoundedUIView;
 class SelectHighlightCheckerDelegate;
+class SelectableHighlightableElement;
 
 // The cell of one beer brand in the brands-and-products section: its logo or name, a
 // priority badge, its bitterness as four hop icons, its pairing text, and one tile per
@@ -59,7 +60,8 @@ public:
     std::optional<QSet<qint64>> userPriorityProducts;
     std::optional<Product> brand;
 
-    // Fills the cell from the fields above, rebuilding every tile.
+    // Fills the cell from the fields above. The tiles of an earlier brand are filled
+    // again rather than made anew: a reused cell scrolling in costs no new widgets.
     void configure();
 
     // The picture name a hop icon shows ("amargor_on" / "amargor_off").
@@ -70,4 +72,10 @@ protected:
 
 private:
     void updateTileWidths();
+    // Puts `count` tiles in the row (the surplus leaves it for later use) and returns them.
+    QList<SelectableHighlightableElement *> arrangeTiles(QWidget *row, qsizetype count);
+
+    // Tiles out of their row while the brand shown has fewer formats, by row.
+    QList<SelectableHighlightableElement *> m_spareFirstRowTiles;
+    QList<SelectableHighlightableElement *> m_spareSecondRowTiles;
 };
