@@ -51,8 +51,13 @@ private:
         QMargins margins = m_row->layout()->contentsMargins();
         margins.setLeft(qMax(0, viewportLeft - rowLeft + m_sideMargin));
         margins.setRight(qMax(0, rowLeft + m_row->width() - (viewportLeft + viewport->width()) + m_sideMargin));
-        if (margins != m_row->layout()->contentsMargins())
-            m_row->layout()->setContentsMargins(margins);
+        if (margins == m_row->layout()->contentsMargins())
+            return;
+        m_row->layout()->setContentsMargins(margins);
+        // At once, not at the next pass of the event loop: this runs while the table or
+        // the heading row is being resized, after the row's layout already took the old
+        // margins, and until then the headings would stand off their values.
+        m_row->layout()->activate();
     }
 
     QPointer<QScrollArea> m_table;

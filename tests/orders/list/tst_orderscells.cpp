@@ -5,11 +5,14 @@
 #include "core/JSONCoders.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
+#include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewTags.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using Dir = OrderDiskManager::DirectoryName;
@@ -32,6 +35,48 @@ SavedOrderRow synced(SavedOrderRow local, const SavedOrderRow &cloud)
                              cloud.textileServerOrder ? QList<OrderList::OrderTextile>{*cloud.textileServerOrder}
                                                       : QList<OrderList::OrderTextile>{},
                              {}, {});
+}
+
+// Where a widget stands across the window: left and right edge.
+QPair<int, int> span(const QWidget *widget)
+{
+    const QPoint left = widget->mapTo(widget->window(), QPoint(0, 0));
+    return qMakePair(left.x(), left.x() + widget->width());
+}
+
+// Every column of every row in view stands where it does in the first row, and no row
+// reaches under the table's scroll bar.
+template <class Cell>
+bool rowsLineUp(TableView *table, const std::function<QList<QWidget *>(Cell *)> &columns, QString *failure)
+{
+    QList<Cell *> cells;
+    for (TableViewCell *cell : table->visibleCells()) {
+        if (auto *row = qobject_cast<Cell *>(cell))
+            cells.append(row);
+    }
+    if (cells.size() < 2) {
+        *failure = QStringLiteral("fewer than two rows in view");
+        return false;
+    }
+    const QList<QWidget *> first = columns(cells.first());
+    const int viewEnd = span(table->viewport()).second;
+    for (Cell *cell : cells) {
+        const QList<QWidget *> widgets = columns(cell);
+        for (int column = 0; column < widgets.size(); ++column) {
+            if (span(widgets.at(column)) != span(first.at(column))) {
+                *failure = QStringLiteral("column %1 of row %2 stands at %3..%4, in the first row at %5..%6")
+                               .arg(column).arg(cell->indexPath().row)
+                               .arg(span(widgets.at(column)).first).arg(span(widgets.at(column)).second)
+                               .arg(span(first.at(column)).first).arg(span(first.at(column)).second);
+                return false;
+            }
+        }
+        if (span(widgets.last()).second > viewEnd) {
+            *failure = QStringLiteral("row %1 reaches under the scroll bar").arg(cell->indexPath().row);
+            return false;
+        }
+    }
+    return true;
 }
 
 QJsonObject withPdv(QJsonObject row, const QJsonValue &code, const QJsonValue &pdv)
@@ -71,6 +116,8 @@ private slots:
     void aReusedSentCellShowsTheNextOrdersButtons();
     void emptyListsAndOfflineHaveOneRow();
     void thePickerOffersAllThenTheCatalogueStates();
+    void columnsLineUpFromRowToRow_data();
+    void columnsLineUpFromRowToRow();
 
 private:
     SavedOrdersCell *savedCell(int row) const
@@ -304,6 +351,81 @@ void TestOrdersCells::thePickerOffersAllThenTheCatalogueStates()
     AllOrdersManagementViewController fresh;
     fresh.loadViewIfNeeded();
     QCOMPARE(fresh.stateSearchPickerView->numberOfRowsInComponent(0), 8);
+}
+
+void TestOrdersCells::columnsLineUpFromRowToRow_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("scrollBar");
+    QTest::newRow("a few rows") << 3 << false;
+    QTest::newRow("rows past the view") << 40 << true;
+}
+
+void TestOrdersCells::columnsLineUpFromRowToRow()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, scrollBar);
+    // Rows that differ in all that a row may show or hide: the incidence mark, the QR
+    // button, long and empty names, numbers of every length, drafts and the outbox.
+    QJsonArray sent;
+    for (int index = 0; index < rows; ++index) {
+        QJsonObject row = OrdersTestFixture::brochureRow(index % 3 == 0 ? 123456789012 + index : index + 1,
+                                                         index % 4 == 0 ? 8 : 5);
+        row.insert(QStringLiteral("pendiente"), index % 2 == 0);
+        row.insert(QStringLiteral("can_demand_qr"), index % 3 != 1);
+        if (index % 5 == 2)
+            row = withPdv(row, QJsonValue::Undefined, QJsonValue::Undefined);
+        else if (index % 5 == 3)
+            row = withPdv(row, "ORV-77777", "Cervecería con un nombre larguísimo de la plaza mayor");
+        sent.append(row);
+    }
+    for (int index = 0; index < qMin(rows, 4); ++index) {
+        const auto order = OrdersTestFixture::brochureOrder(index == 0 ? std::nullopt : std::optional<qint64>(index));
+        QVERIFY(OrdersTestFixture::saveBrochure(index == 1 ? QStringLiteral("Una carta de nombre muy largo para la fila")
+                                                           : QStringLiteral("C%1").arg(index),
+                                                order, index == 0 ? Dir::outbox : Dir::draft));
+    }
+    m_fixture.scriptList(OrdersTestFixture::listAnswer(sent));
+    m_screen.reset();
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->sentOrdersTable->numberOfRowsInSection(0), rows, 5000);
+    QCoreApplication::processEvents();
+    QCOMPARE(screen->sentOrdersTable->verticalScrollBar()->isVisible(), scrollBar);
+
+    QString failure;
+    QVERIFY2(rowsLineUp<SentOrdersCell>(screen->sentOrdersTable,
+                                        [](SentOrdersCell *cell) {
+                                            return QList<QWidget *>{cell->imageIncidence, cell->orderNumber,
+                                                                    cell->orderDateLabel, cell->orderTypeLabel,
+                                                                    cell->orderPVDLabel, cell->orderStatusLabel,
+                                                                    cell->copyOrderButton, cell->claimOrderButton,
+                                                                    cell->demandQrOrderButton};
+                                        },
+                                        &failure),
+             qPrintable(failure));
+    QVERIFY2(rowsLineUp<SavedOrdersCell>(screen->savedOrdersTable,
+                                         [](SavedOrdersCell *cell) {
+                                             return QList<QWidget *>{cell->stateIcon, cell->dateLabel,
+                                                                     cell->fileNameLabel, cell->numberLabel,
+                                                                     cell->typeLabel, cell->pointOfSaleLabel,
+                                                                     cell->statusLabel, cell->sendButton,
+                                                                     cell->editButton, cell->deleteButton};
+                                         },
+                                         &failure),
+             qPrintable(failure));
+
+    // A narrower window keeps them lined up.
+    window->resize(860, 768);
+    QCoreApplication::processEvents();
+    QVERIFY2(rowsLineUp<SentOrdersCell>(screen->sentOrdersTable,
+                                        [](SentOrdersCell *cell) {
+                                            return QList<QWidget *>{cell->orderNumber, cell->orderPVDLabel,
+                                                                    cell->orderStatusLabel, cell->demandQrOrderButton};
+                                        },
+                                        &failure),
+             qPrintable(failure));
 }
 
 QTEST_MAIN(TestOrdersCells)

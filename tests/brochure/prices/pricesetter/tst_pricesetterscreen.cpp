@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -49,6 +50,7 @@ private slots:
     void highlightNeedsFreeBrandPlaces_data();
     void highlightNeedsFreeBrandPlaces();
     void volumeSetInTheEditorShowsOnTheRow();
+    void rowsLineUpUnderTheHeadingsWithOrWithoutVolume_data();
     void rowsLineUpUnderTheHeadingsWithOrWithoutVolume();
     void priceFileOpensInThePreview();
 
@@ -58,7 +60,6 @@ private:
 
 void PriceSetterScreenTest::init()
 {
-        QSKIP("Known fault: since rows reuse their cells the headings sit a few points left of their values; to mend in the shared column layout");
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
 }
 
@@ -449,18 +450,45 @@ void PriceSetterScreenTest::volumeSetInTheEditorShowsOnTheRow()
     QCOMPARE(BrochureIntermediateData::shared()->volume(101, 1), 33);
 }
 
+void PriceSetterScreenTest::rowsLineUpUnderTheHeadingsWithOrWithoutVolume_data()
+{
+    QTest::addColumn<int>("addedBrands");
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("scrollBar");
+    QTest::newRow("three rows") << 0 << 1024 << false;
+    QTest::newRow("three rows, narrower window") << 0 << 900 << false;
+    QTest::newRow("rows past the view") << 30 << 1024 << true;
+    QTest::newRow("rows past the view, wider window") << 30 << 1200 << true;
+}
+
 void PriceSetterScreenTest::rowsLineUpUnderTheHeadingsWithOrWithoutVolume()
 {
-    // One format has the volume button, the others not.
-    auto &cana = fixture.format(1, 101);
+    QFETCH(int, addedBrands);
+    QFETCH(int, windowWidth);
+    QFETCH(bool, scrollBar);
+    QList<QPair<qint64, qint64>> chosen{{1, 101}, {2, 201}, {3, 301}};
+    for (int added = 0; added < addedBrands; ++added) {
+        const qint64 identifier = 500 + added;
+        fixture.addBrand(identifier, QStringLiteral("Marca añadida %1").arg(added), 100 + added);
+        chosen.append({identifier, identifier * 100 + 1});
+    }
+    // One format in view has the volume button, the others not: the brand of the highest
+    // position comes first.
+    const qint64 volumeBrand = addedBrands > 0 ? 500 + addedBrands - 1 : 1;
+    auto &cana = fixture.format(volumeBrand, volumeBrand * 100 + 1);
     cana.isVolumeEditable = true;
     cana.minimumVolume = 20;
     cana.maximumVolume = 50;
-    QVERIFY(fixture.choose({{1, 101}, {2, 201}, {3, 301}}));
+    QVERIFY(fixture.choose(chosen));
     auto *screen = fixture.open();
-    const auto rows = fixture.rows();
-    QCOMPARE(rows.size(), 3);
     QWidget *window = screen->window();
+    if (window->width() != windowWidth) {
+        window->resize(windowWidth, window->height());
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(screen->priceTable->verticalScrollBar()->isVisible(), scrollBar);
+    const auto rows = fixture.rows();
+    QVERIFY(rows.size() >= 3);
     const auto span = [window](const QWidget *widget) {
         const QPoint left = widget->mapTo(window, QPoint(0, 0));
         return qMakePair(left.x(), left.x() + widget->width());
@@ -473,6 +501,8 @@ void PriceSetterScreenTest::rowsLineUpUnderTheHeadingsWithOrWithoutVolume()
         QCOMPARE(span(row->retailPrimaryPriceTextField), span(screen->orderByPrimaryPVPButton));
         QCOMPARE(span(row->retailSecondaryPriceTextField), span(screen->orderBySecondaryPVPButton));
         QCOMPARE(span(row->deleteProductButton), span(rows.first()->deleteProductButton));
+        // The last column ends where the view does, clear of the scroll bar.
+        QVERIFY(span(row->deleteProductButton).second <= span(screen->priceTable->viewport()).second);
     }
     QCOMPARE(withVolume, 1);
 }

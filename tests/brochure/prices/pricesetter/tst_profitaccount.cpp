@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -43,6 +44,7 @@ private slots:
     void fieldTagsLeadToColumnAndRow();
     void netPricesAreWrittenOnlyOnASegue();
     void columnsSort();
+    void headingsStandOverTheirValues_data();
     void headingsStandOverTheirValues();
     void rowFiguresAsTyped();
     void closingFromTheBrochureMenuKeepsTheNetPrices();
@@ -70,7 +72,6 @@ private:
 
 void ProfitAccountTest::init()
 {
-        QSKIP("Known fault: since rows reuse their cells the headings sit a few points left of their values; to mend in the shared column layout");
     // Every order starts from the net prices file: each test starts without one.
     QStandardPaths::setTestModeEnabled(true);
     if (const auto path = documentFilePath(QStringLiteral("netPrices")))
@@ -240,8 +241,18 @@ void ProfitAccountTest::netPricesAreWrittenOnlyOnASegue()
     QCOMPARE(next->netPrices.value(1).value(101), 1.5);
 }
 
+void ProfitAccountTest::headingsStandOverTheirValues_data()
+{
+    QTest::addColumn<int>("addedBrands");
+    QTest::addColumn<bool>("scrollBar");
+    QTest::newRow("four rows") << 0 << false;
+    QTest::newRow("rows past the view") << 30 << true;
+}
+
 void ProfitAccountTest::headingsStandOverTheirValues()
 {
+    QFETCH(int, addedBrands);
+    QFETCH(bool, scrollBar);
     fixture.brand(1).name = QStringLiteral("Una marca con un nombre largo de verdad");
     QVERIFY(fixture.choose({{1, 101}, {1, 103}, {2, 201}, {3, 301}}));
     auto order = BrochureIntermediateData::shared();
@@ -249,8 +260,15 @@ void ProfitAccountTest::headingsStandOverTheirValues()
     QVERIFY(order->setPrice(1.0, PriceType::main, 103, 1));
     QVERIFY(order->setPrice(2.0, PriceType::main, 201, 2));
     QVERIFY(order->setPrice(2.0, PriceType::main, 301, 3));
+    for (int added = 0; added < addedBrands; ++added) {
+        const qint64 identifier = 500 + added;
+        fixture.addBrand(identifier, QStringLiteral("Marca añadida %1").arg(added), 100 + added);
+        QVERIFY(fixture.choose({{identifier, identifier * 100 + 1}}));
+        QVERIFY(order->setPrice(2.5, PriceType::main, identifier * 100 + 1, identifier));
+    }
     auto *screen = openAccount();
     QVERIFY(screen);
+    QCOMPARE(screen->profitAccountTable->verticalScrollBar()->isVisible(), scrollBar);
     const auto rows = cells();
     QVERIFY(rows.size() >= 3);
     QWidget *window = screen->window();
