@@ -7,14 +7,16 @@
 //    QTableView of 48 rows;
 //  - the orders list: tap to painted, and the answer of 1,200 sent orders arriving until
 //    painted, against a plain QTableView of 1,200 rows;
-//  - scrolling "Marcas" by wheel notches and by pages (a drag of the scroll bar): the
-//    longest frame, against the 50 ms a frame may take (and the plain table's longest).
+//  - scrolling "Marcas" by wheel notches and by pages (a drag of the scroll bar), then back
+//    up by pages with the pictures on disk only (as after a restart): the longest frame,
+//    against the 50 ms a frame may take (and the plain table's longest).
 // Pictures come from the back-office test peer on a thread of its own.
 
 #include "BenchSupport.h"
 #include "LargeCatalogue.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/CellPictures.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
@@ -182,7 +184,8 @@ struct Session {
 
     bool start()
     {
-        const QByteArray png = TestImages::png(Qt::darkCyan, 48);
+        // About the size of a format's thumbnail in the back office.
+        const QByteArray png = TestImages::png(Qt::darkCyan, 160);
         peer = std::make_unique<PeerOnThread>([png](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
             if (request.path.startsWith(QLatin1String("/images/")))
                 return ScriptedAnswer{200, png, 0, "image/png", {}, 0};
@@ -265,15 +268,23 @@ void benchBrands(const Session &session)
         wheelFrames.append(untilPainted(notch, inTable, 2000));
     for (int step = 0; step < 150 && bar->value() < bar->maximum(); ++step)
         pageFrames.append(untilPainted([bar] { bar->setValue(bar->value() + bar->pageStep()); }, inTable, 2000));
-    for (const QList<double> &kind : {wheelFrames, pageFrames}) {
+    // Back up with the pictures on disk only: the cache reads and decodes them again.
+    ImageCache::shared().clearMemory();
+    CellPictures::clearReady();
+    QList<double> diskFrames;
+    for (int step = 0; step < 150 && bar->value() > bar->minimum(); ++step)
+        diskFrames.append(untilPainted([bar] { bar->setValue(bar->value() - bar->pageStep()); }, inTable, 2000));
+    for (const QList<double> &kind : {wheelFrames, pageFrames, diskFrames}) {
         for (double ms : kind)
             worst = std::max(worst, ms);
         frames += int(kind.size());
     }
     if (qEnvironmentVariableIsSet("VELMO_BENCH_FRAMES")) {
-        std::fprintf(stderr, "wheel: median %.1f, longest %.1f; pages: median %.1f, longest %.1f\n", median(wheelFrames),
-                     *std::max_element(wheelFrames.begin(), wheelFrames.end()), median(pageFrames),
-                     *std::max_element(pageFrames.begin(), pageFrames.end()));
+        std::fprintf(stderr, "wheel: median %.1f, longest %.1f; pages: median %.1f, longest %.1f; "
+                             "pages back, pictures on disk: median %.1f, longest %.1f\n",
+                     median(wheelFrames), *std::max_element(wheelFrames.begin(), wheelFrames.end()), median(pageFrames),
+                     *std::max_element(pageFrames.begin(), pageFrames.end()), median(diskFrames),
+                     *std::max_element(diskFrames.begin(), diskFrames.end()));
     }
     closeWindow(window);
 
@@ -305,9 +316,11 @@ void benchBrands(const Session &session)
         }
         for (int step = 0; step < 150 && plainBar->value() < plainBar->maximum(); ++step)
             plainWorst = std::max(plainWorst, untilPainted([plainBar] { plainBar->setValue(plainBar->value() + plainBar->pageStep()); }, inView, 2000));
+        for (int step = 0; step < 150 && plainBar->value() > plainBar->minimum(); ++step)
+            plainWorst = std::max(plainWorst, untilPainted([plainBar] { plainBar->setValue(plainBar->value() - plainBar->pageStep()); }, inView, 2000));
     }
     const bool ok = worst >= 0 && worst <= frameBudgetMs;
-    std::printf("| \"Marcas\" scrolling, longest of %d frames (wheel, then pages) | %.1f ms | frame budget %.1f ms "
+    std::printf("| \"Marcas\" scrolling, longest of %d frames (wheel, pages, pages back from disk) | %.1f ms | frame budget %.1f ms "
                 "(plain QTableView's longest %.1f ms) | %.2f× | ≤ 1.0× %s |\n",
                 frames, worst, frameBudgetMs, plainWorst, worst / frameBudgetMs, ok ? "ok" : "OVER");
     std::fflush(stdout);

@@ -4,6 +4,7 @@
 list(APPEND VELMO_APP_SOURCES
     shared/FittedPictureLabel.cpp shared/FittedPictureLabel.h
     shared/CarouselView.cpp shared/CarouselView.h
+    shared/CellPictures.cpp shared/CellPictures.h
     shared/CollectionView.cpp shared/CollectionView.h
     shared/CustomerSearchViewController.cpp shared/CustomerSearchViewController.h
     shared/DimmingEffect.cpp shared/DimmingEffect.h

@@ -1,5 +1,6 @@
 #include "app/shared/CollectionView.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -7,6 +8,11 @@
 #include <QTimer>
 
 #include <cmath>
+
+namespace {
+// Room beyond the visible area, along the scroll direction, whose items have cells too.
+constexpr qreal marginAroundView = 120;
+}
 
 CollectionViewCell::CollectionViewCell(QWidget *parent) : QWidget(parent) {}
 
@@ -102,11 +108,18 @@ CollectionView::CollectionView(QWidget *parent) : QScrollArea(parent)
     };
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutVisibleItems(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutVisibleItems(); });
     connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, &CollectionView::settleScroll);
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, &CollectionView::settleScroll);
 }
 
-CollectionView::~CollectionView() = default;
+CollectionView::~CollectionView()
+{
+    // The cells go with the content after this object's members: nothing may lay them
+    // out by then.
+    m_laying = true;
+}
 
 void CollectionView::setCollectionViewLayout(std::unique_ptr<CollectionViewFlowLayout> layout)
 {
@@ -125,7 +138,9 @@ void CollectionView::registerCell(const QString &reuseIdentifier, CellFactory fa
 
 CollectionViewCell *CollectionView::dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath)
 {
-    CollectionViewCell *cell = m_reusable.takeParked(reuseIdentifier);
+    // A cell going back to the item it showed keeps its place on screen and its focus.
+    CollectionViewCell *cell = m_reusable.takeParked(
+        reuseIdentifier, [indexPath](const CollectionViewCell *parked) { return parked->m_indexPath == indexPath; });
     if (!cell) {
         cell = m_reusable.make(reuseIdentifier);
         if (!cell) {
@@ -135,18 +150,22 @@ CollectionViewCell *CollectionView::dequeueReusableCell(const QString &reuseIden
         cell->m_reuseIdentifier = reuseIdentifier;
     }
     cell->m_indexPath = indexPath;
-    cell->setParent(m_content);
+    if (cell->parentWidget() != m_content)
+        cell->setParent(m_content);
     return cell;
 }
 
 void CollectionView::reloadData()
 {
+    // Every cell goes back to the pool; the pass below takes back those it needs, so an
+    // item that gets its cell again neither flickers nor loses the focus.
+    QList<QPointer<CollectionViewCell>> previous;
     for (const QPointer<CollectionViewCell> &cell : std::as_const(m_cells)) {
         if (!cell)
             continue;
-        cell->hide();
         disconnect(cell, &CollectionViewCell::tapped, this, nullptr);
         m_reusable.park(cell);
+        previous.append(cell);
     }
     m_cells.clear();
     m_counts.clear();
@@ -155,22 +174,12 @@ void CollectionView::reloadData()
         const int sections = qMax(0, dataSource->numberOfSections(this));
         for (int section = 0; section < sections; ++section)
             m_counts.append(qMax(0, dataSource->numberOfItemsInSection(this, section)));
-        for (int section = 0; section < sections; ++section) {
-            for (int item = 0; item < m_counts.at(section); ++item) {
-                const IndexPath path{section, item};
-                CollectionViewCell *cell = dataSource->cellForItemAt(this, path);
-                if (!cell)
-                    continue;
-                cell->m_indexPath = path;
-                cell->setParent(m_content);
-                m_reusable.unpark(cell);
-                cell->setSelected(false);
-                connect(cell, &CollectionViewCell::tapped, this, [this, cell] { selectItem(cell->indexPath()); });
-                m_cells.append(cell);
-            }
-        }
     }
     placeCells();
+    for (const QPointer<CollectionViewCell> &cell : std::as_const(previous)) {
+        if (cell && m_reusable.isParked(cell))
+            cell->hide();
+    }
 }
 
 void CollectionView::placeCells()
@@ -181,18 +190,84 @@ void CollectionView::placeCells()
     const QSizeF size = m_layout->collectionViewContentSize();
     m_content->resize(int(std::ceil(size.width() + contentInset.left() + contentInset.right())),
                       int(std::ceil(size.height() + contentInset.top() + contentInset.bottom())));
-    const QList<CollectionViewLayoutAttributes> all =
-        m_layout->layoutAttributesForElementsInRect(QRectF(QPointF(-1e6, -1e6), QSizeF(2e6, 2e6)));
+    layoutVisibleItems();
+}
+
+QRectF CollectionView::visibleRectWithMargin() const
+{
+    // A collection not on screen yet has no viewport of its size; its own size stands in.
+    QSizeF bounds = boundsSize();
+    if (!isVisible())
+        bounds = bounds.expandedTo(QSizeF(size()));
+    const bool vertical = !m_layout || m_layout->scrollDirection == CollectionViewFlowLayout::ScrollDirection::vertical;
+    const QMarginsF margin = vertical ? QMarginsF(0, marginAroundView, 0, marginAroundView)
+                                      : QMarginsF(marginAroundView, 0, marginAroundView, 0);
+    // In the layout's coordinates: the content less its inset.
+    return QRectF(contentOffset(), bounds).marginsAdded(margin);
+}
+
+bool CollectionView::holdsFocus(const QWidget *view) const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return view && focus && (focus == view || view->isAncestorOf(focus));
+}
+
+void CollectionView::recycle(CollectionViewCell *cell)
+{
+    if (!cell)
+        return;
+    disconnect(cell, &CollectionViewCell::tapped, this, nullptr);
+    cell->hide();
+    m_reusable.park(cell);
+}
+
+void CollectionView::layoutVisibleItems()
+{
+    if (m_laying || !m_layout || !m_content)
+        return;
+    m_laying = true;
     QHash<IndexPath, QRectF> frames;
-    for (const CollectionViewLayoutAttributes &attributes : all)
+    QList<IndexPath> inView;
+    for (const CollectionViewLayoutAttributes &attributes : m_layout->layoutAttributesForElementsInRect(visibleRectWithMargin())) {
+        if (attributes.indexPath.section < 0 || attributes.indexPath.section >= numberOfSections()
+            || attributes.indexPath.row < 0 || attributes.indexPath.row >= numberOfItemsInSection(attributes.indexPath.section))
+            continue;
         frames.insert(attributes.indexPath, attributes.frame);
-    for (const QPointer<CollectionViewCell> &cell : std::as_const(m_cells)) {
+        inView.append(attributes.indexPath);
+    }
+    // A cell holding the focus stays, wherever its item went, until the focus leaves it.
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        const IndexPath path{it.key().first, it.key().second};
+        if (!it.value() || (!frames.contains(path) && !holdsFocus(it.value()))) {
+            recycle(it.value());
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const IndexPath &path : std::as_const(inView)) {
+        const std::pair<int, int> key{path.section, path.row};
+        QPointer<CollectionViewCell> cell = m_cells.value(key);
+        if (!cell && dataSource) {
+            cell = dataSource->cellForItemAt(this, path);
+            if (!cell)
+                continue;
+            cell->m_indexPath = path;
+            if (cell->parentWidget() != m_content)
+                cell->setParent(m_content);
+            m_reusable.unpark(cell);
+            cell->setSelected(m_selected.contains(path));
+            disconnect(cell, &CollectionViewCell::tapped, this, nullptr);
+            CollectionViewCell *tappedCell = cell;
+            connect(cell, &CollectionViewCell::tapped, this, [this, tappedCell] { selectItem(tappedCell->indexPath()); });
+            m_cells.insert(key, cell);
+        }
         if (!cell)
             continue;
-        const QRectF frame = frames.value(cell->indexPath()).translated(contentInset.left(), contentInset.top());
-        cell->setGeometry(frame.toRect());
+        cell->setGeometry(frames.value(path).translated(contentInset.left(), contentInset.top()).toRect());
         cell->show();
     }
+    m_laying = false;
 }
 
 QList<CollectionViewCell *> CollectionView::visibleCells() const
@@ -207,11 +282,7 @@ QList<CollectionViewCell *> CollectionView::visibleCells() const
 
 CollectionViewCell *CollectionView::cellForItemAt(const IndexPath &indexPath) const
 {
-    for (const QPointer<CollectionViewCell> &cell : m_cells) {
-        if (cell && cell->indexPath() == indexPath)
-            return cell;
-    }
-    return nullptr;
+    return m_cells.value(std::pair<int, int>{indexPath.section, indexPath.row});
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(const QPointF &point) const

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMarginsF>
 #include <QPointF>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class CollectionView;
 
@@ -105,8 +107,13 @@ public:
     virtual void didDeselectItemAt(CollectionView *, const IndexPath &) {}
 };
 
-// A scrolling collection of cells placed by its flow layout. Every item has a cell
-// (the lists here are short). The data source and delegate are not owned.
+// A scrolling collection of cells placed by its flow layout. Only the items in view (and
+// a small margin around them) have cells: an item scrolled out gives its cell back to the
+// pool, and the data source fills it again for an item scrolling in, so a catalogue of
+// hundreds of logos costs the cells of a screen. A cell is an item's only while it shows
+// it: the collection keeps the selection and puts it on each cell it hands out. The cell
+// holding the focus stays until the focus leaves it. The data source and delegate are not
+// owned.
 class CollectionView : public QScrollArea {
     Q_OBJECT
 public:
@@ -132,8 +139,9 @@ public:
     void reloadData();
     int numberOfSections() const { return int(m_counts.size()); }
     int numberOfItemsInSection(int section) const { return m_counts.value(section); }
-    // The cells shown, in item order.
+    // The cells made, in item order: the items in view and the few beside them.
     QList<CollectionViewCell *> visibleCells() const;
+    // The item's cell, or null when it has none (out of view, or no such item).
     CollectionViewCell *cellForItemAt(const IndexPath &indexPath) const;
     std::optional<IndexPath> indexPathForItemAtPoint(const QPointF &point) const;
     // Selects an item as a tap would: the selection changes (when selection is allowed)
@@ -171,12 +179,21 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Lays the items out again (sizes or counts changed), then the cells in view.
     void placeCells();
+    // Makes cells for the items that came into view, takes back those that left it and
+    // places them all.
+    void layoutVisibleItems();
+    void recycle(CollectionViewCell *cell);
+    QRectF visibleRectWithMargin() const;
+    bool holdsFocus(const QWidget *view) const;
 
     std::unique_ptr<CollectionViewFlowLayout> m_layout;
     QWidget *m_content = nullptr;
     ReusableCells<CollectionViewCell> m_reusable;
-    QList<QPointer<CollectionViewCell>> m_cells;
+    // The cells made, by item in item order.
+    QMap<std::pair<int, int>, QPointer<CollectionViewCell>> m_cells;
+    bool m_laying = false;
     QList<int> m_counts;
     QList<IndexPath> m_selected;
     class QTimer *m_settleTimer = nullptr;

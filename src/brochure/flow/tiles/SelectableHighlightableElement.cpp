@@ -1,5 +1,6 @@
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 
+#include "app/shared/CellPictures.h"
 #include "app/shared/FittedPictureLabel.h"
 #include "app/shared/SharedImages.h"
 #include "brochure/flow/tiles/TileAppearance.h"
@@ -52,7 +53,10 @@ void SelectableHighlightableElement::updatePriorityMark(qint64 productIdentifier
 
 void SelectableHighlightableElement::loadImage(const std::optional<HashedResource> &resource)
 {
-    TileAppearance::showResource(imageView, resource);
+    // These tiles scroll by a dozen a row in the brand list: their pictures are read and
+    // decoded off the main thread.
+    CellPictures::setImage(imageView, resource ? ImageResource{resource->cacheKey, resource->downloadURL}
+                                               : ImageResource{});
 }
 
 void SelectableHighlightableElement::setImageHeightMultiplier(double multiplier)

@@ -2,6 +2,7 @@
 
 #include "../../../../bench/LargeCatalogue.h"
 
+#include "app/shared/CellPictures.h"
 #include "app/shared/RoundedUITextField.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -707,6 +709,56 @@ private slots:
         table->scrollToRow({brands - 1, 0}, TableView::ScrollPosition::bottom, false);
         QVERIFY(tileOf(screen, last, format));
         QVERIFY(tileOf(screen, last, format)->isSelected);
+    }
+
+    // Wheeled through the full catalogue, reused cells fill the tiles they have: no new
+    // widgets after the first screens, and every tile shows its own brand's format and
+    // asks for that format's picture.
+    void wheelingThroughAFullCatalogueMakesNoNewWidgets()
+    {
+        QByteArray bytes = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
+                                                  + QStringLiteral("/catalogue/applicationInformation.json"));
+        bytes.replace("http://127.0.0.1:8080", fixture.peer->baseAddress().toUtf8());
+        auto large = decodeJSON<ApplicationInformation>(bytes);
+        QVERIFY(large.ok());
+        AppSingleton::shared().applicationInformation = std::move(large).value();
+        BrochureIntermediateData::replaceSharedWithFresh();
+        open();
+        TableView *table = screen->brandsTableView;
+        QWidget *viewport = table->viewport();
+        const QPoint centre = viewport->rect().center();
+        auto wheel = [&](int notches) {
+            for (int notch = 0; notch < notches; ++notch) {
+                QWheelEvent event(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &event);
+            }
+            QCoreApplication::processEvents();
+        };
+        wheel(40);
+        const qsizetype widgets = window->findChildren<QWidget *>().size();
+        for (int round = 0; round < 8; ++round) {
+            wheel(60);
+            for (TableViewCell *shown : table->visibleCells()) {
+                auto *cell = qobject_cast<BrandSelectorCell *>(shown);
+                QVERIFY(cell && cell->brand);
+                QCOMPARE(cell->brand->id, screen->brandsList->at(cell->indexPath().section).id);
+                const auto tiles = TileAppearance::tilesOf<SelectableHighlightableElement>(cell->firstStackProductList)
+                                   + TileAppearance::tilesOf<SelectableHighlightableElement>(cell->secondStackProductList);
+                QCOMPARE(tiles.size(), cell->brand->productList.size());
+                for (qsizetype k = 0; k < tiles.size(); ++k) {
+                    const Product::ProductFormat &format = cell->brand->productList.at(k);
+                    QCOMPARE(tiles.at(k)->identifiers->brandIdentifier, cell->brand->id);
+                    QCOMPARE(tiles.at(k)->identifiers->productIdentifier, format.id);
+                    QCOMPARE(tiles.at(k)->elementLabel->text(), format.icon);
+                    QCOMPARE(CellPictures::requestedKey(tiles.at(k)->imageView),
+                             format.imageThumb ? format.imageThumb->cacheKey : QString());
+                }
+            }
+        }
+        QVERIFY(table->contentOffsetY() > 0);
+        QVERIFY2(window->findChildren<QWidget *>().size() <= widgets + 60,
+                 qPrintable(QStringLiteral("%1 → %2").arg(widgets).arg(window->findChildren<QWidget *>().size())));
     }
 };
 

@@ -189,6 +189,37 @@ private slots:
             QVERIFY(tile->identifiers->brandIdentifier == 9);
     }
 
+    // A reused cell fills the tiles it has: scrolling a catalogue costs no new tiles.
+    void reuseFillsTheTilesItHas()
+    {
+        BrandSelectorCell cell;
+        cell.resize(900, 400);
+        auto tilesOf = [&cell] {
+            return TileAppearance::tilesOf<SelectableHighlightableElement>(cell.firstStackProductList)
+                   + TileAppearance::tilesOf<SelectableHighlightableElement>(cell.secondStackProductList);
+        };
+        cell.brand = brandWithFormats(1, 12);
+        cell.configure();
+        const auto made = tilesOf();
+        QCOMPARE(made.size(), 12);
+        cell.brand = brandWithFormats(2, 3);
+        cell.configure();
+        QCOMPARE(tilesOf().size(), 3);
+        QVERIFY(cell.secondStackProductList->isHidden());
+        cell.brand = brandWithFormats(3, 15);
+        cell.configure();
+        const auto again = tilesOf();
+        QCOMPARE(again.size(), 15);
+        QCOMPARE(QSet<SelectableHighlightableElement *>(again.begin(), again.begin() + 12),
+                 QSet<SelectableHighlightableElement *>(made.begin(), made.end()));
+        for (qsizetype k = 0; k < again.size(); ++k) {
+            QCOMPARE(again.at(k)->identifiers->productIdentifier, 300 + k);
+            QCOMPARE(again.at(k)->identifiers->brandIdentifier, 3);
+            QCOMPARE(again.at(k)->elementLabel->text(), QStringLiteral("F%1").arg(k));
+            QVERIFY(!again.at(k)->isHidden());
+        }
+    }
+
     void tableDequeuesFillsAndReusesTheCell()
     {
         EditingFixture fixture;

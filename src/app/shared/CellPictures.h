@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/images/ImageResource.h"
+
+#include <QString>
+
+class QLabel;
+
+// Pictures of cells that scroll by: a full catalogue's thumbnails lie in the image cache
+// on disk, and reading and decoding the dozen of a row on the main thread as it scrolls
+// in stalls the scroll. So a picture shown before comes from a small store of ready
+// pixmaps at once; any other is read and decoded from the cache on a worker, or
+// downloaded when the cache lacks it, and set when it is ready. A label that asks for
+// another picture (or none) meanwhile keeps the newer request: a late answer never
+// replaces it. Main thread only.
+namespace CellPictures {
+void setImage(QLabel *label, const ImageResource &resource);
+// The key the label last asked for, empty when none.
+QString requestedKey(const QLabel *label);
+// Pictures being read or downloaded for labels.
+int pending();
+// Drops the ready pixmaps (a test starts from pictures on disk only).
+void clearReady();
+}

@@ -1,0 +1,136 @@
+// Pictures of scrolling cells: read and decoded off the main thread from the image cache
+// on a real disk folder, downloaded from the back-office peer on 127.0.0.1 when missing,
+// and never set over a newer request of the same label.
+#include "app/shared/CellPictures.h"
+#include "platform/images/ImageCache.h"
+#include "platform/images/ImageDownloader.h"
+#include "support/BackofficePeer.h"
+#include "support/TestImages.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestCellPictures : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<BackofficePeer> m_peer;
+
+    ImageResource resource(const QString &key) const
+    {
+        return ImageResource{key, m_peer->url(QStringLiteral("/images/") + key + QStringLiteral(".png"))};
+    }
+    // A picture that lies in the cache's folder only, as after a restart.
+    void putOnDisk(const QString &key, QColor colour)
+    {
+        QVERIFY(ImageCache::shared().store(key, TestImages::png(colour, 64)));
+        ImageCache::shared().clearMemory();
+    }
+    static QColor colourOf(const QLabel &label) { return label.pixmap().toImage().pixelColor(1, 1); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_peer = std::make_unique<BackofficePeer>();
+        QVERIFY(m_peer->start());
+        ImageCache::installShared(std::make_unique<ImageCache>(m_dir->filePath(QStringLiteral("ImageCache"))));
+        CellPictures::clearReady();
+    }
+    void cleanup()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(CellPictures::pending(), 0, 5000);
+        ImageDownloader::shared().cancelAll();
+        ImageCache::installShared(nullptr);
+        m_peer.reset();
+        m_dir.reset();
+    }
+
+    void aPictureOnDiskIsDecodedOffTheMainThreadThenKeptReady()
+    {
+        putOnDisk(QStringLiteral("thumb-1"), Qt::blue);
+        QLabel label;
+        CellPictures::setImage(&label, resource(QStringLiteral("thumb-1")));
+        // Nothing was read on the main thread: the picture comes a moment later.
+        QVERIFY(label.pixmap().isNull());
+        QCOMPARE(CellPictures::requestedKey(&label), QStringLiteral("thumb-1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!label.pixmap().isNull(), 5000);
+        QCOMPARE(colourOf(label), QColor(Qt::blue));
+        QVERIFY(m_peer->requests().isEmpty());
+
+        // Shown before: another cell gets it at once, also with the cache's memory empty.
+        ImageCache::shared().clearMemory();
+        QLabel other;
+        CellPictures::setImage(&other, resource(QStringLiteral("thumb-1")));
+        QVERIFY(!other.pixmap().isNull());
+        QCOMPARE(CellPictures::pending(), 0);
+    }
+
+    void aMissingPictureIsDownloadedAndStored()
+    {
+        m_peer->script(QStringLiteral("/images/thumb-2.png"),
+                       ScriptedAnswer{200, TestImages::png(Qt::green, 32), 0, "image/png", {}, 0});
+        QLabel first;
+        QLabel second;
+        CellPictures::setImage(&first, resource(QStringLiteral("thumb-2")));
+        CellPictures::setImage(&second, resource(QStringLiteral("thumb-2")));
+        QTRY_VERIFY_WITH_TIMEOUT(!first.pixmap().isNull() && !second.pixmap().isNull(), 5000);
+        QCOMPARE(colourOf(second), QColor(Qt::green));
+        // Two labels, one download.
+        QCOMPARE(m_peer->requestsTo(QStringLiteral("/images/thumb-2.png")).size(), 1);
+        QVERIFY(ImageCache::shared().contains(QStringLiteral("thumb-2")));
+    }
+
+    void aFailedDownloadLeavesNoPicture()
+    {
+        m_peer->script(QStringLiteral("/images/thumb-3.png"), ScriptedAnswer::json(404, "{}"));
+        QLabel label;
+        CellPictures::setImage(&label, resource(QStringLiteral("thumb-3")));
+        QTRY_COMPARE_WITH_TIMEOUT(CellPictures::pending(), 0, 5000);
+        QVERIFY(label.pixmap().isNull());
+    }
+
+    // A cell reused for another row asks again before the first answer came.
+    void theNewerRequestWins_data()
+    {
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("another picture") << "thumb-b" << true;
+        QTest::newRow("no picture") << "" << false;
+    }
+    void theNewerRequestWins()
+    {
+        QFETCH(QString, later);
+        QFETCH(bool, shown);
+        putOnDisk(QStringLiteral("thumb-a"), Qt::red);
+        putOnDisk(QStringLiteral("thumb-b"), Qt::yellow);
+        QLabel label;
+        CellPictures::setImage(&label, resource(QStringLiteral("thumb-a")));
+        CellPictures::setImage(&label, later.isEmpty() ? ImageResource{} : resource(later));
+        QTRY_COMPARE_WITH_TIMEOUT(CellPictures::pending(), 0, 5000);
+        QCOMPARE(CellPictures::requestedKey(&label), later);
+        QCOMPARE(label.pixmap().isNull(), !shown);
+        if (shown)
+            QCOMPARE(colourOf(label), QColor(Qt::yellow));
+    }
+
+    void aLabelGoneMeanwhileIsSkipped()
+    {
+        putOnDisk(QStringLiteral("thumb-4"), Qt::cyan);
+        auto label = std::make_unique<QLabel>();
+        CellPictures::setImage(label.get(), resource(QStringLiteral("thumb-4")));
+        label.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(CellPictures::pending(), 0, 5000);
+        QLabel later;
+        CellPictures::setImage(&later, resource(QStringLiteral("thumb-4")));
+        QVERIFY(!later.pixmap().isNull());
+    }
+};
+
+QTEST_MAIN(TestCellPictures)
+#include "tst_cellpictures.moc"
