@@ -3,6 +3,7 @@
 list(APPEND VELMO_APP_SOURCES
     home/AppImages.cpp home/AppImages.h
     home/ButtonsContainerView.cpp home/ButtonsContainerView.h
+    home/FrameCoalescedCount.cpp home/FrameCoalescedCount.h
     home/HomeScenes.cpp
     home/HomeSections.cpp home/HomeSections.h
     home/HomeShell.cpp home/HomeShell.h

@@ -1,5 +1,6 @@
 #include "core/AppSingleton.h"
 
+#include "core/CatalogueDownload.h"
 #include "core/DocumentFiles.h"
 #include "core/JSONCoders.h"
 #include "platform/foundation/AppBundle.h"
@@ -8,6 +9,8 @@
 
 #include <QDebug>
 #include <QObject>
+#include <QHash>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <atomic>
@@ -66,6 +69,16 @@ std::unique_ptr<AppSingleton> &sharedSlot()
     static std::unique_ptr<AppSingleton> slot;
     return slot;
 }
+
+// Each session's record of what its catalogue file holds, for the catalogue download
+// (CatalogueDownload.h), which marks the file it writes there. Main thread only.
+QHash<const AppSingleton *, std::shared_ptr<StoredCatalogue>> &storedCatalogues()
+{
+    // Never released: the shared session is destroyed at exit, after function-local
+    // statics made later than it.
+    static auto *records = new QHash<const AppSingleton *, std::shared_ptr<StoredCatalogue>>;
+    return *records;
+}
 }
 
 std::unique_ptr<AppSingleton> makeSharedAppSingleton(); // AppSingletonShared.cpp
@@ -79,11 +92,16 @@ AppSingleton::AppSingleton(std::shared_ptr<InternetPasswordStore> sessionStore, 
       compilation(AppBundle::buildNumber()),
       m_sessionStore(std::move(sessionStore)),
       m_server(std::move(server)),
+      m_storedCatalogue(std::make_shared<StoredCatalogue>()),
       m_keychainReceiver(std::make_unique<QObject>())
 {
+    storedCatalogues().insert(this, m_storedCatalogue);
 }
 
-AppSingleton::~AppSingleton() = default;
+AppSingleton::~AppSingleton()
+{
+    storedCatalogues().remove(this);
+}
 
 AppSingleton &AppSingleton::shared()
 {
@@ -242,4 +260,43 @@ void AppSingleton::saveStoredLogin() const
         if (saveToDocuments(withoutTokens, loginResultFileName()))
             m_storedLoginResult = loginResult;
     }
+}
+
+KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
+{
+    // The login answer the catalogue was asked with goes along (without its tokens): an
+    // offline start needs both files, and the one of a new login is written otherwise
+    // only at the next focus loss.
+    std::optional<LoginResult> login = session.loginResult;
+    if (login) {
+        login->token.reset();
+        login->userToken.reset();
+    }
+    return [stored = storedCatalogues().value(&session), login](const QByteArray &bytes,
+                                                                 const ApplicationInformation &decoded) {
+        // On the session writer, so it lands in order with the writes of focus changes.
+        QSemaphore written;
+        sessionWriter().start([&] {
+            if (writeDocumentFile(AppSingleton::applicationInformationFileName(), bytes)) {
+                if (stored) {
+                    std::lock_guard guard(stored->lock);
+                    stored->value = decoded;
+                }
+            } else {
+                qInfo().noquote() << "The downloaded catalogue could not be stored; it is written at the next save";
+            }
+            if (login)
+                saveToDocuments(*login, AppSingleton::loginResultFileName());
+            written.release();
+        });
+        written.acquire();
+    };
+}
+
+void adoptDownloadedCatalogue(AppSingleton &session, const ApplicationInformation &catalogue)
+{
+    std::optional<ApplicationInformation> previous = std::exchange(session.applicationInformation, catalogue);
+    // Freeing megabytes of small strings would hold the window: a worker does it.
+    if (previous)
+        QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
 }

@@ -2,6 +2,7 @@
 #include "app/home/WelcomeViewController.h"
 
 #include "app/home/HomeShell.h"
+#include "app/home/FrameCoalescedCount.h"
 #include "app/home/ProgressView.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
@@ -15,7 +16,6 @@
 
 #include <QLabel>
 #include <QThreadPool>
-#include <QTimer>
 
 namespace {
 // The chain may outlive the screen (a request under way keeps it going), so it sends
@@ -100,10 +100,10 @@ void WelcomeViewController::beginUploadRun(const PendingOrders &orders)
 
 void WelcomeViewController::startOrderUpload(const PendingOrders &orders, const std::shared_ptr<DispatchGroup> &group)
 {
-    // The count of an earlier run still waiting for its frame is not this run's.
-    m_ordersProgressWaiting.reset();
-    m_ordersProgressShown.invalidate();
-    setProgress(0.0, ordersProgressText(0, orders.size()));
+    // The count of an earlier run still waiting for its frame is not this run's. The start
+    // begins no frame: the first answer's count is shown as it comes.
+    m_ordersCount->reset();
+    showOrdersProgress(0, orders.size());
     // The upload is seen for as long as it runs, whatever hid the veil since the refresh.
     if (!orders.isEmpty())
         showVeil(true);
@@ -124,27 +124,12 @@ void WelcomeViewController::updateOrderSendingProgress(const Notification &notif
     if (!progress)
         return;
     const auto [done, total] = *progress;
-    // A long chain of quick answers would repaint the veil for every order: the latest
-    // count is shown once a frame, and the last one at once.
-    const bool last = done >= total;
-    if (!last && m_ordersProgressShown.isValid() && m_ordersProgressShown.elapsed() < ordersProgressFrameMs) {
-        const bool queued = m_ordersProgressWaiting.has_value();
-        m_ordersProgressWaiting = std::pair{done, total};
-        if (!queued) {
-            QTimer::singleShot(int(ordersProgressFrameMs - m_ordersProgressShown.elapsed()), this, [this] {
-                if (const auto waiting = std::exchange(m_ordersProgressWaiting, std::nullopt))
-                    showOrdersProgress(waiting->first, waiting->second);
-            });
-        }
-        return;
-    }
-    m_ordersProgressWaiting.reset();
-    showOrdersProgress(done, total);
+    // A long chain of quick answers would repaint the veil for every order.
+    m_ordersCount->report(done, total);
 }
 
-void WelcomeViewController::showOrdersProgress(int done, int total)
+void WelcomeViewController::showOrdersProgress(qsizetype done, qsizetype total)
 {
-    m_ordersProgressShown.start();
     // A run without orders reports nothing, but a total of 0 must never divide.
     setProgress(total > 0 ? double(done) / double(total) : 0.0, ordersProgressText(done, total));
 }

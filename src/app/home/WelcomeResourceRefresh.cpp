@@ -2,9 +2,11 @@
 #include "app/home/WelcomeViewController.h"
 
 #include "app/home/HomeShell.h"
+#include "app/home/FrameCoalescedCount.h"
 #include "app/home/ProgressView.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
+#include "core/CatalogueDownload.h"
 #include "core/FontDownloader.h"
 #include "core/NetworkManager.h"
 #include "platform/foundation/MainThread.h"
@@ -63,23 +65,25 @@ void WelcomeViewController::refreshApplicationInformation()
 {
     QPointer<WelcomeViewController> self(this);
     dispatchToMain(this, [self] {
+        // A count of the previous refresh still waiting for its frame is dropped.
+        self->m_imagesCount->reset();
         self->showVeil(true);
         self->setVeilText(updatingInformationText());
-        NetworkManager &client = NetworkManager::shared();
-        client.request<ApplicationInformation>(
-            client.endpoints().address(QStringLiteral("appInformationURL")), http::Method::get,
-            http::ParameterEncoding::urlFormBody, std::nullopt,
+        // The answer is decoded and its bytes stored off the main thread; the screen only
+        // hears the decoded catalogue.
+        downloadCatalogue(
+            NetworkManager::shared(),
             [self](const ApplicationInformation &catalogue) {
                 if (!self)
                     return;
                 self->updateNotificationsPanel();
-                AppSingleton::shared().applicationInformation = catalogue;
+                adoptDownloadedCatalogue(AppSingleton::shared(), catalogue);
                 self->downloadApplicationInformation = false;
 
                 const QList<ImageResource> withProgress =
                     imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchWithProgress));
                 const qsizetype total = withProgress.size();
-                self->setProgress(2.0 / 3.0, imagesProgressText(0, total));
+                self->m_imagesCount->showNow(0, total);
 
                 // A new refresh drops the previous one's prefetchers; their downloads that
                 // are under way still fill the cache.
@@ -91,9 +95,9 @@ void WelcomeViewController::refreshApplicationInformation()
                 prefetcher->setProgress([self, total](const ImagePrefetcher::Report &report) {
                     if (!self || total == 0)
                         return;
-                    const qsizetype done = report.handled();
-                    self->setProgress(double(done) / double(total) / 3.0 + 2.0 / 3.0,
-                                      imagesProgressText(done, total));
+                    // A warm cache skips thousands of images in one go, a cold one
+                    // completes hundreds a second.
+                    self->m_imagesCount->report(report.handled(), total);
                 });
                 const QList<Textile::Typography> typographies = catalogue.textileTypographies();
                 prefetcher->setCompletion([typographies](const ImagePrefetcher::Report &) {
@@ -120,6 +124,14 @@ void WelcomeViewController::refreshApplicationInformation()
                             HomeShell::showScreen(screen, HomeShell::mainStoryboard,
                                                   HomeShell::loginNavigationIdentifier);
                     });
-            });
+            },
+            receivedCatalogueKeeper(AppSingleton::shared()));
     });
+}
+
+void WelcomeViewController::showImagesProgress(qsizetype done, qsizetype total)
+{
+    // Nothing to fetch: the bar stays at two thirds.
+    const double fraction = total > 0 ? double(done) / double(total) : 0.0;
+    setProgress(fraction / 3.0 + 2.0 / 3.0, imagesProgressText(done, total));
 }

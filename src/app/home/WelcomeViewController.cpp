@@ -2,6 +2,7 @@
 
 #include "app/home/AppImages.h"
 #include "app/home/ButtonsContainerView.h"
+#include "app/home/FrameCoalescedCount.h"
 #include "app/home/HomeSections.h"
 #include "app/home/HomeShell.h"
 #include "app/home/LayoutConstraint.h"
@@ -33,6 +34,10 @@ WelcomeViewController::WelcomeViewController(QWidget *parent)
     : ViewController(parent), sortedWelcomeOptions(homeScreenApplicationTypes())
 {
     setObjectName(QStringLiteral("WelcomeViewController"));
+    m_imagesCount = new FrameCoalescedCount(
+        [this](qsizetype done, qsizetype total) { showImagesProgress(done, total); }, this);
+    m_ordersCount = new FrameCoalescedCount(
+        [this](qsizetype done, qsizetype total) { showOrdersProgress(done, total); }, this);
     buildView();
     for (const HomeSections::Route &route : HomeSections::allRoutes())
         registerSegue(route.segue, route.presented ? SegueKind::Present : SegueKind::Show, route.storyboard,

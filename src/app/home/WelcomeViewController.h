@@ -14,6 +14,7 @@
 
 class ButtonsContainerView;
 class DispatchGroup;
+class FrameCoalescedCount;
 class LayoutConstraint;
 class NotificationsView;
 class OrderUploadManager;
@@ -121,15 +122,14 @@ private:
     void setVeilProgress(double fraction);
     void placeNotificationsPanel();
     void beginUploadRun(const PendingOrders &orders);
-    void showOrdersProgress(int done, int total);
+    void showImagesProgress(qsizetype done, qsizetype total);
+    void showOrdersProgress(qsizetype done, qsizetype total);
 
     QPointer<ImagePrefetcher> m_imagePrefetcher;
     QPointer<ImagePrefetcher> m_silentPrefetcher;
+    // The images' and the orders' counts on the veil, each at most once a frame.
+    FrameCoalescedCount *m_imagesCount = nullptr;
+    FrameCoalescedCount *m_ordersCount = nullptr;
     bool m_observingProgress = false;
-    // The orders' count on the veil, at most once a frame: the latest count waits for the
-    // rest of the frame; the last count goes at once.
-    static constexpr qint64 ordersProgressFrameMs = 16;
-    QElapsedTimer m_ordersProgressShown;
-    std::optional<std::pair<int, int>> m_ordersProgressWaiting;
     bool m_painted = false;
 };

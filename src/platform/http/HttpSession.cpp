@@ -3,15 +3,84 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace http {
 
 namespace {
 // Set on a reply once its request has gone out on a connection.
 constexpr char requestSentProperty[] = "velmoRequestSent";
+
+// The body of one reply as far as it has come, taken out of the reply as it arrives, a
+// slice at a time with the event loop turning in between: copying megabytes (the
+// catalogue) in one go would hold the main thread for a good part of a second. The
+// reply's end is handed on once everything it brought has been taken.
+class BodyCollector : public QObject {
+public:
+    static constexpr qint64 sliceBytes = 256 * 1024;
+
+    BodyCollector(QNetworkReply *reply, qint64 maximumBodySize)
+        : QObject(reply), m_reply(reply), m_maximumBodySize(maximumBodySize)
+    {
+        setObjectName(name());
+        connect(reply, &QNetworkReply::readyRead, this, [this] { drain(); });
+    }
+    static QString name() { return QStringLiteral("bodyCollector"); }
+
+    QByteArray body;
+
+    // `ended` runs once the reply has finished and its body has been taken.
+    void whenDrained(std::function<void()> ended)
+    {
+        m_ended = std::move(ended);
+        drain();
+    }
+
+private:
+    void drain()
+    {
+        m_queued = false;
+        takeSlice();
+        if (m_reply->bytesAvailable() > 0) {
+            if (!m_queued) {
+                m_queued = true;
+                QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+            }
+            return;
+        }
+        if (m_ended)
+            std::exchange(m_ended, {})();
+    }
+
+    void takeSlice()
+    {
+        const qint64 available = std::min(m_reply->bytesAvailable(), sliceBytes);
+        if (available <= 0)
+            return;
+        if (body.isEmpty()) {
+            const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > 0 && length <= m_maximumBodySize)
+                body.reserve(qsizetype(length));
+        }
+        // Straight into the body, without a copy of each piece in between.
+        const qsizetype at = body.size();
+        if (body.capacity() < at + available)
+            body.reserve(std::max<qsizetype>(body.capacity() * 2, at + qsizetype(available)));
+        body.resize(at + qsizetype(available));
+        const qint64 read = m_reply->read(body.data() + at, available);
+        body.resize(at + qsizetype(std::max<qint64>(read, 0)));
+    }
+
+    QNetworkReply *m_reply;
+    qint64 m_maximumBodySize;
+    bool m_queued = false;
+    std::function<void()> m_ended;
+};
 }
 
 struct Session::Pending {
@@ -129,10 +198,15 @@ void Session::start(std::shared_ptr<Pending> pending)
     });
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [refuseOversize](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
+    auto *collected = new BodyCollector(reply, maximumBodySize);
     connect(reply, &QNetworkReply::redirected, reply, [outcome] { outcome->redirected = true; });
     connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setProperty(requestSentProperty, true); });
-    connect(reply, &QNetworkReply::finished, this, [this, pending, reply, outcome] {
-        finished(pending, reply, *outcome);
+    connect(reply, &QNetworkReply::finished, this, [this, pending, reply, outcome, collected] {
+        QPointer<Session> self(this);
+        collected->whenDrained([self, pending, reply, outcome] {
+            if (self)
+                self->finished(pending, reply, *outcome);
+        });
     });
     timer->start();
 }
@@ -173,7 +247,12 @@ void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, c
     if (status.isValid() && !timedOut && protocolStatusError) {
         response.statusCode = status.toInt();
         response.headers = reply->rawHeaderPairs();
-        response.body = reply->readAll();
+        QByteArray body;
+        if (QObject *child = reply->findChild<QObject *>(BodyCollector::name(), Qt::FindDirectChildrenOnly))
+            body = std::exchange(static_cast<BodyCollector *>(child)->body, {});
+        // Whatever came after the last slice (nothing, as a rule).
+        body.append(reply->readAll());
+        response.body = std::move(body);
         const QList<int> &acceptable = pending->request.acceptableStatusCodes;
         if (!acceptable.isEmpty() && !acceptable.contains(*response.statusCode))
             response.error = HttpError::statusRejection(*response.statusCode);

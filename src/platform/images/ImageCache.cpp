@@ -144,12 +144,12 @@ bool ImageCache::store(const QString &cacheKey, const QByteArray &data, QImage *
     const QImage image = QImage::fromData(data);
     if (image.isNull())
         return false;
-    keepInMemory(cacheKey, image);
     if (decoded)
         *decoded = image;
 
     if (!QDir().mkpath(m_folder)) {
         qInfo().noquote() << QStringLiteral("Cannot create the image cache folder") << m_folder;
+        keepInMemory(cacheKey, image);
         return false;
     }
     // A cache file is written without a sync to disk: one lost in a crash is only fetched
@@ -170,9 +170,19 @@ bool ImageCache::store(const QString &cacheKey, const QByteArray &data, QImage *
     if (!written || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
         qInfo().noquote() << QStringLiteral("Cannot write an image cache file:") << path;
         QFile::remove(partial);
+        keepInMemory(cacheKey, image);
         return false;
     }
+    // A picture held from before is the old one of the key.
+    QMutexLocker lock(&m_mutex);
+    m_memory.remove(cacheKey);
     return true;
+}
+
+bool ImageCache::holdsInMemory(const QString &cacheKey) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_memory.contains(cacheKey);
 }
 
 void ImageCache::keepInMemory(const QString &cacheKey, const QImage &image)

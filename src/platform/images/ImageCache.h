@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 
-// The images the app has downloaded, by cache key: decoded in memory (bounded by size)
-// and as the downloaded bytes on disk, so they survive a restart and work offline.
+// The images the app has downloaded, by cache key: as the downloaded bytes on disk, so
+// they survive a restart and work offline, and decoded in memory once a screen has asked
+// for them (bounded by size: the least recently used leave first). A download is only
+// written to disk: a refresh brings thousands of images that no screen shows yet.
 //
 // A disk file is named from the SHA-256 of its key, never from the key itself: the key
 // comes from the server and must not choose a path. Files are written whole under a
@@ -22,8 +24,9 @@
 // store() and image() may run on any thread; the downloader stores from worker threads.
 class ImageCache {
 public:
-    // Memory budget of the decoded images.
-    static constexpr qsizetype defaultMemoryLimitBytes = 128 * 1024 * 1024;
+    // Memory budget of the decoded images: what a few screens show; beyond it the least
+    // recently used leave the memory and are read back from disk when asked for again.
+    static constexpr qsizetype defaultMemoryLimitBytes = 16 * 1024 * 1024;
 
     explicit ImageCache(QString folder, qsizetype memoryLimitBytes = defaultMemoryLimitBytes);
     virtual ~ImageCache();
@@ -39,13 +42,16 @@ public:
     QString diskPath(const QString &cacheKey) const;
     static QString diskFileName(const QString &cacheKey);
 
+    // Decoded in memory now (a screen asked for it and it has not been pushed out since).
+    bool holdsInMemory(const QString &cacheKey) const;
     // Held in memory or on disk, without reading the disk file.
     bool contains(const QString &cacheKey) const;
     // From memory, else read and decoded from disk (and kept in memory); nothing when
     // absent or when the disk file no longer decodes (it is then removed).
     std::optional<QImage> image(const QString &cacheKey);
-    // Decodes `data` and keeps both; false (nothing stored) when it is not an image or
-    // the disk write fails (the image then stays in memory for this run only).
+    // Decodes `data` (handed back in `decoded`) and writes it to disk; false (nothing
+    // stored) when it is not an image or the disk write fails (the image then stays in
+    // memory for this run only).
     virtual bool store(const QString &cacheKey, const QByteArray &data, QImage *decoded = nullptr);
 
     // Work of other threads on this cache: the cache is not destroyed (its destructor

@@ -3,7 +3,9 @@
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 ImagePrefetcher::ImagePrefetcher(QList<ImageResource> resources, ImageCache *cache, ImageDownloader *downloader,
@@ -29,23 +31,38 @@ void ImagePrefetcher::start()
         QTimer::singleShot(0, this, [this] { handled(); });
         return;
     }
-    pump();
+    // Which images the cache holds is thousands of disk lookups for a catalogue: a worker
+    // asks, and the answer comes back to this thread. A cache gone meanwhile holds nothing.
+    ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
+    QPointer<ImagePrefetcher> self(this);
+    QThreadPool::globalInstance()->start([self, lifetime = cache.lifetime(), resources = m_resources] {
+        QList<bool> held(resources.size(), false);
+        if (ImageCache *looking = ImageCache::beginUse(lifetime)) {
+            for (qsizetype i = 0; i < resources.size(); ++i)
+                held[i] = looking->contains(resources.at(i).cacheKey);
+            looking->endBackgroundUse();
+        }
+        QMetaObject::invokeMethod(qApp, [self, held] {
+            if (self)
+                self->pump(held);
+        });
+    });
 }
 
-void ImagePrefetcher::pump()
+void ImagePrefetcher::pump(const QList<bool> &held)
 {
     // Skipped images finish inside this loop; the guard keeps their progress calls from
     // starting a second loop within the first.
     if (m_pumping)
         return;
     m_pumping = true;
-    ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
     ImageDownloader &downloader = m_downloader ? *m_downloader : ImageDownloader::shared();
     QPointer<ImagePrefetcher> self(this);
     QList<ImageResource> missing;
     while (self && m_next < m_resources.size()) {
-        const ImageResource resource = m_resources.at(m_next++);
-        if (cache.contains(resource.cacheKey)) {
+        const qsizetype index = m_next++;
+        const ImageResource resource = m_resources.at(index);
+        if (held.value(index)) {
             m_report.skipped.append(resource);
             handled();
             continue;

@@ -11,7 +11,8 @@ class ImageCache;
 class ImageDownloader;
 
 // Brings a list of images into the cache, a few downloads at a time. An image the cache
-// holds when the prefetch starts is skipped (nothing is downloaded); a failed one counts as handled, so
+// holds when the prefetch starts is skipped (nothing is downloaded; the cache is asked on a
+// worker, so the reports begin after start() has returned); a failed one counts as handled, so
 // a bad address never stops the list. After each image the progress callback hears the
 // three lists so far; when every image has been handled the completion callback runs
 // once, also for an empty list (then on the next turn of the event loop, never inside
@@ -49,7 +50,8 @@ public:
     int downloadsRunning() const { return qMin(m_running, m_maxConcurrent); }
 
 private:
-    void pump();
+    // Skips the images `held` marks (what the cache held at the start), downloads the rest.
+    void pump(const QList<bool> &held);
     void handled();
 
     QList<ImageResource> m_resources;

@@ -1,6 +1,7 @@
 // The home screen's refresh chain and its copy of the pending orders, driven offscreen
 // against the back-office peer, with the order files on a real disk.
 #include "HomeTestFixture.h"
+#include "../../../bench/LargeCatalogue.h"
 
 #include "app/home/ButtonsContainerView.h"
 #include "app/home/HomeShell.h"
@@ -10,6 +11,7 @@
 #include "app/home/WelcomeViewController.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
+#include "core/DocumentFiles.h"
 #include "core/JSONCoders.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AppWindow.h"
@@ -75,6 +77,7 @@ private slots:
     void failedUserInformationShowsTheSharedAlert();
     void failedCatalogueOffersToGoBackToLogin();
     void comingBackFromASectionStartsNoRequest();
+    void largeCatalogueShowsItsImageCountsAtMostOnceAFrame();
 
     void pendingOrdersGoOutFromTheEndWithProgress_data();
     void pendingOrdersGoOutFromTheEndWithProgress();
@@ -158,14 +161,26 @@ void TestWelcomeViewController::updateButtonRefreshesEverythingInOrder()
     QCOMPARE(paths.filter(QStringLiteral("/fonts/")).size(), 2);
     QCOMPARE(paths.size(), 10);
 
-    QCOMPARE(texts(textSpy), (QStringList{"Actualizando información", "Actualizando información",
-                                          "Actualizando imágenes 0/5", "Actualizando imágenes 1/5",
-                                          "Actualizando imágenes 2/5", "Actualizando imágenes 3/5",
-                                          "Actualizando imágenes 4/5", "Actualizando imágenes 5/5",
-                                          "Enviando pedidos 0/0"}));
+    // The images' counts come at most once a frame: some may be left out, never the
+    // first or the last, and they only ever grow.
+    const QStringList shown = texts(textSpy);
+    QCOMPARE(shown.mid(0, 3), (QStringList{"Actualizando información", "Actualizando información",
+                                           "Actualizando imágenes 0/5"}));
+    QCOMPARE(shown.mid(shown.size() - 2),
+             (QStringList{"Actualizando imágenes 5/5", "Enviando pedidos 0/0"}));
+    const QStringList counts = shown.mid(3, shown.size() - 4);
+    for (qsizetype i = 0; i < counts.size(); ++i) {
+        QVERIFY2(counts.at(i).startsWith(QStringLiteral("Actualizando imágenes ")), qPrintable(counts.at(i)));
+        if (i > 0)
+            QVERIFY(counts.at(i).section(QLatin1Char(' '), 2).section(QLatin1Char('/'), 0, 0).toInt()
+                    > counts.at(i - 1).section(QLatin1Char(' '), 2).section(QLatin1Char('/'), 0, 0).toInt());
+    }
     const QList<double> bar = fractions(barSpy);
     QCOMPARE(bar.mid(0, 3), (QList<double>{0.0, 1.0 / 3.0, 2.0 / 3.0}));
-    QCOMPARE(bar.at(3), 1.0 / 5.0 / 3.0 + 2.0 / 3.0);
+    for (qsizetype i = 3; i < bar.size() - 1; ++i) {
+        const int done = counts.at(i - 3).section(QLatin1Char(' '), 2).section(QLatin1Char('/'), 0, 0).toInt();
+        QCOMPARE(bar.at(i), done / 5.0 / 3.0 + 2.0 / 3.0);
+    }
     QCOMPARE(bar.at(bar.size() - 2), 1.0);
 
     // The answers are the session's now (the upload step has cleared its request flag);
@@ -200,7 +215,9 @@ void TestWelcomeViewController::secondRefreshWithWarmCacheRequestsNoImage()
     QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/images/")), 0);
     QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/api/")), 2);
     QCOMPARE(home->imagePrefetcher()->report().skipped.size(), 5);
-    QVERIFY(texts(textSpy).contains(QStringLiteral("Actualizando imágenes 5/5")));
+    // Skipped in one go: the veil shows the first and the last count only.
+    QCOMPARE(texts(textSpy).filter(QStringLiteral("Actualizando imágenes")),
+             (QStringList{"Actualizando imágenes 0/5", "Actualizando imágenes 5/5"}));
 }
 
 void TestWelcomeViewController::afterAFormLoginOnlyTheCatalogueIsRequested_data()
@@ -332,6 +349,62 @@ void TestWelcomeViewController::comingBackFromASectionStartsNoRequest()
     QTest::qWait(100);
     QCOMPARE(m_fixture.peer->requests().size(), requests);
     QVERIFY(home->progressVeilView->isHidden());
+}
+
+void TestWelcomeViewController::largeCatalogueShowsItsImageCountsAtMostOnceAFrame()
+{
+    QByteArray catalogue = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
+                                                  + QStringLiteral("/catalogue/applicationInformation.json"));
+    catalogue.replace("http://127.0.0.1:8080", m_fixture.peer->baseAddress().toUtf8());
+    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"), ScriptedAnswer::json(200, catalogue));
+    m_fixture.serveImages();
+    WelcomeViewController *home = openHome(false);
+    QVERIFY(home);
+    home->downloadApplicationInformation = true;
+
+    // What the user sees is the label as painted: each count shown must have been painted
+    // before the next one replaces it, or it was work for nothing. Counted in paints, not
+    // in wall-clock gaps, so a loaded machine cannot make it fail.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } painted;
+    home->progressMessageLabel->installEventFilter(&painted);
+    struct Shown {
+        QString text;
+        int paintsBefore;
+    };
+    QList<Shown> counts;
+    connect(home, &WelcomeViewController::veilTextChanged, home, [&](const QString &text) {
+        if (text.startsWith(QStringLiteral("Actualizando imágenes")))
+            counts.append({text, painted.paints});
+    });
+    QElapsedTimer clock;
+    clock.start();
+    m_window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_resourcesEnded, 1, 60000);
+    const qint64 elapsedMs = clock.elapsed();
+
+    // 2,000 images with progress: the first and last counts, each count but the last
+    // (which goes at once) painted before the next one came, and no more counts than
+    // frames went by.
+    QVERIFY(counts.size() >= 2);
+    QCOMPARE(counts.first().text, QStringLiteral("Actualizando imágenes 0/2000"));
+    QCOMPARE(counts.last().text, QStringLiteral("Actualizando imágenes 2000/2000"));
+    for (qsizetype i = 1; i + 1 < counts.size(); ++i)
+        QVERIFY2(counts.at(i).paintsBefore > counts.at(i - 1).paintsBefore,
+                 qPrintable(QStringLiteral("%1 replaced %2 before it was painted")
+                                .arg(counts.at(i).text, counts.at(i - 1).text)));
+    QVERIFY2(counts.size() <= elapsedMs / 16 + 2,
+             qPrintable(QStringLiteral("%1 counts in %2 ms").arg(counts.size()).arg(elapsedMs)));
+    // The session holds the catalogue, and its file the bytes as they came.
+    QCOMPARE(AppSingleton::shared().applicationInformation->products.size(), 700);
+    QCOMPARE(readDocumentFile(AppSingleton::applicationInformationFileName()).value_or(QByteArray()), catalogue);
 }
 
 void TestWelcomeViewController::pendingOrdersGoOutFromTheEndWithProgress_data()

@@ -70,6 +70,7 @@ private slots:
     void damagedDiskFileIsDownloadedAgain();
     void labelAndButtonGetTheImage();
     void lateAnswerDoesNotReplaceANewerRequest();
+    void memoryKeepsToItsBudgetAndTheDiskServesTheRest();
 
 private:
     ImageResource resource(const QString &key, const QString &path) const
@@ -311,7 +312,8 @@ void TestImageCache::prefetchKeepsToTheConcurrencyLimit()
     int maxRunning = 0;
     prefetcher.setProgress([&](const ImagePrefetcher::Report &) { maxRunning = qMax(maxRunning, prefetcher.downloadsRunning()); });
     prefetcher.start();
-    QCOMPARE(prefetcher.downloadsRunning(), 3);
+    // The cache is asked on a worker first; then three go out at once.
+    QTRY_COMPARE_WITH_TIMEOUT(prefetcher.downloadsRunning(), 3, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 3, 5000);
     QTest::qWait(100);
     QCOMPARE(m_peer->requests().size(), 3);
@@ -383,6 +385,41 @@ void TestImageCache::lateAnswerDoesNotReplaceANewerRequest()
     QTRY_VERIFY_WITH_TIMEOUT(m_cache->contains(QStringLiteral("slow")), 5000);
     QCOMPARE(ImageLoading::requestedKey(&label), QStringLiteral("fast"));
     QCOMPARE(label.pixmap().size(), QSize(7, 7));
+}
+
+void TestImageCache::memoryKeepsToItsBudgetAndTheDiskServesTheRest()
+{
+    // 16x16 ARGB pictures of 1 KiB each, a budget of three.
+    const QByteArray bytes = TestImages::png(Qt::green, 16);
+    const qsizetype pictureBytes = QImage::fromData(bytes).sizeInBytes();
+    ImageCache cache(m_dir->filePath(QStringLiteral("Budget")), 3 * pictureBytes);
+    const int count = 10;
+    for (int i = 0; i < count; ++i) {
+        QImage decoded;
+        QVERIFY(cache.store(QStringLiteral("k%1").arg(i), bytes, &decoded));
+        QCOMPARE(decoded.size(), QSize(16, 16));
+    }
+    // A download goes to disk only: a refresh of thousands fills no memory.
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(cache.contains(QStringLiteral("k%1").arg(i)));
+        QVERIFY(!cache.holdsInMemory(QStringLiteral("k%1").arg(i)));
+    }
+    // What screens ask for is held, up to the budget, the latest first.
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(cache.image(QStringLiteral("k%1").arg(i)).value_or(QImage()).size(), QSize(16, 16));
+    int held = 0;
+    for (int i = 0; i < count; ++i)
+        held += cache.holdsInMemory(QStringLiteral("k%1").arg(i)) ? 1 : 0;
+    QCOMPARE(held, 3);
+    QVERIFY(cache.holdsInMemory(QStringLiteral("k%1").arg(count - 1)));
+    QVERIFY(!cache.holdsInMemory(QStringLiteral("k0")));
+    // A picture pushed out is still served, from its disk copy.
+    QCOMPARE(cache.image(QStringLiteral("k0")).value_or(QImage()).size(), QSize(16, 16));
+    QVERIFY(cache.holdsInMemory(QStringLiteral("k0")));
+    // A fresh cache over the folder (a restart) serves them all from disk.
+    ImageCache reopened(cache.folder(), 3 * pictureBytes);
+    QVERIFY(!reopened.holdsInMemory(QStringLiteral("k5")));
+    QCOMPARE(reopened.image(QStringLiteral("k5")).value_or(QImage()).size(), QSize(16, 16));
 }
 
 QTEST_MAIN(TestImageCache)

@@ -1,0 +1,391 @@
+// The first minutes after a login, through the real home screen, with the large
+// catalogue, each figure beside a yardstick of the same run:
+//  - the longest main-thread stall while the catalogue answer is handled (download,
+//    decode, storing, the refresh's start) against the 50 ms a frame may be late;
+//  - the cold image refresh the screen starts against curl fetching the same URLs six at
+//    a time;
+//  - the chain upload of 100 pending orders the screen sends next against curl posting
+//    the same orders in sequence;
+//  - the resident memory once all that is over against the catalogue file (a bound of
+//    six times its size);
+//  - the first quit after that login, until the process has ended, against the frame
+//    budget (a bound of three frames).
+//
+// The app runs in a child process (a fresh process, so its memory and its quit are its
+// own): `bench_login --child <base address>`. The parent serves it from the back-office
+// peer on a thread of its own and runs curl against the same peer.
+
+#include "BenchSupport.h"
+#include "LargeCatalogue.h"
+
+#include "app/AppScenes.h"
+#include "app/home/HomeShell.h"
+#include "app/home/WelcomeViewController.h"
+#include "app/launch/AppDelegate.h"
+#include "core/AppSingleton.h"
+#include "core/JSONCoders.h"
+#include "core/NetworkManager.h"
+#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/catalogue/ApplicationInformation.h"
+#include "platform/images/ImagePrefetcher.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "storage/StoredOrderTypes.h"
+#include "support/BackofficePeer.h"
+#include "support/TestImages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+constexpr int ordersInChain = 100;
+const char *const endpointKeys[] = {"appInformationURL", "userInformation", "sendRawOrder", "loginURL"};
+
+QByteArray sampleOrderBytes()
+{
+    QFile file(QStringLiteral(VELMO_SAMPLE_ORDER));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("sample order missing");
+    return file.readAll();
+}
+
+LoginResult loginAnswer()
+{
+    LoginResult login;
+    login.msg = QStringLiteral("ok");
+    login.showBeerBrochures = login.showCarteleria = login.showSellingSheet = login.showTextile = true;
+    login.sendOrderInformation = true;
+    return login;
+}
+
+double elapsedMs(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// How late the main thread's event loop comes back to a 1 ms timer: the longest gap
+// between two of its turns, within a window of time.
+class StallProbe : public QObject {
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_recording)
+                m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_last = m_clock.nsecsElapsed();
+        m_timer.start();
+    }
+    void record(bool on)
+    {
+        m_last = m_clock.nsecsElapsed();
+        m_recording = on;
+    }
+    double longestMs() const { return double(m_longest) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    bool m_recording = false;
+};
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// --- the app's side ---------------------------------------------------------------
+
+int runChild(const QString &base)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    registerAppScenes();
+    NetworkManager::Endpoints endpoints;
+    endpoints.baseURL = base + QStringLiteral("/api");
+    for (const char *key : endpointKeys)
+        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
+    NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
+    HomeShell::setConnectivityCheck([] { return true; });
+
+    // What a login on the login screen leaves: its answer in the session (asking for the
+    // copy of the pending orders), the orders in the outbox, nothing stored yet.
+    AppSingleton::installShared(std::make_unique<AppSingleton>());
+    AppSingleton::shared().loginResult = loginAnswer();
+    const auto order = decodeJSON<SaveBrochuresOrder>(sampleOrderBytes());
+    if (!order.ok())
+        qFatal("the sample order does not decode");
+    for (int i = 0; i < ordersInChain; ++i) {
+        if (!OrderDiskManager::shared().saveOrder(QStringLiteral("Pedido %1").arg(i), *order,
+                                                  OrderDiskManager::DirectoryName::outbox))
+            qFatal("the pending orders cannot be written");
+    }
+
+    AppDelegate delegate;
+    auto *window = new AppWindow;
+    window->setFixedSize(AppWindow::defaultSize);
+    delegate.setWindow(window);
+    window->show();
+    delegate.observeApplication(qApp);
+    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+                           .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
+    auto *home = navigation ? qobject_cast<WelcomeViewController *>(navigation->rootViewController()) : nullptr;
+    if (!home)
+        qFatal("no home screen");
+    home->downloadApplicationInformation = true;
+
+    StallProbe probe;
+    QElapsedTimer clock;
+    double adopted = -1, uploadStarted = -1, uploadEnded = -1, refreshEnded = -1;
+    bool silentRunningAtUpload = false;
+    bool requested = false;
+    QObject::connect(home, &WelcomeViewController::veilTextChanged, home, [&](const QString &text) {
+        // The catalogue's request goes out (the screen's first showing is over).
+        if (!requested && text == WelcomeViewController::updatingInformationText()) {
+            requested = true;
+            probe.record(true);
+        }
+        if (adopted < 0 && text.startsWith(QStringLiteral("Actualizando imágenes 0/"))) {
+            adopted = elapsedMs(clock);
+            // The refresh's start belongs to the handling of the answer: a few frames more.
+            QTimer::singleShot(200, home, [&probe] { probe.record(false); });
+        }
+        if (uploadStarted < 0 && text.startsWith(QLatin1String("Enviando pedidos 0/"))) {
+            uploadStarted = elapsedMs(clock);
+            silentRunningAtUpload = home->silentImagePrefetcher() && !home->silentImagePrefetcher()->isFinished();
+        }
+    });
+    clock.start();
+    delegate.setRootViewController(navigation);
+    const bool ended = spinUntil(
+        [&] {
+            ImagePrefetcher *progress = home->imagePrefetcher();
+            ImagePrefetcher *silent = home->silentImagePrefetcher();
+            if (refreshEnded < 0 && progress && silent && progress->isFinished() && silent->isFinished())
+                refreshEnded = elapsedMs(clock);
+            if (uploadStarted >= 0 && uploadEnded < 0 && home->progressVeilView->isHidden())
+                uploadEnded = elapsedMs(clock);
+            return refreshEnded >= 0 && uploadEnded >= 0;
+        },
+        300000);
+    if (!ended) {
+        std::fprintf(stderr, "the refresh and upload did not end (catalogue at %.0f ms, upload at %.0f ms)\n", adopted,
+                     uploadStarted);
+        return 1;
+    }
+    // The refresh's last answers and deleted objects settle.
+    spinUntil([] { return false; }, 500);
+    std::printf("stall %.3f\n", probe.longestMs());
+    std::printf("refresh %.3f\n", refreshEnded - adopted);
+    std::printf("upload %.3f\n", uploadEnded - uploadStarted);
+    std::printf("overlap %d\n", silentRunningAtUpload ? 1 : 0);
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    // "quit" on stdin ends the app the way closing its window does.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QElapsedTimer terminating;
+    QObject::connect(&input, &QSocketNotifier::activated, qApp, [&terminating] {
+        terminating.start();
+        QCoreApplication::quit();
+    });
+    const int status = qApp->exec();
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE"))
+        std::fprintf(stderr, "quit handlers done after %.1f ms\n", elapsedMs(terminating));
+    return status;
+}
+
+// --- the yardsticks' side ---------------------------------------------------------
+
+std::optional<double> curlChain(const QString &url, const QByteArray &order)
+{
+    QJsonObject body = QJsonDocument::fromJson(order).object();
+    body.insert(QStringLiteral("fileName"), QStringLiteral("Pedido"));
+    QTemporaryFile bodyFile;
+    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    if (!bodyFile.open() || bodyFile.write(bytes) != bytes.size() || !bodyFile.flush())
+        return std::nullopt;
+    QByteArray config;
+    for (int i = 0; i < ordersInChain; ++i) {
+        if (i > 0)
+            config += "next\n";
+        config += "url = \"" + url.toUtf8() + "\"\n";
+        config += "data-binary = \"@" + bodyFile.fileName().toUtf8() + "\"\n";
+        config += "header = \"Content-Type: application/json\"\n";
+        config += "header = \"Authorization: Bearer \"\n";
+        config += "output = \"/dev/null\"\n";
+    }
+    return timedCurl({QStringLiteral("-sS"), QStringLiteral("--fail")}, config);
+}
+
+std::optional<double> curlImages(const QList<QUrl> &urls, const QString &folder)
+{
+    QByteArray config;
+    int n = 0;
+    for (const QUrl &url : urls) {
+        config += "url = \"" + url.toString().toUtf8() + "\"\n";
+        config += "output = \"" + folder.toUtf8() + "/" + QByteArray::number(n++) + "\"\n";
+    }
+    return timedCurl({QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("--parallel"),
+                      QStringLiteral("--parallel-max"), QStringLiteral("6")},
+                     config);
+}
+
+int runParent(const QString &program)
+{
+    const QByteArray png = TestImages::png(Qt::darkRed, 48);
+    QByteArray catalogue = generateLargeCatalogue(QStringLiteral(VELMO_SAMPLE_CATALOGUE));
+    PeerOnThread peer([png, &catalogue](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.path.startsWith(QLatin1String("/images/")))
+            return ScriptedAnswer{200, png, 0, "image/png", {}, 0};
+        if (request.path == QLatin1String("/api/appInformationURL"))
+            return ScriptedAnswer::json(200, catalogue);
+        if (request.path == QLatin1String("/api/userInformation"))
+            return ScriptedAnswer::json(200, QJsonDocument(loginAnswer().toJson()).toJson(QJsonDocument::Compact));
+        if (request.path == QLatin1String("/api/sendRawOrder"))
+            return ScriptedAnswer::json(200, "{}");
+        return std::nullopt;
+    });
+    if (!peer.isListening()) {
+        std::fprintf(stderr, "the back-office peer cannot listen\n");
+        return 1;
+    }
+    catalogue.replace("http://127.0.0.1:8080", peer.baseAddress().toUtf8());
+    const auto decoded = decodeJSON<ApplicationInformation>(catalogue);
+    if (!decoded.ok()) {
+        std::fprintf(stderr, "the large catalogue does not decode\n");
+        return 1;
+    }
+    QList<QUrl> imageUrls;
+    for (qint64 type : {HashedResource::prefetchWithProgress, HashedResource::prefetchInBackground})
+        for (const HashedResource &image : decoded->imagesToPrefetch(type))
+            imageUrls.append(image.downloadURL);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, {QStringLiteral("--child"), peer.baseAddress()});
+    QHash<QString, double> figures;
+    const bool ready = spinUntil(
+        [&] {
+            while (child.canReadLine()) {
+                const QList<QByteArray> words = child.readLine().trimmed().split(' ');
+                figures.insert(QString::fromUtf8(words.value(0)), words.value(1).toDouble());
+            }
+            return figures.contains(QStringLiteral("ready")) || child.state() == QProcess::NotRunning;
+        },
+        300000);
+    if (!ready || !figures.contains(QStringLiteral("ready"))) {
+        std::fprintf(stderr, "the app did not get through its login\n");
+        child.kill();
+        child.waitForFinished(5000);
+        return 1;
+    }
+    const qint64 resident = residentKiB(child.processId());
+
+    // The yardsticks, while the app sits idle.
+    QList<double> curlRefreshes, curlUploads;
+    const QByteArray order = sampleOrderBytes();
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir folder;
+        if (const auto ms = curlImages(imageUrls, folder.path()))
+            curlRefreshes.append(*ms);
+        if (const auto ms = curlChain(peer.baseAddress() + QStringLiteral("/api/sendRawOrder"), order))
+            curlUploads.append(*ms);
+    }
+    std::sort(curlRefreshes.begin(), curlRefreshes.end());
+    std::sort(curlUploads.begin(), curlUploads.end());
+
+    QElapsedTimer quitting;
+    quitting.start();
+    child.write("quit\n");
+    const bool quit = spinUntil([&child] { return child.state() == QProcess::NotRunning; }, 60000);
+    const double quitMs = elapsedMs(quitting);
+    if (!quit)
+        child.kill();
+
+    printRow(QStringLiteral("longest main-thread stall while the catalogue answer is handled"),
+             figures.value(QStringLiteral("stall")), QStringLiteral("frame budget"), 50.0, 1.0);
+    printRow(QStringLiteral("cold image refresh through the home screen (%1 images)").arg(imageUrls.size()),
+             figures.value(QStringLiteral("refresh")), QStringLiteral("curl --parallel-max 6"),
+             curlRefreshes.value(curlRefreshes.size() / 2), 2.0);
+    printRow(QStringLiteral("chain upload of %1 orders through the home screen%2")
+                 .arg(ordersInChain)
+                 .arg(figures.value(QStringLiteral("overlap")) > 0 ? QStringLiteral(" (beside the silent prefetch)")
+                                                                  : QString()),
+             figures.value(QStringLiteral("upload")), QStringLiteral("curl in sequence"),
+             curlUploads.value(curlUploads.size() / 2), 2.0);
+    const double fileMiB = double(catalogue.size()) / (1024.0 * 1024.0);
+    const double residentMiB = double(resident) / 1024.0;
+    std::printf("| resident memory after a login | %.1f MiB | catalogue file %.1f MiB | %.2f× | ≤ 6.0× %s |\n",
+                residentMiB, fileMiB, residentMiB / fileMiB, residentMiB <= 6.0 * fileMiB ? "ok" : "OVER");
+    printRow(QStringLiteral("first quit after a login, until the process has ended"), quitMs,
+             QStringLiteral("frame budget"), 50.0, 3.0);
+    return quit && child.exitCode() == 0 ? 0 : 1;
+}
+}
+
+// With VELMO_BENCH_VERBOSE, every event the main thread takes longer than 20 ms over is
+// named on stderr: where a stall comes from.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!m_verbose || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const int type = event->type();
+        QByteArray name = receiver->metaObject()->className();
+        for (QObject *up = receiver->parent(); up; up = up->parent())
+            name += QByteArray(" < ") + up->metaObject()->className();
+        const bool handled = QApplication::notify(receiver, event);
+        if (clock.elapsed() > 20)
+            std::fprintf(stderr, "slow event %d to %s: %lld ms\n", type, name.constData(), qlonglong(clock.elapsed()));
+        return handled;
+    }
+
+private:
+    bool m_verbose = qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE");
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmo Pedidos"));
+    TimedApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--child"))
+        return runChild(arguments.at(2));
+    return runParent(QCoreApplication::applicationFilePath());
+}
