@@ -78,6 +78,17 @@ double elapsedMs(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// Since the process started: the verbose lines and the probe's window share it.
+const QElapsedTimer &processClock()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock;
+}
+
 // How late the main thread's event loop comes back to a 1 ms timer: the longest gap
 // between two of its turns, within a window of time.
 class StallProbe : public QObject {
@@ -88,8 +99,10 @@ public:
         m_timer.setInterval(1);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            if (m_recording)
-                m_longest = std::max(m_longest, now - m_last);
+            if (m_recording && now - m_last > m_longest) {
+                m_longest = now - m_last;
+                m_longestEndedAt = elapsedMs(processClock());
+            }
             m_last = now;
         });
         m_clock.start();
@@ -100,14 +113,19 @@ public:
     {
         m_last = m_clock.nsecsElapsed();
         m_recording = on;
+        if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE"))
+            std::fprintf(stderr, "at %.1f ms: stall probe %s\n", elapsedMs(processClock()), on ? "on" : "off");
     }
     double longestMs() const { return double(m_longest) / 1e6; }
+    // When the longest stall ended, on the process clock.
+    double longestEndedAtMs() const { return m_longestEndedAt; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    double m_longestEndedAt = 0;
     bool m_recording = false;
 };
 
@@ -166,14 +184,36 @@ int runChild(const QString &base)
     QElapsedTimer clock;
     double adopted = -1, uploadStarted = -1, uploadEnded = -1, refreshEnded = -1;
     bool silentRunningAtUpload = false;
-    bool requested = false;
-    QObject::connect(home, &WelcomeViewController::veilTextChanged, home, [&](const QString &text) {
-        // The catalogue's request goes out (the screen's first showing is over).
-        if (!requested && text == WelcomeViewController::updatingInformationText()) {
-            requested = true;
+    // The probe starts once the catalogue's request has gone out (the refresh's own text,
+    // the second one after the showing's) and the screen has painted for the first time:
+    // the first paint of the home screen is not the answer's.
+    int informationTexts = 0;
+    bool painted = false;
+    bool recording = false;
+    auto startProbe = [&] {
+        if (!recording && painted && informationTexts >= 2 && adopted < 0) {
+            recording = true;
             probe.record(true);
         }
+    };
+    QObject::connect(home, &WelcomeViewController::firstPaint, home, [&] {
+        // Emitted inside that paint: the probe starts once it is over.
+        QTimer::singleShot(0, home, [&] {
+            painted = true;
+            startProbe();
+        });
+    });
+    QObject::connect(home, &WelcomeViewController::veilTextChanged, home, [&](const QString &text) {
+        if (text == WelcomeViewController::updatingInformationText()) {
+            ++informationTexts;
+            startProbe();
+        }
         if (adopted < 0 && text.startsWith(QStringLiteral("Actualizando imágenes 0/"))) {
+            if (!recording) {
+                std::fprintf(stderr, "the catalogue came before the home screen's first paint\n");
+                recording = true;
+                probe.record(true);
+            }
             adopted = elapsedMs(clock);
             // The refresh's start belongs to the handling of the answer: a few frames more.
             QTimer::singleShot(200, home, [&probe] { probe.record(false); });
@@ -203,6 +243,9 @@ int runChild(const QString &base)
     }
     // The refresh's last answers and deleted objects settle.
     spinUntil([] { return false; }, 500);
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE"))
+        std::fprintf(stderr, "the longest stall, %.1f ms, ended at %.1f ms\n", probe.longestMs(),
+                     probe.longestEndedAtMs());
     std::printf("stall %.3f\n", probe.longestMs());
     std::printf("refresh %.3f\n", refreshEnded - adopted);
     std::printf("upload %.3f\n", uploadEnded - uploadStarted);
@@ -369,7 +412,8 @@ public:
             name += QByteArray(" < ") + up->metaObject()->className();
         const bool handled = QApplication::notify(receiver, event);
         if (clock.elapsed() > 20)
-            std::fprintf(stderr, "slow event %d to %s: %lld ms\n", type, name.constData(), qlonglong(clock.elapsed()));
+            std::fprintf(stderr, "at %.1f ms: slow event %d to %s: %lld ms\n", elapsedMs(processClock()), type,
+                         name.constData(), qlonglong(clock.elapsed()));
         return handled;
     }
 
@@ -383,6 +427,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setOrganizationName(QStringLiteral("Velmo"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmo Pedidos"));
+    processClock();
     TimedApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--child"))

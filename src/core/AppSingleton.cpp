@@ -66,16 +66,18 @@ std::atomic<int> &readCount()
 
 std::unique_ptr<AppSingleton> &sharedSlot()
 {
-    static std::unique_ptr<AppSingleton> slot;
-    return slot;
+    // Never released, like the other shared objects: freeing a catalogue of hundreds of
+    // thousands of small strings would only hold up the app's end. A test's replacement
+    // still releases the one it replaces.
+    static auto *slot = new std::unique_ptr<AppSingleton>;
+    return *slot;
 }
 
 // Each session's record of what its catalogue file holds, for the catalogue download
 // (CatalogueDownload.h), which marks the file it writes there. Main thread only.
 QHash<const AppSingleton *, std::shared_ptr<StoredCatalogue>> &storedCatalogues()
 {
-    // Never released: the shared session is destroyed at exit, after function-local
-    // statics made later than it.
+    // Never released: a session may outlive function-local statics made later than it.
     static auto *records = new QHash<const AppSingleton *, std::shared_ptr<StoredCatalogue>>;
     return *records;
 }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -106,6 +107,11 @@ void TableColumns::apply(QHBoxLayout *row, const QList<QWidget *> &widgets) cons
 int TableColumns::buttonWidth(const QString &title)
 {
     return QPushButton(title).sizeHint().width() + 4;
+}
+
+int TableColumns::textWidth(const QString &sample)
+{
+    return QLabel(sample).sizeHint().width() + 4;
 }
 
 QWidget *TableColumns::makeHeadingRow(QScrollArea *table, const QList<QWidget *> &headings, QWidget *parent) const

@@ -31,6 +31,8 @@ public:
     int sideMargin() const { return m_sideMargin; }
     // The width of a column that holds a plain button titled `title`.
     static int buttonWidth(const QString &title);
+    // The width of a column that holds a plain label showing `sample` whole.
+    static int textWidth(const QString &sample);
 
 private:
     QList<Column> m_columns;

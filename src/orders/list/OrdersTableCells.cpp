@@ -40,13 +40,14 @@ QLabel *iconLabel(QWidget *cell, const char *name)
 // numbers and states of all rows stand under one another.
 const TableColumns &savedColumns()
 {
+    // The date always has the same length: its column fits it, so no row cuts it.
     static const TableColumns columns({{28, 0},
-                                       {0, 2},
+                                       {TableColumns::textWidth(QStringLiteral("00-00-0000")), 0},
                                        {0, 4},
                                        {0, 2},
-                                       {0, 3},
                                        {0, 4},
-                                       {0, 3},
+                                       {0, 4},
+                                       {0, 4},
                                        {TableColumns::buttonWidth(QStringLiteral("Enviar")), 0},
                                        {TableColumns::buttonWidth(QStringLiteral("Editar")), 0},
                                        {TableColumns::buttonWidth(QStringLiteral("Borrar")), 0}});

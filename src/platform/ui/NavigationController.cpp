@@ -1,7 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -24,11 +24,16 @@ NavigationController::NavigationController(ViewController *rootViewController, Q
     titleFont.setBold(true);
     m_titleLabel->setFont(titleFont);
 
-    auto *barLayout = new QHBoxLayout(m_bar);
+    // The title spans the whole bar, centred, with room for the back button kept free
+    // on both sides: it stays over the bar's middle whether the button shows or not.
+    auto *barLayout = new QGridLayout(m_bar);
     barLayout->setContentsMargins(8, 4, 8, 4);
-    barLayout->addWidget(m_backButton, 1, Qt::AlignLeft);
-    barLayout->addWidget(m_titleLabel, 2);
-    barLayout->addStretch(1);
+    const int besideTitle = m_backButton->sizeHint().width() + 8;
+    m_titleLabel->setContentsMargins(besideTitle, 0, besideTitle, 0);
+    barLayout->addWidget(m_titleLabel, 0, 0);
+    barLayout->addWidget(m_backButton, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // Over the title, which would otherwise take the button's clicks.
+    m_backButton->raise();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -416,6 +416,18 @@ void TestOrdersCells::columnsLineUpFromRowToRow()
                                          &failure),
              qPrintable(failure));
 
+    // The dates are shown whole in every row.
+    for (TableViewCell *cell : screen->savedOrdersTable->visibleCells()) {
+        if (auto *saved = qobject_cast<SavedOrdersCell *>(cell))
+            QVERIFY2(saved->dateLabel->width() >= saved->dateLabel->sizeHint().width(),
+                     qPrintable(saved->dateLabel->text()));
+    }
+    for (TableViewCell *cell : screen->sentOrdersTable->visibleCells()) {
+        if (auto *sentCell = qobject_cast<SentOrdersCell *>(cell))
+            QVERIFY2(sentCell->orderDateLabel->width() >= sentCell->orderDateLabel->sizeHint().width(),
+                     qPrintable(sentCell->orderDateLabel->text()));
+    }
+
     // A narrower window keeps them lined up.
     window->resize(860, 768);
     QCoreApplication::processEvents();

@@ -91,6 +91,22 @@ private slots:
         QCOMPARE(navigation->viewControllers().size(), 1);
     }
 
+    void theTitleStaysCentredWithOrWithoutTheBackButton()
+    {
+        NavigationController *navigation = showStack(screen("A"));
+        QWidget *bar = navigation->titleLabel()->parentWidget();
+        const auto centreOffset = [&] {
+            QCoreApplication::processEvents();
+            const QRect title = navigation->titleLabel()->geometry();
+            return title.center().x() - bar->rect().center().x();
+        };
+        QVERIFY(qAbs(centreOffset()) <= 1);
+        navigation->pushViewController(screen("B"));
+        QVERIFY(qAbs(centreOffset()) <= 1);
+        QVERIFY(navigation->popViewController());
+        QVERIFY(qAbs(centreOffset()) <= 1);
+    }
+
     void popToRootTouchesOnlyTheVisibleScreens()
     {
         NavigationController *navigation = showStack(screen("A"));

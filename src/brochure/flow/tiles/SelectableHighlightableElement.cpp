@@ -1,6 +1,7 @@
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 
 #include "app/shared/CellPictures.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/SharedImages.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 
@@ -24,9 +25,9 @@ SelectableHighlightableElement::SelectableHighlightableElement(QWidget *parent) 
 
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
-    imageView = new QLabel(content);
-    imageView->setAlignment(Qt::AlignCenter);
-    imageView->setScaledContents(false);
+    // The format's picture is wider than the tile: it is shown whole, scaled to fit,
+    // never cropped to the tile's middle.
+    imageView = new FittedPictureLabel(content);
     imageView->setFixedHeight(baseImageHeight);
     elementPicosImage = new QLabel(content);
     const QPixmap mark = SharedImages::named(QStringLiteral("picos"));

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -227,6 +228,45 @@ private slots:
         QCOMPARE(!tile.elementPicosImage->isHidden(), marked);
         QCOMPARE(TileAppearance::labelColour(tile.elementLabel),
                  marked ? TileAppearance::markedColour() : TileAppearance::unmarkedColour());
+    }
+
+    void aWidePictureShowsWholeInANarrowTile()
+    {
+        // A picture twice as wide as the tile, with blue bands at both edges.
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < 12; ++x) {
+                picture.setPixel(x, y, qRgb(0, 0, 255));
+                picture.setPixel(picture.width() - 1 - x, y, qRgb(0, 0, 255));
+            }
+        }
+        QWidget frame;
+        auto *layout = new QHBoxLayout(&frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *tile = new SelectableHighlightableElement(&frame);
+        tile->setFixedWidth(80);
+        layout->addWidget(tile);
+        layout->addStretch(1);
+        frame.resize(300, 240);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        tile->imageView->setPixmap(QPixmap::fromImage(picture));
+        QCoreApplication::processEvents();
+        QVERIFY(tile->imageView->width() < picture.width());
+
+        const QImage shown = tile->imageView->grab().toImage();
+        const int middle = shown.height() / 2;
+        const auto blueIn = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const QColor colour = shown.pixelColor(x, middle);
+                if (colour.blue() > 200 && colour.red() < 60)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(blueIn(0, shown.width() / 2), "the picture's left edge is cut off");
+        QVERIFY2(blueIn(shown.width() / 2, shown.width()), "the picture's right edge is cut off");
     }
 
     void tileWithoutDelegateShowsUnselected()
