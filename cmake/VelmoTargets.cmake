@@ -107,15 +107,58 @@ function(velmo_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     velmo_apply_defaults(${name})
-    set(headers ${VELMO_PCH_HEADERS})
+    # A deferred call reads its arguments when it runs: the name goes in as text.
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL velmo_use_library_pch [[${name}]])")
+endfunction()
+
+# The Qt modules whose usage reaches <target>, sorted: their QT_*_LIB definitions are on
+# its command line, and a precompiled header is only shared by targets that agree on them.
+function(velmo_qt_modules out target)
+    velmo_usage_closure(reach ${target})
+    set(modules)
+    foreach(item ${reach})
+        if(item MATCHES "^Qt6::")
+            list(APPEND modules ${item})
+        endif()
+    endforeach()
+    list(SORT modules)
+    set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# One precompiled header for every library with the same headers in it, built by a small
+# library of its own that the others reuse: building one costs as much as compiling
+# half a dozen files saves, and most libraries are only a few files. The libraries'
+# Qt modules need not agree: none of these headers looks at QT_*_LIB (GCC would refuse
+# the header, and say so under -Winvalid-pch, if one did).
+function(velmo_use_library_pch name)
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        return()
+    endif()
     velmo_usage_closure(reach ${name})
+    set(headers ${VELMO_PCH_HEADERS})
+    set(host velmo_pch_core)
     if(Qt6::Widgets IN_LIST reach)
         list(APPEND headers ${VELMO_PCH_WIDGET_HEADERS})
+        set(host velmo_pch_widgets)
     endif()
     if(velmo_app IN_LIST reach)
         list(APPEND headers ${VELMO_PCH_SECTION_HEADERS})
+        set(host velmo_pch_section)
     endif()
-    target_precompile_headers(${name} PRIVATE ${headers})
+    if(NOT TARGET ${host})
+        # The first library of the set lends the header its modules' include folders.
+        velmo_qt_modules(modules ${name})
+        set(source ${PROJECT_BINARY_DIR}/library_pch/${host}.cpp)
+        file(CONFIGURE OUTPUT ${source} CONTENT "// Only here to build the shared precompiled header.\n")
+        add_library(${host} STATIC EXCLUDE_FROM_ALL ${source})
+        set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+        target_link_libraries(${host} PRIVATE ${modules})
+        target_include_directories(${host} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+        velmo_apply_defaults(${host})
+        target_precompile_headers(${host} PRIVATE ${headers})
+    endif()
+    target_precompile_headers(${name} REUSE_FROM ${host})
 endfunction()
 
 # QtTest puts each test's build and source folders on its command line (for
@@ -128,37 +171,35 @@ if(velmo_qttest_definitions)
     set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${velmo_qttest_definitions}")
 endif()
 
-# One precompiled header for every test of the same Qt modules (their QT_*_LIB
-# definitions must match the header's, and QtTest's header depends on them), built by
-# a small program of those modules; the tests reuse it. Tests are one or two files: a
-# header of their own would cost more than it saves, a shared one is parsed once.
+# One precompiled header for every test that agrees on the QT_*_LIB definitions QtTest's
+# header looks at (Network, Gui, Widgets: they choose what it includes and what
+# QTEST_MAIN makes), built by a small program of the first such test's modules; the
+# tests reuse it. Tests are one or two files: a header of their own would cost more than
+# it saves, a shared one is parsed once.
 function(velmo_use_test_pch test)
     if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
         return()
     endif()
     velmo_usage_closure(reach ${test})
-    set(modules)
-    foreach(item ${reach})
-        if(item MATCHES "^Qt6::")
-            list(APPEND modules ${item})
+    velmo_qt_modules(modules ${test})
+    set(headers ${VELMO_PCH_HEADERS})
+    set(key)
+    foreach(module Network Gui Widgets)
+        if(Qt6::${module} IN_LIST modules)
+            list(APPEND key ${module})
         endif()
     endforeach()
-    list(SORT modules)
-    set(headers ${VELMO_PCH_HEADERS})
-    # Named by the modules beyond those every test has.
-    string(REPLACE "Qt6::" "" key "${modules}")
-    list(REMOVE_ITEM key Core Platform Test)
     if(Qt6::Widgets IN_LIST modules)
         list(APPEND headers ${VELMO_PCH_WIDGET_HEADERS})
     endif()
     list(APPEND headers ${VELMO_TEST_PCH_HEADERS})
     if(velmo_app IN_LIST reach)
         list(APPEND headers ${VELMO_TEST_PCH_APP_HEADERS})
-        string(APPEND key ";app")
+        list(APPEND key app)
     endif()
-    string(REPLACE ";" "_" key "${key}")
-    string(TOLOWER "velmo_test_pch_${key}" host)
-    string(REGEX REPLACE "_$" "" host "${host}")
+    list(PREPEND key velmo_test_pch)
+    string(REPLACE ";" "_" host "${key}")
+    string(TOLOWER "${host}" host)
     if(NOT TARGET ${host})
         set(main ${PROJECT_BINARY_DIR}/test_pch/${host}.cpp)
         file(CONFIGURE OUTPUT ${main} CONTENT "int main()\n{\n    return 0;\n}\n")
@@ -170,6 +211,12 @@ function(velmo_use_test_pch test)
         target_precompile_headers(${host} PRIVATE ${headers})
     endif()
     target_precompile_headers(${test} REUSE_FROM ${host})
+    # What AUTOMOC compiles for a test is nearly always empty (its classes are in the
+    # .cpp, whose moc output it includes itself): loading the precompiled header would
+    # cost that file seconds, to save nothing.
+    get_target_property(binary_dir ${test} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${test}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${test} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # velmo_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds])
