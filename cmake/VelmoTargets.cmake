@@ -18,6 +18,82 @@ set(VELMO_PCH_HEADERS
     <optional>
     <memory>)
 
+# What most widget files include on top (libraries whose usage reaches Qt6::Widgets).
+set(VELMO_PCH_WIDGET_HEADERS
+    <QtCore/QPointer>
+    <QtCore/QTimer>
+    <QtCore/QDebug>
+    <QtGui/QColor>
+    <QtGui/QFont>
+    <QtGui/QPainter>
+    <QtGui/QResizeEvent>
+    <QtGui/QMouseEvent>
+    <QtWidgets/QWidget>
+    <QtWidgets/QLabel>
+    <QtWidgets/QPushButton>
+    <QtWidgets/QToolButton>
+    <QtWidgets/QCheckBox>
+    <QtWidgets/QLineEdit>
+    <QtWidgets/QScrollArea>
+    <QtWidgets/QBoxLayout>
+    <QtWidgets/QGridLayout>)
+
+# The app's own headers that most screens of an order section include (libraries built
+# on velmo_app): their parse is shared by the whole library.
+set(VELMO_PCH_SECTION_HEADERS
+    <core/JsonKeyTable.h>
+    <core/JSONCoders.h>
+    <platform/ui/ViewController.h>
+    <app/shared/IndexPath.h>
+    <app/shared/ReusableCells.h>)
+
+# The tests' own on top of the library headers: QtTest with the widget parts the test's
+# Qt modules select, and the app's headers every screen test reaches.
+set(VELMO_TEST_PCH_HEADERS
+    <QtTest/QTest>
+    <QtTest/QSignalSpy>
+    <QtCore/QFile>
+    <QtCore/QDir>
+    <QtCore/QTemporaryDir>
+    <QtCore/QStandardPaths>)
+set(VELMO_TEST_PCH_APP_HEADERS
+    <core/JSONCoders.h>
+    <model/catalogue/ApplicationInformation.h>
+    <core/AppSingleton.h>
+    <platform/ui/AppWindow.h>
+    <platform/ui/Storyboard.h>)
+
+# velmo_usage_closure(<out> <target>): the targets whose usage requirements (include
+# folders, definitions) reach <target>: its own links and, from there, the public ones.
+# Qt's versionless names count as the versioned ones.
+function(velmo_usage_closure out target)
+    set(seen)
+    get_target_property(stack ${target} LINK_LIBRARIES)
+    if(NOT stack)
+        set(stack)
+    endif()
+    while(stack)
+        list(POP_BACK stack item)
+        if(item MATCHES "^\\$<TARGET_NAME_IF_EXISTS:(.+)>$")
+            set(item "${CMAKE_MATCH_1}")
+        elseif(item MATCHES "^\\$<")
+            continue() # $<LINK_ONLY:...> and the like carry no usage requirements
+        endif()
+        if(item MATCHES "^Qt::(.+)$")
+            set(item "Qt6::${CMAKE_MATCH_1}")
+        endif()
+        if(NOT TARGET "${item}" OR item IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen "${item}")
+        get_target_property(next "${item}" INTERFACE_LINK_LIBRARIES)
+        if(next)
+            list(APPEND stack ${next})
+        endif()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
 function(velmo_apply_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
@@ -31,12 +107,75 @@ function(velmo_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     velmo_apply_defaults(${name})
-    target_precompile_headers(${name} PRIVATE ${VELMO_PCH_HEADERS})
+    set(headers ${VELMO_PCH_HEADERS})
+    velmo_usage_closure(reach ${name})
+    if(Qt6::Widgets IN_LIST reach)
+        list(APPEND headers ${VELMO_PCH_WIDGET_HEADERS})
+    endif()
+    if(velmo_app IN_LIST reach)
+        list(APPEND headers ${VELMO_PCH_SECTION_HEADERS})
+    endif()
+    target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+# QtTest puts each test's build and source folders on its command line (for
+# QFINDTESTDATA, which no test uses: they find their data through VELMO_TEST_DATA).
+# Absolute folders there keep the compiler cache from sharing a test's objects between
+# trees, and would make every test's precompiled header its own: they are left out.
+get_target_property(velmo_qttest_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+if(velmo_qttest_definitions)
+    list(FILTER velmo_qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${velmo_qttest_definitions}")
+endif()
+
+# One precompiled header for every test of the same Qt modules (their QT_*_LIB
+# definitions must match the header's, and QtTest's header depends on them), built by
+# a small program of those modules; the tests reuse it. Tests are one or two files: a
+# header of their own would cost more than it saves, a shared one is parsed once.
+function(velmo_use_test_pch test)
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    velmo_usage_closure(reach ${test})
+    set(modules)
+    foreach(item ${reach})
+        if(item MATCHES "^Qt6::")
+            list(APPEND modules ${item})
+        endif()
+    endforeach()
+    list(SORT modules)
+    set(headers ${VELMO_PCH_HEADERS})
+    # Named by the modules beyond those every test has.
+    string(REPLACE "Qt6::" "" key "${modules}")
+    list(REMOVE_ITEM key Core Platform Test)
+    if(Qt6::Widgets IN_LIST modules)
+        list(APPEND headers ${VELMO_PCH_WIDGET_HEADERS})
+    endif()
+    list(APPEND headers ${VELMO_TEST_PCH_HEADERS})
+    if(velmo_app IN_LIST reach)
+        list(APPEND headers ${VELMO_TEST_PCH_APP_HEADERS})
+        string(APPEND key ";app")
+    endif()
+    string(REPLACE ";" "_" key "${key}")
+    string(TOLOWER "velmo_test_pch_${key}" host)
+    string(REGEX REPLACE "_$" "" host "${host}")
+    if(NOT TARGET ${host})
+        set(main ${PROJECT_BINARY_DIR}/test_pch/${host}.cpp)
+        file(CONFIGURE OUTPUT ${main} CONTENT "int main()\n{\n    return 0;\n}\n")
+        add_executable(${host} EXCLUDE_FROM_ALL ${main})
+        set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+        target_link_libraries(${host} PRIVATE ${modules})
+        target_include_directories(${host} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+        velmo_apply_defaults(${host})
+        target_precompile_headers(${host} PRIVATE ${headers})
+    endif()
+    target_precompile_headers(${test} REUSE_FROM ${host})
 endfunction()
 
 # velmo_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds])
-# One QtTest executable per class or behaviour group, registered with CTest. A test is
-# one or two files: a precompiled header of its own would cost more than it saves.
+# One QtTest executable per class or behaviour group, registered with CTest. Its
+# precompiled header is the one shared by the tests of its Qt modules (chosen once the
+# whole tree is configured, when every link it will have is known).
 function(velmo_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -46,6 +185,9 @@ function(velmo_add_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     velmo_apply_defaults(${name})
+    # A deferred call reads its arguments when it runs: the name goes in as text.
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL velmo_use_test_pch [[${name}]])")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}

@@ -349,6 +349,124 @@ void JsonKeyReader::failWith(const char *key, const JsonError &inner)
     m_error = inner.under(QString::fromUtf8(key));
 }
 
+void JsonKeyReader::readRequired(const char *key, void *field, const FieldOps &ops)
+{
+    if (!m_ok)
+        return;
+    if (m_tree) {
+        const qint64 member = findMember(key);
+        if (member < 0)
+            return fail(key, QStringLiteral("required key absent"));
+        if (m_tree->node(quint32(member)).kind == JsonTree::Node::Null)
+            return fail(key, QStringLiteral("required value is null"));
+        JsonError inner;
+        if (!ops.decodeNode(*m_tree, quint32(member), field, inner))
+            return failWith(key, inner);
+        return;
+    }
+    const QJsonValue value = lookup(key);
+    if (value.isUndefined())
+        return fail(key, QStringLiteral("required key absent"));
+    if (value.isNull())
+        return fail(key, QStringLiteral("required value is null"));
+    JsonError inner;
+    if (!ops.decode(value, field, inner))
+        return failWith(key, inner);
+}
+
+void JsonKeyReader::readOptional(const char *key, void *field, const FieldOps &ops)
+{
+    if (!m_ok)
+        return;
+    if (m_tree) {
+        const qint64 member = findMember(key);
+        if (member < 0 || m_tree->node(quint32(member)).kind == JsonTree::Node::Null) {
+            ops.reset(field);
+            return;
+        }
+        JsonError inner;
+        if (!ops.decodeNode(*m_tree, quint32(member), field, inner)) {
+            ops.reset(field);
+            return failWith(key, inner);
+        }
+        return;
+    }
+    const QJsonValue value = lookup(key);
+    if (value.isUndefined() || value.isNull()) {
+        ops.reset(field);
+        return;
+    }
+    JsonError inner;
+    if (!ops.decode(value, field, inner))
+        return failWith(key, inner);
+}
+
+void JsonKeyWriter::write(const char *key, const void *field, QJsonValue (*encode)(const void *))
+{
+    insert(key, encode(field));
+}
+
+void JsonKeyWriter::insert(const char *key, const QJsonValue &value)
+{
+    if (jsonKeyIsAscii(key))
+        m_object.insert(QLatin1StringView(key), value);
+    else
+        m_object.insert(QString::fromUtf8(key), value);
+}
+
+bool jsonDecodeList(const QJsonValue &json, void *list, const JsonListOps &ops, JsonError &error)
+{
+    if (!json.isArray()) {
+        error = JsonError{QString(), QStringLiteral("expected an array")};
+        return false;
+    }
+    const QJsonArray array = json.toArray();
+    ops.reserve(list, array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonValue element = array.at(i);
+        if (element.isNull() || element.isUndefined()) {
+            error = JsonError{QString(), QStringLiteral("null element")}.underIndex(i);
+            return false;
+        }
+        JsonError inner;
+        if (!ops.decode(element, ops.emplaceBack(list), inner)) {
+            error = inner.underIndex(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool jsonDecodeListNode(const JsonTree &tree, quint32 index, void *list, const JsonListOps &ops, JsonError &error)
+{
+    const JsonTree::Node &array = tree.node(index);
+    if (array.kind != JsonTree::Node::Array)
+        return jsonDecodeList(tree.toJsonValue(index), list, ops, error);
+    ops.reserve(list, qsizetype(array.count));
+    quint32 element = index + 1;
+    for (qsizetype i = 0; i < qsizetype(array.count); ++i, element = tree.node(element).next) {
+        if (tree.node(element).kind == JsonTree::Node::Null) {
+            error = JsonError{QString(), QStringLiteral("null element")}.underIndex(i);
+            return false;
+        }
+        JsonError inner;
+        if (!ops.decodeNode(tree, element, ops.emplaceBack(list), inner)) {
+            error = inner.underIndex(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+QJsonValue jsonEncodeList(const void *first, qsizetype count, size_t stride, const JsonListOps &ops)
+{
+    QJsonArray array;
+    const char *element = static_cast<const char *>(first);
+    for (qsizetype i = 0; i < count; ++i, element += stride)
+        array.append(ops.encode(element));
+    return array;
+}
+
 // --- JsonTree ----------------------------------------------------------------------
 
 const QJsonValue &JsonTree::placeholder()

@@ -309,62 +309,84 @@ struct JsonCodec<E> {
     static QString describeJson(const QJsonValue &json) { return describeJsonValue(json); }
 };
 
+// The loops over a list's elements are compiled once, in JsonKeyTable.cpp, and reach
+// the element type through these few functions: a list field costs a model file a
+// handful of small functions, not a copy of the loop per element type.
+struct JsonListOps {
+    void (*reserve)(void *list, qsizetype size);
+    void *(*emplaceBack)(void *list); // a value-initialised element at the end
+    bool (*decode)(const QJsonValue &json, void *element, JsonError &error);
+    bool (*decodeNode)(const JsonTree &tree, quint32 index, void *element, JsonError &error);
+    QJsonValue (*encode)(const void *element);
+};
+// Decode into `list`, a fresh empty list; false with the error (under the element's
+// index) at the first bad element.
+bool jsonDecodeList(const QJsonValue &json, void *list, const JsonListOps &ops, JsonError &error);
+bool jsonDecodeListNode(const JsonTree &tree, quint32 index, void *list, const JsonListOps &ops, JsonError &error);
+QJsonValue jsonEncodeList(const void *first, qsizetype count, size_t stride, const JsonListOps &ops);
+
+namespace json_detail {
+template <class T>
+bool decodeThunk(const QJsonValue &json, void *out, JsonError &error)
+{
+    return JsonCodec<T>::decode(json, *static_cast<T *>(out), error);
+}
+template <class T>
+bool decodeNodeThunk(const JsonTree &tree, quint32 index, void *out, JsonError &error)
+{
+    return decodeJsonNode<T>(tree, index, *static_cast<T *>(out), error);
+}
+template <class T>
+QJsonValue encodeThunk(const void *value)
+{
+    return JsonCodec<T>::encode(*static_cast<const T *>(value));
+}
+template <class T>
+concept Encodable = requires(const T &value) { JsonCodec<T>::encode(value); };
+template <class T>
+void reserveThunk(void *list, qsizetype size)
+{
+    static_cast<QList<T> *>(list)->reserve(size);
+}
+template <class T>
+void *emplaceBackThunk(void *list)
+{
+    return &static_cast<QList<T> *>(list)->emplaceBack();
+}
+template <class T>
+constexpr JsonListOps listOps()
+{
+    JsonListOps ops{&reserveThunk<T>, &emplaceBackThunk<T>, &decodeThunk<T>, &decodeNodeThunk<T>, nullptr};
+    if constexpr (Encodable<T>)
+        ops.encode = &encodeThunk<T>;
+    return ops;
+}
+template <class T>
+inline constexpr JsonListOps listOpsFor = listOps<T>();
+}
+
 template <class T>
 struct JsonCodec<QList<T>> {
     static bool decode(const QJsonValue &json, QList<T> &out, JsonError &error)
     {
-        if (!json.isArray()) {
-            error = JsonError{QString(), QStringLiteral("expected an array")};
-            return false;
-        }
-        const QJsonArray array = json.toArray();
         QList<T> items;
-        items.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QJsonValue element = array.at(i);
-            if (element.isNull() || element.isUndefined()) {
-                error = JsonError{QString(), QStringLiteral("null element")}.underIndex(i);
-                return false;
-            }
-            T item{};
-            JsonError inner;
-            if (!JsonCodec<T>::decode(element, item, inner)) {
-                error = inner.underIndex(i);
-                return false;
-            }
-            items.append(std::move(item));
-        }
+        if (!jsonDecodeList(json, &items, json_detail::listOpsFor<T>, error))
+            return false;
         out = std::move(items);
         return true;
     }
     static bool decodeNode(const JsonTree &tree, quint32 index, QList<T> &out, JsonError &error)
     {
-        const JsonTree::Node &array = tree.node(index);
-        if (array.kind != JsonTree::Node::Array)
-            return decode(tree.toJsonValue(index), out, error);
         QList<T> items;
-        items.reserve(array.count);
-        quint32 element = index + 1;
-        for (qsizetype i = 0; i < qsizetype(array.count); ++i, element = tree.node(element).next) {
-            if (tree.node(element).kind == JsonTree::Node::Null) {
-                error = JsonError{QString(), QStringLiteral("null element")}.underIndex(i);
-                return false;
-            }
-            JsonError inner;
-            if (!decodeJsonNode<T>(tree, element, items.emplaceBack(), inner)) {
-                error = inner.underIndex(i);
-                return false;
-            }
-        }
+        if (!jsonDecodeListNode(tree, index, &items, json_detail::listOpsFor<T>, error))
+            return false;
         out = std::move(items);
         return true;
     }
     static QJsonValue encode(const QList<T> &values)
+        requires json_detail::Encodable<T>
     {
-        QJsonArray array;
-        for (const T &value : values)
-            array.append(JsonCodec<T>::encode(value));
-        return array;
+        return jsonEncodeList(values.constData(), values.size(), sizeof(T), json_detail::listOpsFor<T>);
     }
 };
 
@@ -488,64 +510,18 @@ class JsonKeyReader {
 public:
     explicit JsonKeyReader(const QJsonValue &json);
 
+    // Each field is one call: the lookup, the null and absence rules and the error's
+    // key path are out of line, the type's decoding is reached through a table.
     template <class T>
     void required(const char *key, T &field)
     {
-        if (!m_ok)
-            return;
-        if (m_tree) {
-            const qint64 member = findMember(key);
-            if (member < 0)
-                return fail(key, QStringLiteral("required key absent"));
-            if (m_tree->node(quint32(member)).kind == JsonTree::Node::Null)
-                return fail(key, QStringLiteral("required value is null"));
-            JsonError inner;
-            if (!decodeJsonNode<T>(*m_tree, quint32(member), field, inner))
-                return failWith(key, inner);
-            return;
-        }
-        const QJsonValue value = lookup(key);
-        if (value.isUndefined())
-            return fail(key, QStringLiteral("required key absent"));
-        if (value.isNull())
-            return fail(key, QStringLiteral("required value is null"));
-        JsonError inner;
-        if (!JsonCodec<T>::decode(value, field, inner))
-            return failWith(key, inner);
+        readRequired(key, &field, fieldOps<T>);
     }
 
     template <class T>
     void optional(const char *key, std::optional<T> &field)
     {
-        if (!m_ok)
-            return;
-        if (m_tree) {
-            const qint64 member = findMember(key);
-            if (member < 0 || m_tree->node(quint32(member)).kind == JsonTree::Node::Null) {
-                field.reset();
-                return;
-            }
-            JsonError inner;
-            // Not field.emplace(): Clang checks that a nested record is default
-            // constructible while its enclosing record is still incomplete.
-            T decoded{};
-            if (!decodeJsonNode<T>(*m_tree, quint32(member), decoded, inner)) {
-                field.reset();
-                return failWith(key, inner);
-            }
-            field = std::move(decoded);
-            return;
-        }
-        const QJsonValue value = lookup(key);
-        if (value.isUndefined() || value.isNull()) {
-            field.reset();
-            return;
-        }
-        T decoded{};
-        JsonError inner;
-        if (!JsonCodec<T>::decode(value, decoded, inner))
-            return failWith(key, inner);
-        field = std::move(decoded);
+        readOptional(key, &field, optionalOps<T>);
     }
 
     bool ok() const { return m_ok; }
@@ -569,6 +545,44 @@ public:
     }
 
 private:
+    struct FieldOps {
+        bool (*decode)(const QJsonValue &json, void *field, JsonError &error);
+        bool (*decodeNode)(const JsonTree &tree, quint32 index, void *field, JsonError &error);
+        void (*reset)(void *field); // optional fields only
+    };
+    template <class T>
+    static bool decodeOptionalThunk(const QJsonValue &json, void *field, JsonError &error)
+    {
+        T decoded{};
+        if (!JsonCodec<T>::decode(json, decoded, error))
+            return false;
+        *static_cast<std::optional<T> *>(field) = std::move(decoded);
+        return true;
+    }
+    template <class T>
+    static bool decodeNodeOptionalThunk(const JsonTree &tree, quint32 index, void *field, JsonError &error)
+    {
+        // Not emplace(): Clang checks that a nested record is default constructible
+        // while its enclosing record is still incomplete.
+        T decoded{};
+        if (!decodeJsonNode<T>(tree, index, decoded, error))
+            return false;
+        *static_cast<std::optional<T> *>(field) = std::move(decoded);
+        return true;
+    }
+    template <class T>
+    static void resetThunk(void *field)
+    {
+        static_cast<std::optional<T> *>(field)->reset();
+    }
+    template <class T>
+    static constexpr FieldOps fieldOps{&json_detail::decodeThunk<T>, &json_detail::decodeNodeThunk<T>, nullptr};
+    template <class T>
+    static constexpr FieldOps optionalOps{&decodeOptionalThunk<T>, &decodeNodeOptionalThunk<T>, &resetThunk<T>};
+
+    void readRequired(const char *key, void *field, const FieldOps &ops);
+    void readOptional(const char *key, void *field, const FieldOps &ops);
+
     // The member named `key` of the tree's object, or -1. Records read their keys in
     // about the order the server writes them, so the search starts after the last find.
     qint64 findMember(const char *key)
@@ -617,14 +631,14 @@ public:
     template <class T>
     void required(const char *key, const T &field)
     {
-        insert(key, JsonCodec<T>::encode(field));
+        write(key, &field, &json_detail::encodeThunk<T>);
     }
 
     template <class T>
     void optional(const char *key, const std::optional<T> &field)
     {
         if (field)
-            insert(key, JsonCodec<T>::encode(*field));
+            write(key, &*field, &json_detail::encodeThunk<T>);
     }
 
     void raw(const char *key, const QJsonValue &value) { insert(key, value); }
@@ -632,13 +646,8 @@ public:
     QJsonObject object() const { return m_object; }
 
 private:
-    void insert(const char *key, const QJsonValue &value)
-    {
-        if (jsonKeyIsAscii(key))
-            m_object.insert(QLatin1StringView(key), value);
-        else
-            m_object.insert(QString::fromUtf8(key), value);
-    }
+    void write(const char *key, const void *field, QJsonValue (*encode)(const void *));
+    void insert(const char *key, const QJsonValue &value);
 
     QJsonObject m_object;
 };
