@@ -10,3 +10,4 @@ velmo_add_test(tst_homelogout SOURCES home/tst_homelogout.cpp ${home_fixture}
     LIBS velmo_app velmo_test_session TIMEOUT 90)
 velmo_add_test(tst_profileinformation SOURCES home/tst_profileinformation.cpp ${home_fixture}
     LIBS velmo_app velmo_test_session TIMEOUT 60)
+velmo_add_test(tst_framecoalescedcount SOURCES home/tst_framecoalescedcount.cpp LIBS velmo_app TIMEOUT 30)
