@@ -147,8 +147,12 @@ function(velmo_use_library_pch name)
         set(host velmo_pch_section)
     endif()
     if(NOT TARGET ${host})
-        # The first library of the set lends the header its modules' include folders.
-        velmo_qt_modules(modules ${name})
+        # Only the modules every library of the set has: GCC refuses a precompiled
+        # header made under a QT_*_LIB definition the file using it lacks.
+        set(modules Qt6::Core)
+        if(NOT host STREQUAL "velmo_pch_core")
+            set(modules Qt6::Widgets)
+        endif()
         set(source ${PROJECT_BINARY_DIR}/library_pch/${host}.cpp)
         file(CONFIGURE OUTPUT ${source} CONTENT "// Only here to build the shared precompiled header.\n")
         add_library(${host} STATIC EXCLUDE_FROM_ALL ${source})
@@ -173,9 +177,9 @@ endif()
 
 # One precompiled header for every test that agrees on the QT_*_LIB definitions QtTest's
 # header looks at (Network, Gui, Widgets: they choose what it includes and what
-# QTEST_MAIN makes), built by a small program of the first such test's modules; the
-# tests reuse it. Tests are one or two files: a header of their own would cost more than
-# it saves, a shared one is parsed once.
+# QTEST_MAIN makes), built by a small program of just those modules; the tests reuse
+# it. Tests are one or two files: a header of their own would cost more than it saves,
+# a shared one is parsed once.
 function(velmo_use_test_pch test)
     if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
         return()
@@ -184,9 +188,13 @@ function(velmo_use_test_pch test)
     velmo_qt_modules(modules ${test})
     set(headers ${VELMO_PCH_HEADERS})
     set(key)
+    # The host program has only these modules: GCC refuses a precompiled header made
+    # under a QT_*_LIB definition the test lacks (a test's others do no harm).
+    set(host_modules Qt6::Test)
     foreach(module Network Gui Widgets)
         if(Qt6::${module} IN_LIST modules)
             list(APPEND key ${module})
+            list(APPEND host_modules Qt6::${module})
         endif()
     endforeach()
     if(Qt6::Widgets IN_LIST modules)
@@ -205,7 +213,7 @@ function(velmo_use_test_pch test)
         file(CONFIGURE OUTPUT ${main} CONTENT "int main()\n{\n    return 0;\n}\n")
         add_executable(${host} EXCLUDE_FROM_ALL ${main})
         set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTORCC OFF)
-        target_link_libraries(${host} PRIVATE ${modules})
+        target_link_libraries(${host} PRIVATE ${host_modules})
         target_include_directories(${host} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
         velmo_apply_defaults(${host})
         target_precompile_headers(${host} PRIVATE ${headers})
