@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryFile>
 
@@ -81,4 +83,38 @@ void printRow(const QString &what, double figureMs, const QString &yardstickName
     std::printf("| %s | %.1f ms | %s %.1f ms | %.2f× | ≤ %.1f× %s |\n", qPrintable(what), figureMs,
                 qPrintable(yardstickName), yardstickMs, ratio, targetRatio, ratio <= targetRatio ? "ok" : "OVER");
     std::fflush(stdout);
+}
+
+std::optional<double> curlChain(const QString &url, const QByteArray &order, int orders)
+{
+    QJsonObject body = QJsonDocument::fromJson(order).object();
+    body.insert(QStringLiteral("fileName"), QStringLiteral("Pedido"));
+    QTemporaryFile bodyFile;
+    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    if (!bodyFile.open() || bodyFile.write(bytes) != bytes.size() || !bodyFile.flush())
+        return std::nullopt;
+    QByteArray config;
+    for (int i = 0; i < orders; ++i) {
+        if (i > 0)
+            config += "next\n";
+        config += "url = \"" + url.toUtf8() + "\"\n";
+        config += "data-binary = \"@" + bodyFile.fileName().toUtf8() + "\"\n";
+        config += "header = \"Content-Type: application/json\"\n";
+        config += "header = \"Authorization: Bearer \"\n";
+        config += "output = \"/dev/null\"\n";
+    }
+    return timedCurl({QStringLiteral("-sS"), QStringLiteral("--fail")}, config);
+}
+
+std::optional<double> curlImages(const QList<QUrl> &urls, const QString &folder)
+{
+    QByteArray config;
+    int n = 0;
+    for (const QUrl &url : urls) {
+        config += "url = \"" + url.toString().toUtf8() + "\"\n";
+        config += "output = \"" + folder.toUtf8() + "/" + QByteArray::number(n++) + "\"\n";
+    }
+    return timedCurl({QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("--parallel"),
+                      QStringLiteral("--parallel-max"), QStringLiteral("6")},
+                     config);
 }

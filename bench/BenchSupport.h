@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -44,6 +46,13 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs);
 // Runs curl with a config file of `config` lines, turning the event loop meanwhile; the
 // wall time in ms, nothing on failure.
 std::optional<double> timedCurl(const QStringList &arguments, const QByteArray &config);
+
+// The yardstick of a chain upload: curl posting `order` to `url` `orders` times in
+// sequence, in one curl run.
+std::optional<double> curlChain(const QString &url, const QByteArray &order, int orders);
+
+// The yardstick of a picture refresh: curl fetching `urls` into `folder`, six at a time.
+std::optional<double> curlImages(const QList<QUrl> &urls, const QString &folder);
 
 // "figure | yardstick | ratio | target" on one line, the target a ratio or a bound in ms.
 void printRow(const QString &what, double figureMs, const QString &yardstickName, double yardstickMs,

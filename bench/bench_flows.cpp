@@ -115,40 +115,14 @@ std::optional<double> chainUpload(NetworkManager &client, const QByteArray &orde
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-std::optional<double> curlChain(const QString &url, const QByteArray &order)
+QList<QUrl> refreshUrls(const Refresh &refresh)
 {
-    QJsonObject body = QJsonDocument::fromJson(order).object();
-    body.insert(QStringLiteral("fileName"), QStringLiteral("Pedido"));
-    QTemporaryFile bodyFile;
-    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    if (!bodyFile.open() || bodyFile.write(bytes) != bytes.size() || !bodyFile.flush())
-        return std::nullopt;
-    QByteArray config;
-    for (int i = 0; i < ordersInChain; ++i) {
-        if (i > 0)
-            config += "next\n";
-        config += "url = \"" + url.toUtf8() + "\"\n";
-        config += "data-binary = \"@" + bodyFile.fileName().toUtf8() + "\"\n";
-        config += "header = \"Content-Type: application/json\"\n";
-        config += "header = \"Authorization: Bearer \"\n";
-        config += "output = \"/dev/null\"\n";
-    }
-    return timedCurl({QStringLiteral("-sS"), QStringLiteral("--fail")}, config);
-}
-
-std::optional<double> curlImages(const Refresh &refresh, const QString &folder)
-{
-    QByteArray config;
-    int n = 0;
+    QList<QUrl> urls;
     for (const QList<ImageResource> *list : {&refresh.withProgress, &refresh.inBackground}) {
-        for (const ImageResource &image : *list) {
-            config += "url = \"" + image.downloadURL.toString().toUtf8() + "\"\n";
-            config += "output = \"" + folder.toUtf8() + "/" + QByteArray::number(n++) + "\"\n";
-        }
+        for (const ImageResource &image : *list)
+            urls.append(image.downloadURL);
     }
-    return timedCurl({QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("--parallel"),
-                      QStringLiteral("--parallel-max"), QStringLiteral("6")},
-                     config);
+    return urls;
 }
 
 double median(QList<double> values)
@@ -188,7 +162,7 @@ int benchRefreshAndUpload()
 
     // Warm both sides once (connections, first-use costs), then take medians.
     chainUpload(client, order);
-    curlChain(orderUrl, order);
+    curlChain(orderUrl, order, ordersInChain);
     if (qEnvironmentVariableIsSet("VELMO_BENCH_PROFILE_UPLOAD")) {
         // For a profiler: the quiet chain alone, many times.
         for (int i = 0; i < 30; ++i)
@@ -243,12 +217,12 @@ int benchRefreshAndUpload()
         secondRefreshRequests = peer.requestCount();
 
         QTemporaryDir curlDir;
-        if (const auto ms = curlImages(refresh, curlDir.path()))
+        if (const auto ms = curlImages(refreshUrls(refresh), curlDir.path()))
             curlRefreshes.append(*ms);
 
         if (const auto ms = chainUpload(client, order))
             quietUploads.append(*ms);
-        if (const auto ms = curlChain(orderUrl, order))
+        if (const auto ms = curlChain(orderUrl, order, ordersInChain))
             curlUploads.append(*ms);
 
         // The upload started together with a cold refresh, as right after a login.
@@ -265,7 +239,7 @@ int benchRefreshAndUpload()
         ImageCache::installShared(std::make_unique<ImageCache>(busyCurlDir.filePath(QStringLiteral("ImageCache"))));
         {
             RunningRefresh cold(refresh);
-            if (const auto ms = curlChain(orderUrl, order))
+            if (const auto ms = curlChain(orderUrl, order, ordersInChain))
                 busyCurlUploads.append(*ms);
             ImageDownloader::shared().cancelAll();
         }

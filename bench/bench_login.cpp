@@ -268,40 +268,6 @@ int runChild(const QString &base)
 
 // --- the yardsticks' side ---------------------------------------------------------
 
-std::optional<double> curlChain(const QString &url, const QByteArray &order)
-{
-    QJsonObject body = QJsonDocument::fromJson(order).object();
-    body.insert(QStringLiteral("fileName"), QStringLiteral("Pedido"));
-    QTemporaryFile bodyFile;
-    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    if (!bodyFile.open() || bodyFile.write(bytes) != bytes.size() || !bodyFile.flush())
-        return std::nullopt;
-    QByteArray config;
-    for (int i = 0; i < ordersInChain; ++i) {
-        if (i > 0)
-            config += "next\n";
-        config += "url = \"" + url.toUtf8() + "\"\n";
-        config += "data-binary = \"@" + bodyFile.fileName().toUtf8() + "\"\n";
-        config += "header = \"Content-Type: application/json\"\n";
-        config += "header = \"Authorization: Bearer \"\n";
-        config += "output = \"/dev/null\"\n";
-    }
-    return timedCurl({QStringLiteral("-sS"), QStringLiteral("--fail")}, config);
-}
-
-std::optional<double> curlImages(const QList<QUrl> &urls, const QString &folder)
-{
-    QByteArray config;
-    int n = 0;
-    for (const QUrl &url : urls) {
-        config += "url = \"" + url.toString().toUtf8() + "\"\n";
-        config += "output = \"" + folder.toUtf8() + "/" + QByteArray::number(n++) + "\"\n";
-    }
-    return timedCurl({QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("--parallel"),
-                      QStringLiteral("--parallel-max"), QStringLiteral("6")},
-                     config);
-}
-
 int runParent(const QString &program)
 {
     const QByteArray png = TestImages::png(Qt::darkRed, 48);
@@ -360,7 +326,7 @@ int runParent(const QString &program)
         QTemporaryDir folder;
         if (const auto ms = curlImages(imageUrls, folder.path()))
             curlRefreshes.append(*ms);
-        if (const auto ms = curlChain(peer.baseAddress() + QStringLiteral("/api/sendRawOrder"), order))
+        if (const auto ms = curlChain(peer.baseAddress() + QStringLiteral("/api/sendRawOrder"), order, ordersInChain))
             curlUploads.append(*ms);
     }
     std::sort(curlRefreshes.begin(), curlRefreshes.end());
