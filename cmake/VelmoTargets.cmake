@@ -47,7 +47,7 @@ set(VELMO_PCH_SECTION_HEADERS
     <app/shared/IndexPath.h>
     <app/shared/ReusableCells.h>)
 
-# The tests' own on top of the library headers: QtTest with the widget parts the test's
+# The tests' own on top of the library headers: QtTest with the widget headers the test's
 # Qt modules select, and the app's headers every screen test reaches.
 set(VELMO_TEST_PCH_HEADERS
     <QtTest/QTest>

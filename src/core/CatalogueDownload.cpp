@@ -22,7 +22,7 @@ void downloadCatalogue(NetworkManager &client, NetworkManager::Success<Applicati
                 http::decodeResponse<ApplicationInformation>(raw, decode), success, failure);
             return;
         }
-        // Decoding megabytes here would freeze the window for a good part of a second.
+        // Decoding megabytes here would freeze the window for most of a second.
         QThreadPool::globalInstance()->start([raw, success, failure, keep, decode] {
             auto response = std::make_shared<Response>(http::decodeResponse<ApplicationInformation>(raw, decode));
             if (response->succeeded()) {

@@ -18,7 +18,7 @@ constexpr char requestSentProperty[] = "velmoRequestSent";
 
 // The body of one reply as far as it has come, taken out of the reply as it arrives, a
 // slice at a time with the event loop turning in between: copying megabytes (the
-// catalogue) in one go would hold the main thread for a good part of a second. The
+// catalogue) in one go would hold the main thread for most of a second. The
 // reply's end is handed on once everything it brought has been taken.
 class BodyCollector : public QObject {
 public:
