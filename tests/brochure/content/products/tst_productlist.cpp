@@ -143,6 +143,21 @@ class ProductListTest : public QObject {
         QVERIFY(screen->isViewLoaded());
     }
 
+    // A big brewer's catalogue: 700 brands of 12 formats each, pictures from this peer.
+    bool openWithTheLargeCatalogue()
+    {
+        QByteArray bytes = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
+                                                  + QStringLiteral("/catalogue/applicationInformation.json"));
+        bytes.replace("http://127.0.0.1:8080", fixture.peer->baseAddress().toUtf8());
+        auto large = decodeJSON<ApplicationInformation>(bytes);
+        if (!large.ok())
+            return false;
+        AppSingleton::shared().applicationInformation = std::move(large).value();
+        BrochureIntermediateData::replaceSharedWithFresh();
+        open();
+        return screen && screen->isViewLoaded();
+    }
+
 private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.info=false")); }
 
@@ -672,15 +687,7 @@ private slots:
 
     void aFullCatalogueHasCellsOnlyForTheBrandsInView()
     {
-        // A big brewer's catalogue: 700 brands of 12 formats each, pictures from this peer.
-        QByteArray bytes = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
-                                                  + QStringLiteral("/catalogue/applicationInformation.json"));
-        bytes.replace("http://127.0.0.1:8080", fixture.peer->baseAddress().toUtf8());
-        auto large = decodeJSON<ApplicationInformation>(bytes);
-        QVERIFY(large.ok());
-        AppSingleton::shared().applicationInformation = std::move(large).value();
-        BrochureIntermediateData::replaceSharedWithFresh();
-        open();
+        QVERIFY(openWithTheLargeCatalogue());
         TableView *table = screen->brandsTableView;
         const int brands = table->numberOfSections();
         QVERIFY2(brands >= 500, qPrintable(QString::number(brands)));
@@ -716,14 +723,7 @@ private slots:
     // asks for that format's picture.
     void wheelingThroughAFullCatalogueMakesNoNewWidgets()
     {
-        QByteArray bytes = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
-                                                  + QStringLiteral("/catalogue/applicationInformation.json"));
-        bytes.replace("http://127.0.0.1:8080", fixture.peer->baseAddress().toUtf8());
-        auto large = decodeJSON<ApplicationInformation>(bytes);
-        QVERIFY(large.ok());
-        AppSingleton::shared().applicationInformation = std::move(large).value();
-        BrochureIntermediateData::replaceSharedWithFresh();
-        open();
+        QVERIFY(openWithTheLargeCatalogue());
         TableView *table = screen->brandsTableView;
         QWidget *viewport = table->viewport();
         const QPoint centre = viewport->rect().center();
