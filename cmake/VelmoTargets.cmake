@@ -98,6 +98,25 @@ function(velmo_apply_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Libraries compile in batches of files (unity builds): a batch loads the precompiled
+# header once and generates each inline and template function it shares (lists of
+# records, the JSON coding) once, instead of once per file. Files of one library must
+# therefore not define two file-local helpers of the same name.
+option(VELMO_UNITY_BUILD "Compile each library in batches of files" ON)
+set(VELMO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a library's unity build")
+
+# The tests' own code is compiled with less optimisation than the libraries they link
+# (which stay as the build type makes them): no test relies on its own code's speed,
+# and most of a test file's time goes into optimising code that runs once.
+set(VELMO_TEST_OPTIMIZATION "-Og" CACHE STRING
+    "Optimisation of the tests' own files in optimised builds (empty: the build type's)")
+function(velmo_apply_test_flags target)
+    if(VELMO_TEST_OPTIMIZATION)
+        target_compile_options(${target} PRIVATE
+            $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${VELMO_TEST_OPTIMIZATION}>)
+    endif()
+endfunction()
+
 # velmo_add_library(<name> SOURCES ... [LIBS ...])
 # One static library per folder of src/; the folder's parent is the include root,
 # so code includes "core/NetworkManager.h", "platform/foundation/AppPaths.h".
@@ -107,6 +126,10 @@ function(velmo_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     velmo_apply_defaults(${name})
+    if(VELMO_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMO_UNITY_BATCH_SIZE})
+    endif()
     # A deferred call reads its arguments when it runs: the name goes in as text.
     cmake_language(EVAL CODE
         "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL velmo_use_library_pch [[${name}]])")
@@ -216,6 +239,8 @@ function(velmo_use_test_pch test)
         target_link_libraries(${host} PRIVATE ${host_modules})
         target_include_directories(${host} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
         velmo_apply_defaults(${host})
+        # Made with the tests' flags, or GCC would refuse it to them.
+        velmo_apply_test_flags(${host})
         target_precompile_headers(${host} PRIVATE ${headers})
     endif()
     target_precompile_headers(${test} REUSE_FROM ${host})
@@ -240,6 +265,7 @@ function(velmo_add_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     velmo_apply_defaults(${name})
+    velmo_apply_test_flags(${name})
     # A deferred call reads its arguments when it runs: the name goes in as text.
     cmake_language(EVAL CODE
         "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL velmo_use_test_pch [[${name}]])")

@@ -4,6 +4,7 @@ list(APPEND VELMO_APP_SOURCES
     launch/AppDelegate.cpp launch/AppDelegate.h
     launch/FormKeyboardViewController.cpp launch/FormKeyboardViewController.h
     launch/LaunchOptions.cpp launch/LaunchOptions.h
+    launch/LaunchSettingKeys.h
     launch/LaunchScenes.cpp launch/LaunchScenes.h
     launch/LaunchViewController.cpp launch/LaunchViewController.h
     launch/LoginViewController.cpp launch/LoginViewController.h

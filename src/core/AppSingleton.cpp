@@ -64,7 +64,7 @@ std::atomic<int> &readCount()
     return count;
 }
 
-std::unique_ptr<AppSingleton> &sharedSlot()
+std::unique_ptr<AppSingleton> &appSingletonSlot()
 {
     // Never released, like the other shared objects: freeing a catalogue of hundreds of
     // thousands of small strings would only hold up the app's end. A test's replacement
@@ -109,15 +109,15 @@ AppSingleton &AppSingleton::shared()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (!sharedSlot())
-            sharedSlot() = makeSharedAppSingleton();
+        if (!appSingletonSlot())
+            appSingletonSlot() = makeSharedAppSingleton();
     });
-    return *sharedSlot();
+    return *appSingletonSlot();
 }
 
 void AppSingleton::installShared(std::unique_ptr<AppSingleton> session)
 {
-    sharedSlot() = std::move(session);
+    appSingletonSlot() = std::move(session);
 }
 
 bool AppSingleton::restoreStoredSession()

@@ -12,7 +12,7 @@
 namespace {
 const QString loadIntoInitialViewControllerKey = QStringLiteral("loadIntoInitialViewController");
 
-std::unique_ptr<AuthManager> &sharedSlot()
+std::unique_ptr<AuthManager> &authManagerSlot()
 {
     static std::unique_ptr<AuthManager> slot;
     return slot;
@@ -36,15 +36,15 @@ AuthManager &AuthManager::shared()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (!sharedSlot())
-            sharedSlot() = makeSharedAuthManager();
+        if (!authManagerSlot())
+            authManagerSlot() = makeSharedAuthManager();
     });
-    return *sharedSlot();
+    return *authManagerSlot();
 }
 
 void AuthManager::installShared(std::unique_ptr<AuthManager> manager)
 {
-    sharedSlot() = std::move(manager);
+    authManagerSlot() = std::move(manager);
 }
 
 bool AuthManager::write(InternetPasswordStore &store, const QString &server, const QString &account,

@@ -2,6 +2,7 @@
 #include "core/PostScriptFonts.h"
 
 #include "core/AppNotifications.h"
+#include "core/DocumentFiles.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/MainThread.h"
@@ -21,12 +22,6 @@
 namespace {
 // The platform's default request time-out for plain downloads.
 constexpr int downloadTimeoutMs = 60 * 1000;
-
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
 
 bool isDownloadable(const QUrl &url)
 {

@@ -16,7 +16,7 @@ QMutex &sharedGuard()
     return guard;
 }
 
-std::unique_ptr<NetworkManager> &sharedSlot()
+std::unique_ptr<NetworkManager> &networkManagerSlot()
 {
     static std::unique_ptr<NetworkManager> instance;
     return instance;
@@ -42,7 +42,7 @@ bool NetworkManager::isConnectedToNetwork()
 NetworkManager &NetworkManager::shared()
 {
     QMutexLocker lock(&sharedGuard());
-    auto &slot = sharedSlot();
+    auto &slot = networkManagerSlot();
     if (!slot) {
         slot = std::make_unique<NetworkManager>(sharedEndpoints());
         // The session state is read at the moment a request is made.
@@ -58,5 +58,5 @@ NetworkManager &NetworkManager::shared()
 void NetworkManager::installShared(std::unique_ptr<NetworkManager> manager)
 {
     QMutexLocker lock(&sharedGuard());
-    sharedSlot() = std::move(manager);
+    networkManagerSlot() = std::move(manager);
 }

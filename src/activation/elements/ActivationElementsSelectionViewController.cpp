@@ -20,11 +20,11 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString acceptTitle = QStringLiteral("Aceptar");
+const QString elementsAcceptTitle = QStringLiteral("Aceptar");
 
 // A reused cell may still wait for the picture of its former element: asking for
 // none makes that answer go unused.
-void clearImage(QLabel *label)
+void clearElementImage(QLabel *label)
 {
     ImageLoading::setImage(label, ImageResource{});
     label->clear();
@@ -219,7 +219,7 @@ void ActivationElementsSelectionViewController::viewDidAppear()
     if (selectedActivation && selectedActivation->numberMade >= selectedActivation->quota) {
         AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"),
                                            QStringLiteral("No dispones de cupo para realizar más activaciones de este tipo"),
-                                           acceptTitle);
+                                           elementsAcceptTitle);
     }
 }
 
@@ -241,7 +241,7 @@ CollectionViewCell *ActivationElementsSelectionViewController::cellForItemAt(Col
             if (const auto image = firstImage(selectedActivation->itemsList.at(indexPath.item())))
                 ImageLoading::setImage(cell->imageView, ImageResource{image->cacheKey, image->downloadURL});
             else
-                clearImage(cell->imageView);
+                clearElementImage(cell->imageView);
             return cell;
         }
     }
@@ -287,7 +287,7 @@ bool ActivationElementsSelectionViewController::shouldDeselectItemAt(CollectionV
         return true;
     AlertPresenter::shared().showAlert(
         this, QStringLiteral("Información"),
-        QStringLiteral("El elemento en el que ha pinchado no puede ser deseleccionado, es obligatorio."), acceptTitle);
+        QStringLiteral("El elemento en el que ha pinchado no puede ser deseleccionado, es obligatorio."), elementsAcceptTitle);
     return false;
 }
 
@@ -313,7 +313,7 @@ void ActivationElementsSelectionViewController::goToNextScene()
 {
     if (!selectedActivation) {
         AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"),
-                                           QStringLiteral("Selecciona una de las activaciones."), acceptTitle);
+                                           QStringLiteral("Selecciona una de las activaciones."), elementsAcceptTitle);
         return;
     }
     performSegue(showSendSceneIdentifier, this);

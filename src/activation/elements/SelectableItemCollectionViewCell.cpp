@@ -12,7 +12,7 @@
 namespace {
 // A reused card may still wait for the picture of its former element: asking for
 // none makes that answer go unused.
-void clearImage(QLabel *label)
+void clearCellImage(QLabel *label)
 {
     ImageLoading::setImage(label, ImageResource{});
     label->clear();
@@ -105,7 +105,7 @@ void SelectableItemCollectionViewCell::configureCell()
         if (image.downloadURL.isValid() || !image.cacheKey.isEmpty())
             ImageLoading::setImage(itemImageView, ImageResource{image.cacheKey, image.downloadURL});
         else
-            clearImage(itemImageView);
+            clearCellImage(itemImageView);
     }
     if (itemTextGetter)
         itemLabel->setText(itemTextGetter(*item));
@@ -135,7 +135,7 @@ void SelectableItemCollectionViewCell::prepareForReuse()
     itemTextGetter = {};
     textColorGetter = {};
     delegate = {};
-    clearImage(itemImageView);
+    clearCellImage(itemImageView);
     itemLabel->clear();
     itemLabel->setStyleSheet(QStringLiteral("color: %1;").arg(m_defaultTextColor.name()));
 }

@@ -2,6 +2,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/launch/LaunchOptions.h"
+#include "app/launch/LaunchSettingKeys.h"
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/URLParser.h"
 #include "core/AppNotifications.h"
@@ -25,8 +26,6 @@
 #include <QTimer>
 
 namespace {
-const QString loadIntoInitialViewControllerKey = QStringLiteral("loadIntoInitialViewController");
-const QString needToDownloadKey = QStringLiteral("needToDownloadServerInformationWhenOnline");
 constexpr const char *tokenRefreshInstalledProperty = "velmoTokenRefreshInstalled";
 
 QPointer<AppDelegate> &sharedDelegate()

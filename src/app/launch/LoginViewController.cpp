@@ -3,6 +3,7 @@
 #include "app/home/HomeShell.h"
 #include "app/home/WelcomeViewController.h"
 #include "app/launch/LaunchOptions.h"
+#include "app/launch/LaunchSettingKeys.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
@@ -26,8 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString loadIntoInitialViewControllerKey = QStringLiteral("loadIntoInitialViewController");
-const QString needToDownloadKey = QStringLiteral("needToDownloadServerInformationWhenOnline");
 
 QPushButton *linkButton(const QString &text, const QString &name, QWidget *parent)
 {

@@ -11,7 +11,7 @@
 
 namespace {
 // Room beyond the visible area, along the scroll direction, whose items have cells too.
-constexpr qreal marginAroundView = 120;
+constexpr qreal itemMarginAroundView = 120;
 }
 
 CollectionViewCell::CollectionViewCell(QWidget *parent) : QWidget(parent) {}
@@ -200,8 +200,8 @@ QRectF CollectionView::visibleRectWithMargin() const
     if (!isVisible())
         bounds = bounds.expandedTo(QSizeF(size()));
     const bool vertical = !m_layout || m_layout->scrollDirection == CollectionViewFlowLayout::ScrollDirection::vertical;
-    const QMarginsF margin = vertical ? QMarginsF(0, marginAroundView, 0, marginAroundView)
-                                      : QMarginsF(marginAroundView, 0, marginAroundView, 0);
+    const QMarginsF margin = vertical ? QMarginsF(0, itemMarginAroundView, 0, itemMarginAroundView)
+                                      : QMarginsF(itemMarginAroundView, 0, itemMarginAroundView, 0);
     // In the layout's coordinates: the content less its inset.
     return QRectF(contentOffset(), bounds).marginsAdded(margin);
 }

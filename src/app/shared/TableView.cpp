@@ -70,7 +70,7 @@ void TableViewCell::placeDeleteControl()
 namespace {
 
 // Room above and below the visible area where rows get their cells before they scroll in.
-constexpr int marginAroundView = 120;
+constexpr int rowMarginAroundView = 120;
 
 // The table's content: as tall as all the rows together; only the rows in view have
 // cells on it.
@@ -436,8 +436,8 @@ void TableView::layoutVisibleRows()
         const int width = contentWidth();
         const int offset = bar->value();
         const int items = int(m_heights.size());
-        const int first = itemAt(qMax(0, offset - marginAroundView));
-        const int last = itemAt(offset + viewHeight() + marginAroundView);
+        const int first = itemAt(qMax(0, offset - rowMarginAroundView));
+        const int last = itemAt(offset + viewHeight() + rowMarginAroundView);
         const int anchor = itemAt(offset);
         const int anchorShift = anchor >= 0 ? offset - m_tops.at(anchor) : 0;
 

@@ -5,26 +5,13 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 
+#include "brochure/editing/IdLookup.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/DocumentFiles.h"
 
 #include <QFileInfo>
 
 using Menu = SaveBrochuresOrder::Menu;
-
-namespace {
-
-template <class Element>
-const Element *firstWithId(const QList<Element> &list, qint64 identifier)
-{
-    for (const auto &element : list) {
-        if (element.id == identifier)
-            return &element;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 void BrochureIntermediateData::loadOrder(const SaveBrochuresOrder &order)
 {

@@ -8,19 +8,10 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 
 #include "brochure/editing/DrinkList.h"
+#include "brochure/editing/IdLookup.h"
 #include "brochure/editing/OrderTexts.h"
 
 namespace {
-
-template <class Element>
-const Element *firstWithId(const QList<Element> &list, qint64 identifier)
-{
-    for (const auto &element : list) {
-        if (element.id == identifier)
-            return &element;
-    }
-    return nullptr;
-}
 
 bool isAbsentOrEmpty(const std::optional<QString> &text)
 {

@@ -1,7 +1,7 @@
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
 
 using Order = RetrieveBrochureOrderListResponse::Order;
-using Beer = Order::Beer;
+using OrderBeer = Order::Beer;
 
 JsonResult<Order::OrderLine> Order::OrderLine::fromJson(const QJsonValue &json)
 {
@@ -12,7 +12,7 @@ JsonResult<Order::OrderLine> Order::OrderLine::fromJson(const QJsonValue &json)
     return in.finish(std::move(r));
 }
 
-JsonResult<Beer::LogoTypes> Beer::LogoTypes::fromJson(const QJsonValue &json)
+JsonResult<OrderBeer::LogoTypes> OrderBeer::LogoTypes::fromJson(const QJsonValue &json)
 {
     JsonKeyReader in(json);
     LogoTypes r;
@@ -21,10 +21,10 @@ JsonResult<Beer::LogoTypes> Beer::LogoTypes::fromJson(const QJsonValue &json)
     return in.finish(std::move(r));
 }
 
-JsonResult<Beer> Beer::fromJson(const QJsonValue &json)
+JsonResult<OrderBeer> OrderBeer::fromJson(const QJsonValue &json)
 {
     JsonKeyReader in(json);
-    Beer r;
+    OrderBeer r;
     in.required("id", r.id);
     in.required("typeId", r.typeId);
     in.optional("styleId", r.styleId);

@@ -32,7 +32,7 @@
 #include <QToolButton>
 
 namespace {
-const QString fieldDateFormat = QStringLiteral("dd-MM-yyyy");
+const QString inputFieldDateFormat = QStringLiteral("dd-MM-yyyy");
 }
 
 // --- attribute look-ups -----------------------------------------------------------------
@@ -487,7 +487,7 @@ void finishDate(InputViewTextField *field, bool done)
     if (!picker)
         return;
     if (done)
-        field->setText(picker->selectedDate().toString(fieldDateFormat));
+        field->setText(picker->selectedDate().toString(inputFieldDateFormat));
     else
         field->clear();
     field->resignFirstResponder();

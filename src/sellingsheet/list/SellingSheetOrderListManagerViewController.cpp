@@ -27,7 +27,7 @@ namespace {
 const QString errorTitle = QStringLiteral("Error");
 const QString acceptTitle = QStringLiteral("Aceptar");
 const QString noConnectionText = QStringLiteral("No hay conexión a internet.");
-constexpr auto draftFolder = OrderDiskManager::DirectoryName::draft;
+constexpr auto listDraftFolder = OrderDiskManager::DirectoryName::draft;
 
 QString joinedMessages(const std::optional<QStringList> &messages)
 {
@@ -220,15 +220,15 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromDisk()
     // The store lists an unreadable folder as empty; a folder that cannot be read is
     // told apart here, so that the user does not take it for having no drafts.
     const QFileInfo folder(
-        disk.typeFolderPath(draftFolder, OrderTypeTraits<SellingSheetOrder>::folderName()));
+        disk.typeFolderPath(listDraftFolder, OrderTypeTraits<SellingSheetOrder>::folderName()));
     if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
         showSimpleAlert(errorTitle, QStringLiteral("No se han podido obtener los pedidos de disco."), acceptTitle);
         setVeilShown(false);
         return;
     }
     QList<DiskOrder> drafts;
-    for (const StoredOrderFile &file : disk.listOrderFiles<SellingSheetOrder>(draftFolder)) {
-        if (auto order = disk.loadOrder<SellingSheetOrder>(file.fileName, draftFolder))
+    for (const StoredOrderFile &file : disk.listOrderFiles<SellingSheetOrder>(listDraftFolder)) {
+        if (auto order = disk.loadOrder<SellingSheetOrder>(file.fileName, listDraftFolder))
             drafts.append(DiskOrder{file.fileName, std::move(*order)});
     }
     ordersFromDisk = drafts;
@@ -456,7 +456,7 @@ void SellingSheetOrderListManagerViewController::sendDraft(const DiskOrder &draf
             const qsizetype index = self->diskIndexOf(filename);
             if (index >= 0)
                 self->ordersFromDisk.removeAt(index);
-            if (OrderDiskManager::shared().deleteOrder<SellingSheetOrder>(filename, draftFolder)) {
+            if (OrderDiskManager::shared().deleteOrder<SellingSheetOrder>(filename, listDraftFolder)) {
                 self->loadOrders();
                 return;
             }
@@ -509,7 +509,7 @@ void SellingSheetOrderListManagerViewController::copyOrderAction(UIButtonIndexPa
 
 void SellingSheetOrderListManagerViewController::storeCopy(const SellingSheetOrder &copy)
 {
-    const QString filename = OrderDiskManager::shared().saveOrderNamedByDate(copy, draftFolder, currentDate());
+    const QString filename = OrderDiskManager::shared().saveOrderNamedByDate(copy, listDraftFolder, currentDate());
     if (filename.isEmpty()) {
         showSimpleAlert(errorTitle, QStringLiteral("No se ha podido guardar el pedido en disco."), acceptTitle);
         return;
@@ -551,7 +551,7 @@ void SellingSheetOrderListManagerViewController::removeDraftRow(int row)
 {
     const QString filename = ordersFromDisk.at(row).filename;
     ordersFromDisk.removeAt(row);
-    if (!OrderDiskManager::shared().deleteOrder<SellingSheetOrder>(filename, draftFolder))
+    if (!OrderDiskManager::shared().deleteOrder<SellingSheetOrder>(filename, listDraftFolder))
         showSimpleAlert(errorTitle, QStringLiteral("No se ha podido borrar el pedido de disco."), acceptTitle);
     if (ordersFromDisk.size() < 2) {
         invoiceTableView->reloadData();

@@ -15,7 +15,7 @@
 #include <cmath>
 
 namespace {
-const QString attentionTitle = QStringLiteral("Atención");
+const QString cartAttentionTitle = QStringLiteral("Atención");
 const QString deleteFailed = QStringLiteral("No se ha podido borrar el ítem deseado.");
 }
 
@@ -94,7 +94,7 @@ void TextileProductsViewController::cartElementPanAction(QWidget *picture, qreal
     }
     const Textile::Item article = cart->at(position).item;
     QPointer<TextileProductsViewController> self(this);
-    AlertPresenter::shared().showAlert(this, attentionTitle, QStringLiteral("¿Desea borrar el ítem?"),
+    AlertPresenter::shared().showAlert(this, cartAttentionTitle, QStringLiteral("¿Desea borrar el ítem?"),
                                        QStringLiteral("No"), QStringLiteral("Sí"), {},
                                        [self, article, position](const AlertTap &tap) {
                                            if (self && tap.buttonIndex == AlertPresenter::destructiveButtonIndex)

@@ -25,7 +25,7 @@
 
 namespace {
 const QString attentionTitle = QStringLiteral("Atención");
-const QString acceptTitle = QStringLiteral("Aceptar");
+const QString productsAcceptTitle = QStringLiteral("Aceptar");
 const QString selectionRefused = QStringLiteral("No se ha podido seleccionar correctamente el elemento.");
 const QString colorRefused = QStringLiteral("No se ha podido seleccionar el color deseado.");
 const char sizeRowProperty[] = "velmoSizeRow";
@@ -199,7 +199,7 @@ void TextileProductsViewController::buildView()
 
 void TextileProductsViewController::showAlert(const QString &title, const QString &message)
 {
-    AlertPresenter::shared().showAlert(this, title, message, acceptTitle);
+    AlertPresenter::shared().showAlert(this, title, message, productsAcceptTitle);
 }
 
 void TextileProductsViewController::showAttention(const QString &message)

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString acceptTitle = QStringLiteral("Aceptar");
+const QString sendingAcceptTitle = QStringLiteral("Aceptar");
 const QString noConnectionTitle = QStringLiteral("Sin conexión a internet.");
 // Portrait as the application delegate's orientation mask and as the device orientation.
 constexpr int portraitMask = 2;
@@ -229,7 +229,7 @@ void TextileSendingViewController::commitDeleteForRowAt(TableView *table, const 
 
 void TextileSendingViewController::showMessage(const QString &title, const QString &message)
 {
-    AlertPresenter::shared().showAlert(this, title, message, acceptTitle);
+    AlertPresenter::shared().showAlert(this, title, message, sendingAcceptTitle);
 }
 
 void TextileSendingViewController::showVeil(bool shown)

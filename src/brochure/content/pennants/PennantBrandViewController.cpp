@@ -20,7 +20,7 @@
 #include <cmath>
 
 namespace {
-const QString zoomSegueIdentifier = QStringLiteral("zoomSegueIdentifier");
+const QString brandZoomSegueIdentifier = QStringLiteral("zoomSegueIdentifier");
 }
 
 PennantLogoCell::PennantLogoCell(QWidget *parent) : CollectionViewCell(parent)
@@ -54,7 +54,7 @@ PennantBrandViewController::PennantBrandViewController(QWidget *parent) : ViewCo
 {
     setObjectName(QStringLiteral("PennantBrandViewController"));
     buildView();
-    registerSegue(zoomSegueIdentifier, SegueKind::Present, [] { return new BrochureImagePreviewViewController; });
+    registerSegue(brandZoomSegueIdentifier, SegueKind::Present, [] { return new BrochureImagePreviewViewController; });
 }
 
 void PennantBrandViewController::buildView()
@@ -304,14 +304,14 @@ CollectionViewCell *PennantBrandViewController::cellForItemAt(CollectionView *vi
 
 void PennantBrandViewController::zoomStyleButtonAction()
 {
-    performSegue(zoomSegueIdentifier, this);
+    performSegue(brandZoomSegueIdentifier, this);
 }
 
 void PennantBrandViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
 {
     ViewController::prepareForSegue(segue, sender);
     auto *preview = qobject_cast<BrochureImagePreviewViewController *>(segue.destination);
-    if (segue.identifier != zoomSegueIdentifier || !preview)
+    if (segue.identifier != brandZoomSegueIdentifier || !preview)
         return;
     const int item = detailedCarousel->currentItemIndex();
     const QList<Brochures::PennantBrand> offered = pennantStylesFilter.value_or(QList<Brochures::PennantBrand>());

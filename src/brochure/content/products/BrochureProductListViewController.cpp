@@ -26,7 +26,7 @@
 
 namespace {
 
-QWidget *makeRow(QWidget *parent, const QString &name)
+QWidget *makeListRow(QWidget *parent, const QString &name)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(name);
@@ -120,14 +120,14 @@ void BrochureProductListViewController::loadView()
     informationLabel->setWordWrap(true);
     outer->addWidget(informationLabel);
 
-    auto *counts = makeRow(this, QStringLiteral("countsRow"));
-    auto *minimumRow = makeRow(counts, QStringLiteral("minimumRow"));
+    auto *counts = makeListRow(this, QStringLiteral("countsRow"));
+    auto *minimumRow = makeListRow(counts, QStringLiteral("minimumRow"));
     minimumProductsSelectedLabel = makeCount(minimumRow, QStringLiteral("Mínimo de marcas:"),
                                              QStringLiteral("minimumProductsSelectedLabel"));
-    auto *maximumRow = makeRow(counts, QStringLiteral("maximumRow"));
+    auto *maximumRow = makeListRow(counts, QStringLiteral("maximumRow"));
     maximumBrandsSelectedLabel = makeCount(maximumRow, QStringLiteral("Máximo de marcas:"),
                                            QStringLiteral("maximumBrandsSelectedLabel"));
-    auto *currentRow = makeRow(counts, QStringLiteral("currentRow"));
+    auto *currentRow = makeListRow(counts, QStringLiteral("currentRow"));
     currentProductsSelectedLabel = makeCount(currentRow, QStringLiteral("Marcas elegidas:"),
                                              QStringLiteral("currentProductsSelectedLabel"));
     counts->layout()->addWidget(minimumRow);
@@ -144,7 +144,7 @@ void BrochureProductListViewController::loadView()
     setOfBrandsChoicesLabel->setWordWrap(true);
     outer->addWidget(setOfBrandsChoicesLabel);
 
-    priorityBrandsStack2 = makeRow(this, QStringLiteral("priorityBrandsStack2"));
+    priorityBrandsStack2 = makeListRow(this, QStringLiteral("priorityBrandsStack2"));
     priorityBrandsStack2->layout()->addWidget(
         new QLabel(QStringLiteral("Este cliente tiene marcas preferentes: la lista se abre con ellas."),
                    priorityBrandsStack2));
@@ -163,7 +163,7 @@ void BrochureProductListViewController::loadView()
             priorityBrandsFilter->searchBrandNameBtn();
     });
 
-    newBrandStack = makeRow(this, QStringLiteral("newBrandStack"));
+    newBrandStack = makeListRow(this, QStringLiteral("newBrandStack"));
     addNewBrandButton = new QPushButton(QStringLiteral("+ Añadir una marca que no está en la lista"), newBrandStack);
     addNewBrandButton->setObjectName(QStringLiteral("addNewBrandButton"));
     newBrandStack->layout()->addWidget(addNewBrandButton);

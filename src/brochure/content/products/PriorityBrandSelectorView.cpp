@@ -12,7 +12,7 @@
 
 namespace {
 
-QWidget *makeRow(QWidget *parent, const QString &name)
+QWidget *makePriorityRow(QWidget *parent, const QString &name)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(name);
@@ -44,7 +44,7 @@ PriorityBrandSelectorView::PriorityBrandSelectorView(QWidget *parent) : QWidget(
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    filterButtonsStack = makeRow(this, QStringLiteral("filterButtonsStack"));
+    filterButtonsStack = makePriorityRow(this, QStringLiteral("filterButtonsStack"));
     filterAllButton = makeFilterButton(QStringLiteral("Todas las marcas"), filterButtonsStack);
     filterAllButton->setObjectName(QStringLiteral("filterAllButton"));
     filterPriorityButton = makeFilterButton(QStringLiteral("Marcas preferentes"), filterButtonsStack);
@@ -52,7 +52,7 @@ PriorityBrandSelectorView::PriorityBrandSelectorView(QWidget *parent) : QWidget(
     filterButtonsStack->layout()->addWidget(filterAllButton);
     filterButtonsStack->layout()->addWidget(filterPriorityButton);
 
-    searchStack = makeRow(this, QStringLiteral("searchStack"));
+    searchStack = makePriorityRow(this, QStringLiteral("searchStack"));
     searchBrandTextField = new RoundedUITextField(searchStack);
     searchBrandTextField->setObjectName(QStringLiteral("searchBrandTextField"));
     searchBrandTextField->setPlaceholderText(QStringLiteral("Buscar marca"));
@@ -62,7 +62,7 @@ PriorityBrandSelectorView::PriorityBrandSelectorView(QWidget *parent) : QWidget(
     searchStack->layout()->addWidget(searchBrandTextField);
     searchStack->layout()->addWidget(searchButton);
 
-    propertyStack = makeRow(this, QStringLiteral("propertyStack"));
+    propertyStack = makePriorityRow(this, QStringLiteral("propertyStack"));
     propertyStack->layout()->addWidget(new QLabel(QStringLiteral("Propiedad"), propertyStack));
     propertyPicker = new PickerView(propertyStack);
     propertyPicker->setObjectName(QStringLiteral("propertyPicker"));

@@ -28,7 +28,7 @@ std::optional<qint64> integerOf(const QLineEdit *field)
     return qint64(*value);
 }
 
-QString integerText(qint64 value)
+QString styleIntegerText(qint64 value)
 {
     return AppFormatter::shared().integerFormatter.string(double(value));
 }
@@ -214,9 +214,9 @@ void BrochureStyleSelectorViewController::restoreSelectionsFromOrder()
     const qint64 holders = order->menuHolderQuantity.value_or(0);
     const QList<qint64> range = brochureTypeParameters ? brochureTypeParameters->rangeOrderQuantity : QList<qint64>();
     if (range.isEmpty()) {
-        numberBrochuresTextField->setText(integerText(main));
-        secondPriceNumberBrochuresTextField->setText(integerText(second));
-        numberHolderTextField->setText(integerText(holders));
+        numberBrochuresTextField->setText(styleIntegerText(main));
+        secondPriceNumberBrochuresTextField->setText(styleIntegerText(second));
+        numberHolderTextField->setText(styleIntegerText(holders));
     } else {
         auto choose = [&range](PickerView *picker, qint64 value) {
             const qsizetype row = range.indexOf(value);
@@ -228,10 +228,10 @@ void BrochureStyleSelectorViewController::restoreSelectionsFromOrder()
         choose(selectorHolderPicker, holders);
     }
     if (numbersKnown) {
-        numberBrochuresTextField->setText(integerText(main));
+        numberBrochuresTextField->setText(styleIntegerText(main));
         if (order->selectedNumberOfBrochures->secondary)
-            secondPriceNumberBrochuresTextField->setText(integerText(*order->selectedNumberOfBrochures->secondary));
-        numberHolderTextField->setText(integerText(holders));
+            secondPriceNumberBrochuresTextField->setText(styleIntegerText(*order->selectedNumberOfBrochures->secondary));
+        numberHolderTextField->setText(styleIntegerText(holders));
     }
 
     // 7. The attributes.

@@ -23,7 +23,7 @@
 #include <algorithm>
 
 namespace {
-const QString zoomSegueIdentifier = QStringLiteral("zoomSegueIdentifier");
+const QString styleZoomSegueIdentifier = QStringLiteral("zoomSegueIdentifier");
 const QString noStyleVeilText =
     QStringLiteral("Revisa la pantalla de configuración.\nNo se ha seleccionado el formato de impresión.");
 const QString notIncludedVeilText =
@@ -57,7 +57,7 @@ BrochureStyleSelectorViewController::BrochureStyleSelectorViewController(QWidget
                          [](const auto &a, const auto &b) { return a.position < b.position; });
     }
     buildView();
-    registerSegue(zoomSegueIdentifier, SegueKind::Present, [] { return new BrochureImagePreviewViewController; });
+    registerSegue(styleZoomSegueIdentifier, SegueKind::Present, [] { return new BrochureImagePreviewViewController; });
 }
 
 BrochureStyleSelectorViewController::~BrochureStyleSelectorViewController()
@@ -692,19 +692,19 @@ void BrochureStyleSelectorViewController::flipStyleButtonAction()
 void BrochureStyleSelectorViewController::zoomStyleButtonAction()
 {
     zoomSelected = TypeZooms::zoomStyle;
-    performSegue(zoomSegueIdentifier, this);
+    performSegue(styleZoomSegueIdentifier, this);
 }
 
 void BrochureStyleSelectorViewController::zoomStyleQrButtonAction()
 {
     zoomSelected = TypeZooms::zoomStyleQr;
-    performSegue(zoomSegueIdentifier, this);
+    performSegue(styleZoomSegueIdentifier, this);
 }
 
 void BrochureStyleSelectorViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
 {
     FormKeyboardViewController::prepareForSegue(segue, sender);
-    if (segue.identifier != zoomSegueIdentifier)
+    if (segue.identifier != styleZoomSegueIdentifier)
         return;
     auto *preview = qobject_cast<BrochureImagePreviewViewController *>(segue.destination);
     if (!preview)

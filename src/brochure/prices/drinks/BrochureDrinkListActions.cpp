@@ -18,7 +18,7 @@ using BeverageRef = BrochureIntermediateData::BeverageRef;
 
 namespace {
 
-qint64 perceivedCharacters(const QString &text)
+qint64 perceivedNameCharacters(const QString &text)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qint64 count = 0;
@@ -55,7 +55,7 @@ bool BrochureDrinkListViewController::allowsNameText(int tag, const QString &new
         return false;
     // The limit is judged on the text the edit leaves, also when the field was empty, so
     // a pasted name cannot pass it.
-    return tag == 0 || perceivedCharacters(newText) <= tag;
+    return tag == 0 || perceivedNameCharacters(newText) <= tag;
 }
 
 bool BrochureDrinkListViewController::textFieldShouldChangeCharacters(int tag, const QString &current,

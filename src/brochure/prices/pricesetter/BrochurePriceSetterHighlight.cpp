@@ -22,7 +22,7 @@ void setHiddenAll(std::initializer_list<QWidget *> views, bool hidden)
     }
 }
 
-void setTextColour(QLabel *label, const QColor &colour)
+void setHighlightTextColour(QLabel *label, const QColor &colour)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -122,7 +122,7 @@ void BrochurePriceSetterViewController::loadHighlightableProducts()
         roundedRelView->show();
     } else {
         informationCarouselLabel->setText(QStringLiteral("Seleccione el producto que desee destacar"));
-        setTextColour(informationCarouselLabel, Qt::white);
+        setHighlightTextColour(informationCarouselLabel, Qt::white);
         setTouchable(productsHighlightableCarousel, true);
         firstLabelInformation->hide();
         roundedRelView->hide();
@@ -145,7 +145,7 @@ void BrochurePriceSetterViewController::loadHighlightableBrands()
     productsHighlightableCarousel->delegate = this;
     reloadCarousel();
     informationCarouselLabel->setText(QStringLiteral("Seleccione la marca que desee destacar"));
-    setTextColour(informationCarouselLabel, Qt::white);
+    setHighlightTextColour(informationCarouselLabel, Qt::white);
     setTouchable(productsHighlightableCarousel, true);
     firstLabelInformation->hide();
     roundedRelView->hide();

@@ -19,7 +19,7 @@ void SelectableStateButton::setSelected(bool selected)
 }
 
 namespace {
-QLabel *makeLabel(QWidget *parent, const QString &name, int stretch, QHBoxLayout *layout)
+QLabel *makeCellLabel(QWidget *parent, const QString &name, int stretch, QHBoxLayout *layout)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
@@ -46,12 +46,12 @@ RoundedUITextField *makePriceField(QWidget *parent, const QString &name, QHBoxLa
 PriceSetterTableViewCell::PriceSetterTableViewCell(QWidget *parent) : TableViewCell(parent)
 {
     textLabel()->hide();
-    productBrandPicosImage = makeLabel(this, QStringLiteral("productBrandPicosImage"), 0, nullptr);
+    productBrandPicosImage = makeCellLabel(this, QStringLiteral("productBrandPicosImage"), 0, nullptr);
     productBrandPicosImage->setPixmap(SharedImages::named(QStringLiteral("picos")).scaled(
         18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    productBrandNameLabel = makeLabel(this, QStringLiteral("productBrandNameLabel"), 3, nullptr);
-    productTypeLabel = makeLabel(this, QStringLiteral("productTypeLabel"), 2, nullptr);
-    formatCustomVolumeLabel = makeLabel(this, QStringLiteral("formatCustomVolumeLabel"), 1, nullptr);
+    productBrandNameLabel = makeCellLabel(this, QStringLiteral("productBrandNameLabel"), 3, nullptr);
+    productTypeLabel = makeCellLabel(this, QStringLiteral("productTypeLabel"), 2, nullptr);
+    formatCustomVolumeLabel = makeCellLabel(this, QStringLiteral("formatCustomVolumeLabel"), 1, nullptr);
     editVolumeButton = new SelectableStateButton(QStringLiteral("Volumen"), this);
     editVolumeButton->setObjectName(QStringLiteral("editVolumeButton"));
     retailPrimaryPriceTextField = makePriceField(this, QStringLiteral("retailPrimaryPriceTextField"), nullptr);
@@ -130,9 +130,9 @@ BlackboardProductTableViewCell::BlackboardProductTableViewCell(QWidget *parent) 
 {
     textLabel()->hide();
     auto *row = static_cast<QHBoxLayout *>(layout());
-    productLabel = makeLabel(this, QStringLiteral("productLabel"), 3, row);
-    formatLabel = makeLabel(this, QStringLiteral("formatLabel"), 2, row);
-    priceLabel = makeLabel(this, QStringLiteral("priceLabel"), 1, row);
+    productLabel = makeCellLabel(this, QStringLiteral("productLabel"), 3, row);
+    formatLabel = makeCellLabel(this, QStringLiteral("formatLabel"), 2, row);
+    priceLabel = makeCellLabel(this, QStringLiteral("priceLabel"), 1, row);
     priceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     editProductButton = new QPushButton(QStringLiteral("Editar"), this);
     editProductButton->setObjectName(QStringLiteral("editProductButton"));

@@ -18,13 +18,13 @@
 
 #include <algorithm>
 
-using Direction = ProfitAccountOrderings::Direction;
-namespace Orderings = ProfitAccountOrderings;
+using ProfitDirection = ProfitAccountOrderings::Direction;
+namespace ProfitOrderings = ProfitAccountOrderings;
 
 namespace {
-const QString sortBoth = QStringLiteral("sort_both");
-const QString sortAscendant = QStringLiteral("sort_ascendant");
-const QString sortDescendant = QStringLiteral("sort_descendant");
+const QString profitSortBoth = QStringLiteral("sort_both");
+const QString profitSortAscendant = QStringLiteral("sort_ascendant");
+const QString profitSortDescendant = QStringLiteral("sort_descendant");
 
 // Brand, format, then the four figures: the headings and every row share them.
 const TableColumns &profitColumns()
@@ -42,7 +42,7 @@ RoundedUITextField *makeFigureField(QWidget *parent, const QString &name)
     return field;
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &name)
+QLabel *makeProfitLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
@@ -53,8 +53,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name)
 ProfitAccountCell::ProfitAccountCell(QWidget *parent) : TableViewCell(parent)
 {
     textLabel()->hide();
-    brandNameLabel = makeLabel(this, QStringLiteral("brandNameLabel"));
-    productNameLabel = makeLabel(this, QStringLiteral("productNameLabel"));
+    brandNameLabel = makeProfitLabel(this, QStringLiteral("brandNameLabel"));
+    productNameLabel = makeProfitLabel(this, QStringLiteral("productNameLabel"));
     pvpTextField = makeFigureField(this, QStringLiteral("pvpTextField"));
     netPriceTextField = makeFigureField(this, QStringLiteral("netPriceTextField"));
     marginTextField = makeFigureField(this, QStringLiteral("marginTextField"));
@@ -89,7 +89,7 @@ void BrochureProfitAccountViewController::loadView()
         button->setObjectName(name);
         button->setFlat(true);
         button->setLayoutDirection(Qt::RightToLeft);
-        setSortImage(button, sortBoth);
+        setSortImage(button, profitSortBoth);
         return button;
     };
     sortByBrandNameButton = makeHeader(QStringLiteral("sortByBrandNameButton"), QStringLiteral("Marca"));
@@ -158,9 +158,9 @@ void BrochureProfitAccountViewController::viewWillAppear()
         }
     }
     productsPerBrandsFiltered = entries;
-    Orderings::byRetailPrice(rows, Direction::descending);
+    ProfitOrderings::byRetailPrice(rows, ProfitDirection::descending);
     productsPerBrand = rows;
-    setSortImage(sortByPriceButton, sortDescendant);
+    setSortImage(sortByPriceButton, profitSortDescendant);
     profitAccountTable->reloadData();
 }
 
@@ -345,18 +345,18 @@ void BrochureProfitAccountViewController::orderByBrandName()
     QList<ProfitAccountRow> rows = productsPerBrand.value_or(QList<ProfitAccountRow>());
     switch (sortByBrandStatus) {
     case 0:
-        Orderings::byBrandName(rows, Direction::ascending);
-        setSortImage(sortByBrandNameButton, sortAscendant);
+        ProfitOrderings::byBrandName(rows, ProfitDirection::ascending);
+        setSortImage(sortByBrandNameButton, profitSortAscendant);
         sortByBrandStatus = 1;
         break;
     case 1:
-        Orderings::byBrandAndFormatName(rows, Direction::descending);
-        setSortImage(sortByBrandNameButton, sortDescendant);
+        ProfitOrderings::byBrandAndFormatName(rows, ProfitDirection::descending);
+        setSortImage(sortByBrandNameButton, profitSortDescendant);
         sortByBrandStatus = 2;
         break;
     default:
-        Orderings::byPosition(rows, Direction::ascending);
-        setSortImage(sortByBrandNameButton, sortBoth);
+        ProfitOrderings::byPosition(rows, ProfitDirection::ascending);
+        setSortImage(sortByBrandNameButton, profitSortBoth);
         sortByBrandStatus = 0;
         break;
     }
@@ -365,7 +365,7 @@ void BrochureProfitAccountViewController::orderByBrandName()
     reloadRowsOfTable();
     for (QPushButton *other : {sortByPriceButton.data(), sortByNetPriceButton.data(), sortByMarginButton.data(),
                                sortByMarginPercentButton.data()})
-        setSortImage(other, sortBoth);
+        setSortImage(other, profitSortBoth);
 }
 
 void BrochureProfitAccountViewController::sortByFormatName()
@@ -373,18 +373,18 @@ void BrochureProfitAccountViewController::sortByFormatName()
     QList<ProfitAccountRow> rows = productsPerBrand.value_or(QList<ProfitAccountRow>());
     switch (sortByProductFormatStatus) {
     case 0:
-        Orderings::byProductName(rows, Direction::ascending);
-        setSortImage(sortByProducFormatButton, sortAscendant);
+        ProfitOrderings::byProductName(rows, ProfitDirection::ascending);
+        setSortImage(sortByProducFormatButton, profitSortAscendant);
         sortByProductFormatStatus = 1;
         break;
     case 1:
-        Orderings::byProductName(rows, Direction::descending);
-        setSortImage(sortByProducFormatButton, sortDescendant);
+        ProfitOrderings::byProductName(rows, ProfitDirection::descending);
+        setSortImage(sortByProducFormatButton, profitSortDescendant);
         sortByProductFormatStatus = 2;
         break;
     default:
-        Orderings::byPosition(rows, Direction::ascending);
-        setSortImage(sortByProducFormatButton, sortBoth);
+        ProfitOrderings::byPosition(rows, ProfitDirection::ascending);
+        setSortImage(sortByProducFormatButton, profitSortBoth);
         sortByProductFormatStatus = 0;
         break;
     }
@@ -402,8 +402,8 @@ void toggleNumberColumn(std::optional<QList<ProfitAccountRow>> &rows, int &state
 {
     const bool ascending = state == 0;
     if (rows)
-        sort(*rows, ascending ? Direction::ascending : Direction::descending);
-    image = ascending != reversedImages ? sortAscendant : sortDescendant;
+        sort(*rows, ascending ? ProfitDirection::ascending : ProfitDirection::descending);
+    image = ascending != reversedImages ? profitSortAscendant : profitSortDescendant;
     state = ascending ? 1 : 0;
 }
 }
@@ -411,39 +411,39 @@ void toggleNumberColumn(std::optional<QList<ProfitAccountRow>> &rows, int &state
 void BrochureProfitAccountViewController::orderByPVP()
 {
     QString image;
-    toggleNumberColumn(productsPerBrand, sortByPvpStatus, &Orderings::byRetailPrice, false, image);
+    toggleNumberColumn(productsPerBrand, sortByPvpStatus, &ProfitOrderings::byRetailPrice, false, image);
     reloadRowsOfTable();
     setSortImage(sortByPriceButton, image);
     for (QPushButton *other : {sortByNetPriceButton.data(), sortByMarginButton.data(), sortByMarginPercentButton.data()})
-        setSortImage(other, sortBoth);
+        setSortImage(other, profitSortBoth);
 }
 
 void BrochureProfitAccountViewController::orderByNetprice()
 {
     QString image;
-    toggleNumberColumn(productsPerBrand, sortByNetPriceStatus, &Orderings::byNetPrice, false, image);
+    toggleNumberColumn(productsPerBrand, sortByNetPriceStatus, &ProfitOrderings::byNetPrice, false, image);
     reloadRowsOfTable();
     setSortImage(sortByNetPriceButton, image);
     for (QPushButton *other : {sortByPriceButton.data(), sortByMarginButton.data(), sortByMarginPercentButton.data()})
-        setSortImage(other, sortBoth);
+        setSortImage(other, profitSortBoth);
 }
 
 void BrochureProfitAccountViewController::sortedByMargin()
 {
     QString image;
-    toggleNumberColumn(productsPerBrand, sortByMarginStatus, &Orderings::byMargin, true, image);
+    toggleNumberColumn(productsPerBrand, sortByMarginStatus, &ProfitOrderings::byMargin, true, image);
     reloadRowsOfTable();
     setSortImage(sortByMarginButton, image);
     for (QPushButton *other : {sortByPriceButton.data(), sortByNetPriceButton.data(), sortByMarginPercentButton.data()})
-        setSortImage(other, sortBoth);
+        setSortImage(other, profitSortBoth);
 }
 
 void BrochureProfitAccountViewController::sortedByMarginPercent()
 {
     QString image;
-    toggleNumberColumn(productsPerBrand, sortByMarginPercentStatus, &Orderings::byMarginPercent, true, image);
+    toggleNumberColumn(productsPerBrand, sortByMarginPercentStatus, &ProfitOrderings::byMarginPercent, true, image);
     reloadRowsOfTable();
     setSortImage(sortByMarginPercentButton, image);
     for (QPushButton *other : {sortByPriceButton.data(), sortByNetPriceButton.data(), sortByMarginButton.data()})
-        setSortImage(other, sortBoth);
+        setSortImage(other, profitSortBoth);
 }
