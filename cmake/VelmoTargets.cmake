@@ -108,7 +108,7 @@ set(VELMO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a library's unity 
 # The tests' own code is compiled with less optimisation than the libraries they link
 # (which stay as the build type makes them): no test relies on its own code's speed,
 # and most of a test file's time goes into optimising code that runs once.
-set(VELMO_TEST_OPTIMIZATION "-Og" CACHE STRING
+set(VELMO_TEST_OPTIMIZATION "-O1" CACHE STRING
     "Optimisation of the tests' own files in optimised builds (empty: the build type's)")
 function(velmo_apply_test_flags target)
     if(VELMO_TEST_OPTIMIZATION)
