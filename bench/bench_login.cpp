@@ -27,6 +27,7 @@
 #include "core/NetworkManager.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
@@ -50,6 +51,10 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -145,6 +150,8 @@ qint64 residentKiB(qint64 pid)
 
 int runChild(const QString &base)
 {
+    // As the app's main does (the parent's side is only the yardsticks' and the peer's).
+    keepFreedMemoryReturnable();
     QStandardPaths::setTestModeEnabled(true);
     registerAppScenes();
     NetworkManager::Endpoints endpoints;
@@ -250,8 +257,18 @@ int runChild(const QString &base)
     std::printf("refresh %.3f\n", refreshEnded - adopted);
     std::printf("upload %.3f\n", uploadEnded - uploadStarted);
     std::printf("overlap %d\n", silentRunningAtUpload ? 1 : 0);
+#ifdef __GLIBC__
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_MALLOC_STATS"))
+        malloc_stats();
+#endif
     std::printf("ready\n");
     std::fflush(stdout);
+    // Under a heap profiler, what is still allocated at this point is what it reports as
+    // leaked when the process ends here.
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_END_WHEN_SETTLED")) {
+        QThread::sleep(2);
+        std::_Exit(0);
+    }
 
     // "quit" on stdin ends the app the way closing its window does.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -300,7 +317,15 @@ int runParent(const QString &program)
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QStringLiteral("--child"), peer.baseAddress()});
+    // VELMO_BENCH_CHILD_PREFIX runs the app's side under another program (a profiler).
+    QStringList childArguments{QStringLiteral("--child"), peer.baseAddress()};
+    QString childProgram = program;
+    if (const QString prefix = qEnvironmentVariable("VELMO_BENCH_CHILD_PREFIX"); !prefix.isEmpty()) {
+        childArguments.prepend(program);
+        childArguments = prefix.split(QLatin1Char(' '), Qt::SkipEmptyParts) + childArguments;
+        childProgram = childArguments.takeFirst();
+    }
+    child.start(childProgram, childArguments);
     QHash<QString, double> figures;
     const bool ready = spinUntil(
         [&] {
@@ -318,6 +343,13 @@ int runParent(const QString &program)
         return 1;
     }
     const qint64 resident = residentKiB(child.processId());
+    // Where that memory is, mapping by mapping, for a closer look.
+    if (const QString path = qEnvironmentVariable("VELMO_BENCH_SMAPS"); !path.isEmpty()) {
+        QFile smaps(QStringLiteral("/proc/%1/smaps").arg(child.processId()));
+        QFile copy(path);
+        if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(smaps.readAll());
+    }
 
     // The yardsticks, while the app sits idle.
     QList<double> curlRefreshes, curlUploads;
