@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -49,10 +50,16 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
+    // The loop sleeps until something happens, as the app's own event loop does. The
+    // timed processEvents() never waits (it drops WaitForMoreEvents): polling with it
+    // kept a core busy, which the app, the peer and curl then had to share. The tick
+    // bounds the wait for a condition that another thread changes.
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -27,6 +27,7 @@
 #include "core/NetworkManager.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
@@ -50,10 +51,30 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+#include <ctime>
 #include <unistd.h>
 
 namespace {
-constexpr int ordersInChain = 100;
+// VELMO_BENCH_ORDERS sets another length of the chain (a profile wants a longer one).
+int ordersInChain()
+{
+    static const int orders = [] {
+        bool ok = false;
+        const int wanted = qEnvironmentVariableIntValue("VELMO_BENCH_ORDERS", &ok);
+        return ok && wanted > 0 ? wanted : 100;
+    }();
+    return orders;
+}
 const char *const endpointKeys[] = {"appInformationURL", "userInformation", "sendRawOrder", "loginURL"};
 
 QByteArray sampleOrderBytes()
@@ -71,6 +92,15 @@ LoginResult loginAnswer()
     login.showBeerBrochures = login.showCarteleria = login.showSellingSheet = login.showTextile = true;
     login.sendOrderInformation = true;
     return login;
+}
+
+// CLOCK_MONOTONIC in seconds: the clock `perf record -k mono` stamps samples with, so a
+// profile can be cut to the upload's window.
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 double elapsedMs(const QElapsedTimer &clock)
@@ -145,6 +175,8 @@ qint64 residentKiB(qint64 pid)
 
 int runChild(const QString &base)
 {
+    // As the app's main does (the parent's side is only the yardsticks' and the peer's).
+    keepFreedMemoryReturnable();
     QStandardPaths::setTestModeEnabled(true);
     registerAppScenes();
     NetworkManager::Endpoints endpoints;
@@ -161,7 +193,7 @@ int runChild(const QString &base)
     const auto order = decodeJSON<SaveBrochuresOrder>(sampleOrderBytes());
     if (!order.ok())
         qFatal("the sample order does not decode");
-    for (int i = 0; i < ordersInChain; ++i) {
+    for (int i = 0; i < ordersInChain(); ++i) {
         if (!OrderDiskManager::shared().saveOrder(QStringLiteral("Pedido %1").arg(i), *order,
                                                   OrderDiskManager::DirectoryName::outbox))
             qFatal("the pending orders cannot be written");
@@ -183,6 +215,7 @@ int runChild(const QString &base)
     StallProbe probe;
     QElapsedTimer clock;
     double adopted = -1, uploadStarted = -1, uploadEnded = -1, refreshEnded = -1;
+    double uploadStartedAt = 0, uploadEndedAt = 0;
     bool silentRunningAtUpload = false;
     // The probe starts once the catalogue's request has gone out (the refresh's own text,
     // the second one after the showing's) and the screen has painted for the first time:
@@ -220,6 +253,9 @@ int runChild(const QString &base)
         }
         if (uploadStarted < 0 && text.startsWith(QLatin1String("Enviando pedidos 0/"))) {
             uploadStarted = elapsedMs(clock);
+            uploadStartedAt = monotonicSeconds();
+            // Under callgrind, the profile holds the upload alone.
+            CALLGRIND_ZERO_STATS;
             silentRunningAtUpload = home->silentImagePrefetcher() && !home->silentImagePrefetcher()->isFinished();
         }
     });
@@ -231,8 +267,11 @@ int runChild(const QString &base)
             ImagePrefetcher *silent = home->silentImagePrefetcher();
             if (refreshEnded < 0 && progress && silent && progress->isFinished() && silent->isFinished())
                 refreshEnded = elapsedMs(clock);
-            if (uploadStarted >= 0 && uploadEnded < 0 && home->progressVeilView->isHidden())
+            if (uploadStarted >= 0 && uploadEnded < 0 && home->progressVeilView->isHidden()) {
                 uploadEnded = elapsedMs(clock);
+                uploadEndedAt = monotonicSeconds();
+                CALLGRIND_DUMP_STATS_AT("upload");
+            }
             return refreshEnded >= 0 && uploadEnded >= 0;
         },
         300000);
@@ -244,14 +283,28 @@ int runChild(const QString &base)
     // The refresh's last answers and deleted objects settle.
     spinUntil([] { return false; }, 500);
     if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE"))
+    {
         std::fprintf(stderr, "the longest stall, %.1f ms, ended at %.1f ms\n", probe.longestMs(),
                      probe.longestEndedAtMs());
+        std::fprintf(stderr, "the upload ran from %.6f to %.6f s on the monotonic clock\n", uploadStartedAt,
+                     uploadEndedAt);
+    }
     std::printf("stall %.3f\n", probe.longestMs());
     std::printf("refresh %.3f\n", refreshEnded - adopted);
     std::printf("upload %.3f\n", uploadEnded - uploadStarted);
     std::printf("overlap %d\n", silentRunningAtUpload ? 1 : 0);
+#ifdef __GLIBC__
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_MALLOC_STATS"))
+        malloc_stats();
+#endif
     std::printf("ready\n");
     std::fflush(stdout);
+    // Under a heap profiler, what is still allocated at this point is what it reports as
+    // leaked when the process ends here.
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_END_WHEN_SETTLED")) {
+        QThread::sleep(2);
+        std::_Exit(0);
+    }
 
     // "quit" on stdin ends the app the way closing its window does.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -300,7 +353,11 @@ int runParent(const QString &program)
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QStringLiteral("--child"), peer.baseAddress()});
+    // VELMO_BENCH_CHILD_PREFIX runs the app's side under a profiler, e.g.
+    // "valgrind --tool=callgrind --collect-atstart=no" or "perf record -k mono -g".
+    QStringList command = QString::fromLocal8Bit(qgetenv("VELMO_BENCH_CHILD_PREFIX")).split(u' ', Qt::SkipEmptyParts);
+    command << program << QStringLiteral("--child") << peer.baseAddress();
+    child.start(command.takeFirst(), command);
     QHash<QString, double> figures;
     const bool ready = spinUntil(
         [&] {
@@ -318,6 +375,13 @@ int runParent(const QString &program)
         return 1;
     }
     const qint64 resident = residentKiB(child.processId());
+    // Where that memory is, mapping by mapping, for a closer look.
+    if (const QString path = qEnvironmentVariable("VELMO_BENCH_SMAPS"); !path.isEmpty()) {
+        QFile smaps(QStringLiteral("/proc/%1/smaps").arg(child.processId()));
+        QFile copy(path);
+        if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+            copy.write(smaps.readAll());
+    }
 
     // The yardsticks, while the app sits idle.
     QList<double> curlRefreshes, curlUploads;
@@ -326,7 +390,7 @@ int runParent(const QString &program)
         QTemporaryDir folder;
         if (const auto ms = curlImages(imageUrls, folder.path()))
             curlRefreshes.append(*ms);
-        if (const auto ms = curlChain(peer.baseAddress() + QStringLiteral("/api/sendRawOrder"), order, ordersInChain))
+        if (const auto ms = curlChain(peer.baseAddress() + QStringLiteral("/api/sendRawOrder"), order, ordersInChain()))
             curlUploads.append(*ms);
     }
     std::sort(curlRefreshes.begin(), curlRefreshes.end());
@@ -346,7 +410,7 @@ int runParent(const QString &program)
              figures.value(QStringLiteral("refresh")), QStringLiteral("curl --parallel-max 6"),
              curlRefreshes.value(curlRefreshes.size() / 2), 2.0);
     printRow(QStringLiteral("chain upload of %1 orders through the home screen%2")
-                 .arg(ordersInChain)
+                 .arg(ordersInChain())
                  .arg(figures.value(QStringLiteral("overlap")) > 0 ? QStringLiteral(" (beside the silent prefetch)")
                                                                   : QString()),
              figures.value(QStringLiteral("upload")), QStringLiteral("curl in sequence"),

@@ -14,6 +14,7 @@
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "storage/BrochureSyncTask.h"
 #include "platform/background/HeadlessBackgroundRun.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/KeyboardNotifications.h"
 
@@ -41,6 +42,7 @@ int runHeadless(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    keepFreedMemoryReturnable();
     setIdentity();
     if (wantsHeadlessBackgroundRun(argc, argv))
         return runHeadless(argc, argv);

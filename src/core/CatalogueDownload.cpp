@@ -1,6 +1,7 @@
 #include "core/CatalogueDownload.h"
 
 #include "model/catalogue/ApplicationInformation.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/MainThread.h"
 
 #include <QThreadPool>
@@ -23,13 +24,17 @@ void downloadCatalogue(NetworkManager &client, NetworkManager::Success<Applicati
             return;
         }
         // Decoding megabytes here would freeze the window for most of a second.
-        QThreadPool::globalInstance()->start([raw, success, failure, keep, decode] {
+        QThreadPool::globalInstance()->start([raw = raw, success, failure, keep, decode]() mutable {
             auto response = std::make_shared<Response>(http::decodeResponse<ApplicationInformation>(raw, decode));
             if (response->succeeded()) {
                 if (keep)
                     keep(raw.body.value_or(QByteArray()), response->value());
                 // A decoded answer needs its bytes no longer.
                 response->body.reset();
+                raw.body.reset();
+                // The bytes and the decode's scratch are freed in this worker's arena,
+                // among the catalogue's records.
+                returnFreedMemoryToSystem();
             }
             dispatchToMain([response, success, failure] {
                 NetworkManager::handleResponse<ApplicationInformation>(*response, success, failure);

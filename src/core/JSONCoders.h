@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <optional>
 
@@ -33,6 +34,17 @@ template <JsonRecord T>
 std::optional<QByteArray> encodeJSON(const T &record)
 {
     return encodeJSON(QJsonValue(record.toJson()));
+}
+
+// The record's JSON object, for a caller that builds a document around it; nothing when
+// it is not an object or holds what the encoders above refuse.
+template <JsonRecord T>
+std::optional<QJsonObject> encodeToJSONObject(const T &record)
+{
+    const QJsonValue value(record.toJson());
+    if (!value.isObject() || !isEncodableJson(value))
+        return std::nullopt;
+    return value.toObject();
 }
 
 // Parses a JSON document (object or array); the error says why it is not JSON.

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -146,7 +147,7 @@ bool JsonCodec<QString>::decodeNode(const JsonTree &tree, quint32 index, QString
 {
     if (tree.node(index).kind != JsonTree::Node::String)
         return decode(tree.toJsonValue(index), out, error);
-    out = tree.string(index);
+    out = tree.sharedString(index);
     return true;
 }
 
@@ -195,7 +196,14 @@ bool JsonCodec<QUrl>::decodeNode(const JsonTree &tree, quint32 index, QUrl &out,
 {
     if (tree.node(index).kind != JsonTree::Node::String)
         return decode(tree.toJsonValue(index), out, error);
-    return decodeText(tree.string(index), out, error);
+    if (const QUrl *seen = tree.sharedUrl(index)) {
+        out = *seen;
+        return true;
+    }
+    if (!decodeText(tree.sharedString(index), out, error))
+        return false;
+    tree.rememberUrl(index, out);
+    return true;
 }
 
 namespace {
@@ -487,6 +495,85 @@ QString JsonTree::string(quint32 index) const
 }
 
 namespace {
+// Word at a time, seeded per process so that no answer can be made of colliding texts.
+quint32 textHash(const char *text, quint32 length, quint64 seed)
+{
+    constexpr quint64 multiplier = 0x9E3779B97F4A7C15ull;
+    quint64 h = seed ^ (quint64(length) * multiplier);
+    quint64 word = 0;
+    for (; length >= 8; text += 8, length -= 8) {
+        std::memcpy(&word, text, 8);
+        h = (h ^ word) * multiplier;
+        h ^= h >> 29;
+    }
+    word = 0;
+    std::memcpy(&word, text, length);
+    h = (h ^ word) * multiplier;
+    h ^= h >> 32;
+    return quint32(h);
+}
+}
+
+JsonTree::SharedText &JsonTree::sharedSlot(quint32 index) const
+{
+    if (m_sharedSlots.empty()) {
+        // At most three quarters full.
+        size_t capacity = 16;
+        while (capacity < size_t(m_stringCount) + m_stringCount / 3 + 1)
+            capacity *= 2;
+        m_sharedSlots.resize(capacity);
+        m_sharedStrings.reserve(m_stringCount);
+    }
+    const Node &node = m_nodes[index];
+    const char *text = m_bytes + node.text.offset;
+    const quint32 hash = textHash(text, node.text.length, m_hashSeed);
+    const size_t mask = m_sharedSlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        SharedText &slot = m_sharedSlots[at];
+        if (slot.node == 0) {
+            slot.node = index;
+            slot.hash = hash;
+            slot.string = quint32(m_sharedStrings.size());
+            m_sharedStrings.push_back(string(index));
+            return slot;
+        }
+        if (slot.hash != hash)
+            continue;
+        const Node &other = m_nodes[slot.node];
+        if (other.text.length == node.text.length
+            && std::memcmp(m_bytes + other.text.offset, text, node.text.length) == 0)
+            return slot;
+    }
+}
+
+QString JsonTree::sharedString(quint32 index) const
+{
+    // Every string node has its slot: the table cannot fill up.
+    if (m_nodes[index].text.length == 0 || m_stringCount == 0)
+        return string(index);
+    return m_sharedStrings[sharedSlot(index).string];
+}
+
+const QUrl *JsonTree::sharedUrl(quint32 index) const
+{
+    if (m_stringCount == 0)
+        return nullptr;
+    const SharedText &slot = sharedSlot(index);
+    return slot.url ? &m_sharedUrls[slot.url - 1] : nullptr;
+}
+
+void JsonTree::rememberUrl(quint32 index, const QUrl &url) const
+{
+    if (m_stringCount == 0)
+        return;
+    SharedText &slot = sharedSlot(index);
+    if (!slot.url) {
+        m_sharedUrls.push_back(url);
+        slot.url = quint32(m_sharedUrls.size());
+    }
+}
+
+namespace {
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -600,6 +687,7 @@ struct JsonTreeParser {
     const char *end;
     std::vector<Node> &nodes;
     int depth = 0;
+    quint32 strings = 0;
 
     void skipSpace()
     {
@@ -741,6 +829,7 @@ struct JsonTreeParser {
             Node::Text text{};
             quint8 flags = 0;
             ok = string(text, flags);
+            ++strings;
             nodes[index].kind = Node::String;
             nodes[index].text = text;
             nodes[index].stringFlags = flags;
@@ -877,6 +966,10 @@ struct JsonTreeParser {
 bool JsonTree::parse(const QByteArray &bytes)
 {
     m_nodes.clear();
+    m_stringCount = 0;
+    m_sharedSlots = {};
+    m_sharedStrings = {};
+    m_sharedUrls = {};
     m_keep = bytes;
     m_bytes = m_keep.constData();
     // Offsets are 32-bit.
@@ -892,6 +985,11 @@ bool JsonTree::parse(const QByteArray &bytes)
     if (!parser.value(0, 0))
         return false;
     parser.skipSpace();
-    return parser.p == parser.end;
+    if (parser.p != parser.end)
+        return false;
+    m_stringCount = parser.strings;
+    static const quint64 seed = QRandomGenerator::global()->generate64();
+    m_hashSeed = seed;
+    return true;
 }
 

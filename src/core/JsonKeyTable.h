@@ -119,6 +119,14 @@ public:
     quint32 root() const { return 0; }
     const Node &node(quint32 index) const { return m_nodes[index]; }
     QString string(quint32 index) const; // the text of a String node
+    // The same text, shared with every other String node of the document whose bytes are
+    // the same: a catalogue repeats names, labels and whole picture references many times
+    // over, and one copy of each is enough.
+    QString sharedString(quint32 index) const;
+    // The URL decoded from a String node earlier in this document with the same bytes, if
+    // any; `remember` keeps one for the nodes after it.
+    const QUrl *sharedUrl(quint32 index) const;
+    void rememberUrl(quint32 index, const QUrl &url) const;
     bool keyEquals(const Node &member, const char *key, quint32 keyLength) const
     {
         return member.keyLength == keyLength && std::memcmp(m_bytes + member.keyOffset, key, keyLength) == 0;
@@ -154,9 +162,25 @@ private:
     friend struct JsonTreeParser;
     QString unescape(const char *text, quint32 length) const;
 
+    // The texts met so far, found by the bytes between their quotes (escapes included:
+    // equal bytes, equal values). Open addressing in one block sized from the document's
+    // number of strings, so it never grows, and lives as long as the decode.
+    struct SharedText {
+        quint32 node = 0; // 0 for a free slot: the root is never a string
+        quint32 hash = 0;
+        quint32 string = 0; // in m_sharedStrings
+        quint32 url = 0;    // in m_sharedUrls, plus one; 0 for none yet
+    };
+    SharedText &sharedSlot(quint32 index) const;
+
     const char *m_bytes = nullptr;
     QByteArray m_keep; // holds m_bytes alive
     std::vector<Node> m_nodes;
+    quint32 m_stringCount = 0;
+    quint64 m_hashSeed = 0;
+    mutable std::vector<SharedText> m_sharedSlots;
+    mutable std::vector<QString> m_sharedStrings;
+    mutable std::vector<QUrl> m_sharedUrls;
 };
 
 // --- codecs --------------------------------------------------------------------

@@ -364,13 +364,18 @@ void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &con
         failWithIncident(failure, QStringLiteral("the order file \"%1\" is not a JSON object").arg(fileName));
         return;
     }
-    // Straight from the parsed object to the body: a detour through a variant map costs
-    // more than the request itself in a long chain, and gives the same bytes (keys sorted,
+    sendRawOrder(fileName, document.object(), std::move(success), std::move(failure));
+}
+
+void NetworkManager::sendRawOrder(const QString &fileName, QJsonObject order, Success<SimpleResponse> success,
+                                  Failure failure)
+{
+    // Straight from the object to the body: a detour through a variant map costs more
+    // than the request itself in a long chain, and gives the same bytes (keys sorted,
     // compact).
-    QJsonObject body = document.object();
-    body.insert(QStringLiteral("fileName"), fileName);
+    order.insert(QStringLiteral("fileName"), fileName);
     sendJSONBody(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post,
-                 QJsonDocument(body).toJson(QJsonDocument::Compact),
+                 QJsonDocument(order).toJson(QJsonDocument::Compact),
                  answerHandler<SimpleResponse>(std::move(success), std::move(failure)));
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/reachability/Reachability.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 
 namespace {
@@ -20,6 +21,32 @@ std::unique_ptr<NetworkManager> &networkManagerSlot()
 {
     static std::unique_ptr<NetworkManager> instance;
     return instance;
+}
+
+bool releaseRegistered = false;
+
+// The shared client goes with the application object, not with the process: its
+// session's network access runs on a thread of Qt's, which must stop while Qt is still
+// whole. Left to the static destructors, that thread went on handling its connections
+// (a server closing them, say) while the application and Qt's globals were torn down.
+void releaseShared()
+{
+    std::unique_ptr<NetworkManager> released;
+    {
+        QMutexLocker lock(&sharedGuard());
+        released = std::move(networkManagerSlot());
+        releaseRegistered = false;
+    }
+    // Destroyed outside the lock: whatever runs meanwhile may ask for the client again.
+}
+
+// Under the guard.
+void releaseWithTheApplication()
+{
+    if (!releaseRegistered) {
+        releaseRegistered = true;
+        qAddPostRoutine(releaseShared);
+    }
 }
 }
 
@@ -51,6 +78,7 @@ NetworkManager &NetworkManager::shared()
         // An expired token never reaches a screen: a 401 logs in again with the
         // remembered credentials. Both shared objects live as long as the process.
         installTokenRefresh(*slot, AuthManager::shared());
+        releaseWithTheApplication();
     }
     return *slot;
 }
@@ -59,4 +87,6 @@ void NetworkManager::installShared(std::unique_ptr<NetworkManager> manager)
 {
     QMutexLocker lock(&sharedGuard());
     networkManagerSlot() = std::move(manager);
+    if (networkManagerSlot())
+        releaseWithTheApplication();
 }

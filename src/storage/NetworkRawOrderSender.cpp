@@ -2,10 +2,10 @@
 
 #include "core/NetworkManager.h"
 
-void NetworkRawOrderSender::sendRawOrder(const QString &fileName, const QByteArray &json,
+void NetworkRawOrderSender::sendRawOrder(const QString &fileName, const QJsonObject &order,
                                          std::function<void()> success, std::function<void()> failure)
 {
     m_client.sendRawOrder(
-        fileName, json, [success](const SimpleResponse &) { success(); },
+        fileName, order, [success](const SimpleResponse &) { success(); },
         [failure](const NetworkError &, const std::optional<QStringList> &) { failure(); });
 }

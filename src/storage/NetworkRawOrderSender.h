@@ -11,7 +11,7 @@ class NetworkRawOrderSender : public RawOrderSender {
 public:
     explicit NetworkRawOrderSender(NetworkManager &client) : m_client(client) {}
 
-    void sendRawOrder(const QString &fileName, const QByteArray &json, std::function<void()> success,
+    void sendRawOrder(const QString &fileName, const QJsonObject &order, std::function<void()> success,
                       std::function<void()> failure) override;
 
 private:

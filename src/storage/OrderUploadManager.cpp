@@ -37,15 +37,15 @@ void OrderUploadManager::uploadOrder(const Notification &)
     if (m_orders.isEmpty())
         return;
     const PendingOrder next = m_orders.takeLast();
-    const std::optional<QByteArray> json = next.encode();
+    const std::optional<QJsonObject> order = next.encode();
     auto self = shared_from_this();
-    if (!json) {
+    if (!order) {
         // Counts as a failed request, so the caller still sees one post and one leave
         // per order; finishing later keeps a run of such orders from nesting calls.
         dispatchToMain([self] { self->finished(); });
         return;
     }
-    m_sender.sendRawOrder(next.fileName, *json, [self] { self->finished(); }, [self] { self->finished(); });
+    m_sender.sendRawOrder(next.fileName, *order, [self] { self->finished(); }, [self] { self->finished(); });
 }
 
 void OrderUploadManager::finished()

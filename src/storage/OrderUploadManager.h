@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -13,13 +14,13 @@
 #include <optional>
 #include <utility>
 
-// What the chain needs of the REST client: post one stored order with its file name and
-// call exactly one of the two callbacks, on the main thread. The error of a failure does
-// not matter to the chain, so the interface leaves it out.
+// What the chain needs of the REST client: post one stored order (its JSON object) with
+// its file name and call exactly one of the two callbacks, on the main thread. The error
+// of a failure does not matter to the chain, so the interface leaves it out.
 class RawOrderSender {
 public:
     virtual ~RawOrderSender() = default;
-    virtual void sendRawOrder(const QString &fileName, const QByteArray &json, std::function<void()> success,
+    virtual void sendRawOrder(const QString &fileName, const QJsonObject &order, std::function<void()> success,
                               std::function<void()> failure) = 0;
 };
 
@@ -37,8 +38,10 @@ class OrderUploadManager : public std::enable_shared_from_this<OrderUploadManage
 public:
     struct PendingOrder {
         QString fileName;
-        // Encodes the order when its turn comes (pretty, sorted keys); nothing on failure.
-        std::function<std::optional<QByteArray>()> encode;
+        // Encodes the order when its turn comes; nothing when it cannot be encoded. The
+        // object, not its text: the REST client adds the file name and writes the body,
+        // so text made here would only be parsed again.
+        std::function<std::optional<QJsonObject>()> encode;
     };
 
     // Starts nothing; the manager observes "UploadOrder" from any sender from now on.
@@ -51,7 +54,7 @@ public:
         pending.reserve(orders.size());
         // Not a structured binding: Clang 14 cannot capture one.
         for (const auto &entry : orders)
-            pending.append({entry.first, [order = entry.second] { return encodeToJSONData(order); }});
+            pending.append({entry.first, [order = entry.second] { return encodeToJSONObject(order); }});
         return create(std::move(pending), std::move(dispatchGroup), sender);
     }
     static std::shared_ptr<OrderUploadManager> create(QList<PendingOrder> orders,

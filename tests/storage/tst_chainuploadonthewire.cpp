@@ -3,10 +3,12 @@
 #include "StorageTestOrders.h"
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
+#include "model/brochure/SaveBrochuresOrder.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/BackofficePeer.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -49,6 +51,50 @@ private slots:
         const RecordedRequest request = peer.requestsTo(QStringLiteral("/api/sendRawOrder")).value(0);
         QCOMPARE(request.body, QJsonDocument(QJsonObject::fromVariantMap(expected)).toJson(QJsonDocument::Compact));
         QCOMPARE(request.header("Content-Type"), std::optional<QByteArray>("application/json"));
+    }
+
+    // The chain hands the client each brochure order as its JSON object; the body must be
+    // the bytes the client makes of that order's encoded text, as it always did.
+    void brochureOrderBodyIsThatOfItsText_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::newRow("full order") << QStringLiteral("order_full.json");
+        QTest::newRow("older order without flags") << QStringLiteral("order_older_no_flags.json");
+        QTest::newRow("order that is not saved") << QStringLiteral("order_older_save_false.json");
+    }
+    void brochureOrderBodyIsThatOfItsText()
+    {
+        QFETCH(QString, sample);
+        QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/brochure/") + sample);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto order = decodeJSON<SaveBrochuresOrder>(file.readAll());
+        QVERIFY(order.ok());
+        BackofficePeer peer;
+        QVERIFY(peer.start());
+        peer.script(QStringLiteral("/api/sendRawOrder"), ScriptedAnswer::json(200, "{}"));
+        NetworkManager::Endpoints endpoints;
+        endpoints.baseURL = peer.baseAddress();
+        endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
+        NetworkManager client(endpoints);
+        NetworkRawOrderSender sender(client);
+
+        int answered = 0;
+        client.sendRawOrder(QStringLiteral("Pedido.qzd"), encodeToJSONData(*order).value(),
+                            [&](const SimpleResponse &) { ++answered; },
+                            [](const NetworkError &, const std::optional<QStringList> &) {});
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 1, 5000);
+        auto group = std::make_shared<DispatchGroup>();
+        group->enter();
+        group->notify([&] { ++answered; });
+        auto manager = OrderUploadManager::create(QList<std::pair<QString, SaveBrochuresOrder>>{{"Pedido.qzd", *order}},
+                                                  group, sender);
+        NotificationCenter::shared().post(AppNotification::UploadOrder);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 2, 5000);
+
+        const auto requests = peer.requestsTo(QStringLiteral("/api/sendRawOrder"));
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(requests.at(1).body.contains("\"fileName\":\"Pedido.qzd\""));
+        QCOMPARE(requests.at(1).body, requests.at(0).body);
     }
 
     void sendsEachOrderOnceFromTheEndWithItsFileName()

@@ -5,6 +5,8 @@
 #include "storage/OrderDiskManager.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
@@ -17,16 +19,16 @@ namespace {
 // file names in `failing` are answered with a failure.
 class FakeRawOrderSender : public RawOrderSender {
 public:
-    void sendRawOrder(const QString &fileName, const QByteArray &json, std::function<void()> success,
+    void sendRawOrder(const QString &fileName, const QJsonObject &order, std::function<void()> success,
                       std::function<void()> failure) override
     {
-        sent.append({fileName, json});
+        sent.append({fileName, order});
         events->append(QStringLiteral("send %1").arg(fileName));
         const bool fails = failing.contains(fileName);
         QTimer::singleShot(1, qApp, [success, failure, fails] { fails ? failure() : success(); });
     }
 
-    QList<std::pair<QString, QByteArray>> sent;
+    QList<std::pair<QString, QJsonObject>> sent;
     QSet<QString> failing;
     QStringList *events = nullptr;
 };
@@ -48,7 +50,7 @@ private slots:
     void emptyListDoesNothing();
     void chainSendsFromTheEndWithProgress_data();
     void chainSendsFromTheEndWithProgress();
-    void sentBodyIsThePrettySortedOrder();
+    void sentOrderIsTheRecordsEncoding();
     void orderThatCannotBeEncodedCountsAsFinished();
     void releasedGroupIsSkipped();
     void runningRequestKeepsTheManagerAlive();
@@ -167,15 +169,18 @@ void TestOrderUploadManager::chainSendsFromTheEndWithProgress()
     QCOMPARE(m_sender.sent.size(), files.size());
 }
 
-void TestOrderUploadManager::sentBodyIsThePrettySortedOrder()
+void TestOrderUploadManager::sentOrderIsTheRecordsEncoding()
 {
-    const TestBrochureOrder pending{QStringLiteral("Bar Pepe"), 4, std::nullopt, 2.5};
+    // What the pretty sorted encoding of the order holds, dates in their text form.
+    const TestBrochureOrder pending{QStringLiteral("Bar Pepe"), 4, QDateTime(QDate(2024, 3, 9), QTime(8, 5, 7)), 2.5};
     auto manager = start({{QStringLiteral("Sin enviar.qzd"), pending}});
     QVERIFY(waitForGroup());
     QCOMPARE(m_sender.sent.size(), 1);
     QCOMPARE(m_sender.sent.first().first, QStringLiteral("Sin enviar.qzd"));
-    QCOMPARE(m_sender.sent.first().second, encodeToJSONData(pending).value());
-    QVERIFY(m_sender.sent.first().second.contains("\n    \"customer\": \"Bar Pepe\",\n"));
+    const QJsonObject sent = m_sender.sent.first().second;
+    QCOMPARE(sent, QJsonDocument::fromJson(encodeToJSONData(pending).value()).object());
+    QCOMPARE(sent.value(QStringLiteral("customer")).toString(), QStringLiteral("Bar Pepe"));
+    QCOMPARE(sent.value(QStringLiteral("delivery_date")).toString(), QStringLiteral("09-03-2024 08:05:07"));
 }
 
 void TestOrderUploadManager::orderThatCannotBeEncodedCountsAsFinished()

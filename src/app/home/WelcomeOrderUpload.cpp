@@ -22,10 +22,10 @@ namespace {
 // through this one long-lived sender, which asks for the current client at each order.
 class SharedClientRawOrderSender : public RawOrderSender {
 public:
-    void sendRawOrder(const QString &fileName, const QByteArray &json, std::function<void()> success,
+    void sendRawOrder(const QString &fileName, const QJsonObject &order, std::function<void()> success,
                       std::function<void()> failure) override
     {
-        NetworkRawOrderSender(NetworkManager::shared()).sendRawOrder(fileName, json, std::move(success),
+        NetworkRawOrderSender(NetworkManager::shared()).sendRawOrder(fileName, order, std::move(success),
                                                                      std::move(failure));
     }
 };

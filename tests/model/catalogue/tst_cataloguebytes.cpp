@@ -74,6 +74,7 @@ private slots:
     void emptyTextIsTheSameBothWays();
     void urlsAreTheSameBothWays_data();
     void urlsAreTheSameBothWays();
+    void repeatedTextsAreKeptOnce();
 };
 
 void TestCatalogueBytes::sampleIsReadStraightFromTheBytes()
@@ -386,6 +387,41 @@ void TestCatalogueBytes::urlsAreTheSameBothWays()
         QCOMPARE(a.path(), b.path());
         QCOMPARE(a.port(), b.port());
     }
+}
+
+void TestCatalogueBytes::repeatedTextsAreKeptOnce()
+{
+    // Every format of the grown catalogue names the same box picture and icon; the
+    // brands' own pictures differ. Repeats share one copy, and what each record holds is
+    // still its own value: changing one leaves the others as they were.
+    LargeCatalogueShape shape;
+    shape.brands = 6;
+    shape.prefetchImages = 10;
+    const QByteArray bytes = generateLargeCatalogue(
+        qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"), shape);
+    auto decoded = ApplicationInformation::decode(bytes);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error().toString()));
+    QList<Product> &products = decoded->products;
+    QVERIFY(products.size() >= 2 && products[0].productList.size() >= 2 && products[1].productList.size() >= 2);
+    const Product::ProductFormat &first = products[0].productList[0];
+    const Product::ProductFormat &other = products[1].productList[1];
+    QVERIFY(first.bottleBoxImage && other.bottleBoxImage);
+    QCOMPARE(first.bottleBoxImage->cacheKey, other.bottleBoxImage->cacheKey);
+    QVERIFY(first.bottleBoxImage->cacheKey.constData() == other.bottleBoxImage->cacheKey.constData());
+    QVERIFY(QUrl(first.bottleBoxImage->downloadURL).data_ptr() == QUrl(other.bottleBoxImage->downloadURL).data_ptr());
+    QVERIFY(first.icon.constData() == other.icon.constData());
+    QVERIFY(first.image && other.image);
+    QVERIFY(first.image->downloadURL != other.image->downloadURL);
+
+    const QUrl boxUrl = other.bottleBoxImage->downloadURL;
+    products[0].productList[0].bottleBoxImage->downloadURL.setPath(QStringLiteral("/otra.png"));
+    products[0].productList[0].bottleBoxImage->cacheKey.append(QLatin1Char('x'));
+    products[0].productList[0].icon.append(QLatin1Char('x'));
+    const Product::ProductFormat &unchanged = decoded->products[1].productList[1];
+    QCOMPARE(unchanged.bottleBoxImage->downloadURL, boxUrl);
+    QCOMPARE(unchanged.bottleBoxImage->cacheKey + QLatin1Char('x'),
+             decoded->products[0].productList[0].bottleBoxImage->cacheKey);
+    QCOMPARE(unchanged.icon + QLatin1Char('x'), decoded->products[0].productList[0].icon);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueBytes)

@@ -1,0 +1,24 @@
+#include "platform/foundation/FreedMemory.h"
+
+#include <cstdlib> // defines __GLIBC__ where it is glibc
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void keepFreedMemoryReturnable()
+{
+#if defined(__GLIBC__)
+    // glibc's own starting values; setting them stops it from moving them.
+    constexpr int limit = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, limit);
+    mallopt(M_TRIM_THRESHOLD, limit);
+#endif
+}
+
+void returnFreedMemoryToSystem()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
