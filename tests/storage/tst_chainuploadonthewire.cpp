@@ -14,6 +14,19 @@
 #include <QStandardPaths>
 #include <QTest>
 
+namespace {
+
+// A REST client that knows only the order endpoint, served by the peer.
+NetworkManager::Endpoints sendRawOrderEndpoints(const BackofficePeer &peer)
+{
+    NetworkManager::Endpoints endpoints;
+    endpoints.baseURL = peer.baseAddress();
+    endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
+    return endpoints;
+}
+
+} // namespace
+
 // The chain upload of stored orders, through the real REST client, against the peer.
 class TestChainUploadOnTheWire : public QObject {
     Q_OBJECT
@@ -37,10 +50,7 @@ private slots:
         BackofficePeer peer;
         QVERIFY(peer.start());
         peer.script(QStringLiteral("/api/sendRawOrder"), ScriptedAnswer::json(200, "{}"));
-        NetworkManager::Endpoints endpoints;
-        endpoints.baseURL = peer.baseAddress();
-        endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
-        NetworkManager client(endpoints);
+        NetworkManager client(sendRawOrderEndpoints(peer));
         bool answered = false;
         client.sendRawOrder(QStringLiteral("Sin enviar(2)"), order, [&](const SimpleResponse &) { answered = true; },
                             [](const NetworkError &, const std::optional<QStringList> &) {});
@@ -72,10 +82,7 @@ private slots:
         BackofficePeer peer;
         QVERIFY(peer.start());
         peer.script(QStringLiteral("/api/sendRawOrder"), ScriptedAnswer::json(200, "{}"));
-        NetworkManager::Endpoints endpoints;
-        endpoints.baseURL = peer.baseAddress();
-        endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
-        NetworkManager client(endpoints);
+        NetworkManager client(sendRawOrderEndpoints(peer));
         NetworkRawOrderSender sender(client);
 
         int answered = 0;
@@ -104,10 +111,7 @@ private slots:
         peer.script(QStringLiteral("/api/sendRawOrder"),
                     QList<ScriptedAnswer>{ScriptedAnswer::json(200, "{}"), ScriptedAnswer::json(500, "{\"msg\":\"x\"}"),
                                           ScriptedAnswer::json(200, "{}")});
-        NetworkManager::Endpoints endpoints;
-        endpoints.baseURL = peer.baseAddress();
-        endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
-        NetworkManager client(endpoints);
+        NetworkManager client(sendRawOrderEndpoints(peer));
         NetworkRawOrderSender sender(client);
 
         QList<std::pair<int, int>> progress;

@@ -3,23 +3,14 @@
 // open brochure type and the narrowing of the selection to that type's application.
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/IdLookup.h"
 
 namespace {
 
 template <class Element>
-const Element *findById(const QList<Element> &list, qint64 identifier)
-{
-    for (const auto &element : list) {
-        if (element.id == identifier)
-            return &element;
-    }
-    return nullptr;
-}
-
-template <class Element>
 bool contains(const QList<Element> &list, qint64 identifier)
 {
-    return findById(list, identifier) != nullptr;
+    return firstWithId(list, identifier) != nullptr;
 }
 
 // The stored identifier while the list still has it.
@@ -165,7 +156,7 @@ bool BrochureIntermediateData::selectLogos(qint64 firstIdentifier, qint64 second
     const Brochures *part = brochures();
     if (!styleId || !part)
         return false;
-    const Brochures::Style *style = findById(part->styles, *styleId);
+    const Brochures::Style *style = firstWithId(part->styles, *styleId);
     if (!style)
         return false;
     const auto &accepted = style->logotypeIdentifiers;
@@ -184,7 +175,7 @@ std::optional<BrochureIntermediateData::LogoIdentifiers> BrochureIntermediateDat
     const Brochures *part = brochures();
     if (!styleId || !part)
         return std::nullopt;
-    const Brochures::Style *style = findById(part->styles, *styleId);
+    const Brochures::Style *style = firstWithId(part->styles, *styleId);
     if (!style)
         return std::nullopt;
     const auto &accepted = style->logotypeIdentifiers;
@@ -243,7 +234,7 @@ std::optional<Brochures::BlackboardFormatType> BrochureIntermediateData::selecte
     const Brochures *part = brochures();
     if (!part)
         return std::nullopt;
-    if (const auto *record = findById(part->blackboardFormatTypes, *selectedFormatTypeIdentifier))
+    if (const auto *record = firstWithId(part->blackboardFormatTypes, *selectedFormatTypeIdentifier))
         return *record;
     return std::nullopt;
 }
