@@ -27,6 +27,16 @@ JsonResult<ApplicationInformation> decodeThroughQtTree(const QByteArray &bytes)
     return decodeJsonValue<ApplicationInformation>(*parsed);
 }
 
+// The sample grown to `brands` brands of twelve formats and `prefetchImages` pictures.
+QByteArray grownSample(int brands, int prefetchImages)
+{
+    LargeCatalogueShape shape;
+    shape.brands = brands;
+    shape.prefetchImages = prefetchImages;
+    return generateLargeCatalogue(
+        qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"), shape);
+}
+
 // The sample with the value at `path` written as the JSON text `raw`.
 QByteArray sampleWithRawValue(const QString &path, const QByteArray &raw)
 {
@@ -85,11 +95,7 @@ void TestCatalogueBytes::sampleIsReadStraightFromTheBytes()
 
 void TestCatalogueBytes::largeCatalogueIsTheSameBothWays()
 {
-    LargeCatalogueShape shape;
-    shape.brands = 40;
-    shape.prefetchImages = 300;
-    const QByteArray bytes = generateLargeCatalogue(
-        qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"), shape);
+    const QByteArray bytes = grownSample(40, 300);
     QVERIFY(scanTakes(bytes));
     compareBothWays(bytes);
 }
@@ -394,11 +400,7 @@ void TestCatalogueBytes::repeatedTextsAreKeptOnce()
     // Every format of the grown catalogue names the same box picture and icon; the
     // brands' own pictures differ. Repeats share one copy, and what each record holds is
     // still its own value: changing one leaves the others as they were.
-    LargeCatalogueShape shape;
-    shape.brands = 6;
-    shape.prefetchImages = 10;
-    const QByteArray bytes = generateLargeCatalogue(
-        qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"), shape);
+    const QByteArray bytes = grownSample(6, 10);
     auto decoded = ApplicationInformation::decode(bytes);
     QVERIFY2(decoded.ok(), qPrintable(decoded.error().toString()));
     QList<Product> &products = decoded->products;
