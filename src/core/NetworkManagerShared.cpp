@@ -76,7 +76,8 @@ NetworkManager &NetworkManager::shared()
         slot->setPushTokenProvider([] { return AppSingleton::shared().pushToken; });
         slot->setSectionProvider([] { return AppSingleton::shared().actualSection; });
         // An expired token never reaches a screen: a 401 logs in again with the
-        // remembered credentials. Both shared objects live as long as the process.
+        // remembered credentials. The client lives as long as the application object
+        // (below), the session as long as the process.
         installTokenRefresh(*slot, AuthManager::shared());
         releaseWithTheApplication();
     }
