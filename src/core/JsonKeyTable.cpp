@@ -200,7 +200,7 @@ bool JsonCodec<QUrl>::decodeNode(const JsonTree &tree, quint32 index, QUrl &out,
         out = *seen;
         return true;
     }
-    if (!decodeText(tree.sharedString(index), out, error))
+    if (!decodeText(tree.string(index), out, error))
         return false;
     tree.rememberUrl(index, out);
     return true;
@@ -269,6 +269,78 @@ bool JsonCodec<QUrl>::decodeText(const QString &text, QUrl &out, JsonError &erro
         error = {QString(), QStringLiteral("not a URL: %1").arg(describeJsonValue(QJsonValue(text)))};
         return false;
     }
+    out = std::move(url);
+    return true;
+}
+
+bool JsonCodec<CompactUrl>::decode(const QJsonValue &json, CompactUrl &out, JsonError &error)
+{
+    QUrl url;
+    if (!JsonCodec<QUrl>::decode(json, url, error))
+        return false;
+    out = CompactUrl(url);
+    return true;
+}
+
+namespace {
+// What urlFromSharedStart does for QUrls, on the bytes: a text made of a start
+// ("scheme://server") met just before and a path of nothing but unreserved characters
+// and slashes is already its own fully encoded form when the start is, and it is a
+// valid URL when the start is. Then no QUrl is made at all.
+struct EncodedUrlStart {
+    QByteArray text;
+    bool usable = false;
+};
+thread_local EncodedUrlStart lastEncodedUrlStart;
+
+bool isUnreservedOrSlash(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~' || c == '/';
+}
+
+CompactUrl compactUrlFromSharedStart(QByteArrayView text)
+{
+    const qsizetype schemeEnd = text.indexOf("://");
+    if (schemeEnd <= 0)
+        return {};
+    const qsizetype pathStart = text.indexOf('/', schemeEnd + 3);
+    if (pathStart < 0)
+        return {};
+    for (qsizetype i = pathStart; i < text.size(); ++i) {
+        if (!isUnreservedOrSlash(text.at(i)))
+            return {};
+    }
+    EncodedUrlStart &start = lastEncodedUrlStart;
+    const QByteArrayView startText = text.first(pathStart);
+    if (startText != start.text) {
+        start.text = startText.toByteArray();
+        const QUrl parsed(QString::fromLatin1(start.text), QUrl::StrictMode);
+        start.usable = parsed.isValid() && parsed.path().isEmpty() && !parsed.hasQuery() && !parsed.hasFragment()
+            && parsed.toEncoded(QUrl::FullyEncoded) == start.text;
+    }
+    if (!start.usable)
+        return {};
+    return CompactUrl::fromEncodedText(text);
+}
+}
+
+bool JsonCodec<CompactUrl>::decodeNode(const JsonTree &tree, quint32 index, CompactUrl &out, JsonError &error)
+{
+    if (tree.node(index).kind != JsonTree::Node::String)
+        return decode(tree.toJsonValue(index), out, error);
+    if (const CompactUrl *seen = tree.sharedCompactUrl(index)) {
+        out = *seen;
+        return true;
+    }
+    CompactUrl url = compactUrlFromSharedStart(tree.plainAsciiText(index));
+    if (url.isEmpty()) {
+        QUrl parsed;
+        if (!JsonCodec<QUrl>::decodeText(tree.string(index), parsed, error))
+            return false;
+        url = CompactUrl(parsed);
+    }
+    tree.rememberCompactUrl(index, url);
     out = std::move(url);
     return true;
 }
@@ -533,8 +605,6 @@ JsonTree::SharedText &JsonTree::sharedSlot(quint32 index) const
         if (slot.node == 0) {
             slot.node = index;
             slot.hash = hash;
-            slot.string = quint32(m_sharedStrings.size());
-            m_sharedStrings.push_back(string(index));
             return slot;
         }
         if (slot.hash != hash)
@@ -551,7 +621,12 @@ QString JsonTree::sharedString(quint32 index) const
     // Every string node has its slot: the table cannot fill up.
     if (m_nodes[index].text.length == 0 || m_stringCount == 0)
         return string(index);
-    return m_sharedStrings[sharedSlot(index).string];
+    SharedText &slot = sharedSlot(index);
+    if (!slot.string) {
+        m_sharedStrings.push_back(string(index));
+        slot.string = quint32(m_sharedStrings.size());
+    }
+    return m_sharedStrings[slot.string - 1];
 }
 
 const QUrl *JsonTree::sharedUrl(quint32 index) const
@@ -560,6 +635,25 @@ const QUrl *JsonTree::sharedUrl(quint32 index) const
         return nullptr;
     const SharedText &slot = sharedSlot(index);
     return slot.url ? &m_sharedUrls[slot.url - 1] : nullptr;
+}
+
+const CompactUrl *JsonTree::sharedCompactUrl(quint32 index) const
+{
+    if (m_stringCount == 0)
+        return nullptr;
+    const SharedText &slot = sharedSlot(index);
+    return slot.compactUrl ? &m_sharedCompactUrls[slot.compactUrl - 1] : nullptr;
+}
+
+void JsonTree::rememberCompactUrl(quint32 index, const CompactUrl &url) const
+{
+    if (m_stringCount == 0)
+        return;
+    SharedText &slot = sharedSlot(index);
+    if (!slot.compactUrl) {
+        m_sharedCompactUrls.push_back(url);
+        slot.compactUrl = quint32(m_sharedCompactUrls.size());
+    }
 }
 
 void JsonTree::rememberUrl(quint32 index, const QUrl &url) const
@@ -970,6 +1064,7 @@ bool JsonTree::parse(const QByteArray &bytes)
     m_sharedSlots = {};
     m_sharedStrings = {};
     m_sharedUrls = {};
+    m_sharedCompactUrls = {};
     m_keep = bytes;
     m_bytes = m_keep.constData();
     // Offsets are 32-bit.

@@ -20,6 +20,8 @@
 // path ("productos[2].formats[0].price"). Writing leaves out an optional without a
 // value and never writes null.
 
+#include "platform/foundation/CompactUrl.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -127,6 +129,18 @@ public:
     // any; `remember` keeps one for the nodes after it.
     const QUrl *sharedUrl(quint32 index) const;
     void rememberUrl(quint32 index, const QUrl &url) const;
+    // The same for the compact form of URLs. Neither keeps the node's text.
+    const CompactUrl *sharedCompactUrl(quint32 index) const;
+    void rememberCompactUrl(quint32 index, const CompactUrl &url) const;
+    // The bytes between the quotes of a String node when they are its text as they stand
+    // (no escape, nothing but ASCII); empty otherwise.
+    QByteArrayView plainAsciiText(quint32 index) const
+    {
+        const Node &n = m_nodes[index];
+        if (n.kind != Node::String || n.stringFlags != 0)
+            return {};
+        return QByteArrayView(m_bytes + n.text.offset, qsizetype(n.text.length));
+    }
     bool keyEquals(const Node &member, const char *key, quint32 keyLength) const
     {
         return member.keyLength == keyLength && std::memcmp(m_bytes + member.keyOffset, key, keyLength) == 0;
@@ -165,11 +179,15 @@ private:
     // The texts met so far, found by the bytes between their quotes (escapes included:
     // equal bytes, equal values). Open addressing in one block sized from the document's
     // number of strings, so it never grows, and lives as long as the decode.
+    // The shared values are made when first asked for, so a text read only as a URL
+    // leaves no string behind: a few thousand of those, freed when the decode ends,
+    // would leave as many holes between the records that stay.
     struct SharedText {
         quint32 node = 0; // 0 for a free slot: the root is never a string
         quint32 hash = 0;
-        quint32 string = 0; // in m_sharedStrings
-        quint32 url = 0;    // in m_sharedUrls, plus one; 0 for none yet
+        quint32 string = 0;     // in m_sharedStrings, plus one; 0 for none yet
+        quint32 url = 0;        // in m_sharedUrls, plus one; 0 for none yet
+        quint32 compactUrl = 0; // in m_sharedCompactUrls, plus one; 0 for none yet
     };
     SharedText &sharedSlot(quint32 index) const;
 
@@ -181,6 +199,7 @@ private:
     mutable std::vector<SharedText> m_sharedSlots;
     mutable std::vector<QString> m_sharedStrings;
     mutable std::vector<QUrl> m_sharedUrls;
+    mutable std::vector<CompactUrl> m_sharedCompactUrls;
 };
 
 // --- codecs --------------------------------------------------------------------
@@ -272,6 +291,14 @@ struct JsonCodec<QUrl> {
     // The checks of decode on a text already taken out of its JSON value.
     static bool decodeText(const QString &text, QUrl &out, JsonError &error);
     static QJsonValue encode(const QUrl &value) { return value.toString(QUrl::FullyEncoded); }
+};
+
+// Written as the QUrl it was read as; read with the same checks, kept compact.
+template <>
+struct JsonCodec<CompactUrl> {
+    static bool decode(const QJsonValue &json, CompactUrl &out, JsonError &error);
+    static bool decodeNode(const JsonTree &tree, quint32 index, CompactUrl &out, JsonError &error);
+    static QJsonValue encode(const CompactUrl &value) { return QString::fromLatin1(value.encoded()); }
 };
 
 template <>

@@ -267,6 +267,65 @@ private slots:
         QVERIFY(!encodeToJSONData(*root).has_value());
         QVERIFY(!encodeJSON(*root).has_value());
     }
+
+    void compactUrlIsTheUrlItWasMadeOf_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("plain") << QUrl(QStringLiteral("http://127.0.0.1:8080/images/a.png"));
+        QTest::newRow("query and fragment") << QUrl(QStringLiteral("https://u:p@h.example:8443/a b?x=1&y=%2F#top"));
+        QTest::newRow("international server") << QUrl(QStringLiteral("http://b\u00fccher.example/\u00f1.png"));
+        QTest::newRow("IPv6") << QUrl(QStringLiteral("http://[::1]:99/x"));
+        QTest::newRow("no server") << QUrl(QStringLiteral("mailto:x@y.example"));
+        QTest::newRow("local file") << QUrl::fromLocalFile(QStringLiteral("/tmp/a b.pdf"));
+    }
+
+    void compactUrlIsTheUrlItWasMadeOf()
+    {
+        QFETCH(QUrl, url);
+        QVERIFY(url.isValid());
+        const CompactUrl compact(url);
+        QVERIFY(compact.isValid());
+        QCOMPARE(compact.toUrl(), url);
+        QVERIFY(compact == url);
+        QCOMPARE(compact.encoded(), url.toEncoded(QUrl::FullyEncoded));
+        QCOMPARE(compact.toString(), url.toString());
+        QCOMPARE(compact.scheme(), url.scheme());
+        QCOMPARE(JsonCodec<CompactUrl>::encode(compact), JsonCodec<QUrl>::encode(url));
+
+        CompactUrl decoded;
+        JsonError error;
+        QVERIFY(JsonCodec<CompactUrl>::decode(JsonCodec<QUrl>::encode(url), decoded, error));
+        QCOMPARE(decoded, compact);
+    }
+
+    void compactUrlCopiesShareOneText()
+    {
+        QCOMPARE(CompactUrl(QUrl()).isValid(), false);
+        QCOMPARE(CompactUrl(QUrl(QStringLiteral("http://h:99999/x"))).isEmpty(), true);
+        QCOMPARE(JsonCodec<CompactUrl>::encode(CompactUrl()), QJsonValue(QString()));
+        QCOMPARE(CompactUrl().toUrl(), QUrl());
+
+        const QUrl url(QStringLiteral("http://h/a.png"));
+        std::optional<CompactUrl> first(url);
+        CompactUrl copy = *first;
+        CompactUrl assigned;
+        assigned = copy;
+        QVERIFY(copy.sharesTextWith(*first) && assigned.sharesTextWith(*first));
+        first.reset(); // the copies keep the text alive
+        QCOMPARE(copy.toUrl(), url);
+        CompactUrl moved = std::move(copy);
+        QVERIFY(copy.isEmpty());
+        QCOMPARE(moved, assigned);
+        assigned = QUrl(QStringLiteral("http://h/b.png"));
+        QCOMPARE(moved.toUrl(), url);
+        QVERIFY(!(assigned == moved));
+
+        JsonError error;
+        CompactUrl bad;
+        QVERIFY(!JsonCodec<CompactUrl>::decode(QJsonValue(QStringLiteral("http://exa mple.org/%zz")), bad, error));
+        QVERIFY(!JsonCodec<CompactUrl>::decode(QJsonValue(3), bad, error));
+        QVERIFY(bad.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(JsonKeyTableTest)

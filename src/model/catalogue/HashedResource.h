@@ -1,17 +1,18 @@
 #pragma once
 
+#include "platform/foundation/CompactUrl.h"
 #include "core/JsonKeyTable.h"
 
 #include <QHashFunctions>
 #include <QString>
-#include <QUrl>
 
 // A file of the catalogue that lives on the server (a picture, a video, a document).
 // It is also what the image cache takes as a source: the file is stored and found
-// under `cacheKey`, and fetched from `downloadURL` only when the cache lacks it.
+// under `cacheKey`, and fetched from `downloadURL` only when the cache lacks it. The
+// address is held compact (a catalogue has tens of thousands) and reads as a QUrl.
 struct HashedResource {
     QString cacheKey;
-    QUrl downloadURL;
+    CompactUrl downloadURL;
     qint64 downloadType = 0;
 
     // The home screen prefetches the entries of the catalogue's "images" list by kind.

@@ -40,7 +40,7 @@ public:
 
     // A list whose downloads take turns: at most `limit` under way.
     struct Turns {
-        QList<std::pair<QString, QUrl>> entries;
+        QList<std::pair<QString, CompactUrl>> entries;
         qsizetype next = 0;
         int running = 0;
         int limit = 1;

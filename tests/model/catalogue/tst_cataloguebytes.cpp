@@ -344,6 +344,18 @@ void TestCatalogueBytes::urlsAreTheSameBothWays_data()
                                                  QStringLiteral("http://[::1]/x"), QStringLiteral("//h/x"),
                                                  QStringLiteral("http://h/..%2F/x")}
                                   << true;
+    // Texts that Qt writes back otherwise than they came: what is kept is Qt's form.
+    QTest::newRow("texts Qt rewrites") << QStringList{QStringLiteral("http://h/a/./b/../c.png"),
+                                                      QStringLiteral("http://h/%41%7e%2f.png"),
+                                                      QStringLiteral("http://H/A.png"),
+                                                      QStringLiteral("http://h:80/a.png"),
+                                                      QStringLiteral("http://h:/a.png"),
+                                                      QStringLiteral("http://h/a.png"),
+                                                      QStringLiteral("http://h/!$&'()*+,;=:@.png"),
+                                                      QStringLiteral("http://h/a.png?"),
+                                                      QStringLiteral("http://bücher.example/x.png"),
+                                                      QStringLiteral("http://xn--bcher-kva.example/x.png")}
+                                       << true;
     QTest::newRow("space in the path") << QStringList{QStringLiteral("http://h/a.png"), QStringLiteral("http://h/a b.png")}
                                        << false;
     QTest::newRow("scheme starting with a digit") << QStringList{QStringLiteral("1http://h/x")} << false;
@@ -392,6 +404,10 @@ void TestCatalogueBytes::urlsAreTheSameBothWays()
         QCOMPARE(a.host(), b.host());
         QCOMPARE(a.path(), b.path());
         QCOMPARE(a.port(), b.port());
+        // What is written back is what the QUrl would write.
+        const CompactUrl &kept = fromBytes->images.at(i).downloadURL;
+        QCOMPARE(kept.encoded(), QUrl(paths.at(i), QUrl::TolerantMode).toEncoded(QUrl::FullyEncoded));
+        QCOMPARE(kept.toString(QUrl::FullyEncoded), a.toString(QUrl::FullyEncoded));
     }
 }
 
@@ -410,13 +426,13 @@ void TestCatalogueBytes::repeatedTextsAreKeptOnce()
     QVERIFY(first.bottleBoxImage && other.bottleBoxImage);
     QCOMPARE(first.bottleBoxImage->cacheKey, other.bottleBoxImage->cacheKey);
     QVERIFY(first.bottleBoxImage->cacheKey.constData() == other.bottleBoxImage->cacheKey.constData());
-    QVERIFY(QUrl(first.bottleBoxImage->downloadURL).data_ptr() == QUrl(other.bottleBoxImage->downloadURL).data_ptr());
+    QVERIFY(first.bottleBoxImage->downloadURL.sharesTextWith(other.bottleBoxImage->downloadURL));
     QVERIFY(first.icon.constData() == other.icon.constData());
     QVERIFY(first.image && other.image);
     QVERIFY(first.image->downloadURL != other.image->downloadURL);
 
     const QUrl boxUrl = other.bottleBoxImage->downloadURL;
-    products[0].productList[0].bottleBoxImage->downloadURL.setPath(QStringLiteral("/otra.png"));
+    products[0].productList[0].bottleBoxImage->downloadURL = QUrl(QStringLiteral("http://127.0.0.1:8080/otra.png"));
     products[0].productList[0].bottleBoxImage->cacheKey.append(QLatin1Char('x'));
     products[0].productList[0].icon.append(QLatin1Char('x'));
     const Product::ProductFormat &unchanged = decoded->products[1].productList[1];
