@@ -8,6 +8,7 @@
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
 #include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/NetworkRawOrderSender.h"
@@ -90,6 +91,8 @@ void WelcomeViewController::beginUploadRun(const PendingOrders &orders)
     std::weak_ptr<DispatchGroup> weakGroup = group;
     group->notify([self, weakGroup] {
         dispatchToMain([self, weakGroup] {
+            // The chain's encoded orders and answers are gone.
+            returnFreedMemoryToSystemSoon();
             // A newer run owns the veil now.
             if (self && self->uploadDispatchGroup == weakGroup.lock())
                 self->showVeil(false);

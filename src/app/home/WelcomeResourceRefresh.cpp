@@ -9,6 +9,7 @@
 #include "core/CatalogueDownload.h"
 #include "core/FontDownloader.h"
 #include "core/NetworkManager.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/images/ImagePrefetcher.h"
@@ -102,6 +103,7 @@ void WelcomeViewController::refreshApplicationInformation()
                 const QList<Textile::Typography> typographies = catalogue.textileTypographies();
                 prefetcher->setCompletion([typographies](const ImagePrefetcher::Report &) {
                     FontDownloader::shared().downloadFonts(typographies);
+                    returnFreedMemoryToSystemSoon();
                 });
                 prefetcher->start();
 
@@ -110,6 +112,8 @@ void WelcomeViewController::refreshApplicationInformation()
                     nullptr, self);
                 self->m_silentPrefetcher = silent;
                 silent->setMaxConcurrentDownloads(imageDownloadsAtOnce);
+                // Thousands of answers came and went on the main thread.
+                silent->setCompletion([](const ImagePrefetcher::Report &) { returnFreedMemoryToSystemSoon(); });
                 silent->start();
             },
             [self](const NetworkError &, const std::optional<QStringList> &messages) {

@@ -1,5 +1,8 @@
 #include "platform/foundation/FreedMemory.h"
 
+#include <QThreadPool>
+
+#include <atomic>
 #include <cstdlib> // defines __GLIBC__ where it is glibc
 
 #if defined(__GLIBC__)
@@ -20,5 +23,19 @@ void returnFreedMemoryToSystem()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+void returnFreedMemoryToSystemSoon()
+{
+#if defined(__GLIBC__)
+    static std::atomic<bool> waiting{false};
+    if (waiting.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        // Cleared first: what is freed while this one runs gets a run of its own.
+        waiting.store(false);
+        returnFreedMemoryToSystem();
+    });
 #endif
 }

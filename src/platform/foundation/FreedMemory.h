@@ -13,3 +13,8 @@ void keepFreedMemoryReturnable();
 // has decoded megabytes, what it freed lies among the records it made. Takes a few
 // milliseconds: call it on a worker, never on the main thread.
 void returnFreedMemoryToSystem();
+
+// The same on a worker, for the end of a burst of work on the main thread (a refresh's
+// thousands of image answers, a chain of uploads): the blocks it freed lie among the
+// screens' own. A call while one is still waiting adds none.
+void returnFreedMemoryToSystemSoon();
