@@ -279,6 +279,12 @@ void ImageDownloader::deliverResults(qsizetype limit)
         notify(m_waiters.take(result.cacheKey), result.image.isNull() ? Outcome::failed : Outcome::downloaded,
                result.image);
     }
+    // Qt's tables keep the room of their largest size: after a prefetch of thousands,
+    // hundreds of kilobytes for nothing.
+    if (m_inFlight.isEmpty() && m_waiters.isEmpty()) {
+        m_inFlight = {};
+        m_waiters = {};
+    }
 }
 
 void ImageDownloader::notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image)
