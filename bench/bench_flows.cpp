@@ -97,9 +97,11 @@ QByteArray sampleOrder()
 
 std::optional<double> chainUpload(NetworkManager &client, const QByteArray &order)
 {
+    // The manager hands the REST client the order's object, as the app's chain does.
+    const QJsonObject object = QJsonDocument::fromJson(order).object();
     QList<OrderUploadManager::PendingOrder> orders;
     for (int i = 0; i < ordersInChain; ++i)
-        orders.append({QStringLiteral("Pedido %1").arg(i), [order] { return std::optional<QByteArray>(order); }});
+        orders.append({QStringLiteral("Pedido %1").arg(i), [object] { return std::optional<QJsonObject>(object); }});
     NetworkRawOrderSender sender(client);
     auto group = std::make_shared<DispatchGroup>();
     for (int i = 0; i < ordersInChain; ++i)
