@@ -273,15 +273,6 @@ bool JsonCodec<QUrl>::decodeText(const QString &text, QUrl &out, JsonError &erro
     return true;
 }
 
-bool JsonCodec<CompactUrl>::decode(const QJsonValue &json, CompactUrl &out, JsonError &error)
-{
-    QUrl url;
-    if (!JsonCodec<QUrl>::decode(json, url, error))
-        return false;
-    out = CompactUrl(url);
-    return true;
-}
-
 namespace {
 // What urlFromSharedStart does for QUrls, on the bytes: a text made of a start
 // ("scheme://server") met just before and a path of nothing but unreserved characters
@@ -323,6 +314,34 @@ CompactUrl compactUrlFromSharedStart(QByteArrayView text)
         return {};
     return CompactUrl::fromEncodedText(text);
 }
+
+// A text already taken out of its JSON (unescaped): the same shortcut when it is ASCII,
+// else the QUrl's checks and its encoded form.
+bool decodeCompactUrlText(const QString &text, CompactUrl &out, JsonError &error)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        CompactUrl url = compactUrlFromSharedStart(text.toLatin1());
+        if (!url.isEmpty()) {
+            out = std::move(url);
+            return true;
+        }
+    }
+    QUrl parsed;
+    if (!JsonCodec<QUrl>::decodeText(text, parsed, error))
+        return false;
+    out = CompactUrl(parsed);
+    return true;
+}
+}
+
+bool JsonCodec<CompactUrl>::decode(const QJsonValue &json, CompactUrl &out, JsonError &error)
+{
+    if (!json.isString()) {
+        error = typeError("a URL text", json);
+        return false;
+    }
+    return decodeCompactUrlText(json.toString(), out, error);
 }
 
 bool JsonCodec<CompactUrl>::decodeNode(const JsonTree &tree, quint32 index, CompactUrl &out, JsonError &error)
@@ -334,12 +353,8 @@ bool JsonCodec<CompactUrl>::decodeNode(const JsonTree &tree, quint32 index, Comp
         return true;
     }
     CompactUrl url = compactUrlFromSharedStart(tree.plainAsciiText(index));
-    if (url.isEmpty()) {
-        QUrl parsed;
-        if (!JsonCodec<QUrl>::decodeText(tree.string(index), parsed, error))
-            return false;
-        url = CompactUrl(parsed);
-    }
+    if (url.isEmpty() && !decodeCompactUrlText(tree.string(index), url, error))
+        return false;
     tree.rememberCompactUrl(index, url);
     out = std::move(url);
     return true;
