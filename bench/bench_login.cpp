@@ -34,6 +34,7 @@
 #include "platform/ui/Storyboard.h"
 #include "storage/StoredOrderTypes.h"
 #include "support/BackofficePeer.h"
+#include "support/ResidentMemory.h"
 #include "support/TestImages.h"
 
 #include <QApplication>
@@ -158,18 +159,6 @@ private:
     double m_longestEndedAt = 0;
     bool m_recording = false;
 };
-
-qint64 residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 // --- the app's side ---------------------------------------------------------------
 
@@ -374,7 +363,7 @@ int runParent(const QString &program)
         child.waitForFinished(5000);
         return 1;
     }
-    const qint64 resident = residentKiB(child.processId());
+    const qint64 resident = residentKiB(QString::number(child.processId()));
     // Where that memory is, mapping by mapping, for a closer look.
     if (const QString path = qEnvironmentVariable("VELMO_BENCH_SMAPS"); !path.isEmpty()) {
         QFile smaps(QStringLiteral("/proc/%1/smaps").arg(child.processId()));

@@ -1,26 +1,12 @@
 #include "platform/foundation/FreedMemory.h"
+#include "support/ResidentMemory.h"
 
-#include <QFile>
 #include <QTest>
 #include <QThreadPool>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
-
-namespace {
-// Resident pages of this process, in KiB (Linux).
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-}
 
 class TestFreedMemory : public QObject {
     Q_OBJECT
@@ -38,19 +24,23 @@ private slots:
         // back by the top of the heap, only page by page from its middle.
         constexpr size_t blockSize = 1024;
         constexpr size_t count = 64 * 1024;
-        std::vector<char *> blocks(count);
-        for (char *&block : blocks) {
-            block = static_cast<char *>(std::malloc(blockSize));
-            std::memset(block, 1, blockSize);
-        }
-        for (size_t i = 0; i < count; ++i) {
-            if (i % 64 != 0) {
-                std::free(blocks[i]);
-                blocks[i] = nullptr;
+        std::vector<char *> blocks(count, nullptr);
+        const auto burst = [&blocks] {
+            for (char *&block : blocks) {
+                if (!block) {
+                    block = static_cast<char *>(std::malloc(blockSize));
+                    std::memset(block, 1, blockSize);
+                }
             }
-        }
-        const qint64 before = residentKiB();
-
+            for (size_t i = 0; i < count; ++i) {
+                if (i % 64 != 0) {
+                    std::free(blocks[i]);
+                    blocks[i] = nullptr;
+                }
+            }
+            return residentKiB();
+        };
+        const qint64 before = burst();
         // Twice at once: the second call is folded into the first.
         returnFreedMemoryToSystemSoon();
         returnFreedMemoryToSystemSoon();
@@ -60,19 +50,7 @@ private slots:
                  qPrintable(QStringLiteral("resident %1 KiB before, %2 KiB after").arg(before).arg(after)));
 
         // A later burst gets a run of its own.
-        for (size_t i = 0; i < count; ++i) {
-            if (!blocks[i]) {
-                blocks[i] = static_cast<char *>(std::malloc(blockSize));
-                std::memset(blocks[i], 1, blockSize);
-            }
-        }
-        for (size_t i = 0; i < count; ++i) {
-            if (i % 64 != 0) {
-                std::free(blocks[i]);
-                blocks[i] = nullptr;
-            }
-        }
-        const qint64 again = residentKiB();
+        const qint64 again = burst();
         returnFreedMemoryToSystemSoon();
         QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
         QVERIFY(again - residentKiB() > 32 * 1024);
