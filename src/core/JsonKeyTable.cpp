@@ -196,14 +196,7 @@ bool JsonCodec<QUrl>::decodeNode(const JsonTree &tree, quint32 index, QUrl &out,
 {
     if (tree.node(index).kind != JsonTree::Node::String)
         return decode(tree.toJsonValue(index), out, error);
-    if (const QUrl *seen = tree.sharedUrl(index)) {
-        out = *seen;
-        return true;
-    }
-    if (!decodeText(tree.string(index), out, error))
-        return false;
-    tree.rememberUrl(index, out);
-    return true;
+    return decodeText(tree.string(index), out, error);
 }
 
 namespace {
@@ -644,14 +637,6 @@ QString JsonTree::sharedString(quint32 index) const
     return m_sharedStrings[slot.string - 1];
 }
 
-const QUrl *JsonTree::sharedUrl(quint32 index) const
-{
-    if (m_stringCount == 0)
-        return nullptr;
-    const SharedText &slot = sharedSlot(index);
-    return slot.url ? &m_sharedUrls[slot.url - 1] : nullptr;
-}
-
 const CompactUrl *JsonTree::sharedCompactUrl(quint32 index) const
 {
     if (m_stringCount == 0)
@@ -668,17 +653,6 @@ void JsonTree::rememberCompactUrl(quint32 index, const CompactUrl &url) const
     if (!slot.compactUrl) {
         m_sharedCompactUrls.push_back(url);
         slot.compactUrl = quint32(m_sharedCompactUrls.size());
-    }
-}
-
-void JsonTree::rememberUrl(quint32 index, const QUrl &url) const
-{
-    if (m_stringCount == 0)
-        return;
-    SharedText &slot = sharedSlot(index);
-    if (!slot.url) {
-        m_sharedUrls.push_back(url);
-        slot.url = quint32(m_sharedUrls.size());
     }
 }
 
@@ -1078,7 +1052,6 @@ bool JsonTree::parse(const QByteArray &bytes)
     m_stringCount = 0;
     m_sharedSlots = {};
     m_sharedStrings = {};
-    m_sharedUrls = {};
     m_sharedCompactUrls = {};
     m_keep = bytes;
     m_bytes = m_keep.constData();

@@ -125,11 +125,9 @@ public:
     // the same: a catalogue repeats names, labels and whole picture references many times
     // over, and one copy of each is enough.
     QString sharedString(quint32 index) const;
-    // The URL decoded from a String node earlier in this document with the same bytes, if
-    // any; `remember` keeps one for the nodes after it.
-    const QUrl *sharedUrl(quint32 index) const;
-    void rememberUrl(quint32 index, const QUrl &url) const;
-    // The same for the compact form of URLs. Neither keeps the node's text.
+    // The compact URL decoded from a String node earlier in this document with the same
+    // bytes, if any; `remember` keeps one for the nodes after it. Neither keeps the
+    // node's text.
     const CompactUrl *sharedCompactUrl(quint32 index) const;
     void rememberCompactUrl(quint32 index, const CompactUrl &url) const;
     // The bytes between the quotes of a String node when they are its text as they stand
@@ -186,7 +184,6 @@ private:
         quint32 node = 0; // 0 for a free slot: the root is never a string
         quint32 hash = 0;
         quint32 string = 0;     // in m_sharedStrings, plus one; 0 for none yet
-        quint32 url = 0;        // in m_sharedUrls, plus one; 0 for none yet
         quint32 compactUrl = 0; // in m_sharedCompactUrls, plus one; 0 for none yet
     };
     SharedText &sharedSlot(quint32 index) const;
@@ -198,7 +195,6 @@ private:
     quint64 m_hashSeed = 0;
     mutable std::vector<SharedText> m_sharedSlots;
     mutable std::vector<QString> m_sharedStrings;
-    mutable std::vector<QUrl> m_sharedUrls;
     mutable std::vector<CompactUrl> m_sharedCompactUrls;
 };
 
