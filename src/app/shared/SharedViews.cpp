@@ -1,5 +1,7 @@
 #include "app/shared/SharedViews.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -165,6 +167,7 @@ void BottomRoundedUIView::layoutSubviews()
 
 RoundedUIButton::RoundedUIButton(QWidget *parent) : QPushButton(parent)
 {
+    SharedStyle::secondaryButton(this);
     ViewBorder::setBorderColor(this, palette().color(QPalette::Mid));
 }
 
