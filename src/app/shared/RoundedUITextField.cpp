@@ -154,7 +154,8 @@ void RoundedUITextField::paintEvent(QPaintEvent *event)
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_cornerRadius, m_cornerRadius);
         painter.fillPath(path, fill);
-        painter.setPen(QPen(palette().color(QPalette::Mid), m_borderWidth));
+        // Half a point is one device pixel on the tablet: never thinner than a pixel here.
+        painter.setPen(QPen(palette().color(QPalette::Mid), qMax(1.0, m_borderWidth)));
         painter.drawPath(path);
     }
     QLineEdit::paintEvent(event);

@@ -31,10 +31,7 @@ namespace {
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.25);
-    label->setFont(font);
+    SharedStyle::heading(label);
     return label;
 }
 
@@ -160,6 +157,7 @@ void AllOrdersManagementViewController::buildView()
     searchBar->addWidget(localNameSearchTextField, 3);
     searchBar->addWidget(stateSearchPickerView, 2);
     searchButton = new QPushButton(QStringLiteral("Buscar"), content);
+    SharedStyle::primaryButton(searchButton);
     searchButton->setObjectName(QStringLiteral("searchButton"));
     searchBar->addWidget(searchButton);
     page->addLayout(searchBar);

@@ -183,6 +183,7 @@ void PromotionViewController::loadView()
     previewButton->setObjectName(QStringLiteral("previewButton"));
     ViewTags::setTag(previewButton, 0);
     sendButton = new RoundedUIButton(QStringLiteral("Realizar pedido"), sendStackView);
+    SharedStyle::primaryButton(sendButton);
     sendButton->setObjectName(QStringLiteral("sendButton"));
     ViewTags::setTag(sendButton, 1);
     sendRow->addStretch(1);

@@ -90,12 +90,10 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
     moduleTitleLabel = new QLabel(this);
     moduleTitleLabel->setObjectName(QStringLiteral("moduleTitleLabel"));
     moduleTitleLabel->setAlignment(Qt::AlignCenter);
-    QFont titleFont = moduleTitleLabel->font();
-    titleFont.setPixelSize(22);
-    titleFont.setBold(true);
-    moduleTitleLabel->setFont(titleFont);
+    SharedStyle::heading(moduleTitleLabel);
     top->addWidget(moduleTitleLabel, 1);
     saveButton = new QPushButton(QStringLiteral("Guardar"), this);
+    SharedStyle::primaryButton(saveButton);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     top->addWidget(saveButton);
     page->addLayout(top);

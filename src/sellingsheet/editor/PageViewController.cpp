@@ -1,5 +1,7 @@
 #include "sellingsheet/editor/PageViewController.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QGestureEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -78,6 +80,7 @@ PageViewController::PageViewController(QWidget *parent) : ViewController(parent)
     m_previousButton->setToolTip(QStringLiteral("Página anterior (Ctrl+RePág)"));
     m_pageControl = new PageControl(this);
     m_nextButton = new QPushButton(QStringLiteral("Siguiente ›"), this);
+    SharedStyle::primaryButton(m_nextButton);
     m_nextButton->setObjectName(QStringLiteral("nextPageButton"));
     m_nextButton->setToolTip(QStringLiteral("Página siguiente (Ctrl+AvPág)"));
     footer->addStretch(1);

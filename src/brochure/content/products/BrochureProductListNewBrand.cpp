@@ -105,6 +105,7 @@ void BrochureProductListViewController::buildNewBrandForm()
     closeFormNewBrandButton = new RoundedUIButton(QStringLiteral("Cancelar"), panel);
     closeFormNewBrandButton->setObjectName(QStringLiteral("closeFormNewBrandButton"));
     createNewBrandButton = new RoundedUIButton(QStringLiteral("Añadir marca"), panel);
+    SharedStyle::primaryButton(createNewBrandButton);
     createNewBrandButton->setObjectName(QStringLiteral("createNewBrandButton"));
     buttons->addWidget(closeFormNewBrandButton);
     buttons->addWidget(createNewBrandButton);

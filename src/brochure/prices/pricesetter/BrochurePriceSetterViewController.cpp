@@ -371,6 +371,7 @@ void BrochurePriceSetterViewController::buildBlackboardForm()
     closeFormNewBlackboardButton = new QPushButton(QStringLiteral("Cancelar"), buttons);
     closeFormNewBlackboardButton->setObjectName(QStringLiteral("closeFormNewBlackboardButton"));
     createNewBlackboardProductButton = new QPushButton(QStringLiteral("Guardar"), buttons);
+    SharedStyle::primaryButton(createNewBlackboardProductButton);
     createNewBlackboardProductButton->setObjectName(QStringLiteral("createNewBlackboardProductButton"));
     buttons->layout()->addWidget(closeFormNewBlackboardButton);
     buttons->layout()->addWidget(createNewBlackboardProductButton);

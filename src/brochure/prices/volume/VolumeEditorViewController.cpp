@@ -32,6 +32,7 @@ void VolumeEditorViewController::loadView()
     closeButton = new QPushButton(QStringLiteral("Cancelar"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     saveButton = new QPushButton(QStringLiteral("Guardar"), this);
+    SharedStyle::primaryButton(saveButton);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     buttons->addWidget(closeButton);
     buttons->addWidget(saveButton);
