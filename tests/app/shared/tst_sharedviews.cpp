@@ -103,6 +103,8 @@ private slots:
         QCOMPARE(field.editingRectForBounds(QRect(0, 0, 200, 40)), QRect(10, 0, 180, 40));
         field.setText(QStringLiteral("x"));
         QCOMPARE(field.editingRectForBounds(QRect(0, 0, 200, 40)), QRect(10, 0, 160, 40));
+        // The clear button shows while the field is not edited too: the text keeps clear of it.
+        QCOMPARE(field.textRectForBounds(QRect(0, 0, 200, 40)), QRect(10, 0, 160, 40));
     }
 
     void placeholderColour()
