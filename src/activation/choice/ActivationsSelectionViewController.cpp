@@ -40,6 +40,7 @@ QRectF quotaFrame(const ActivationsSelectionViewController::Activation &activati
 ActivationsSelectionViewController::ActivationsSelectionViewController(QWidget *parent) : ViewController(parent)
 {
     setObjectName(ActivationScenes::typeIdentifier);
+    SharedStyle::applyDarkScreen(this);
     setTitle(QStringLiteral("Activaciones"));
     registerSegue(showActivationSegueIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
                   ActivationScenes::elementsIdentifier);

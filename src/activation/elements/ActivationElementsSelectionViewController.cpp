@@ -43,6 +43,7 @@ ActivationElementsSelectionViewController::ActivationElementsSelectionViewContro
     : ViewController(parent)
 {
     setObjectName(ActivationScenes::elementsIdentifier);
+    SharedStyle::applyDarkScreen(this);
     registerSegue(showSendSceneIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
                   ActivationScenes::sendIdentifier);
     registerSegue(showDetailSceneIdentifier, SegueKind::Present, ActivationScenes::storyboardName,

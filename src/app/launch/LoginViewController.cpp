@@ -44,6 +44,7 @@ LoginViewController::LoginViewController(QWidget *parent)
       isConnectedToNetwork([] { return NetworkManager::isConnectedToNetwork(); })
 {
     setObjectName(QStringLiteral("LoginViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildForm();
     registerSegue(showUserApplicationsSegue, SegueKind::Show, []() -> ViewController * {
         // The home screen has no scene of its own in the main storyboard (it opens the

@@ -65,6 +65,7 @@ void PageControl::mouseReleaseEvent(QMouseEvent *event)
 
 PageViewController::PageViewController(QWidget *parent) : ViewController(parent)
 {
+    SharedStyle::applyDarkScreen(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

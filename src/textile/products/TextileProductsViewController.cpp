@@ -81,6 +81,7 @@ std::optional<quint64> unitsOf(const QString &text)
 TextileProductsViewController::TextileProductsViewController(QWidget *parent) : BaseViewController(parent)
 {
     setObjectName(QStringLiteral("TextileProductsViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
 }
 

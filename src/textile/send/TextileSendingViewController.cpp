@@ -52,6 +52,7 @@ QString draftFileName(const QString &name)
 TextileSendingViewController::TextileSendingViewController(QWidget *parent) : FormKeyboardViewController(parent)
 {
     setObjectName(QStringLiteral("TextileSendingViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
     registerSegue(previewSegueIdentifier, SegueKind::Present, QStringLiteral("Main"),
                   QStringLiteral("WebPreviewViewController"));

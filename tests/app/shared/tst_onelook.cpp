@@ -2,7 +2,8 @@
 // the sections through their menus, tapped as a person does) in the 1024×768 window,
 // against the back-office peer with the sample catalogue. On each: every text reads on
 // what it is drawn on (measured on the painted window, not on the palette), the window
-// keeps its size, and every text button is one of the two named buttons.
+// keeps its size, and every text button is one of the two named buttons. Check boxes and
+// radio buttons are read by their boxes too.
 #include "../../brochure/flow/menu/FlowTestFixture.h"
 
 #include "app/AppScenes.h"
@@ -55,6 +56,18 @@ QRect textArea(const QWidget *widget)
                                                &option, widget);
     }
     return widget->rect().adjusted(4, 4, -4, -4);
+}
+
+// The box a check box or radio button is ticked in; empty for other widgets.
+QRect indicatorArea(const QWidget *widget)
+{
+    const bool radio = qobject_cast<const QRadioButton *>(widget);
+    if (!radio && !qobject_cast<const QCheckBox *>(widget))
+        return {};
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    return widget->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                           &option, widget);
 }
 
 bool dimmed(const QWidget *widget)
@@ -116,29 +129,35 @@ class TestOneLook : public QObject {
     FlowTestFixture fixture;
     std::unique_ptr<AppWindow> window;
 
-    // The texts of the window a person sees that do not stand out from their background.
+    // The texts of the window a person sees, and the boxes of its check boxes and radio
+    // buttons, that do not stand out from their background.
     QStringList unreadableTexts() const
     {
         const QImage shot = window->grab().toImage();
         const QRect inside = shot.rect();
         QStringList found;
-        for (QWidget *widget : window->findChildren<QWidget *>()) {
-            const QString text = textOf(widget).trimmed();
-            if (text.isEmpty() || !widget->isVisible() || !widget->isEnabled() || dimmed(widget))
-                continue;
-            const QRect area = QRect(widget->mapTo(window.get(), textArea(widget).topLeft()), textArea(widget).size())
-                                   .intersected(inside);
+        const auto measure = [&](QWidget *widget, const QRect &local, const QString &what) {
+            const QRect area = QRect(widget->mapTo(window.get(), local.topLeft()), local.size()).intersected(inside);
             if (area.width() < 4 || area.height() < 4)
-                continue;
+                return;
             // Only what is on top: a veil or a sheet over the text hides it on purpose.
             QWidget *top = window->childAt(area.center());
             if (!top || (top != widget && !widget->isAncestorOf(top)))
-                continue;
+                return;
             const double ratio = paintedContrast(shot, area);
             if (ratio < readable)
-                found.append(QStringLiteral("%1 \"%2\" (%3:1)")
-                                 .arg(QString::fromLatin1(widget->metaObject()->className()), text.left(40))
+                found.append(QStringLiteral("%1 %2 (%3:1)")
+                                 .arg(QString::fromLatin1(widget->metaObject()->className()), what)
                                  .arg(ratio, 0, 'f', 2));
+        };
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !widget->isEnabled() || dimmed(widget))
+                continue;
+            const QString text = textOf(widget).trimmed();
+            if (!text.isEmpty())
+                measure(widget, textArea(widget), QLatin1Char('"') + text.left(40) + QLatin1Char('"'));
+            if (const QRect box = indicatorArea(widget); !box.isEmpty())
+                measure(widget, box, QStringLiteral("box of \"%1\"").arg(text.left(40)));
         }
         return found;
     }
@@ -210,6 +229,7 @@ class TestOneLook : public QObject {
         digital.typeId = qint64(BrochureType::digital);
         brochures.styles.append(digital);
         order->selectSecondPriceType(PriceType::night);
+        order->selectPennantBrand(1);
         order->selectMenuFormatPrint(catalogue->brochures->menuFormatPrints.first().id);
         order->includePaperBrochure = true;
         order->includeDigitalBrochure = true;

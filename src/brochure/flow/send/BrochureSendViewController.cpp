@@ -143,6 +143,7 @@ void BrochureSendViewController::setPendingOrderSync(std::function<void()> sync)
 BrochureSendViewController::BrochureSendViewController(QWidget *parent) : FormKeyboardViewController(parent)
 {
     setObjectName(QStringLiteral("BrochureSendViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
     registerSegue(previewSegue, SegueKind::Present, QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"));
 }
