@@ -321,7 +321,7 @@ void PromotionViewController::buildWeekdayPanel(QWidget *screen)
     auto *panel = new QFrame(visualizationDaysView);
     panel->setObjectName(QStringLiteral("weekdayPanel"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
+    SharedStyle::panel(panel);
     panel->setFixedWidth(460);
     centre->addWidget(panel, 0, 0, Qt::AlignCenter);
     auto *layout = new QVBoxLayout(panel);

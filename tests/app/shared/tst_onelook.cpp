@@ -290,6 +290,8 @@ private slots:
         add("brochure: configuration", Section::brochure, brochures, menu,
             BrochureMenuViewController::configurationPosition);
         add("brochure: brands", Section::brochure, brochures, menu, BrochureMenuViewController::productListPosition);
+        add("brochure: new brand form", Section::brochure, brochures, menu,
+            BrochureMenuViewController::productListPosition, QStringLiteral("addNewBrandButton"));
         add("brochure: prices", Section::brochure, brochures, menu, BrochureMenuViewController::priceSetterPosition);
         add("brochure: digital style", Section::brochure, brochures, menu,
             BrochureMenuViewController::digitalStylePosition);

@@ -348,7 +348,7 @@ void BrochurePriceSetterViewController::buildBlackboardForm()
 
     formAddNewBlackboardProductView = new QWidget(this);
     formAddNewBlackboardProductView->setObjectName(QStringLiteral("formAddNewBlackboardProductView"));
-    formAddNewBlackboardProductView->setAutoFillBackground(true);
+    SharedStyle::panel(formAddNewBlackboardProductView);
     auto *form = new QVBoxLayout(formAddNewBlackboardProductView);
     newProductLabel = makeLabel(formAddNewBlackboardProductView, QStringLiteral("newProductLabel"),
                                 QStringLiteral("Producto*"));
