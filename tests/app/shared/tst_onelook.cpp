@@ -306,6 +306,8 @@ private slots:
             BrochureMenuViewController::orderPennantPosition);
         add("brochure: brand pennant", Section::brochure, brochures, menu,
             BrochureMenuViewController::pennantBrandPosition);
+        add("brochure: volume editor", Section::brochure, brochures, menu, BrochureMenuViewController::priceSetterPosition,
+            QStringLiteral("editVolumeButton"));
         add("brochure: profit account", Section::brochure, brochures, menu, BrochureMenuViewController::priceSetterPosition,
             QStringLiteral("profitAccountButton"));
 
@@ -352,9 +354,14 @@ private slots:
         }
         settle();
         if (!thenTap.isEmpty()) {
-            auto *button = window->findChild<QPushButton *>(thenTap);
+            QPushButton *button = nullptr;
+            for (QPushButton *candidate : window->findChildren<QPushButton *>(thenTap)) {
+                if (candidate->isVisible()) {
+                    button = candidate;
+                    break;
+                }
+            }
             QVERIFY(button);
-            QVERIFY(button->isVisible());
             QTest::mouseClick(button, Qt::LeftButton);
             settle();
         }

@@ -65,12 +65,8 @@ void VolumeEditorViewController::viewDidLoad()
     quantityRangeLabel->setText(range);
     volumePickerView->dataSource = this;
     volumePickerView->delegate = this;
+    // The chosen row is marked as in every picker: the selection colour under the white rows.
     volumePickerView->reloadAllComponents();
-    if (QListWidget *column = volumePickerView->column(0)) {
-        QPalette palette = column->palette();
-        palette.setColor(QPalette::Highlight, SharedStyle::highlightGreen());
-        column->setPalette(palette);
-    }
 }
 
 void VolumeEditorViewController::viewWillAppear()
