@@ -285,6 +285,8 @@ private slots:
         add("suggestion mailbox", Section::none, main, QStringLiteral("SuggestonMailboxViewController"));
         add("customer search", Section::none, main, QStringLiteral("CustomerSearchViewController"));
         add("orders", Section::none, main, QStringLiteral("AllOrdersControllerIdentifier"));
+        add("orders: claim", Section::none, main, QStringLiteral("ClaimOrderViewController"));
+        add("orders: QR again", Section::none, main, QStringLiteral("DemandBrandQrController"));
 
         const QString menu = QStringLiteral("BrochureMenuViewController");
         add("brochure: configuration", Section::brochure, brochures, menu,
