@@ -46,6 +46,9 @@ RoundedUITextField::RoundedUITextField(QWidget *parent) : QLineEdit(parent)
     QPalette see = palette();
     see.setBrush(QPalette::Base, Qt::transparent);
     setPalette(see);
+    // A style sheet on any screen around the field would have Qt fill the field's square
+    // itself, over the pill; one of its own keeps the square clear.
+    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     SharedStyle::field(this);
     connect(this, &QLineEdit::textChanged, this, [this] { layoutSubviews(); });
     layoutSubviews();
