@@ -80,9 +80,6 @@ void AllOrdersManagementViewController::buildView()
 
     auto *top = new QHBoxLayout;
     auto *title = sectionTitle(QStringLiteral("Pedidos"), content);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title->setFont(titleFont);
     helpButton = new QPushButton(QStringLiteral("Ayuda"), content);
     helpButton->setObjectName(QStringLiteral("helpButton"));
     closeButton = new QPushButton(QStringLiteral("Cerrar"), content);
