@@ -154,6 +154,7 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
     modulePriceTextField = field("modulePriceTextField", priceTag, QStringLiteral("Precio del módulo"));
     pricePerBottleTextField = new RoundedUITextField(this);
     pricePerBottleTextField->setObjectName(QStringLiteral("pricePerBottleTextField"));
+    pricePerBottleTextField->setMinimumHeight(36);
     pricePerBottleTextField->setReadOnly(true);
     pricePerBottleTextField->setFocusPolicy(Qt::NoFocus);
     moduleReferenceTextField = field("moduleReferenceTextField", referenceTag, QStringLiteral("Referencia"));
