@@ -148,6 +148,8 @@ public:
     bool recording() const { return m_recording; }
     double longestMs() const { return m_longest; }
     int countOver(double ms) const;
+    // The gaps over 20 ms, in order.
+    const QList<double> &longGaps() const { return m_gaps; }
 
 private:
     struct Timer;

@@ -138,6 +138,13 @@ struct Driver {
     EventStamp catalogueShown{QEvent::Paint,
                               [](QWidget *widget) { return veilLabelShows(widget, QStringLiteral("Actualizando imágenes ")); }};
     EventStamp homePainted{QEvent::Paint, [](QWidget *widget) { return within(widget, QStringLiteral("WelcomeViewController")); }};
+    // How many frames the root change's snapshot painted (told with VELMO_BENCH_VERBOSE).
+    int transitionFrames = 0;
+    EventStamp transitionFrame{QEvent::Paint, [this](QWidget *widget) {
+                                   if (widget->objectName() == QLatin1String("rootSwapSnapshot"))
+                                       ++transitionFrames;
+                                   return false;
+                               }};
     EventStamp uploadShown{QEvent::Paint,
                            [](QWidget *widget) { return veilLabelShows(widget, QStringLiteral("Enviando pedidos ")); }};
     EventStamp uploadOver{QEvent::Hide, [this](QWidget *widget) {
@@ -237,6 +244,14 @@ Step Driver::start()
                         [&shown] { return shown.frameDone() && !animating(); }, 180000))
         co_return false;
     startProbe.stop();
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE")) {
+        QStringList gaps;
+        for (double gap : startProbe.longGaps())
+            gaps << QString::number(gap, 'f', 1);
+        note(QStringLiteral("gaps over 20 ms from the first paint: %1; %2 frames of the root change")
+                 .arg(gaps.join(QStringLiteral(", ")))
+                 .arg(transitionFrames));
+    }
     report("start_gap_ms", startProbe.longestMs());
     report("start_gaps_over_50", startProbe.countOver(50));
     report("start_home_ms", shown.frameEnd() - firstPaint.at());

@@ -290,6 +290,14 @@ def resident_kib(pid):
     return -1
 
 
+def keep_smaps(pid, name):
+    """With VELMO_BENCH_SMAPS=<folder>, where the memory is, mapping by mapping."""
+    folder = os.environ.get("VELMO_BENCH_SMAPS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        shutil.copyfile(f"/proc/{pid}/smaps", os.path.join(folder, f"{name}-{int(time.time())}.smaps"))
+
+
 def until_quiet(pid, timeout=300, window=1.0, most_ticks=3):
     """Until the process has used at most `most_ticks` clock ticks of CPU in `window` s."""
     deadline = time.time() + timeout
@@ -310,6 +318,7 @@ def xdotool(*arguments, env):
 def memory_run(device, data, plan, pages, unsent, catalogue_bytes):
     """velmo-pedidos itself, driven by xdotool at the places bench_rep tapped: a login
     through the login screen, then "Marcas" paged through to its end."""
+    seen_before = os.path.getsize(servers.access_log) if os.path.exists(servers.access_log) else 0
     process = subprocess.Popen([APP], env=device.env, stdout=subprocess.DEVNULL,
                                stderr=open(os.path.join(device.folder, "velmo-pedidos.log"), "w"))
     try:
@@ -337,6 +346,7 @@ def memory_run(device, data, plan, pages, unsent, catalogue_bytes):
 
         def refreshed():
             with open(servers.access_log) as requests:
+                requests.seek(seen_before)
                 return wanted <= {line.split()[2] for line in requests if line.count(" ") >= 2}
         wait_for(refreshed, 300, "the picture refresh")
         until_quiet(process.pid)
@@ -344,6 +354,7 @@ def memory_run(device, data, plan, pages, unsent, catalogue_bytes):
             tap("notifications")
             until_quiet(process.pid)
         after_login = resident_kib(process.pid)
+        keep_smaps(process.pid, "after-login")
 
         tap("brochure")
         until_quiet(process.pid)
@@ -360,6 +371,7 @@ def memory_run(device, data, plan, pages, unsent, catalogue_bytes):
                 env=env)
         until_quiet(process.pid, window=2.0)
         after_scrolling = resident_kib(process.pid)
+        keep_smaps(process.pid, "after-scrolling")
         if VERBOSE:
             shot = os.path.join(device.folder, "after-scrolling.png")
             subprocess.run(["import", "-window", "root", shot], env=env, check=False)
