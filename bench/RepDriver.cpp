@@ -365,6 +365,17 @@ bool tappable(const QWidget *widget)
     return hit && (hit == widget || widget->isAncestorOf(hit));
 }
 
+Until untilTappable(const QString &what, std::function<QWidget *()> find, QWidget **found, int timeoutMs)
+{
+    return until(
+        what,
+        [find = std::move(find), found] {
+            *found = find();
+            return tappable(*found);
+        },
+        timeoutMs);
+}
+
 QPoint inWindow(const QWidget *widget, QPoint point)
 {
     if (point.x() < 0)

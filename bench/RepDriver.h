@@ -176,6 +176,8 @@ bool showsRows(const QWidget *widget, const QString &listName);
 
 // Shown, enabled and not covered at its centre by anything outside it.
 bool tappable(const QWidget *widget);
+// Until what `find` gives is tappable; `*found` holds it then.
+Until untilTappable(const QString &what, std::function<QWidget *()> find, QWidget **found, int timeoutMs = 60000);
 // A tap at `point` of `widget` (its centre by default): press and release through its window.
 void tap(QWidget *widget, QPoint point = QPoint(-1, -1));
 // `text` typed into whatever holds the focus in `window`, key by key.

@@ -163,10 +163,8 @@ struct Driver {
 Step Driver::login()
 {
     QWidget *email = nullptr;
-    if (!co_await until(QStringLiteral("the login screen"), [&email] {
-            email = shownNamed(QStringLiteral("emailTextField"));
-            return tappable(email);
-        }))
+    if (!co_await untilTappable(QStringLiteral("the login screen"),
+                                [] { return shownNamed(QStringLiteral("emailTextField")); }, &email))
         co_return false;
     co_await settled();
     plan("email", email);
@@ -269,10 +267,8 @@ Step Driver::start()
 Step Driver::marcas()
 {
     QWidget *brochure = nullptr;
-    if (!co_await until(QStringLiteral("the beer brochure's button"), [&brochure] {
-            brochure = shownButton(QStringLiteral("Carta de Cervezas"));
-            return tappable(brochure);
-        }))
+    if (!co_await untilTappable(QStringLiteral("the beer brochure's button"),
+                                [] { return shownButton(QStringLiteral("Carta de Cervezas")); }, &brochure))
         co_return false;
     plan("brochure", brochure);
     tap(brochure);
@@ -335,10 +331,8 @@ Step Driver::scroll()
 Step Driver::orders()
 {
     QWidget *button = nullptr;
-    if (!co_await until(QStringLiteral("the orders button"), [&button] {
-            button = shownButton(QStringLiteral("Pedidos"));
-            return tappable(button);
-        }))
+    if (!co_await untilTappable(QStringLiteral("the orders button"),
+                                [] { return shownButton(QStringLiteral("Pedidos")); }, &button))
         co_return false;
     co_await settled();
     EventStamp saved(QEvent::Paint, [](QWidget *widget) { return showsRows(widget, QStringLiteral("savedOrdersTable")); });

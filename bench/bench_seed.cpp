@@ -20,7 +20,6 @@
 #include "model/catalogue/ApplicationInformation.h"
 #include "storage/StoredOrderTypes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -57,7 +56,7 @@ QByteArray compact(const QJsonObject &object)
 
 // About the size of a format's thumbnail in the back office, with a gradient so that it
 // is not a trivially small file.
-QByteArray picture()
+QImage picture()
 {
     QImage image(160, 160, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -66,11 +65,7 @@ QByteArray picture()
     gradient.setColorAt(1, Qt::darkRed);
     painter.fillRect(image.rect(), gradient);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return image;
 }
 
 // The answer of the orders list: `count` sent brochure orders grown from the sample's.
@@ -142,7 +137,7 @@ int seedServer(const QString &folder, int brands, bool askForCopies, const QStri
 
     if (!writeFile(out.filePath(QStringLiteral("applicationInformation.json")), catalogue)
         || !writeFile(out.filePath(QStringLiteral("pictures.txt")), urls)
-        || !writeFile(out.filePath(QStringLiteral("picture.png")), picture())
+        || !picture().save(out.filePath(QStringLiteral("picture.png")), "PNG")
         || !writeFile(out.filePath(QStringLiteral("order-body.json")), compact(body)))
         qFatal("cannot write into %s", qPrintable(folder));
     std::printf("%lld\n", qlonglong(catalogue.size()));

@@ -12,6 +12,7 @@ places bench_rep's taps landed. Each session is a fresh device (HOME, keyring, d
 run takes them all, and each row gives the median of the runs with their range.
 """
 
+import contextlib
 import csv
 import os
 import shutil
@@ -203,6 +204,19 @@ class Device:
     def close(self):
         stop(self.keyring)
         stop(self.bus)
+
+
+@contextlib.contextmanager
+def device_serving(folder, name, display, data, unsent=0, saved=0):
+    """A fresh device holding `unsent` orders in its outbox and `saved` drafts, with the
+    servers answering from `data`."""
+    device = Device(folder, name, display)
+    try:
+        device.seed(unsent, saved)
+        servers.start(data)
+        yield device
+    finally:
+        device.close()
 
 
 def drive(device, steps, data, unsent=0, brands=700, offline=False, timeout=900):
@@ -397,10 +411,7 @@ def session_rep(folder, display, data, figures):
     """A rep with 100 orders waiting: a login, "Marcas" opened and skimmed, the window
     closed; the next start with the remembered credentials; a start without a network."""
     rep_data, _ = data["rep"]
-    device = Device(folder, "rep", display)
-    try:
-        device.seed(100, 0)
-        servers.start(rep_data)
+    with device_serving(folder, "rep", display, rep_data, unsent=100) as device:
         got, figures["plan"] = drive(device, ["login", "marcas", "scroll", "quit"], rep_data, unsent=100)
         figures.update(got)
         figures["curl_pictures_ms"] = curl_pictures(rep_data, folder)
@@ -421,49 +432,33 @@ def session_rep(folder, display, data, figures):
             figures["bare_parse_ms"] = timed([sys.executable, "-c", f"import json; json.load(open({catalogue!r}))"])
         finally:
             network(True)
-    finally:
-        device.close()
 
 
 def session_rep400(folder, display, data, figures):
     """400 orders waiting: their upload after a login and again at the next start."""
     rep_data, _ = data["rep"]
-    device = Device(folder, "rep400", display)
-    try:
-        device.seed(400, 0)
-        servers.start(rep_data)
+    with device_serving(folder, "rep400", display, rep_data, unsent=400) as device:
         got, _ = drive(device, ["login", "quit"], rep_data, unsent=400)
         figures["upload400_ms"] = got["upload_ms"]
         figures["curl_chain400_ms"] = curl_chain(rep_data, 400, folder)
         got, _ = drive(device, ["start", "quit"], rep_data, unsent=400)
         figures["next_upload400_ms"] = got["next_upload_ms"]
-    finally:
-        device.close()
 
 
 def session_orders(folder, display, data, figures):
     """200 saved orders on the device and 1,000 sent ones on the server: the orders screen."""
     orders_data, _ = data["orders"]
-    device = Device(folder, "orders", display)
-    try:
-        device.seed(0, 200)
-        servers.start(orders_data)
+    with device_serving(folder, "orders", display, orders_data, saved=200) as device:
         got, _ = drive(device, ["login", "orders", "quit"], orders_data)
         figures.update({key: value for key, value in got.items() if key.startswith(("orders", "plain_orders"))})
-    finally:
-        device.close()
 
 
 def session_brands2800(folder, display, data, figures):
     """A catalogue of 2,800 brands: the first opening of "Marcas"."""
     big_data, _ = data["brands2800"]
-    device = Device(folder, "brands2800", display)
-    try:
-        servers.start(big_data)
+    with device_serving(folder, "brands2800", display, big_data) as device:
         got, _ = drive(device, ["login", "marcas", "quit"], big_data, brands=2800)
         figures["marcas2800_ms"] = got["marcas_ms"]
-    finally:
-        device.close()
 
 
 def session_memory(folder, display, data, figures):
@@ -472,13 +467,8 @@ def session_memory(folder, display, data, figures):
     rep_data, catalogue_bytes = data["rep"]
     if "plan" not in figures:
         raise RuntimeError("the memory rows follow the taps of the rep session, which did not get through")
-    device = Device(folder, "memory", display)
-    try:
-        device.seed(100, 0)
-        servers.start(rep_data)
+    with device_serving(folder, "memory", display, rep_data, unsent=100) as device:
         figures.update(memory_run(device, rep_data, figures["plan"], int(figures["pages"]), 100, catalogue_bytes))
-    finally:
-        device.close()
 
 
 def session_inprocess(folder, display, data, figures):
