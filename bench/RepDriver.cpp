@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -54,11 +55,14 @@ public:
             lastPaint = nowMs();
         if (stamps.empty() || !watched->isWidgetType())
             return false;
+        // Every event of the app passes here: nothing is copied unless a stamp matches.
+        QVarLengthArray<std::shared_ptr<EventStamp::State>, 4> matched;
+        for (const std::shared_ptr<EventStamp::State> &state : stamps) {
+            if (!state->seen && state->type == type && state->matches(static_cast<QWidget *>(watched)))
+                matched.append(state);
+        }
         // A stamp's callback may make or drop stamps.
-        const auto current = stamps;
-        for (const std::shared_ptr<EventStamp::State> &state : current) {
-            if (state->seen || state->type != type || !state->matches(static_cast<QWidget *>(watched)))
-                continue;
+        for (const std::shared_ptr<EventStamp::State> &state : matched) {
             state->seen = true;
             state->at = nowMs();
             if (type == QEvent::Paint) {
@@ -163,9 +167,13 @@ public:
            int timeoutMs, int everyMs)
         : m_done(std::move(done)), m_timedOut(timedOut), m_waiting(waiting)
     {
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { check(); });
-        m_tick.setInterval(everyMs);
+        // A cheap check runs whenever the loop is about to sleep (with the gap probe's timer,
+        // a thousand times a second); a dear one only on its own tick.
+        if (everyMs == 0) {
+            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                    [this] { check(); });
+        }
+        m_tick.setInterval(everyMs > 0 ? everyMs : 20);
         connect(&m_tick, &QTimer::timeout, this, [this] { check(); });
         m_tick.start();
         m_deadline.setSingleShot(true);
@@ -280,7 +288,10 @@ void GapProbe::stop()
     if (!m_recording)
         return;
     // The gap that is under way when the window closes counts too.
-    m_longest = std::max(m_longest, nowMs() - m_last);
+    const double gap = nowMs() - m_last;
+    m_longest = std::max(m_longest, gap);
+    if (gap > 20)
+        m_gaps.append(gap);
     m_recording = false;
     m_timer->timer.stop();
 }
@@ -373,7 +384,7 @@ Until untilTappable(const QString &what, std::function<QWidget *()> find, QWidge
             *found = find();
             return tappable(*found);
         },
-        timeoutMs);
+        timeoutMs, 20);
 }
 
 QPoint inWindow(const QWidget *widget, QPoint point)
@@ -517,7 +528,7 @@ Step timedFrame(QAbstractScrollArea *area, std::function<void()> act, double *ms
     const double started = nowMs();
     act();
     const bool done = co_await until(QStringLiteral("a frame of the list"), [&painted] { return painted.frameDone(); },
-                                     2000, 5);
+                                     2000);
     *ms = done ? painted.frameEnd() - started : -1;
     co_return done;
 }

@@ -86,8 +86,9 @@ private:
 // Runs `step` to its end on the event loop, then calls `done` with its answer.
 void run(std::function<Step()> step, std::function<void(bool)> done);
 
-// Suspends until `done` holds: checked each time the event loop is about to sleep and at
-// least every `everyMs`. Resumes with false (and a note) after `timeoutMs`.
+// Suspends until `done` holds: checked each time the event loop is about to sleep (and
+// every 20 ms), or, for a check that costs, only every `everyMs`. Resumes with false (and
+// a note) after `timeoutMs`.
 class Until {
 public:
     Until(QString what, std::function<bool()> done, int timeoutMs, int everyMs);
@@ -102,7 +103,7 @@ private:
     int m_everyMs;
     bool m_timedOut = false;
 };
-Until until(const QString &what, std::function<bool()> done, int timeoutMs = 60000, int everyMs = 20);
+Until until(const QString &what, std::function<bool()> done, int timeoutMs = 60000, int everyMs = 0);
 
 // --- what the rep sees ---------------------------------------------------------------
 
@@ -203,7 +204,7 @@ Step plainTable(int rows, int columns, double *ms);
 // The same table scrolled as scrollThrough does; its longest frame.
 Step plainTableScrolled(int rows, int columns, int notches, double *longest);
 
-// The part of `bar`'s track below (or above) its handle, where a tap turns a page.
+// The stretch of `bar`'s track below (or above) its handle, where a tap turns a page.
 QRect pageTrack(QScrollBar *bar, bool down);
 // The middle of it.
 QPoint pagePoint(QScrollBar *bar, bool down);

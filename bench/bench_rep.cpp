@@ -210,11 +210,6 @@ Step Driver::afterCatalogue(double catalogueShownAt, const char *uploadKey, bool
             co_return false;
         report(uploadKey, uploadOver.at() - uploadShown.at());
     }
-    if (unsent > 0 && coldRefresh && pictures.available()) {
-        co_await until(QStringLiteral("the picture refresh to end"), [this] { return pictures.complete(); }, 300000, 50);
-        // Whether the chain shared its time with the refresh's last downloads.
-        report("upload_beside_refresh", pictures.lastWanted() > wallAt(uploadShown.at()) ? 1 : 0);
-    }
     if (coldRefresh && pictures.available()) {
         if (!co_await until(QStringLiteral("the picture refresh to end"), [this] { return pictures.complete(); },
                             300000, 50)) {
@@ -224,6 +219,9 @@ Step Driver::afterCatalogue(double catalogueShownAt, const char *uploadKey, bool
         if (pictures.lastWanted() > 0)
             report("refresh_ms", (pictures.lastWanted() - wallAt(catalogueShownAt)) * 1000.0);
         report("refresh_pictures", double(pictures.wanted()));
+        // Whether the chain shared its time with the refresh's last downloads.
+        if (unsent > 0)
+            report("upload_beside_refresh", pictures.lastWanted() > wallAt(uploadShown.at()) ? 1 : 0);
     }
     co_await settled();
     // The login answer's notifications lie over home until the rep closes them.
@@ -239,7 +237,7 @@ Step Driver::start()
 {
     EventStamp &shown = offline ? homePainted : catalogueShown;
     if (!co_await until(QStringLiteral("home to show the catalogue"),
-                        [&shown] { return shown.frameDone() && !animating(); }, 180000))
+                        [&shown] { return shown.frameDone() && !animating(); }, 180000, 10))
         co_return false;
     startProbe.stop();
     if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE")) {
@@ -276,7 +274,7 @@ Step Driver::marcas()
     if (!co_await until(QStringLiteral("the brochure menu"), [&marcas] {
             marcas = shownButton(QStringLiteral("Marcas"));
             return marcas != nullptr;
-        }))
+        }, 60000, 20))
         co_return false;
     co_await settled();
     // The menu greets the rep with a notice; "Aceptar" closes it.
