@@ -9,6 +9,7 @@
 #include "core/AppFormatter.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
+#include "core/OrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QHBoxLayout>
@@ -385,6 +386,8 @@ void ModulesManagementController::comprobateAndSaveOrder()
     sheet->items = modules();
     SellingSheetOrder copy = *sheet;
     copy.save = true;
+    // The sheet as kept now is the one its sending places: a new key for it.
+    copy.idempotencyKey = OrderKey::make();
     const OrderDiskManager &disk = OrderDiskManager::shared();
     const auto &filename = StyleSingleton::shared().orderFilename;
     const bool stored = filename ? disk.overwriteOrder(copy, *filename, draftFolder)

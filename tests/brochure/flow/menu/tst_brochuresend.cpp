@@ -547,7 +547,7 @@ void TestBrochureSend::saveAsExistingNameAsksToOverwrite()
     old.menu.customer.name = QStringLiteral("Antiguo");
     QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Bar Pepe"), old, drafts));
     fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
-                         ScriptedAnswer::json(200, "{}"));
+                         ScriptedAnswer::json(200, "{\"order_id\":12}"));
     openScreen();
     screen->saveOrderAction();
     QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Pepe")}));
