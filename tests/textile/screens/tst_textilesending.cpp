@@ -4,6 +4,7 @@
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
+#include "core/NetworkManager.h"
 #include "core/NetworkResponses.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderTypes.h"
@@ -295,6 +296,84 @@ private slots:
         QCOMPARE(draftNamed(QStringLiteral("Bar Pepe 2")).orderIdentifier, std::optional<qint64>(5001));
         QCOMPARE(TextileIntermediateData::shared()->orderIdentifier, std::optional<qint64>(5001));
         QCOMPARE(TextileIntermediateData::shared()->filename, QStringLiteral("Bar Pepe 2"));
+    }
+
+    // A back office that read the order and lost its answer, or did not answer in time:
+    // the order went out once (Qt sends no copy of its own), and a placing tapped again
+    // is the same order, answered as the first time by a back office that honours its
+    // key. A cloud save stays on the device without a number.
+    void aLostAnswerTakesTheOrderOnce_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<bool>("stalls");
+        QTest::newRow("placing, answer lost") << false << false;
+        QTest::newRow("placing, no answer in time") << false << true;
+        QTest::newRow("Guardar como, answer lost") << true << false;
+        QTest::newRow("Guardar como, no answer in time") << true << true;
+    }
+    void aLostAnswerTakesTheOrderOnce()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(bool, stalls);
+        fixture.peer->honourIdempotencyKeys();
+        const ScriptedAnswer taken = ScriptedAnswer::json(
+            200, cloud ? "{\"order_id\":61}" : "{\"order_id\":61,\"url_order\":\"http://127.0.0.1:8080/web/orders/61\"}",
+            stalls ? 3000 : 0);
+        fixture.peer->script(createPath, stalls ? taken : ScriptedAnswer::dropped(taken));
+        if (stalls) {
+            http::SessionConfiguration impatient = NetworkManager::makeDefaultSessionConfiguration();
+            impatient.timeout = std::chrono::milliseconds(300);
+            NetworkManager::shared().configureSession(impatient);
+        }
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        if (cloud) {
+            QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+            QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin respuesta")}));
+        } else {
+            QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
+        QCOMPARE(fixture.alerts->last().title(), cloud ? QStringLiteral("El pedido no se puede sincronizar")
+                                                       : QStringLiteral("El pedido no se puede realizar"));
+        QCOMPARE(fixture.alerts->last().message(), stalls ? NetworkMessages::timeOutText : NetworkMessages::incidentText);
+        QCOMPARE(fixture.peer->requestsTo(createPath).size(), 1);
+        const QByteArray key = fixture.peer->requestsTo(createPath).first().header("Idempotency-Key").value_or(QByteArray());
+        QVERIFY(!key.isEmpty());
+        QVERIFY(TextileScreenFixture::textileOrderNames(true).isEmpty());
+        if (cloud) {
+            const SaveTextileOrder draft = draftNamed(QStringLiteral("Sin respuesta"));
+            QVERIFY(!draft.orderIdentifier);
+            QCOMPARE(draft.idempotencyKey, std::optional<QString>(QString::fromUtf8(key)));
+            QCOMPARE(fixture.peer->ordersTaken(createPath), 1);
+            return;
+        }
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Aceptar")));
+        QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->last().title(), QStringLiteral("Éxito"), 5000);
+        const auto posts = fixture.peer->requestsTo(createPath);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.last().header("Idempotency-Key"), key);
+        QVERIFY(posts.last().repeat);
+        QCOMPARE(fixture.peer->ordersTaken(createPath), 1);
+        QCOMPARE(screen->orderURL, QUrl(QStringLiteral("http://127.0.0.1:8080/web/orders/61")));
+    }
+
+    // A save answered with 200 but no number has not reached the cloud for all the app
+    // knows: no "sincronizado", the incident text, and the draft stays as saved locally.
+    void aCloudSaveWithoutItsNumberIsNotSynchronised()
+    {
+        fixture.peer->script(createPath, ScriptedAnswer::json(200, "{}"));
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin numero")}));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede sincronizar"));
+        QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
+        QVERIFY(!draftNamed(QStringLiteral("Sin numero")).orderIdentifier);
+        QVERIFY(!TextileIntermediateData::shared()->orderIdentifier);
+        QVERIFY(screen->veilView->isHidden());
     }
 
     void existingNameAnsweredNo()
