@@ -154,7 +154,11 @@ void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray 
     request.body = std::move(body);
     request.contentType = "application/json";
     request.acceptableStatusCodes = {200};
-    sendAsOrder(request, key);
+    // A copy places nothing, so it is no order that must go once: the chain of them keeps
+    // its connection instead of opening one per order. It carries its order's key all
+    // the same, so a back office can tell which order it copies.
+    if (!key.isEmpty())
+        request.headers.append({QByteArray(OrderKey::header), key.toUtf8()});
     m_session->send(request, notingServerState(request.url, std::move(done)));
 }
 
