@@ -4,13 +4,13 @@
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
-#include "core/NetworkManager.h"
 #include "core/NetworkResponses.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderTypes.h"
 #include "textile/editing/TextileIntermediateData.h"
 #include "textile/send/TextileCartItemTableViewCell.h"
 #include "textile/send/TextileSendingViewController.h"
+#include "support/LostAnswerCases.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 
@@ -304,39 +304,19 @@ private slots:
     // key. A cloud save stays on the device without a number.
     void aLostAnswerTakesTheOrderOnce_data()
     {
-        QTest::addColumn<bool>("cloud");
-        QTest::addColumn<bool>("stalls");
-        QTest::newRow("placing, answer lost") << false << false;
-        QTest::newRow("placing, no answer in time") << false << true;
-        QTest::newRow("Guardar como, answer lost") << true << false;
-        QTest::newRow("Guardar como, no answer in time") << true << true;
+        LostAnswerCases::addRows();
     }
     void aLostAnswerTakesTheOrderOnce()
     {
         QFETCH(bool, cloud);
         QFETCH(bool, stalls);
-        fixture.peer->honourIdempotencyKeys();
-        const ScriptedAnswer taken = ScriptedAnswer::json(
-            200, cloud ? "{\"order_id\":61}" : "{\"order_id\":61,\"url_order\":\"http://127.0.0.1:8080/web/orders/61\"}",
-            stalls ? 3000 : 0);
-        fixture.peer->script(createPath, stalls ? taken : ScriptedAnswer::dropped(taken));
-        if (stalls) {
-            http::SessionConfiguration impatient = NetworkManager::makeDefaultSessionConfiguration();
-            impatient.timeout = std::chrono::milliseconds(300);
-            NetworkManager::shared().configureSession(impatient);
-        }
+        fixture.loseTheNextAnswer(
+            createPath, cloud ? "{\"order_id\":61}" : "{\"order_id\":61,\"url_order\":\"http://127.0.0.1:8080/web/orders/61\"}",
+            stalls);
         TextileScreenFixture::fillCompleteOrder();
         open();
-        if (cloud) {
-            QTest::mouseClick(screen->saveButton, Qt::LeftButton);
-            QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin respuesta")}));
-        } else {
-            QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
-        QCOMPARE(fixture.alerts->last().title(), cloud ? QStringLiteral("El pedido no se puede sincronizar")
-                                                       : QStringLiteral("El pedido no se puede realizar"));
-        QCOMPARE(fixture.alerts->last().message(), stalls ? NetworkMessages::timeOutText : NetworkMessages::incidentText);
+        QVERIFY(LostAnswerCases::tapSend(screen.data(), *fixture.alerts, cloud, QStringLiteral("Sin respuesta")));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.showsTheLostAnswer(cloud, stalls), 5000);
         QCOMPARE(fixture.peer->requestsTo(createPath).size(), 1);
         const QByteArray key = fixture.peer->requestsTo(createPath).first().header("Idempotency-Key").value_or(QByteArray());
         QVERIFY(!key.isEmpty());

@@ -13,6 +13,7 @@
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/OrderSyncManager.h"
+#include "support/LostAnswerCases.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QJsonArray>
@@ -559,12 +560,7 @@ void TestBrochureSend::redirectedPlacingIsNotSentOn()
 // background run asks again under the draft's key, which settles it.
 void TestBrochureSend::aLostAnswerTakesTheOrderOnce_data()
 {
-    QTest::addColumn<bool>("cloud");
-    QTest::addColumn<bool>("stalls");
-    QTest::newRow("placing, answer lost") << false << false;
-    QTest::newRow("placing, no answer in time") << false << true;
-    QTest::newRow("Guardar como, answer lost") << true << false;
-    QTest::newRow("Guardar como, no answer in time") << true << true;
+    LostAnswerCases::addRows();
 }
 
 void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
@@ -574,29 +570,15 @@ void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
     useCompleteOrder();
     useBackgroundSync();
     const QString path = FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL"));
-    fixture.peer->honourIdempotencyKeys();
-    const ScriptedAnswer taken = ScriptedAnswer::json(
-        200, cloud ? "{\"order_id\":55}"
-                   : "{\"url_order\":\"https://example.com/pedido/7\",\"order_id\":7,\"message\":\"Pedido 7 realizado\"}",
-        stalls ? 3000 : 0);
-    fixture.peer->script(path, stalls ? taken : ScriptedAnswer::dropped(taken));
-    if (stalls) {
-        http::SessionConfiguration impatient = NetworkManager::makeDefaultSessionConfiguration();
-        impatient.timeout = std::chrono::milliseconds(300);
-        NetworkManager::shared().configureSession(impatient);
-    }
+    fixture.loseTheNextAnswer(path,
+                              cloud ? "{\"order_id\":55}"
+                                    : "{\"url_order\":\"https://example.com/pedido/7\",\"order_id\":7,"
+                                      "\"message\":\"Pedido 7 realizado\"}",
+                              stalls);
     openScreen();
     QSignalSpy fallbackUploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
-    if (cloud) {
-        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
-        QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin respuesta")}));
-    } else {
-        QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
-    QCOMPARE(fixture.alerts->last().title(), cloud ? QStringLiteral("El pedido no se puede sincronizar")
-                                                   : QStringLiteral("El pedido no se puede realizar"));
-    QCOMPARE(fixture.alerts->last().message(), stalls ? NetworkMessages::timeOutText : NetworkMessages::incidentText);
+    QVERIFY(LostAnswerCases::tapSend(screen.data(), *fixture.alerts, cloud, QStringLiteral("Sin respuesta")));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.showsTheLostAnswer(cloud, stalls), 5000);
     QCOMPARE(orderRequests().size(), 1);
     const QByteArray key = orderRequests().first().header("Idempotency-Key").value_or(QByteArray());
     QVERIFY(!key.isEmpty());
