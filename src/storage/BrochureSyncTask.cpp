@@ -2,7 +2,6 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/NetworkManager.h"
-#include "storage/OrderSyncManager.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "model/brochure/SaveBrochuresOrderResponse.h"
 #include "platform/background/BackgroundTask.h"
@@ -11,6 +10,7 @@
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 

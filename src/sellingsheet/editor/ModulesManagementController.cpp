@@ -7,9 +7,9 @@
 
 #include "app/shared/SharedStyle.h"
 #include "core/AppFormatter.h"
+#include "core/OrderKey.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
-#include "core/OrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QHBoxLayout>

@@ -9,12 +9,12 @@
 #include "app/shared/VeilView.h"
 #include "core/GenericOrderResponse.h"
 #include "core/NetworkManager.h"
+#include "core/OrderKey.h"
 #include "model/brochure/CustomerLogo.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
-#include "core/OrderKey.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 

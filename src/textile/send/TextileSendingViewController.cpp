@@ -269,13 +269,12 @@ void TextileSendingViewController::sendOrder(OrderRequestType requestType, const
         return;
     }
     std::optional<SaveTextileOrder> built = state->makeSaveTextileOrder(requestType, checked);
-    if (built)
-        built->idempotencyKey = key;
     if (!built) {
         // Only without an open textile section: the order has no section to name.
         showMessage(QStringLiteral("El pedido no se puede ") + failureVerb(requestType), NetworkMessages::incidentText);
         return;
     }
+    built->idempotencyKey = key;
     showVeil(true);
     m_requestInFlight = true;
     QPointer<TextileSendingViewController> self(this);
