@@ -22,4 +22,5 @@ velmo_add_test(tst_shared_carousel SOURCES ${shared_test_dir}/tst_carousel.cpp L
 velmo_add_test(tst_shared_onelook
     SOURCES ${shared_test_dir}/tst_onelook.cpp ${CMAKE_SOURCE_DIR}/tests/brochure/flow/menu/FlowTestFixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/brochure/flow/menu/FlowTestFixture.h
+    ${CMAKE_SOURCE_DIR}/tests/brochure/flow/menu/EveryScene.h
     LIBS velmo_brochure_flow velmo_section_scenes velmo_test_session TIMEOUT 120)

@@ -4,15 +4,13 @@
 // what it is drawn on (measured on the painted window, not on the palette), the window
 // keeps its size, and every text button is one of the two named buttons. Check boxes and
 // radio buttons are read by their boxes too.
+#include "../../brochure/flow/menu/EveryScene.h"
 #include "../../brochure/flow/menu/FlowTestFixture.h"
 
-#include "app/AppScenes.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "core/AppSingleton.h"
-#include "core/LoginResult.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "textile/menu/TextileMenuViewController.h"
@@ -240,18 +238,8 @@ private slots:
     void init()
     {
         QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
-        Storyboard::removeAllScenes();
-        registerAppScenes();
-        registerBrochureFlowScenes();
-        registerSectionScenes();
-        LoginResult login;
-        login.showBeerBrochures = true;
-        AppSingleton::shared().loginResult = login;
+        window = appWindowWithEveryScene();
         QVERIFY(fillTheBrochure());
-        window = std::make_unique<AppWindow>();
-        window->setFixedSize(AppWindow::defaultSize);
-        window->setRootViewController(new ViewController);
-        window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
