@@ -16,6 +16,7 @@
 #include "platform/push/PushClient.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/OrderSyncManager.h"
 
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
@@ -62,6 +63,7 @@ AppDelegate::~AppDelegate()
     if (m_switchersInstalled) {
         HomeShell::setRootSwitcher({});
         HomeShell::setScreenSwitcher({});
+        OrderSyncManager::setOrdersScreenOpener({});
     }
     if (m_notificationDelegate && UserNotificationCenter::current().delegate() == this)
         UserNotificationCenter::current().setDelegate(nullptr);
@@ -136,6 +138,9 @@ bool AppDelegate::didFinishLaunching()
     HomeShell::setScreenSwitcher([this](QWidget *, const QString &storyboard, const QString &identifier) {
         showScreen(storyboard, identifier);
     });
+    // The uploader answers the taps on its own notifications while it is the centre's
+    // delegate; its "Pedido guardado" and "Ver pedido" open the orders through here.
+    OrderSyncManager::setOrdersScreenOpener([this] { showScreen(RootScreen::allOrders); });
     m_switchersInstalled = true;
 
     loadInitialViewController();
