@@ -14,6 +14,7 @@
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
+#include "platform/background/SystemdUserTimer.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/images/ImagePrefetcher.h"
@@ -337,6 +338,8 @@ void WelcomeViewController::logout()
                 return;
             // Not waited for: the keychain may be locked, and the logout goes on.
             AuthManager::shared().clearStoredCredentials(nullptr, {});
+            // Nothing starts the app for a user who has left.
+            SystemdUserTimer::shared().remove();
             // The new root replaces the home screen, which the window then releases.
             ViewController *login =
                 Storyboard(HomeShell::mainStoryboard).instantiateViewController(HomeShell::loginNavigationIdentifier);

@@ -11,6 +11,7 @@
 #include "core/NetworkManager.h"
 #include "core/TokenRefreshInstall.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/background/SystemdUserTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/push/PushClient.h"
@@ -397,6 +398,10 @@ void AppDelegate::scheduleBrochuresSync()
     QString error;
     if (!BackgroundTaskScheduler::shared().submit(request, &error))
         qInfo().noquote() << QStringLiteral("Could not schedule brochures sync: ") + error;
+    // With the app closed the system timer starts the run; only for a remembered login,
+    // whose drafts the run may send (logout takes the timer away).
+    if (StoredSettings::boolValue(loadIntoInitialViewControllerKey))
+        SystemdUserTimer::shared().install();
 }
 
 bool AppDelegate::openURL(const QUrl &url)
