@@ -5,6 +5,9 @@
 #include <QNetworkProxy>
 #include <QNetworkInterface>
 #include <QTcpSocket>
+#include <QThreadPool>
+
+#include <mutex>
 
 namespace reachability {
 
@@ -61,20 +64,81 @@ QList<InterfaceState> currentInterfaces()
 namespace {
 // A probe waits this long at most for the server to take the connection.
 constexpr std::chrono::milliseconds probeBound{1000};
-// After a probe that waited its whole bound, checks answer at once for this long.
+// After a probe that waited its whole bound, no other starts for this long.
 constexpr std::chrono::milliseconds slowProbePause{5000};
 
 struct ServerState {
     QMutex mutex;
     std::optional<QUrl> unreachable; // the server last seen down, while it is
+    bool probing = false;
     QDeadlineTimer pause{QDeadlineTimer::Forever};
     bool paused = false;
 };
 
+// Never destroyed: a probe still waiting when the process ends must find it there.
 ServerState &serverState()
 {
-    static ServerState state;
-    return state;
+    static auto *state = new ServerState;
+    return *state;
+}
+
+// One probe at a time, on a thread of its own, so no check ever waits for one.
+QThreadPool &probeThread()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setObjectName(QStringLiteral("ServerProbe"));
+        return made;
+    }();
+    return *pool;
+}
+
+// Called with the state locked, while the server is marked.
+void startProbeLocked(ServerState &state)
+{
+    if (state.probing || (state.paused && !state.pause.hasExpired()))
+        return;
+    state.probing = true;
+    const QUrl server = *state.unreachable;
+    probeThread().start([server] {
+        QDeadlineTimer waited(probeBound);
+        const bool connected = canConnect(server, probeBound);
+        ServerState &state = serverState();
+        QMutexLocker lock(&state.mutex);
+        state.probing = false;
+        if (connected) {
+            // A server marked again meanwhile (another address) keeps its mark.
+            if (state.unreachable == server) {
+                state.unreachable.reset();
+                state.paused = false;
+            }
+            return;
+        }
+        state.paused = waited.hasExpired();
+        if (state.paused)
+            state.pause.setRemainingTime(slowProbePause);
+    });
+}
+
+// A change of the device's networks may bring the server back: it is probed then too,
+// where a backend tells of such changes.
+void probeOnNetworkChanges()
+{
+    static std::once_flag watching;
+    QNetworkInformation *information = QNetworkInformation::instance();
+    if (!information)
+        return;
+    std::call_once(watching, [information] {
+        QObject::connect(information, &QNetworkInformation::reachabilityChanged, information, [] {
+            ServerState &state = serverState();
+            QMutexLocker lock(&state.mutex);
+            if (state.unreachable) {
+                state.paused = false;
+                startProbeLocked(state);
+            }
+        });
+    });
 }
 }
 
@@ -83,6 +147,7 @@ void noteServerUnreachable(const QUrl &server)
     ServerState &state = serverState();
     QMutexLocker lock(&state.mutex);
     state.unreachable = server;
+    startProbeLocked(state);
 }
 
 void noteServerAnswered()
@@ -110,37 +175,27 @@ bool canConnect(const QUrl &url, std::chrono::milliseconds bound)
 bool serverReachable()
 {
     ServerState &state = serverState();
-    QUrl server;
-    {
-        QMutexLocker lock(&state.mutex);
-        if (!state.unreachable)
-            return true;
-        if (state.paused && !state.pause.hasExpired())
-            return false;
-        server = *state.unreachable;
-    }
-    // The probe runs unlocked: a request answering meanwhile must not wait for it.
-    QDeadlineTimer waited(probeBound);
-    const bool connected = canConnect(server, probeBound);
     QMutexLocker lock(&state.mutex);
-    if (connected) {
-        if (state.unreachable == server) {
-            state.unreachable.reset();
-            state.paused = false;
-        }
+    if (!state.unreachable)
         return true;
-    }
-    state.paused = waited.hasExpired();
-    if (state.paused)
-        state.pause.setRemainingTime(slowProbePause);
-    return !state.unreachable;
+    startProbeLocked(state);
+    return false;
+}
+
+bool serverProbeUnderWay()
+{
+    ServerState &state = serverState();
+    QMutexLocker lock(&state.mutex);
+    return state.probing;
 }
 
 bool isConnectedToNetwork()
 {
     const bool route = [] {
-        if (const auto reachability = backendReachability())
+        if (const auto reachability = backendReachability()) {
+            probeOnNetworkChanges();
             return isReachable(*reachability);
+        }
         return anyInterfaceUsable(currentInterfaces());
     }();
     return route && serverReachable();

@@ -34,14 +34,18 @@ bool isConnectedToNetwork();
 
 // What the app learns of its server by talking to it. A request that could not reach it
 // at all marks it unreachable; any answer from it marks it reachable again. While it is
-// marked, every check tries to open a connection to it (bounded), so a server that is
-// back is seen at the next check, with no request lost on the way.
+// marked, a probe on a worker thread tries to open a connection to it (bounded): when
+// it is marked, at every check, and when the device's networks change (where a backend
+// tells). A probe that connects clears the mark, so a server that is back counts again
+// as soon as one has seen it.
 void noteServerUnreachable(const QUrl &server);
 void noteServerAnswered();
-// False while the server is marked unreachable and a connection to it still fails. After
-// a probe that ran into its time limit (a server that drops packets), the next checks
-// answer false without waiting again for a few seconds.
+// The state as it stands, at once: false while the server is marked unreachable. Never
+// waits for the network; it only starts a probe when none runs (after a probe that ran
+// into its time limit, a server that drops packets, none for a few seconds).
 bool serverReachable();
+// Whether a probe is running now.
+bool serverProbeUnderWay();
 // Whether a TCP connection to the URL's host and port (by default that of its scheme)
 // opens within `bound`. It blocks the calling thread, without running its event loop.
 bool canConnect(const QUrl &url, std::chrono::milliseconds bound);

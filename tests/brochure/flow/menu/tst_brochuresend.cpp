@@ -8,6 +8,7 @@
 #include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -55,6 +58,7 @@ private slots:
     void offlinePreviewWritesNothing();
     void offlinePlacingsGoToTheOutbox();
     void stoppedBackOfficeCountsAsOffline();
+    void aTapWhileTheBackOfficeIsDownWaitsForNoProbe();
     void serverErrorKeepsTheIncidentAlert();
     void saveAsOnlineWritesTheDraftThenTheCloud();
     void saveAsOfflineKeepsTheDraftForTheBackgroundUpload();
@@ -379,11 +383,43 @@ void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
     QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin servidor"), drafts));
     QCOMPARE(backgroundSyncs, 1);
 
-    // The back office back: the next check sees it, with no request made for that.
+    // The back office back: the probe a check starts sees it, with no request made for that.
     fixture.peer = std::make_unique<BackofficePeer>();
     QVERIFY(fixture.peer->start(port));
-    QVERIFY(HomeShell::isConnectedToNetwork());
+    QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
     QVERIFY(fixture.peer->requests().isEmpty());
+}
+
+// The back office stopped, then something on its port that takes connections and never
+// answers. A tap reads the state the failed request left and takes the offline road
+// before any probe could tell it otherwise; only the probe the tap started connects.
+void TestBrochureSend::aTapWhileTheBackOfficeIsDownWaitsForNoProbe()
+{
+    useCompleteOrder();
+    openScreen();
+    const quint16 port = fixture.peer->port();
+    fixture.peer.reset();
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    // The probe the refused request started has found the port closed.
+    QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
+
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, port));
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    // Answered within the click: the order is in the outbox and the user told.
+    QCOMPARE(fixture.alerts->count(), 2);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
+    QCOMPARE(fixture.alerts->last().message(),
+             QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar(1)\"."));
+    QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin enviar(1)"), outbox));
+
+    // Then the state follows what the probe found; no request reached the port.
+    QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
+    while (QTcpSocket *connection = silent.nextPendingConnection()) {
+        connection->waitForReadyRead(0);
+        QCOMPARE(connection->bytesAvailable(), 0);
+    }
 }
 
 void TestBrochureSend::serverErrorKeepsTheIncidentAlert()
