@@ -76,8 +76,9 @@ int main(int argc, char **argv)
     AppDelegate delegate;
     auto *window = new AppWindow;
     window->setWindowTitle(QStringLiteral("Velmo Pedidos"));
-    // A tablet's screen: the window keeps its size whatever a screen asks for.
-    window->setFixedSize(AppWindow::defaultSize);
+    // A tablet's screen: the window keeps its size whatever a screen or the window
+    // manager asks for.
+    window->keepFixedSize(AppWindow::defaultSize);
     // The initial scene, shown until the first-screen choice swaps it.
     window->setRootViewController(new LaunchViewController);
     delegate.setWindow(window);

@@ -144,7 +144,10 @@ void WelcomeViewController::buildView()
             [this] { performSegue(QStringLiteral("showManualsSegue"), manualsButton); });
     connect(suggestionsButton, &QToolButton::clicked, this,
             [this] { performSegue(QStringLiteral("showSuggestionMailboxSegue"), suggestionsButton); });
+    // The session's notifications, also on a home screen made anew (after the manuals)
+    // that has not refreshed the catalogue itself.
     connect(notificationsButton, &QToolButton::clicked, this, [this] {
+        fillNotificationsPanel();
         if (numberOfNotifications() > 0)
             notificationsView->setPanelHidden(false);
     });
@@ -308,6 +311,12 @@ void WelcomeViewController::openSection(QObject *sender)
 
 void WelcomeViewController::updateNotificationsPanel()
 {
+    fillNotificationsPanel();
+    notificationsView->setPanelHidden(numberOfNotifications() == 0);
+}
+
+void WelcomeViewController::fillNotificationsPanel()
+{
     const auto &loginResult = AppSingleton::shared().loginResult;
     QList<UserNotification> list;
     if (loginResult && loginResult->notifications)
@@ -315,7 +324,6 @@ void WelcomeViewController::updateNotificationsPanel()
     notificationsView->notificationsList = list;
     notificationsView->reloadData();
     notificationsView->notificationViewTopConstraint = notificationViewTopConstraint;
-    notificationsView->setPanelHidden(list.isEmpty());
     notificationsTitleLabel->setText(QStringLiteral("Notificaciones (") + QString::number(list.size())
                                      + QLatin1Char(')'));
 }

@@ -332,6 +332,8 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
     watchForHomeScreenPaint(root);
     auto *window = new AppWindow;
     if (m_window) {
+        // The new window takes the old one's place and its fixed tablet size.
+        window->takeSizeRuleOf(*m_window);
         window->setGeometry(m_window->geometry());
         window->setWindowTitle(m_window->windowTitle());
     }
