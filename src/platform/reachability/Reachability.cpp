@@ -6,6 +6,7 @@
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <mutex>
 
@@ -64,15 +65,20 @@ QList<InterfaceState> currentInterfaces()
 namespace {
 // A probe waits this long at most for the server to take the connection.
 constexpr std::chrono::milliseconds probeBound{1000};
-// After a probe that waited its whole bound, no other starts for this long.
-constexpr std::chrono::milliseconds slowProbePause{5000};
+// While the server stays out of reach it is probed again after this long.
+constexpr std::chrono::milliseconds probeInterval{5000};
+// The probing stops when nothing has asked for the state for this long; the next check
+// starts it again.
+constexpr std::chrono::milliseconds probeWhileAskedWithin{60000};
 
 struct ServerState {
     QMutex mutex;
+    QWaitCondition wake;
     std::optional<QUrl> unreachable; // the server last seen down, while it is
-    bool probing = false;
-    QDeadlineTimer pause{QDeadlineTimer::Forever};
-    bool paused = false;
+    bool probing = false;            // the worker's loop runs
+    bool probeWanted = false;        // a probe is due or running
+    bool lastProbeWaitedItsBound = false;
+    QDeadlineTimer asked{QDeadlineTimer::Forever};
 };
 
 // Never destroyed: a probe still waiting when the process ends must find it there.
@@ -82,7 +88,7 @@ ServerState &serverState()
     return *state;
 }
 
-// One probe at a time, on a thread of its own, so no check ever waits for one.
+// The probes run one at a time on a thread of their own, so no check ever waits for one.
 QThreadPool &probeThread()
 {
     static QThreadPool *pool = [] {
@@ -94,31 +100,49 @@ QThreadPool &probeThread()
     return *pool;
 }
 
-// Called with the state locked, while the server is marked.
-void startProbeLocked(ServerState &state)
+// Probes the marked server until a probe connects, the mark goes, or nobody asks any
+// more; between probes it waits the interval unless woken for one.
+void probeWhileMarked()
 {
-    if (state.probing || (state.paused && !state.pause.hasExpired()))
-        return;
-    state.probing = true;
-    const QUrl server = *state.unreachable;
-    probeThread().start([server] {
+    ServerState &state = serverState();
+    QMutexLocker lock(&state.mutex);
+    while (state.unreachable && !state.asked.hasExpired()) {
+        if (!state.probeWanted) {
+            state.wake.wait(&state.mutex, QDeadlineTimer(probeInterval));
+            if (!state.unreachable)
+                break;
+            state.probeWanted = true;
+        }
+        const QUrl server = *state.unreachable;
+        lock.unlock();
         QDeadlineTimer waited(probeBound);
         const bool connected = canConnect(server, probeBound);
-        ServerState &state = serverState();
-        QMutexLocker lock(&state.mutex);
-        state.probing = false;
-        if (connected) {
-            // A server marked again meanwhile (another address) keeps its mark.
-            if (state.unreachable == server) {
-                state.unreachable.reset();
-                state.paused = false;
-            }
-            return;
-        }
-        state.paused = waited.hasExpired();
-        if (state.paused)
-            state.pause.setRemainingTime(slowProbePause);
-    });
+        lock.relock();
+        state.probeWanted = false;
+        state.lastProbeWaitedItsBound = !connected && waited.hasExpired();
+        // A server marked again meanwhile (another address) keeps its mark.
+        if (connected && state.unreachable == server)
+            state.unreachable.reset();
+    }
+    state.probing = false;
+    state.probeWanted = false;
+}
+
+// Called with the state locked, while the server is marked. `now`: probe at once, not
+// at the loop's next turn.
+void probeLocked(ServerState &state, bool now)
+{
+    state.asked.setRemainingTime(probeWhileAskedWithin);
+    if (now)
+        state.probeWanted = true;
+    if (state.probing) {
+        if (now)
+            state.wake.wakeAll();
+        return;
+    }
+    state.probing = true;
+    state.probeWanted = true;
+    probeThread().start(probeWhileMarked);
 }
 
 // A change of the device's networks may bring the server back: it is probed then too,
@@ -133,10 +157,8 @@ void probeOnNetworkChanges()
         QObject::connect(information, &QNetworkInformation::reachabilityChanged, information, [] {
             ServerState &state = serverState();
             QMutexLocker lock(&state.mutex);
-            if (state.unreachable) {
-                state.paused = false;
-                startProbeLocked(state);
-            }
+            if (state.unreachable)
+                probeLocked(state, true);
         });
     });
 }
@@ -147,7 +169,7 @@ void noteServerUnreachable(const QUrl &server)
     ServerState &state = serverState();
     QMutexLocker lock(&state.mutex);
     state.unreachable = server;
-    startProbeLocked(state);
+    probeLocked(state, true);
 }
 
 void noteServerAnswered()
@@ -155,7 +177,7 @@ void noteServerAnswered()
     ServerState &state = serverState();
     QMutexLocker lock(&state.mutex);
     state.unreachable.reset();
-    state.paused = false;
+    state.wake.wakeAll();
 }
 
 bool canConnect(const QUrl &url, std::chrono::milliseconds bound)
@@ -178,7 +200,8 @@ bool serverReachable()
     QMutexLocker lock(&state.mutex);
     if (!state.unreachable)
         return true;
-    startProbeLocked(state);
+    // A server that drops packets is not asked again before the interval is over.
+    probeLocked(state, !state.lastProbeWaitedItsBound);
     return false;
 }
 
@@ -186,7 +209,7 @@ bool serverProbeUnderWay()
 {
     ServerState &state = serverState();
     QMutexLocker lock(&state.mutex);
-    return state.probing;
+    return state.probeWanted;
 }
 
 bool isConnectedToNetwork()
