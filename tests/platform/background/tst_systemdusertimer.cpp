@@ -47,6 +47,8 @@ class TestSystemdUserTimer : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> m_config;
     QByteArray m_previousConfig;
+    // The user's manager on the test bus, for the tests that have one.
+    std::unique_ptr<TestSystemdManager> m_manager;
 
     // Runs `step` on `timer` and waits for the manager's last answer.
     static std::optional<bool> settle(SystemdUserTimer &timer, const std::function<void()> &step)
@@ -64,19 +66,23 @@ private slots:
         m_config = std::make_unique<QTemporaryDir>();
         m_previousConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
+        if (QByteArray(QTest::currentTestFunction()).startsWith("withoutAUserManager"))
+            return;
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("No session bus: run the tests through scripts/test");
+        m_manager = std::make_unique<TestSystemdManager>();
+        QVERIFY(m_manager->start());
     }
     void cleanup()
     {
+        m_manager.reset();
         qputenv("XDG_CONFIG_HOME", m_previousConfig);
         m_config.reset();
     }
 
     void theUnitsStartThisProgramAndTheTimerIsEnabledOnce()
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("No session bus: run the tests through scripts/test");
-        TestSystemdManager manager;
-        QVERIFY(manager.start());
+        TestSystemdManager &manager = *m_manager;
         SystemdUserTimer timer;
         QCOMPARE(settle(timer, [&] { timer.install(); }), std::optional<bool>(true));
 
@@ -108,10 +114,7 @@ private slots:
     // written, the manager needs no reload, and enabling an enabled timer changes nothing.
     void anUnchangedInstallWritesNothing()
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("No session bus: run the tests through scripts/test");
-        TestSystemdManager manager;
-        QVERIFY(manager.start());
+        TestSystemdManager &manager = *m_manager;
         {
             SystemdUserTimer first;
             QCOMPARE(settle(first, [&] { first.install(); }), std::optional<bool>(true));
@@ -129,10 +132,7 @@ private slots:
 
     void logoutDisablesAndRemovesTheUnits()
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("No session bus: run the tests through scripts/test");
-        TestSystemdManager manager;
-        QVERIFY(manager.start());
+        TestSystemdManager &manager = *m_manager;
         SystemdUserTimer timer;
         QCOMPARE(settle(timer, [&] { timer.install(); }), std::optional<bool>(true));
         manager.clear();

@@ -84,6 +84,10 @@ private:
     // recording notification centre; undone in cleanup().
     void useBackgroundSync();
     void useCompleteOrder(BrochureType type = BrochureType::beer);
+    // A complete order on the send screen, the back office stopped (its port refusing
+    // connections until one listens on it again), and "Realizar pedido" pressed: the
+    // refused request takes the offline road. Answers the stopped back office's port.
+    quint16 placeWithTheBackOfficeStopped();
     QList<RecordedRequest> orderRequests() const
     {
         return fixture.peer->requestsTo(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")));
@@ -385,18 +389,23 @@ void TestBrochureSend::offlinePlacingsGoToTheOutbox()
     QVERIFY(orderRequests().isEmpty());
 }
 
-void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
+quint16 TestBrochureSend::placeWithTheBackOfficeStopped()
 {
-    // The network is up, but nothing listens on the back office's port any more.
     useCompleteOrder();
     openScreen();
-    // Stopped: its port refuses connections until a back office listens on it again.
     const quint16 port = fixture.peer->port();
     fixture.peer.reset();
-
-    // The first placing finds out by trying: refused, so it takes the offline road.
     QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000); }();
+    return port;
+}
+
+void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
+{
+    // The network is up, but nothing listens on the back office's port any more. The
+    // first placing finds out by trying: refused, so it takes the offline road.
+    const quint16 port = placeWithTheBackOfficeStopped();
+    QCOMPARE(fixture.alerts->count(), 1);
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
     QCOMPARE(fixture.alerts->last().message(),
              QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar\"."));
@@ -430,12 +439,8 @@ void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
 // before any probe could tell it otherwise; only the probe the tap started connects.
 void TestBrochureSend::aTapWhileTheBackOfficeIsDownWaitsForNoProbe()
 {
-    useCompleteOrder();
-    openScreen();
-    const quint16 port = fixture.peer->port();
-    fixture.peer.reset();
-    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    const quint16 port = placeWithTheBackOfficeStopped();
+    QCOMPARE(fixture.alerts->count(), 1);
     // The probe the refused request started has found the port closed.
     QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
 
