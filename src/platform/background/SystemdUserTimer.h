@@ -39,8 +39,6 @@ public:
     // Nothing to do when neither unit is there.
     void remove();
 
-    bool installRequested() const { return m_installRequested; }
-
 signals:
     // The manager has answered the last step of an install or a removal (or could not
     // be reached); `ok` is false when a step failed.

@@ -41,9 +41,13 @@ AppWindow::~AppWindow() = default;
 void AppWindow::keepFixedSize(QSize size)
 {
     m_fixedSize = size;
+    // New flags hide a shown window; it comes back as it was.
+    const bool shown = isVisible();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size);
+    if (shown)
+        show();
 }
 
 void AppWindow::takeSizeRuleOf(const AppWindow &other)
