@@ -15,9 +15,34 @@ namespace {
 // The mark a named style leaves on its widget; the app's style reads it when drawing.
 constexpr const char *nameProperty = "sharedStyle";
 
+QString nameText(SharedStyle::Named name)
+{
+    switch (name) {
+    case SharedStyle::Named::none:
+        return {};
+    case SharedStyle::Named::screen:
+        return QStringLiteral("screen");
+    case SharedStyle::Named::panel:
+        return QStringLiteral("panel");
+    case SharedStyle::Named::label:
+        return QStringLiteral("label");
+    case SharedStyle::Named::heading:
+        return QStringLiteral("heading");
+    case SharedStyle::Named::field:
+        return QStringLiteral("field");
+    case SharedStyle::Named::picker:
+        return QStringLiteral("picker");
+    case SharedStyle::Named::primaryButton:
+        return QStringLiteral("primaryButton");
+    case SharedStyle::Named::secondaryButton:
+        return QStringLiteral("secondaryButton");
+    }
+    return {};
+}
+
 void mark(QWidget *widget, SharedStyle::Named name)
 {
-    widget->setProperty(nameProperty, SharedStyle::styleNameText(name));
+    widget->setProperty(nameProperty, nameText(name));
     // A mark set after the widget was shown changes how it is drawn.
     widget->update();
 }
@@ -68,11 +93,6 @@ QColor SharedStyle::borderColor()
 QColor SharedStyle::selectionColor()
 {
     return QColor(0x1F, 0x7A, 0x45);
-}
-
-QColor SharedStyle::warningColor()
-{
-    return QColor(0xFF, 0x4A, 0x4A);
 }
 
 QPalette SharedStyle::palette()
@@ -171,31 +191,6 @@ void SharedStyle::secondaryButton(QAbstractButton *button)
     mark(button, Named::secondaryButton);
 }
 
-QString SharedStyle::styleNameText(Named name)
-{
-    switch (name) {
-    case Named::none:
-        return {};
-    case Named::screen:
-        return QStringLiteral("screen");
-    case Named::panel:
-        return QStringLiteral("panel");
-    case Named::label:
-        return QStringLiteral("label");
-    case Named::heading:
-        return QStringLiteral("heading");
-    case Named::field:
-        return QStringLiteral("field");
-    case Named::picker:
-        return QStringLiteral("picker");
-    case Named::primaryButton:
-        return QStringLiteral("primaryButton");
-    case Named::secondaryButton:
-        return QStringLiteral("secondaryButton");
-    }
-    return {};
-}
-
 SharedStyle::Named SharedStyle::styleName(const QWidget *widget)
 {
     if (!widget)
@@ -203,7 +198,7 @@ SharedStyle::Named SharedStyle::styleName(const QWidget *widget)
     const QString given = widget->property(nameProperty).toString();
     for (const Named name : {Named::screen, Named::panel, Named::label, Named::heading, Named::field, Named::picker,
                              Named::primaryButton, Named::secondaryButton}) {
-        if (given == styleNameText(name))
+        if (given == nameText(name))
             return name;
     }
     if (qobject_cast<const QPushButton *>(widget) && widget->styleSheet().isEmpty()
@@ -221,9 +216,9 @@ QFont SharedStyle::pickerRowFont()
 
 QLabel *SharedStyle::pickerRowLabel()
 {
-    auto *label = new QLabel;
-    label->setFont(pickerRowFont());
-    setTextColour(label, textColor());
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    auto *row = new QLabel;
+    row->setFont(pickerRowFont());
+    label(row);
+    row->setAlignment(Qt::AlignCenter);
+    return row;
 }

@@ -31,8 +31,6 @@ QColor secondaryTextColor();
 QColor borderColor();
 // The fill of a chosen row of a picker or list, under white text.
 QColor selectionColor();
-// The red that warnings and missing data use ("#FF4A4A").
-QColor warningColor();
 QPalette palette();
 
 // Gives the whole app the palette and the style that draws the named styles; once.
@@ -56,7 +54,6 @@ void secondaryButton(QAbstractButton *button);
 // The named style a widget was given; a push button drawn by the app's style without a
 // name of its own counts as a secondary button, one with a style sheet of its own as none.
 Named styleName(const QWidget *widget);
-QString styleNameText(Named name);
 
 // A picker row: "Montserrat-Regular" 17 (the system font when it is missing), white, centred.
 QLabel *pickerRowLabel();
