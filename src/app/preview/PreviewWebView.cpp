@@ -51,6 +51,8 @@ http::Session *PreviewWebView::sessionFor(std::chrono::milliseconds timeout)
         delete m_session;
         http::SessionConfiguration configuration;
         configuration.timeout = timeout;
+        // A document, as large as a published file may be.
+        configuration.maximumBodySize = http::maximumFileBodySize;
         m_session = new http::Session(configuration, this);
         m_sessionTimeout = timeout;
     }
