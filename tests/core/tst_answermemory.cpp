@@ -15,12 +15,15 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 const QString serveFlag = QStringLiteral("--serve-endless-answers");
@@ -61,6 +64,13 @@ int serveEndlessAnswers()
             QObject::connect(socket, &QTcpSocket::bytesWritten, socket, fill);
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
+    });
+    // The test holds this end of the pipe: when it ends, however, so does the server.
+    QSocketNotifier parentGone(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&parentGone, &QSocketNotifier::activated, &server, [] {
+        char byte;
+        if (::read(STDIN_FILENO, &byte, 1) <= 0)
+            QCoreApplication::quit();
     });
     return QCoreApplication::exec();
 }
