@@ -73,8 +73,9 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
     AppDelegate delegate;
     auto *window = new AppWindow;
     window->setWindowTitle(QStringLiteral("Velmo Pedidos"));
-    // A tablet's screen: the window keeps its size whatever a screen asks for.
-    window->setFixedSize(AppWindow::defaultSize);
+    // A tablet's screen: the window keeps its size whatever a screen or the window
+    // manager asks for.
+    window->keepFixedSize(AppWindow::defaultSize);
     // The initial scene, shown until the first-screen choice swaps it.
     window->setRootViewController(new LaunchViewController);
     delegate.setWindow(window);
