@@ -146,6 +146,7 @@ void AllOrdersManagementViewController::addCopiedRow(const SaveBrochuresOrder &c
 {
     // The complete file name, as every listed row has it, so that editing, sending and
     // deleting the new row find its file.
+    forgetLocalOrders();
     const SavedOrderRow row = brochureFileRow(copy, withExtension(name), OrderDiskManager::DirectoryName::draft, date);
     const std::optional<int> listed = replace ? indexOfRow(row) : std::nullopt;
     if (listed)

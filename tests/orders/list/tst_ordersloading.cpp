@@ -148,7 +148,9 @@ void TestOrdersLoading::offlineListsOnlyTheFilesAndResubmitsTheSync()
     QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Sólo se muestran pedidos guardados localmente."));
     QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
     QVERIFY(screen->veloView->isHidden());
-    QCOMPARE(savedRows(screen), (QStringList{"Pendiente de envío|C|", "Guardado local|B|", "Guardado local|A|"}));
+    // The files are read off the main thread: listed as soon as they are.
+    QTRY_COMPARE_WITH_TIMEOUT(savedRows(screen),
+                              (QStringList{"Pendiente de envío|C|", "Guardado local|B|", "Guardado local|A|"}), 5000);
     QVERIFY(screen->sentBrochureOrders && screen->sentBrochureOrders->isEmpty());
     QCOMPARE(sentRows(screen), QStringList{"empty"});
     const auto due = OrdersTestFixture::pendingSyncRequestDate();
@@ -171,7 +173,7 @@ void TestOrdersLoading::aStoppedBackOfficeListsTheLocalOrders()
     QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Sólo se muestran pedidos guardados localmente."));
     QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
     QVERIFY(screen->veloView->isHidden());
-    QCOMPARE(savedRows(screen), (QStringList{"Pendiente de envío|C|", "Guardado local|A|"}));
+    QTRY_COMPARE_WITH_TIMEOUT(savedRows(screen), (QStringList{"Pendiente de envío|C|", "Guardado local|A|"}), 5000);
     QCOMPARE(sentRows(screen), QStringList{"empty"});
 
     // The next load knows at once: the same notice, no veil, no waiting on a request.
