@@ -293,9 +293,15 @@ void AllOrdersManagementViewController::loadServerOrders()
 
 void AllOrdersManagementViewController::resubmitBrochuresSync()
 {
-    BackgroundTaskScheduler::shared().cancel(AppDelegate::brochuresSyncTaskIdentifier);
-    if (AppDelegate *delegate = AppDelegate::shared())
-        delegate->scheduleBrochuresSync();
+    // Each step rewrites the task requests file and waits for the disk to have it: on
+    // the worker, in turn with the loads, not in the middle of the screen's appearance.
+    BackgroundTaskScheduler *scheduler = &BackgroundTaskScheduler::shared();
+    QPointer<AppDelegate> delegate(AppDelegate::shared());
+    LocalOrderRowsRead::worker().start([scheduler, delegate] {
+        scheduler->cancel(AppDelegate::brochuresSyncTaskIdentifier);
+        if (delegate)
+            delegate->scheduleBrochuresSync();
+    });
 }
 
 void AllOrdersManagementViewController::applyOrderList(const OrderList &answer)

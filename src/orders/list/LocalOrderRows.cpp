@@ -3,6 +3,7 @@
 #include "platform/foundation/MainThread.h"
 #include "storage/StoredOrderTypes.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -37,6 +38,9 @@ QThreadPool &LocalOrderRowsRead::worker()
         auto *made = new QThreadPool;
         made->setMaxThreadCount(1);
         made->setObjectName(QStringLiteral("OrdersScreenWorker"));
+        // What it is doing ends before the app's shared objects go.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] { made->waitForDone(); });
         return made;
     }();
     return *pool;

@@ -36,6 +36,7 @@ public:
     void merge(OrderList answer, QObject *context, Merged merged);
 
     // The screen's worker: one thread, so what is asked of it runs in the order asked.
+    // The app waits for it when it quits.
     static QThreadPool &worker();
 
 private:

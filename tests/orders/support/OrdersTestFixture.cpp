@@ -6,6 +6,7 @@
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/list/LocalOrderRows.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/ui/AppWindow.h"
@@ -18,6 +19,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 
 void registerOrdersScenes();
 
@@ -69,6 +71,8 @@ bool OrdersTestFixture::setUp()
 
 void OrdersTestFixture::tearDown()
 {
+    // What the screens left on their worker ends before what it uses goes.
+    LocalOrderRowsRead::worker().waitForDone();
     HomeShell::setScreenSwitcher({});
     releaseHooks();
     delegate.reset();
@@ -192,6 +196,8 @@ std::unique_ptr<AppWindow> OrdersTestFixture::showInWindow(ViewController *root)
 
 std::optional<QDateTime> OrdersTestFixture::pendingSyncRequestDate()
 {
+    // The screens hand it in on their worker, after what they asked of it before.
+    LocalOrderRowsRead::worker().waitForDone();
     for (const BackgroundTaskRequest &request : BackgroundTaskScheduler::shared().pendingTaskRequests()) {
         if (request.identifier == AppDelegate::brochuresSyncTaskIdentifier)
             return request.earliestBeginDate.value_or(QDateTime());
