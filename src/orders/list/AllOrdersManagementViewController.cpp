@@ -20,14 +20,29 @@
 #include "platform/ui/ViewTags.h"
 #include "storage/OrderDiskManager.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
+QThreadPool &syncTaskWorker()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setObjectName(QStringLiteral("OrdersSyncTaskWorker"));
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] { made->waitForDone(); });
+        return made;
+    }();
+    return *pool;
+}
+
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -199,6 +214,12 @@ void AllOrdersManagementViewController::resizeEvent(QResizeEvent *event)
         syncHelpView->setRestingGeometry(QRect(0, height(), width(), height()));
 }
 
+void AllOrdersManagementViewController::waitForWorkers()
+{
+    LocalOrderRowsRead::worker().waitForDone();
+    syncTaskWorker().waitForDone();
+}
+
 // --- life cycle --------------------------------------------------------------------
 
 void AllOrdersManagementViewController::viewDidLoad()
@@ -293,11 +314,11 @@ void AllOrdersManagementViewController::loadServerOrders()
 
 void AllOrdersManagementViewController::resubmitBrochuresSync()
 {
-    // Each step rewrites the task requests file and waits for the disk to have it: on
-    // the worker, in turn with the loads, not in the middle of the screen's appearance.
+    // Each step rewrites the task requests file and waits for the disk to have it: off
+    // the main thread, and beside the lists' worker, whose merge must not wait for it.
     BackgroundTaskScheduler *scheduler = &BackgroundTaskScheduler::shared();
     QPointer<AppDelegate> delegate(AppDelegate::shared());
-    LocalOrderRowsRead::worker().start([scheduler, delegate] {
+    syncTaskWorker().start([scheduler, delegate] {
         scheduler->cancel(AppDelegate::brochuresSyncTaskIdentifier);
         if (delegate)
             delegate->scheduleBrochuresSync();

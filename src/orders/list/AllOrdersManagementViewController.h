@@ -97,6 +97,11 @@ public:
     // Back to the main navigation (the home screen).
     void closeSceneAction();
 
+    // Waits until what the screens handed to their workers (the lists, the sync task's
+    // new request) has ended, as the app does when it quits; a test does before it
+    // replaces what the workers use.
+    static void waitForWorkers();
+
     // --- actions on the rows (each button's tag is its row's index) ---
     virtual void editAction(QObject *sender);
     // Asks whether to open the row's order and, on "Sí", opens it in its section.

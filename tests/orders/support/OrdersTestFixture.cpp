@@ -6,7 +6,6 @@
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "orders/list/AllOrdersManagementViewController.h"
-#include "orders/list/LocalOrderRows.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/ui/AppWindow.h"
@@ -19,7 +18,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTest>
-#include <QThreadPool>
 
 void registerOrdersScenes();
 
@@ -71,8 +69,8 @@ bool OrdersTestFixture::setUp()
 
 void OrdersTestFixture::tearDown()
 {
-    // What the screens left on their worker ends before what it uses goes.
-    LocalOrderRowsRead::worker().waitForDone();
+    // What the screens left on their workers ends before what they use goes.
+    AllOrdersManagementViewController::waitForWorkers();
     HomeShell::setScreenSwitcher({});
     releaseHooks();
     delegate.reset();
@@ -196,8 +194,8 @@ std::unique_ptr<AppWindow> OrdersTestFixture::showInWindow(ViewController *root)
 
 std::optional<QDateTime> OrdersTestFixture::pendingSyncRequestDate()
 {
-    // The screens hand it in on their worker, after what they asked of it before.
-    LocalOrderRowsRead::worker().waitForDone();
+    // The screens hand it in on a worker.
+    AllOrdersManagementViewController::waitForWorkers();
     for (const BackgroundTaskRequest &request : BackgroundTaskScheduler::shared().pendingTaskRequests()) {
         if (request.identifier == AppDelegate::brochuresSyncTaskIdentifier)
             return request.earliestBeginDate.value_or(QDateTime());
