@@ -12,3 +12,7 @@ velmo_add_test(tst_ordersbackgroundloading SOURCES list/tst_ordersbackgroundload
     LIBS velmo_orders_test_fixture TIMEOUT 120)
 target_compile_definitions(tst_ordersbackgroundloading PRIVATE
     VELMO_BACKOFFICE_SAMPLES="${PROJECT_SOURCE_DIR}/tools/backoffice/data")
+# The orders opened from a desktop notification: it takes the notification service's
+# name on the session bus, as the other desktop-notification tests do.
+target_link_libraries(tst_ordersnavigation PRIVATE velmo_test_desktop_notifications)
+set_tests_properties(tst_ordersnavigation PROPERTIES RESOURCE_LOCK desktop_notifications)
