@@ -20,7 +20,6 @@
 #include "platform/ui/ViewTags.h"
 #include "storage/OrderDiskManager.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,19 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QThreadPool &syncTaskWorker()
-{
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setObjectName(QStringLiteral("OrdersSyncTaskWorker"));
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] { made->waitForDone(); });
-        return made;
-    }();
-    return *pool;
-}
-
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -217,7 +203,6 @@ void AllOrdersManagementViewController::resizeEvent(QResizeEvent *event)
 void AllOrdersManagementViewController::waitForWorkers()
 {
     LocalOrderRowsRead::worker().waitForDone();
-    syncTaskWorker().waitForDone();
 }
 
 // --- life cycle --------------------------------------------------------------------
@@ -314,15 +299,9 @@ void AllOrdersManagementViewController::loadServerOrders()
 
 void AllOrdersManagementViewController::resubmitBrochuresSync()
 {
-    // Each step rewrites the task requests file and waits for the disk to have it: off
-    // the main thread, and beside the lists' worker, whose merge must not wait for it.
-    BackgroundTaskScheduler *scheduler = &BackgroundTaskScheduler::shared();
-    QPointer<AppDelegate> delegate(AppDelegate::shared());
-    syncTaskWorker().start([scheduler, delegate] {
-        scheduler->cancel(AppDelegate::brochuresSyncTaskIdentifier);
-        if (delegate)
-            delegate->scheduleBrochuresSync();
-    });
+    BackgroundTaskScheduler::shared().cancel(AppDelegate::brochuresSyncTaskIdentifier);
+    if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->scheduleBrochuresSync();
 }
 
 void AllOrdersManagementViewController::applyOrderList(const OrderList &answer)

@@ -97,9 +97,9 @@ public:
     // Back to the main navigation (the home screen).
     void closeSceneAction();
 
-    // Waits until what the screens handed to their workers (the lists, the sync task's
-    // new request) has ended, as the app does when it quits; a test does before it
-    // replaces what the workers use.
+    // Waits until what the screens handed to their worker (reading the order files,
+    // merging answers) has ended, as the app does when it quits; a test does before it
+    // replaces what the worker uses.
     static void waitForWorkers();
 
     // --- actions on the rows (each button's tag is its row's index) ---

@@ -69,7 +69,7 @@ bool OrdersTestFixture::setUp()
 
 void OrdersTestFixture::tearDown()
 {
-    // What the screens left on their workers ends before what they use goes.
+    // What the screens left on their worker ends before the next test's files come.
     AllOrdersManagementViewController::waitForWorkers();
     HomeShell::setScreenSwitcher({});
     releaseHooks();
@@ -194,8 +194,6 @@ std::unique_ptr<AppWindow> OrdersTestFixture::showInWindow(ViewController *root)
 
 std::optional<QDateTime> OrdersTestFixture::pendingSyncRequestDate()
 {
-    // The screens hand it in on a worker.
-    AllOrdersManagementViewController::waitForWorkers();
     for (const BackgroundTaskRequest &request : BackgroundTaskScheduler::shared().pendingTaskRequests()) {
         if (request.identifier == AppDelegate::brochuresSyncTaskIdentifier)
             return request.earliestBeginDate.value_or(QDateTime());
