@@ -47,7 +47,9 @@ answerDecodedOnWorker(NetworkManager::Success<T> success, NetworkManager::Failur
                 // among the records just made.
                 returnFreedMemoryToSystem();
             }
-            dispatchToMain([response, success, failure] { NetworkManager::handleResponse<T>(*response, success, failure); });
+            dispatchToMain([response, success, failure] {
+                NetworkManager::handleResponse<T>(*response, success, failure);
+            });
         });
     };
 }

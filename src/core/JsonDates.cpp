@@ -159,7 +159,9 @@ QDateTime read(const Text &text, QString (*toString)(const Text &))
         return {};
     if (fields) {
         const std::array<int, 6> &v = fields->first;
-        if (std::optional<QDateTime> zoned = LocalZone::current().dateTime(QDate(v[2], v[1], v[0]), QTime(v[3], v[4], v[5])))
+        const QDate date(v[2], v[1], v[0]);
+        const QTime time(v[3], v[4], v[5]);
+        if (std::optional<QDateTime> zoned = LocalZone::current().dateTime(date, time))
             return *zoned;
     }
     // Around a change of the clocks, outside the years kept, and digits of other scripts

@@ -122,7 +122,8 @@ void TestJsonDates::readsAsQtReads_data()
           "01-13-2024 10:00:00", "01-00-2024 10:00:00", "01-01-0000 10:00:00", "01-01-2024 24:00:00",
           "01-01-2024 23:60:00", "01-01-2024 23:59:60", "1-01-2024 10:00:00", "01-01-2024 10:00",
           "01-01-2024 10:00:00Z", "01-01-2024 10:00:00.000", "01/01/2024 10:00:00", "01-01-2024T10:00:00",
-          "2024-01-01 10:00:00", " 1-01-2024 10:00:00", "01-01-2024 10:00:0a", "", QString::fromUtf8("٠١-٠١-٢٠٢٤ ١٠:٠٠:٠٠"),
+          "2024-01-01 10:00:00", " 1-01-2024 10:00:00", "01-01-2024 10:00:0a", "",
+          QString::fromUtf8("٠١-٠١-٢٠٢٤ ١٠:٠٠:٠٠"),
           QString::fromUtf8("01-01-2024 10:00:0٠")}},
     };
     for (const auto &[zone, texts] : cases)
@@ -175,7 +176,8 @@ void TestJsonDates::everyQuarterHourOfAYearAndEveryMinuteAroundItsChanges()
         if (!differs.isEmpty() && differing++ == 0)
             first = differs;
     }
-    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 of %2 differ, first %3").arg(differing).arg(texts.size()).arg(first)));
+    QVERIFY2(differing == 0,
+             qPrintable(QStringLiteral("%1 of %2 differ, first %3").arg(differing).arg(texts.size()).arg(first)));
 }
 
 void TestJsonDates::aChangedZoneIsFollowed()

@@ -24,6 +24,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 
 using Dir = OrderDiskManager::DirectoryName;
@@ -35,28 +36,6 @@ AllOrdersManagementViewController *ordersRoot(AppDelegate &delegate)
                              : nullptr;
 }
 
-// "<status>|<file title>|<number>" of every saved row in view, in table order.
-QStringList savedRows(AllOrdersManagementViewController *screen)
-{
-    QStringList rows;
-    for (TableViewCell *cell : screen->savedOrdersTable->visibleCells()) {
-        auto *saved = qobject_cast<SavedOrdersCell *>(cell);
-        rows.append(saved ? saved->statusLabel->text() + QLatin1Char('|') + saved->fileNameLabel->text()
-                                + QLatin1Char('|') + saved->numberLabel->text()
-                          : QStringLiteral("empty"));
-    }
-    return rows;
-}
-
-QStringList sentRows(AllOrdersManagementViewController *screen)
-{
-    QStringList rows;
-    for (TableViewCell *cell : screen->sentOrdersTable->visibleCells()) {
-        auto *sent = qobject_cast<SentOrdersCell *>(cell);
-        rows.append(sent ? sent->orderNumber->text() : QStringLiteral("empty"));
-    }
-    return rows;
-}
 
 // Holds the orders screen's worker with a job of its own until released (at the latest
 // when it goes out of scope, so a failing test never leaves the worker stuck).
@@ -83,17 +62,6 @@ private:
     QSemaphore m_started;
     QSemaphore m_gate;
     bool m_holding = false;
-};
-
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
 };
 
 // A row as the screen's logic sees it: kind, file, server number, date.
@@ -188,12 +156,11 @@ void TestOrdersBackgroundLoading::aHeldWorkerLeavesTheScreenToTheUser()
         QVERIFY(m_fixture.alerts->tap(QStringLiteral("Aceptar")));
     }
 
-    // The screen is the user's while its worker is busy: it paints, and without the veil
-    // a tap on "Ayuda" opens the help at once.
-    PaintCount paints;
-    orders->installEventFilter(&paints);
-    orders->update();
-    QTRY_VERIFY_WITH_TIMEOUT(paints.paints > 0, 3000);
+    // The screen is the user's while its worker is busy: the main thread goes on turning,
+    // and without the veil a tap on "Ayuda" opens the help at once.
+    bool turned = false;
+    QTimer::singleShot(0, orders, [&turned] { turned = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(turned, 3000);
     if (!online) {
         QTest::mouseClick(orders->helpButton, Qt::LeftButton);
         QVERIFY(orders->syncHelpView->isOpen());
@@ -202,13 +169,13 @@ void TestOrdersBackgroundLoading::aHeldWorkerLeavesTheScreenToTheUser()
     }
     QTest::qWait(200);
     QVERIFY(orders->draftsOrderList.isEmpty());
-    QCOMPARE(savedRows(orders), QStringList{"empty"});
-    QCOMPARE(sentRows(orders), QStringList{"empty"});
+    QCOMPARE(OrdersTestFixture::savedRows(orders), QStringList{"empty"});
+    QCOMPARE(OrdersTestFixture::sentRows(orders), QStringList{"empty"});
 
     held.release();
-    QTRY_COMPARE_WITH_TIMEOUT(savedRows(orders), saved, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(orders), saved, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden(), 5000);
-    QCOMPARE(sentRows(orders), sent);
+    QCOMPARE(OrdersTestFixture::sentRows(orders), sent);
     if (online)
         QCOMPARE(orders->realizedNumberLabel->text(), QStringLiteral("4"));
     if (online)
@@ -218,8 +185,8 @@ void TestOrdersBackgroundLoading::aHeldWorkerLeavesTheScreenToTheUser()
 void TestOrdersBackgroundLoading::hundredsOfFilesAndAThousandSentOrdersListAsTheyMerge()
 {
     // The large catalogue in the session, as a big brewer's rep has it.
-    auto catalogue = decodeJSON<ApplicationInformation>(
-        generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json")));
+    auto catalogue = decodeJSON<ApplicationInformation>(generateLargeCatalogue(
+        qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json")));
     QVERIFY2(catalogue.ok(), qPrintable(catalogue.error().toString()));
     AppSingleton::shared().applicationInformation = std::move(catalogue).value();
 
@@ -245,8 +212,9 @@ void TestOrdersBackgroundLoading::hundredsOfFilesAndAThousandSentOrdersListAsThe
     }
     for (int i = 0; i < 20; ++i)
         brochures.append(OrdersTestFixture::brochureRow(900000 + i, 12, 1, QStringLiteral("Nube %1").arg(i)));
-    const QByteArray answer = OrdersTestFixture::listAnswer(
-        brochures, {OrdersTestFixture::textileRow(5001), OrdersTestFixture::textileRow(5002, 12, QStringLiteral("Polos"))});
+    const QJsonArray textiles{OrdersTestFixture::textileRow(5001),
+                              OrdersTestFixture::textileRow(5002, 12, QStringLiteral("Polos"))};
+    const QByteArray answer = OrdersTestFixture::listAnswer(brochures, textiles);
     m_fixture.scriptList(answer);
 
     AllOrdersManagementViewController *orders = tapOrdersOnHome();
@@ -272,7 +240,7 @@ void TestOrdersBackgroundLoading::hundredsOfFilesAndAThousandSentOrdersListAsThe
     QVERIFY(*orders->sentBrochureOrders == expected.sentBrochureOrders);
     QVERIFY(orders->sentTextileOrders && *orders->sentTextileOrders == expected.sentTextileOrders);
     // And the tables show them: the highest numbers first.
-    QCOMPARE(sentRows(orders).first(), QStringLiteral("100999"));
+    QCOMPARE(OrdersTestFixture::sentRows(orders).first(), QStringLiteral("100999"));
     QCOMPARE(orders->sentOrdersTable->numberOfRowsInSection(0), 1000);
     QCOMPARE(orders->savedOrdersTable->numberOfRowsInSection(0), 211);
 }
