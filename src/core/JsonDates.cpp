@@ -89,7 +89,8 @@ public:
         }
         // The changes Qt lists may stop years before the zone's rules do (they are listed
         // from the zone file, whose rule for later years goes unlisted): the years after
-        // the last listed change count only when the clocks no longer change in them.
+        // the last listed change count only when the clocks no longer change in them, and
+        // else not even that change's year, which may have lost its later change.
         if (!changes.isEmpty()) {
             const QDateTime last = changes.last().atUtc;
             const int lastOffset = changes.last().offsetFromUtc;
@@ -97,7 +98,7 @@ public:
                 for (int month : {1, 4, 7, 10}) {
                     const QDateTime sample(QDate(year, month, 15), QTime(12, 0), Qt::UTC);
                     if (m_zone.offsetFromUtc(sample) != lastOffset)
-                        m_lastYear = last.date().year();
+                        m_lastYear = last.date().year() - 1;
                 }
             }
         }

@@ -11,7 +11,7 @@
 // the zone's rules kept in memory, where Qt's parser and a date in Qt::LocalTime ask the C
 // library, which looks at the zone file again for every date: an order list carries
 // thousands. A date that a change of the clocks makes ambiguous or missing is left to Qt.
-// The result's time spec may be Qt::TimeZone (the local zone) rather than Qt::LocalTime.
+// A date read here may carry Qt::TimeZone (the local zone) where Qt would give Qt::LocalTime.
 QDateTime readJsonDate(QStringView text);
 // The same for a text of plain ASCII bytes (as a JSON document holds it).
 QDateTime readJsonDate(QByteArrayView text);

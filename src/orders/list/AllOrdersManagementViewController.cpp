@@ -200,7 +200,7 @@ void AllOrdersManagementViewController::resizeEvent(QResizeEvent *event)
         syncHelpView->setRestingGeometry(QRect(0, height(), width(), height()));
 }
 
-void AllOrdersManagementViewController::waitForWorkers()
+void AllOrdersManagementViewController::waitForWorker()
 {
     LocalOrderRowsRead::worker().waitForDone();
 }

@@ -100,7 +100,7 @@ public:
     // Waits until what the screens handed to their worker (reading the order files,
     // merging answers) has ended, as the app does when it quits; a test does before it
     // replaces what the worker uses.
-    static void waitForWorkers();
+    static void waitForWorker();
 
     // --- actions on the rows (each button's tag is its row's index) ---
     virtual void editAction(QObject *sender);

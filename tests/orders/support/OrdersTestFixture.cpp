@@ -73,7 +73,7 @@ bool OrdersTestFixture::setUp()
 void OrdersTestFixture::tearDown()
 {
     // What the screens left on their worker ends before the next test's files come.
-    AllOrdersManagementViewController::waitForWorkers();
+    AllOrdersManagementViewController::waitForWorker();
     HomeShell::setScreenSwitcher({});
     releaseHooks();
     delegate.reset();
