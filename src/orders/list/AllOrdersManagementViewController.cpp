@@ -294,9 +294,11 @@ void AllOrdersManagementViewController::loadServerOrders()
 
 void AllOrdersManagementViewController::resubmitBrochuresSync()
 {
-    BackgroundTaskScheduler::shared().cancel(AppDelegate::brochuresSyncTaskIdentifier);
+    // Cancelled and submitted anew without waiting for the disk at every opening.
     if (AppDelegate *delegate = AppDelegate::shared())
-        delegate->scheduleBrochuresSync();
+        delegate->resubmitBrochuresSync();
+    else
+        BackgroundTaskScheduler::shared().resubmitInBackground(AppDelegate::brochuresSyncTaskIdentifier, std::nullopt);
 }
 
 void AllOrdersManagementViewController::applyOrderList(const OrderList &answer)
