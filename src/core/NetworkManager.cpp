@@ -370,12 +370,21 @@ void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &con
 void NetworkManager::sendRawOrder(const QString &fileName, QJsonObject order, Success<SimpleResponse> success,
                                   Failure failure)
 {
+    sendRawOrderBody(rawOrderBody(fileName, std::move(order)), std::move(success), std::move(failure));
+}
+
+QByteArray NetworkManager::rawOrderBody(const QString &fileName, QJsonObject order)
+{
     // Straight from the object to the body: a detour through a variant map costs more
     // than the request itself in a long chain, and gives the same bytes (keys sorted,
     // compact).
     order.insert(QStringLiteral("fileName"), fileName);
-    sendJSONBody(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post,
-                 QJsonDocument(order).toJson(QJsonDocument::Compact),
+    return QJsonDocument(order).toJson(QJsonDocument::Compact);
+}
+
+void NetworkManager::sendRawOrderBody(QByteArray body, Success<SimpleResponse> success, Failure failure)
+{
+    sendJSONBody(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post, std::move(body),
                  answerHandler<SimpleResponse>(std::move(success), std::move(failure)));
 }
 

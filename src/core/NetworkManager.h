@@ -208,10 +208,15 @@ public:
     // Sends an outbox file's JSON object with "fileName" set to `fileName`.
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);
-    // The same for an order already in its JSON form (the chain upload encodes each order
-    // at its turn): the body is the one its encoded bytes would give, without writing and
-    // parsing them on the way.
+    // The same for an order already in its JSON form: the body is the one its encoded
+    // bytes would give, without writing and parsing them on the way.
     void sendRawOrder(const QString &fileName, QJsonObject order, Success<SimpleResponse> success, Failure failure);
+    // The body of that request: the order's object with "fileName" set, compact, keys
+    // sorted. It touches nothing of the client, so a worker makes the bodies of a chain
+    // upload before the chain starts.
+    static QByteArray rawOrderBody(const QString &fileName, QJsonObject order);
+    // Posts a body that rawOrderBody() made.
+    void sendRawOrderBody(QByteArray body, Success<SimpleResponse> success, Failure failure);
     // The address search: the addresses the server finds for a typed address. Defined
     // with the search's other pieces in AddressSearch.cpp. `keyPath` ("a.b") decodes the
     // answer found under those keys; absent decodes the whole body.

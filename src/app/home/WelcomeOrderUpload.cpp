@@ -29,6 +29,12 @@ public:
         NetworkRawOrderSender(NetworkManager::shared()).sendRawOrder(fileName, order, std::move(success),
                                                                      std::move(failure));
     }
+    void sendRawOrderBody(const QString &fileName, const QByteArray &body, std::function<void()> success,
+                          std::function<void()> failure) override
+    {
+        NetworkRawOrderSender(NetworkManager::shared()).sendRawOrderBody(fileName, body, std::move(success),
+                                                                         std::move(failure));
+    }
 };
 
 RawOrderSender &rawOrderSender()
@@ -45,8 +51,14 @@ WelcomeViewController::PendingOrders WelcomeViewController::gatherPendingOrders(
     for (OrderDiskManager::DirectoryName directory :
          {OrderDiskManager::DirectoryName::draft, OrderDiskManager::DirectoryName::outbox}) {
         for (const StoredOrderFile &file : disk.listOrderFiles<SaveBrochuresOrder>(directory)) {
-            if (auto order = disk.loadOrder<SaveBrochuresOrder>(file.fileName, directory))
-                orders.emplaceBack(file.fileName, std::move(*order));
+            const auto order = disk.loadOrder<SaveBrochuresOrder>(file.fileName, directory);
+            if (!order)
+                continue;
+            // Encoded here, on the worker, so that a turn of the chain only sends.
+            OrderUploadManager::PendingOrder pending{file.fileName, {}, std::nullopt};
+            if (const std::optional<QJsonObject> object = encodeToJSONObject(*order))
+                pending.body = NetworkManager::rawOrderBody(file.fileName, *object);
+            orders.append(std::move(pending));
         }
     }
     return orders;
@@ -70,8 +82,8 @@ void WelcomeViewController::tryToUploadOrders()
         beginUploadRun({});
         return;
     }
-    // Reading the files is the only part that may leave the main thread; the run itself
-    // (group, uploader, requests, veil) starts back there.
+    // Reading the files and making the request bodies are the only parts that may leave
+    // the main thread; the run itself (group, uploader, requests, veil) starts back there.
     QThreadPool::globalInstance()->start([self] {
         PendingOrders orders = gatherPendingOrders();
         dispatchToMain([self, orders = std::move(orders)] {

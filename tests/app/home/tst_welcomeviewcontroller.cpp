@@ -45,6 +45,24 @@ SaveBrochuresOrder sampleOrder()
     return decodeJSON<SaveBrochuresOrder>(file.readAll()).toOptional().value_or(SaveBrochuresOrder());
 }
 
+// Counts the events of one type that a widget receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *target, QEvent::Type type) : m_type(type) { target->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 QStringList texts(const QSignalSpy &spy)
 {
     QStringList list;
@@ -86,6 +104,7 @@ private slots:
     void progressWithATotalOfZeroShowsZero();
     void uploadIsSeenWhileItRuns();
     void progressIsShownAtMostOnceAFrame();
+    void theVeilsCountIsPaintedWithTheFrameAlone();
 
 private:
     WelcomeViewController *openHome(bool show = true);
@@ -431,8 +450,11 @@ void TestWelcomeViewController::pendingOrdersGoOutFromTheEndWithProgress()
     AppSingleton::shared().loginResult = result;
 
     QStringList expected;
-    for (const auto &[fileName, pending] : WelcomeViewController::gatherPendingOrders())
-        expected.prepend(fileName);
+    for (const OrderUploadManager::PendingOrder &pending : WelcomeViewController::gatherPendingOrders()) {
+        expected.prepend(pending.fileName);
+        // Each body is made on the reading worker, ready for its turn.
+        QVERIFY(pending.body.has_value());
+    }
     QCOMPARE(expected.size(), 3);
     QCOMPARE(expected.first(), QStringLiteral("Sin enviar.qzd"));
 
@@ -586,6 +608,39 @@ void TestWelcomeViewController::progressIsShownAtMostOnceAFrame()
     QCOMPARE(home->progressIndicatorView->progress(), 1.0);
     QTest::qWait(50);
     QCOMPARE(textSpy.last().at(0).toString(), QStringLiteral("Enviando pedidos 100/100"));
+}
+
+void TestWelcomeViewController::theVeilsCountIsPaintedWithTheFrameAlone()
+{
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    home->progressVeilView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(home->window()));
+    QTest::qWait(50);
+    EventCounter layoutPasses(home->progressVeilView, QEvent::LayoutRequest);
+    EventCounter barPaints(home->progressIndicatorView, QEvent::Paint);
+    EventCounter textPaints(home->progressMessageLabel, QEvent::Paint);
+    // Counts as the chain posts them, handed to the screen as its observer would; the
+    // first and the last are shown at once.
+    for (const int done : {1, 3}) {
+        std::optional<Notification> posted;
+        const auto observer = NotificationCenter::shared().addObserver(
+            AppNotification::UploadingOrderChangedProgress, m_context.get(),
+            [&posted](const Notification &note) { posted = note; });
+        AppNotification::postUploadingOrderChangedProgress(done, 3);
+        NotificationCenter::shared().removeObserver(observer);
+        QVERIFY(posted.has_value());
+        const int paintedBefore = barPaints.count;
+        home->updateOrderSendingProgress(*posted);
+        QCOMPARE(home->progressMessageLabel->text(), QStringLiteral("Enviando pedidos %1/3").arg(done));
+        // Not painted inside the update: with the window's next frame, as the text.
+        QCOMPARE(barPaints.count, paintedBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(barPaints.count > paintedBefore, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(textPaints.count > 0, 2000);
+    }
+    QCOMPARE(home->progressIndicatorView->progress(), 1.0);
+    // The veil keeps its layout: a new text is only painted.
+    QCOMPARE(layoutPasses.count, 0);
 }
 
 QTEST_MAIN(TestWelcomeViewController)
