@@ -5,6 +5,11 @@
 #include "platform/http/DownloadPool.h"
 #include "support/BackofficePeer.h"
 
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -28,10 +33,19 @@ public:
         bool closeAfter = false;
     };
 
-    bool start()
+    // With `tls`, over TLS with the certificate of tests/data/tls.
+    bool start(const std::optional<QSslConfiguration> &tls = std::nullopt)
     {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        if (tls) {
+            auto *secure = new QSslServer(this);
+            secure->setSslConfiguration(*tls);
+            m_server.reset(secure);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+        }
+        // Handed over once connected (for TLS, once the handshake is over).
+        connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection()) {
                 ++m_connections;
                 auto buffer = std::make_shared<QByteArray>();
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
@@ -51,18 +65,22 @@ public:
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
-        return m_server.listen(QHostAddress::LocalHost, 0);
+        return m_server->listen(QHostAddress::LocalHost, 0);
     }
     void script(QList<Reply> replies) { m_replies = std::move(replies); }
     QUrl url(const QString &path = QStringLiteral("/p.png")) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+        const bool secure = qobject_cast<QSslServer *>(m_server.get()) != nullptr;
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                        .arg(secure ? QStringLiteral("https") : QStringLiteral("http"))
+                        .arg(m_server->serverPort())
+                        .arg(path));
     }
     int connections() const { return m_connections; }
     int requests() const { return m_requests; }
 
 private:
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QList<Reply> m_replies;
     int m_connections = 0;
     int m_requests = 0;
@@ -71,6 +89,12 @@ private:
 QByteArray answer(const QByteArray &body)
 {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray readTestFile(const QString &name)
+{
+    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/tls/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 }
 
@@ -92,6 +116,8 @@ private slots:
     void aConnectionDroppedAsTheRequestGoesIsRetriedOnce();
     void anUnreachableHostFailsEveryDownload();
     void abortAllEndsEveryDownloadAtOnce();
+    void securePicturesAreVerified_data();
+    void securePicturesAreVerified();
 
 private:
     // Starts a download whose answer lands in the returned slot.
@@ -349,6 +375,58 @@ void tst_DownloadPool::abortAllEndsEveryDownloadAtOnce()
     QCOMPARE(pool.openConnections(), 0);
     QTest::qWait(100);
     QCOMPARE(m_peer->requests().size(), DownloadPool::connectionsPerHost);
+}
+
+void tst_DownloadPool::securePicturesAreVerified_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<bool>("toPlainHttp");
+    QTest::addColumn<bool>("arrives");
+
+    QTest::newRow("a trusted server") << true << false << true;
+    QTest::newRow("a server no authority vouches for") << false << false << false;
+    QTest::newRow("a redirect from https to http") << true << true << false;
+}
+
+void tst_DownloadPool::securePicturesAreVerified()
+{
+    QFETCH(bool, trusted);
+    QFETCH(bool, toPlainHttp);
+    QFETCH(bool, arrives);
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS backend");
+
+    const QSslCertificate certificate(readTestFile(QStringLiteral("localhost.crt")));
+    const QSslKey key(readTestFile(QStringLiteral("localhost.key")), QSsl::Rsa);
+    QVERIFY(!certificate.isNull() && !key.isNull());
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(certificate);
+    serving.setPrivateKey(key);
+    RawPeer secure;
+    QVERIFY(secure.start(serving));
+    RawPeer plain;
+    QVERIFY(plain.start());
+    plain.script({RawPeer::Reply{answer("plain"), false}});
+    secure.script({RawPeer::Reply{toPlainHttp ? "HTTP/1.1 302 Found\r\nLocation: " + plain.url().toEncoded()
+                                                   + "\r\nContent-Length: 0\r\n\r\n"
+                                             : answer("secure"),
+                                 false}});
+
+    // The platform's own trust, with the test certificate added when it is trusted.
+    const QSslConfiguration platform = QSslConfiguration::defaultConfiguration();
+    if (trusted) {
+        QSslConfiguration trusting = platform;
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    DownloadPool pool;
+    auto got = get(pool, secure.url());
+    QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 10000);
+    QSslConfiguration::setDefaultConfiguration(platform);
+    QCOMPARE(got->value().arrived, arrives);
+    if (arrives)
+        QCOMPARE(got->value().body, QByteArray("secure"));
+    QCOMPARE(plain.requests(), 0);
 }
 
 QTEST_MAIN(tst_DownloadPool)
