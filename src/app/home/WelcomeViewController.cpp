@@ -128,9 +128,9 @@ void WelcomeViewController::buildView()
     progressMessageLabel = new QLabel(progressVeilView);
     progressMessageLabel->setObjectName(QStringLiteral("progressMessageLabel"));
     progressMessageLabel->setAlignment(Qt::AlignCenter);
-    // The text changes with every count shown, up to once a frame for a whole upload or
-    // refresh: a label of a fixed size is only repainted, a label that may grow has the
-    // veil laid out again each time.
+    // The text changes with every count shown, up to ten times a second for a whole
+    // upload or refresh: a label of a fixed size is only repainted, a label that may grow
+    // has the veil laid out again each time.
     progressMessageLabel->ensurePolished();
     progressMessageLabel->setFixedSize(veilContentWidth, progressMessageLabel->fontMetrics().lineSpacing() * 2);
     veil->addWidget(progressIndicatorView, 0, Qt::AlignHCenter);

@@ -4,6 +4,7 @@
 #include "../../../bench/LargeCatalogue.h"
 
 #include "app/home/ButtonsContainerView.h"
+#include "app/home/FrameCoalescedCount.h"
 #include "app/home/HomeShell.h"
 #include "app/home/NotificationsView.h"
 #include "app/home/ProgressView.h"
@@ -419,7 +420,7 @@ void TestWelcomeViewController::largeCatalogueShowsItsImageCountsAtMostOnceAFram
         QVERIFY2(counts.at(i).paintsBefore > counts.at(i - 1).paintsBefore,
                  qPrintable(QStringLiteral("%1 replaced %2 before it was painted")
                                 .arg(counts.at(i).text, counts.at(i - 1).text)));
-    QVERIFY2(counts.size() <= elapsedMs / 16 + 2,
+    QVERIFY2(counts.size() <= elapsedMs / FrameCoalescedCount::frameMs + 2,
              qPrintable(QStringLiteral("%1 counts in %2 ms").arg(counts.size()).arg(elapsedMs)));
     // The session holds the catalogue, and its file the bytes as they came.
     QCOMPARE(AppSingleton::shared().applicationInformation->products.size(), 700);
@@ -595,7 +596,7 @@ void TestWelcomeViewController::progressIsShownAtMostOnceAFrame()
     clock.start();
     for (int done = 1; done < 100; ++done)
         report(done, 100);
-    const qint64 frames = clock.elapsed() / 16 + 1;
+    const qint64 frames = clock.elapsed() / FrameCoalescedCount::frameMs + 1;
     QCOMPARE(textSpy.first().at(0).toString(), QStringLiteral("Enviando pedidos 1/100"));
     QVERIFY2(textSpy.size() <= frames, qPrintable(QString::number(textSpy.size())));
     // The latest count follows within the frame; none of those in between.
