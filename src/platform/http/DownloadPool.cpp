@@ -343,22 +343,33 @@ void DownloadPool::parse(Connection *connection)
         c.parsed = end + 1;
         return true;
     };
-    auto headerSectionFull = [&c] {
-        return c.headerBytes + (c.buffer.size() - c.parsed) > maximumHeaderBytes;
+    // The next line of the header or trailer; false while it is incomplete, and once they
+    // have grown past their bound (the connection is given up then).
+    auto nextHeaderLine = [&c, &nextLine, this, connection](QByteArrayView &line) {
+        const bool complete = nextLine(line);
+        if (complete)
+            c.headerBytes += line.size();
+        if (c.headerBytes + (complete ? 0 : c.buffer.size() - c.parsed) > maximumHeaderBytes) {
+            fail(connection, QStringLiteral("Answer header too large"));
+            return false;
+        }
+        return complete;
+    };
+    // A chunk's size line or the line end after its data: a few bytes.
+    auto nextChunkLine = [&c, &nextLine, this, connection](QByteArrayView &line) {
+        if (nextLine(line))
+            return true;
+        if (c.buffer.size() - c.parsed > 1024)
+            fail(connection, QStringLiteral("Malformed chunk"));
+        return false;
     };
 
     while (c.download) {
         QByteArrayView line;
         switch (c.stage) {
         case Stage::status: {
-            if (!nextLine(line)) {
-                if (headerSectionFull()) {
-                    fail(connection, QStringLiteral("Answer header too large"));
-                    return;
-                }
+            if (!nextHeaderLine(line))
                 return;
-            }
-            c.headerBytes += line.size();
             // "HTTP/1.1 200 OK"
             if (!line.startsWith("HTTP/1.") || line.size() < 12 || line.at(8) != ' ') {
                 fail(connection, QStringLiteral("Malformed answer"));
@@ -375,18 +386,8 @@ void DownloadPool::parse(Connection *connection)
             break;
         }
         case Stage::headers: {
-            if (!nextLine(line)) {
-                if (headerSectionFull()) {
-                    fail(connection, QStringLiteral("Answer header too large"));
-                    return;
-                }
+            if (!nextHeaderLine(line))
                 return;
-            }
-            c.headerBytes += line.size();
-            if (c.headerBytes > maximumHeaderBytes) {
-                fail(connection, QStringLiteral("Answer header too large"));
-                return;
-            }
             if (!line.isEmpty()) {
                 const qsizetype colon = line.indexOf(':');
                 if (colon <= 0)
@@ -476,13 +477,8 @@ void DownloadPool::parse(Connection *connection)
             return;
         }
         case Stage::chunkSize: {
-            if (!nextLine(line)) {
-                if (c.buffer.size() - c.parsed > 1024) {
-                    fail(connection, QStringLiteral("Malformed chunk"));
-                    return;
-                }
+            if (!nextChunkLine(line))
                 return;
-            }
             const qsizetype semicolon = line.indexOf(';');
             bool ok = false;
             const qint64 size = (semicolon < 0 ? line : line.first(semicolon)).trimmed().toLongLong(&ok, 16);
@@ -503,7 +499,7 @@ void DownloadPool::parse(Connection *connection)
             break;
         }
         case Stage::chunkEnd:
-            if (!nextLine(line))
+            if (!nextChunkLine(line))
                 return;
             if (!line.isEmpty()) {
                 fail(connection, QStringLiteral("Malformed chunk"));
@@ -512,7 +508,7 @@ void DownloadPool::parse(Connection *connection)
             c.stage = Stage::chunkSize;
             break;
         case Stage::trailers:
-            if (!nextLine(line))
+            if (!nextHeaderLine(line))
                 return;
             if (line.isEmpty()) {
                 answerComplete(connection);
@@ -532,7 +528,6 @@ void DownloadPool::parse(Connection *connection)
         }
         }
     }
-    return;
 }
 
 void DownloadPool::answerComplete(Connection *connection)

@@ -239,6 +239,9 @@ void tst_DownloadPool::brokenAnswersFailAndThePoolGoesOn_data()
     QTest::newRow("not http") << ScriptedAnswer{} << QByteArray("SSH-2.0-OpenSSH\r\n\r\n");
     QTest::newRow("a bad length") << ScriptedAnswer{} << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: -3\r\n\r\n");
     QTest::newRow("a header without end") << ScriptedAnswer{} << "HTTP/1.1 200 OK\r\nX: " + QByteArray(70 * 1024, 'a');
+    QTest::newRow("a trailer without end")
+        << ScriptedAnswer{}
+        << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\nX: " + QByteArray(70 * 1024, 'a');
 }
 
 void tst_DownloadPool::brokenAnswersFailAndThePoolGoesOn()
