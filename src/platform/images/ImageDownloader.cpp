@@ -28,7 +28,7 @@ QEvent::Type deliverResultsEvent()
 // downloads under way.
 class ImageDownloader::Network : public QObject {
 public:
-    explicit Network(ImageDownloader *owner) : m_owner(owner), m_pool(poolOptions(), this) {}
+    explicit Network(ImageDownloader *owner) : m_owner(owner), m_pool(poolOptions()) {}
 
     // A list whose downloads take turns: at most `limit` under way.
     struct Turns {
