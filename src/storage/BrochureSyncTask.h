@@ -18,7 +18,9 @@ class UserNotificationCenterDelegate;
 // draft the server keeps refusing does not hold back the others; it leaves out a
 // draft whose upload is already under way (the send screen's immediate upload, in
 // this process or another), and never posts a draft the server has accepted, even
-// when its rewrite with the id failed: that rewrite is tried again instead.
+// when its rewrite with the id failed: that rewrite is tried again instead. Every
+// upload goes under the draft's key, so asking again about a draft whose last upload
+// had no answer is no second order at a back office that honours the key.
 namespace BrochureSyncTask {
 
 inline const QString identifier = QStringLiteral("com.Velmo.brochures");
@@ -40,8 +42,9 @@ bool registerBrochureSyncTask(Options options = {});
 // A refusal is written to the console ("Could not schedule brochures sync: ...").
 void scheduleBrochuresSync(BackgroundTaskScheduler &scheduler);
 void scheduleBrochuresSync();
-// Cancels the pending run, then schedules one anew (the uploader and the orders
-// screen do this).
+// Cancels the pending run, then schedules one anew, and puts the systemd timer in
+// place that runs it with the app closed (the uploader does this, for a draft it
+// was given to upload).
 void rescheduleBrochuresSync();
 
 // The body of one run (the launch handler calls it on the scheduler's worker).

@@ -10,10 +10,10 @@ void NetworkRawOrderSender::sendRawOrder(const QString &fileName, const QJsonObj
         [failure](const NetworkError &, const std::optional<QStringList> &) { failure(); });
 }
 
-void NetworkRawOrderSender::sendRawOrderBody(const QString &, const QByteArray &body, std::function<void()> success,
-                                             std::function<void()> failure)
+void NetworkRawOrderSender::sendRawOrderBody(const QString &, const QByteArray &body, const QString &key,
+                                             std::function<void()> success, std::function<void()> failure)
 {
-    m_client.sendRawOrderBody(
-        body, [success](const SimpleResponse &) { success(); },
+    m_client.sendRawOrderRequest(
+        NetworkManager::RawOrderRequest{body, key}, [success](const SimpleResponse &) { success(); },
         [failure](const NetworkError &, const std::optional<QStringList> &) { failure(); });
 }

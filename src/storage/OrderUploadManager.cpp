@@ -39,7 +39,8 @@ void OrderUploadManager::uploadOrder(const Notification &)
     const PendingOrder next = m_orders.takeLast();
     auto self = shared_from_this();
     if (next.body) {
-        m_sender.sendRawOrderBody(next.fileName, *next.body, [self] { self->finished(); }, [self] { self->finished(); });
+        m_sender.sendRawOrderBody(next.fileName, *next.body, next.key, [self] { self->finished(); },
+                                  [self] { self->finished(); });
         return;
     }
     const std::optional<QJsonObject> order = next.encode ? next.encode() : std::nullopt;

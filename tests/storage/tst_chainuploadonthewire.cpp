@@ -99,10 +99,10 @@ private slots:
         NotificationCenter::shared().post(AppNotification::UploadOrder);
         QTRY_COMPARE_WITH_TIMEOUT(answered, 2, 5000);
 
-        // The home screen's way: the body made on a worker before the chain starts.
-        QByteArray made;
+        // The home screen's way: the request made on a worker before the chain starts.
+        NetworkManager::RawOrderRequest made;
         std::unique_ptr<QThread> worker(QThread::create([&] {
-            made = NetworkManager::rawOrderBody(QStringLiteral("Pedido.qzd"), encodeToJSONObject(*order).value());
+            made = NetworkManager::rawOrderRequest(QStringLiteral("Pedido.qzd"), encodeToJSONObject(*order).value());
         }));
         worker->start();
         QVERIFY(worker->wait(5000));
@@ -110,7 +110,8 @@ private slots:
         secondGroup->enter();
         secondGroup->notify([&] { ++answered; });
         manager = OrderUploadManager::create(
-            QList<OrderUploadManager::PendingOrder>{{QStringLiteral("Pedido.qzd"), {}, made}}, secondGroup, sender);
+            QList<OrderUploadManager::PendingOrder>{{QStringLiteral("Pedido.qzd"), {}, made.body, made.key}},
+            secondGroup, sender);
         NotificationCenter::shared().post(AppNotification::UploadOrder);
         QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 5000);
 
@@ -119,6 +120,7 @@ private slots:
         QVERIFY(requests.at(1).body.contains("\"fileName\":\"Pedido.qzd\""));
         QCOMPARE(requests.at(1).body, requests.at(0).body);
         QCOMPARE(requests.at(2).body, requests.at(0).body);
+        QCOMPARE(requests.at(2).header("Idempotency-Key"), requests.at(0).header("Idempotency-Key"));
     }
 
     void sendsEachOrderOnceFromTheEndWithItsFileName()

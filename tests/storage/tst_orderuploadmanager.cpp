@@ -28,17 +28,20 @@ public:
         const bool fails = failing.contains(fileName);
         QTimer::singleShot(1, qApp, [success, failure, fails] { fails ? failure() : success(); });
     }
-    // A body made before the chain: noted as the object it holds, less its file name.
-    void sendRawOrderBody(const QString &fileName, const QByteArray &body, std::function<void()> success,
-                          std::function<void()> failure) override
+    // A request made before the chain: noted as the object its body holds, less its file
+    // name, with its key.
+    void sendRawOrderBody(const QString &fileName, const QByteArray &body, const QString &key,
+                          std::function<void()> success, std::function<void()> failure) override
     {
         QJsonObject order = QJsonDocument::fromJson(body).object();
         bodyNames.append(order.take(QStringLiteral("fileName")).toString());
+        bodyKeys.append(key);
         sendRawOrder(fileName, order, std::move(success), std::move(failure));
     }
 
     QList<std::pair<QString, QJsonObject>> sent;
     QStringList bodyNames;
+    QStringList bodyKeys;
     QSet<QString> failing;
     QStringList *events = nullptr;
 };
@@ -130,9 +133,12 @@ TestOrderUploadManager::start(const QList<std::pair<QString, TestBrochureOrder>>
     if (prepared) {
         QList<OrderUploadManager::PendingOrder> pending;
         for (const auto &[fileName, record] : orders) {
-            OrderUploadManager::PendingOrder next{fileName, {}, std::nullopt};
-            if (const auto object = encodeToJSONObject(record))
-                next.body = NetworkManager::rawOrderBody(fileName, *object);
+            OrderUploadManager::PendingOrder next{fileName, {}, std::nullopt, {}};
+            if (const auto object = encodeToJSONObject(record)) {
+                NetworkManager::RawOrderRequest request = NetworkManager::rawOrderRequest(fileName, *object);
+                next.body = request.body;
+                next.key = request.key;
+            }
             pending.append(next);
         }
         manager = OrderUploadManager::create(pending, m_group, m_sender);

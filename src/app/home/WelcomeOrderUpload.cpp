@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/NetworkRawOrderSender.h"
 #include "storage/OrderUploadManager.h"
+#include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QLabel>
@@ -29,10 +30,10 @@ public:
         NetworkRawOrderSender(NetworkManager::shared()).sendRawOrder(fileName, order, std::move(success),
                                                                      std::move(failure));
     }
-    void sendRawOrderBody(const QString &fileName, const QByteArray &body, std::function<void()> success,
-                          std::function<void()> failure) override
+    void sendRawOrderBody(const QString &fileName, const QByteArray &body, const QString &key,
+                          std::function<void()> success, std::function<void()> failure) override
     {
-        NetworkRawOrderSender(NetworkManager::shared()).sendRawOrderBody(fileName, body, std::move(success),
+        NetworkRawOrderSender(NetworkManager::shared()).sendRawOrderBody(fileName, body, key, std::move(success),
                                                                          std::move(failure));
     }
 };
@@ -54,10 +55,16 @@ WelcomeViewController::PendingOrders WelcomeViewController::gatherPendingOrders(
             const auto order = disk.loadOrder<SaveBrochuresOrder>(file.fileName, directory);
             if (!order)
                 continue;
-            // Encoded here, on the worker, so that a turn of the chain only sends.
-            OrderUploadManager::PendingOrder pending{file.fileName, {}, std::nullopt};
-            if (const std::optional<QJsonObject> object = encodeToJSONObject(*order))
-                pending.body = NetworkManager::rawOrderBody(file.fileName, *object);
+            // A copy carries its order's key, as the order's own sending does, so a back
+            // office can tell the two for one order. It is encoded here, on the worker, so
+            // that a turn of the chain only sends.
+            OrderUploadManager::PendingOrder pending{file.fileName, {}, std::nullopt, {}};
+            if (const std::optional<QJsonObject> object =
+                    encodeToJSONObject(withStoredOrderKey(*order, directory, file.fileName))) {
+                NetworkManager::RawOrderRequest request = NetworkManager::rawOrderRequest(file.fileName, *object);
+                pending.body = std::move(request.body);
+                pending.key = std::move(request.key);
+            }
             orders.append(std::move(pending));
         }
     }

@@ -8,10 +8,13 @@
 #include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "storage/BrochureSyncTask.h"
+#include "storage/OrderSyncManager.h"
+#include "support/LostAnswerCases.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QJsonArray>
@@ -19,6 +22,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -55,11 +60,15 @@ private slots:
     void offlinePreviewWritesNothing();
     void offlinePlacingsGoToTheOutbox();
     void stoppedBackOfficeCountsAsOffline();
+    void aTapWhileTheBackOfficeIsDownWaitsForNoProbe();
     void serverErrorKeepsTheIncidentAlert();
     void saveAsOnlineWritesTheDraftThenTheCloud();
     void saveAsOfflineKeepsTheDraftForTheBackgroundUpload();
     void saveAsRacedWithABackgroundRunPostsEachDraftOnce();
     void redirectedPlacingIsNotSentOn();
+    void aLostAnswerTakesTheOrderOnce_data();
+    void aLostAnswerTakesTheOrderOnce();
+    void saveAsAnsweredWithoutANumberIsNotSynchronised();
     void saveAsExistingNameAsksToOverwrite_data();
     void saveAsExistingNameAsksToOverwrite();
     void saveAsEmptyNameSavesNothing();
@@ -70,13 +79,22 @@ private slots:
 
 private:
     BrochureSendViewController *openScreen();
+    // The app's own background sync: a scheduler of this test with the sync task, a
+    // fresh uploader (the send screen's upload after a failure included) and a
+    // recording notification centre; undone in cleanup().
+    void useBackgroundSync();
     void useCompleteOrder(BrochureType type = BrochureType::beer);
+    // A complete order on the send screen, the back office stopped (its port refusing
+    // connections until one listens on it again), and "Realizar pedido" pressed: the
+    // refused request takes the offline road. Answers the stopped back office's port.
+    quint16 placeWithTheBackOfficeStopped();
     QList<RecordedRequest> orderRequests() const
     {
         return fixture.peer->requestsTo(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")));
     }
 
     FlowTestFixture fixture;
+    std::unique_ptr<QTemporaryDir> schedulerFolder;
     std::unique_ptr<EditingFixture> editing;
     std::unique_ptr<AppWindow> window;
     QPointer<BrochureSendViewController> screen;
@@ -96,8 +114,33 @@ void TestBrochureSend::cleanup()
 {
     window.reset();
     BrochureSendViewController::setPendingOrderSync({});
+    if (schedulerFolder) {
+        // A run still on a worker, and what it queued, end against this test's parts.
+        QThreadPool::globalInstance()->waitForDone(5000);
+        QCoreApplication::processEvents();
+        OrderSyncManager::installShared(nullptr);
+        BackgroundTaskScheduler::setShared(nullptr);
+        UserNotificationCenter::setCurrent(nullptr);
+        schedulerFolder.reset();
+    }
     fixture.tearDown();
     editing.reset();
+}
+
+void TestBrochureSend::useBackgroundSync()
+{
+    schedulerFolder = std::make_unique<QTemporaryDir>();
+    BackgroundTaskScheduler::Options options;
+    options.storagePath = schedulerFolder->filePath(QStringLiteral("requests.json"));
+    options.pollIntervalMs = 60 * 60 * 1000;
+    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+    QVERIFY(BrochureSyncTask::registerBrochureSyncTask());
+    auto recording = std::make_unique<RecordingNotificationCenter>();
+    recording->setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
+    UserNotificationCenter::setCurrent(std::move(recording));
+    OrderSyncManager::installShared(std::make_unique<OrderSyncManager>());
+    // The app's own upload after a failure, not the count that stands in for it.
+    BrochureSendViewController::setPendingOrderSync({});
 }
 
 void TestBrochureSend::useCompleteOrder(BrochureType type)
@@ -346,18 +389,23 @@ void TestBrochureSend::offlinePlacingsGoToTheOutbox()
     QVERIFY(orderRequests().isEmpty());
 }
 
-void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
+quint16 TestBrochureSend::placeWithTheBackOfficeStopped()
 {
-    // The network is up, but nothing listens on the back office's port any more.
     useCompleteOrder();
     openScreen();
-    // Stopped: its port refuses connections until a back office listens on it again.
     const quint16 port = fixture.peer->port();
     fixture.peer.reset();
-
-    // The first placing finds out by trying: refused, so it takes the offline road.
     QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000); }();
+    return port;
+}
+
+void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
+{
+    // The network is up, but nothing listens on the back office's port any more. The
+    // first placing finds out by trying: refused, so it takes the offline road.
+    const quint16 port = placeWithTheBackOfficeStopped();
+    QCOMPARE(fixture.alerts->count(), 1);
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
     QCOMPARE(fixture.alerts->last().message(),
              QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar\"."));
@@ -379,11 +427,39 @@ void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
     QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin servidor"), drafts));
     QCOMPARE(backgroundSyncs, 1);
 
-    // The back office back: the next check sees it, with no request made for that.
+    // The back office back: the probe a check starts sees it, with no request made for that.
     fixture.peer = std::make_unique<BackofficePeer>();
     QVERIFY(fixture.peer->start(port));
-    QVERIFY(HomeShell::isConnectedToNetwork());
+    QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
     QVERIFY(fixture.peer->requests().isEmpty());
+}
+
+// The back office stopped, then something on its port that takes connections and never
+// answers. A tap reads the state the failed request left and takes the offline road
+// before any probe could tell it otherwise; only the probe the tap started connects.
+void TestBrochureSend::aTapWhileTheBackOfficeIsDownWaitsForNoProbe()
+{
+    const quint16 port = placeWithTheBackOfficeStopped();
+    QCOMPARE(fixture.alerts->count(), 1);
+    // The probe the refused request started has found the port closed.
+    QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
+
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, port));
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    // Answered within the click: the order is in the outbox and the user told.
+    QCOMPARE(fixture.alerts->count(), 2);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
+    QCOMPARE(fixture.alerts->last().message(),
+             QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar(1)\"."));
+    QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin enviar(1)"), outbox));
+
+    // Then the state follows what the probe found; no request reached the port.
+    QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
+    while (QTcpSocket *connection = silent.nextPendingConnection()) {
+        connection->waitForReadyRead(0);
+        QCOMPARE(connection->bytesAvailable(), 0);
+    }
 }
 
 void TestBrochureSend::serverErrorKeepsTheIncidentAlert()
@@ -452,21 +528,7 @@ void TestBrochureSend::saveAsOfflineKeepsTheDraftForTheBackgroundUpload()
 void TestBrochureSend::saveAsRacedWithABackgroundRunPostsEachDraftOnce()
 {
     useCompleteOrder();
-    QTemporaryDir schedulerFolder;
-    BackgroundTaskScheduler::Options options;
-    options.storagePath = schedulerFolder.filePath(QStringLiteral("requests.json"));
-    options.pollIntervalMs = 60 * 60 * 1000;
-    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
-    QVERIFY(BrochureSyncTask::registerBrochureSyncTask());
-    auto recording = std::make_unique<RecordingNotificationCenter>();
-    recording->setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
-    UserNotificationCenter::setCurrent(std::move(recording));
-    auto restore = qScopeGuard([] {
-        QThreadPool::globalInstance()->waitForDone(5000);
-        QCoreApplication::processEvents();
-        BackgroundTaskScheduler::setShared(nullptr);
-        UserNotificationCenter::setCurrent(nullptr);
-    });
+    useBackgroundSync();
     BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
 
     // Drafts the server has already, for a run to look through.
@@ -532,6 +594,93 @@ void TestBrochureSend::redirectedPlacingIsNotSentOn()
     QVERIFY(screen->makeOrderButton->text() != QStringLiteral("Ver pedido"));
 }
 
+// A back office that read the order and lost its answer, or did not answer in time. The
+// order went out once (Qt sends no copy of its own). A placing tapped again is the same
+// order, answered as the first time by a back office that honours its key. A cloud save
+// is sent, not confirmed: the upload after the failure posts nothing, and the next
+// background run asks again under the draft's key, which settles it.
+void TestBrochureSend::aLostAnswerTakesTheOrderOnce_data()
+{
+    LostAnswerCases::addRows();
+}
+
+void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
+{
+    QFETCH(bool, cloud);
+    QFETCH(bool, stalls);
+    useCompleteOrder();
+    useBackgroundSync();
+    const QString path = FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL"));
+    fixture.loseTheNextAnswer(path,
+                              cloud ? "{\"order_id\":55}"
+                                    : "{\"url_order\":\"https://example.com/pedido/7\",\"order_id\":7,"
+                                      "\"message\":\"Pedido 7 realizado\"}",
+                              stalls);
+    openScreen();
+    QSignalSpy fallbackUploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
+    QVERIFY(LostAnswerCases::tapSend(screen.data(), *fixture.alerts, cloud, QStringLiteral("Sin respuesta")));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.showsTheLostAnswer(cloud, stalls), 5000);
+    QCOMPARE(orderRequests().size(), 1);
+    const QByteArray key = orderRequests().first().header("Idempotency-Key").value_or(QByteArray());
+    QVERIFY(!key.isEmpty());
+    QVERIFY(!orderRequests().first().body.contains("idempotency_key"));
+    QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(outbox).isEmpty());
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Aceptar")));
+
+    if (!cloud) {
+        QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->last().title(), QStringLiteral("Éxito"), 5000);
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido 7 realizado"));
+        QCOMPARE(screen->makeOrderButton->text(), QStringLiteral("Ver pedido"));
+    } else {
+        // The app's own upload after the failure: it ends without posting.
+        QTRY_COMPARE_WITH_TIMEOUT(fallbackUploads.size(), 1, 5000);
+        QCOMPARE(fallbackUploads.first().first().toBool(), false);
+        QCOMPARE(orderRequests().size(), 1);
+        const auto draft = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin respuesta.qzd"), drafts);
+        QVERIFY(draft && !draft->orderIdentifier);
+        QCOMPARE(draft->idempotencyKey, std::optional<QString>(QString::fromUtf8(key)));
+
+        BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
+        QSignalSpy runs(&scheduler, &BackgroundTaskScheduler::taskFinished);
+        QVERIFY(scheduler.submit({BrochureSyncTask::identifier, QDateTime::currentDateTimeUtc().addMSecs(-1), true}));
+        QCOMPARE(scheduler.runDueTasks(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(OrderDiskManager::shared()
+                                      .loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin respuesta.qzd"), drafts)
+                                      ->orderIdentifier,
+                                  std::optional<qint64>(55), 5000);
+    }
+    QCOMPARE(orderRequests().size(), 2);
+    QCOMPARE(orderRequests().last().header("Idempotency-Key"), key);
+    QVERIFY(orderRequests().last().repeat);
+    QCOMPARE(fixture.peer->ordersTaken(path), 1);
+}
+
+// A save answered with 200 but no number has not reached the cloud for all the app knows:
+// no "sincronizado" but the incident text; the draft keeps no number, and the upload
+// after the failure does not post it again at once.
+void TestBrochureSend::saveAsAnsweredWithoutANumberIsNotSynchronised()
+{
+    useCompleteOrder();
+    useBackgroundSync();
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")), ScriptedAnswer::json(200, "{}"));
+    openScreen();
+    QSignalSpy fallbackUploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
+    QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin numero")}));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede sincronizar"));
+    QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
+    QTRY_COMPARE_WITH_TIMEOUT(fallbackUploads.size(), 1, 5000);
+    QCOMPARE(orderRequests().size(), 1);
+    const auto draft = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin numero.qzd"), drafts);
+    QVERIFY(draft && !draft->orderIdentifier);
+    QVERIFY(!BrochureIntermediateData::shared()->orderIdentifier);
+    // The background sync is armed to ask again.
+    QCOMPARE(BackgroundTaskScheduler::shared().pendingTaskRequests().size(), 1);
+}
+
 void TestBrochureSend::saveAsExistingNameAsksToOverwrite_data()
 {
     QTest::addColumn<QString>("answer");
@@ -547,7 +696,7 @@ void TestBrochureSend::saveAsExistingNameAsksToOverwrite()
     old.menu.customer.name = QStringLiteral("Antiguo");
     QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Bar Pepe"), old, drafts));
     fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
-                         ScriptedAnswer::json(200, "{}"));
+                         ScriptedAnswer::json(200, "{\"order_id\":12}"));
     openScreen();
     screen->saveOrderAction();
     QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Pepe")}));
