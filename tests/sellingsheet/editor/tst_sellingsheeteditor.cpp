@@ -273,9 +273,8 @@ void SellingSheetEditorTest::pageButtonsAndKeysTurnThePagesInOrder()
 
     // On to the data page by mouse: the style on screen is recorded as the page leaves.
     style->showNextStyle();
+    // The count follows once the slide is over: the style it stopped on is the one shown.
     QTRY_VERIFY_WITH_TIMEOUT(style->imagenCount->text() != QStringLiteral("1/3"), 3000);
-    // Once the slide is over, the style it stopped on is the one shown.
-    QTest::qWait(600);
     const QString shown = style->imagenCount->text();
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(editor->currentViewController(), page<DataViewController>());

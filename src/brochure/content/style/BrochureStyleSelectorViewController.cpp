@@ -65,21 +65,6 @@ BrochureStyleSelectorViewController::~BrochureStyleSelectorViewController()
     removeObservers();
 }
 
-QString BrochureStyleSelectorViewController::rawValue(TypeZooms zoom)
-{
-    return zoom == TypeZooms::zoomStyle ? QStringLiteral("style") : QStringLiteral("style_qr");
-}
-
-std::optional<BrochureStyleSelectorViewController::TypeZooms>
-BrochureStyleSelectorViewController::typeZoomsFromRawValue(const QString &raw)
-{
-    if (raw == QLatin1String("style"))
-        return TypeZooms::zoomStyle;
-    if (raw == QLatin1String("style_qr"))
-        return TypeZooms::zoomStyleQr;
-    return std::nullopt;
-}
-
 // --- the view ----------------------------------------------------------------------
 
 void BrochureStyleSelectorViewController::buildView()
