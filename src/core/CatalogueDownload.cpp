@@ -41,7 +41,11 @@ void downloadCatalogue(NetworkManager &client, NetworkManager::Success<Applicati
             });
         });
     };
-    client.sessionManager()->dataRequest(QUrl(client.endpoints().address(QStringLiteral("appInformationURL"))),
-                                         http::Method::get, QVariantMap(), http::ParameterEncoding::urlMethodDependent,
-                                         {200}, std::move(done), {});
+    http::HttpRequest request;
+    request.url = QUrl(client.endpoints().address(QStringLiteral("appInformationURL")));
+    request.method = http::Method::get;
+    request.acceptableStatusCodes = {200};
+    // Megabytes for a large catalogue: the one answer that needs a file's room.
+    request.maximumBodySize = http::maximumFileBodySize;
+    client.sessionManager()->send(request, std::move(done));
 }

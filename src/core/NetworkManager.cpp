@@ -1,5 +1,6 @@
 #include "core/NetworkManager.h"
 
+#include "core/CatalogueDownload.h"
 #include "core/GenericOrderResponse.h"
 #include "core/OrderKey.h"
 #include "core/ServerReachability.h"
@@ -492,9 +493,8 @@ void NetworkManager::fetchUserProfile(Success<UserProfile> success, Failure fail
 
 void NetworkManager::fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure)
 {
-    request<ApplicationInformation>(m_endpoints.address(QStringLiteral("appInformationURL")), Method::get,
-                                    ParameterEncoding::urlMethodDependent, std::nullopt, std::move(success),
-                                    std::move(failure));
+    // The catalogue's own road: its larger body limit, decoded off the main thread.
+    downloadCatalogue(*this, std::move(success), std::move(failure));
 }
 
 void NetworkManager::fetchSellingSheetOrderList(Success<SellingSheetOrderListResponse> success, Failure failure)

@@ -5,9 +5,13 @@
 #include "app/launch/LaunchSettingKeys.h"
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/URLParser.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/NetPricesFile.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
+#include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
 #include "core/TokenRefreshInstall.h"
 #include "platform/analytics/Analytics.h"
@@ -111,6 +115,9 @@ void AppDelegate::setWindow(AppWindow *window)
 
 void AppDelegate::restoreSessionAtLaunch()
 {
+    sweepUnfinishedDocumentWrites({AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName(),
+                                   BrochureIntermediateData::autoSaveFileName(), TemporalBrochureFiles::logoFileName(),
+                                   NetPricesFile::fileName()});
     AppSingleton::shared().restoreStoredSession();
     m_sessionReadAtLaunch = true;
 }

@@ -11,8 +11,10 @@
 #include "core/AuthManager.h"
 #include "core/NetworkManager.h"
 #include "model/catalogue/Product.h"
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
+#include "platform/foundation/UnfinishedWrites.h"
 #include "platform/push/PushClient.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/keychain/InMemoryKeychain.h"
@@ -20,6 +22,7 @@
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "support/KeychainSettle.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -52,6 +55,7 @@ private slots:
     void rootSwapAnimatesOnlyOverAnEarlierRoot();
     void showScreenReplacesTheWholeWindow();
     void launchHandsOverPushTokenAndAsksForPermission();
+    void launchSweepsWhatKilledWritesLeft();
     void tappedOrderNotificationOpensTheOrderList_data();
     void tappedOrderNotificationOpensTheOrderList();
     void lockOrientationHoldsTheMask();
@@ -389,6 +393,44 @@ void TestAppDelegate::launchHandsOverPushTokenAndAsksForPermission()
     QVERIFY(m_fixture.loginRequests().last().formItems().contains(
         qMakePair(QStringLiteral("terminal_code"), *AppSingleton::shared().pushToken)));
     center->setDelegate(nullptr);
+}
+
+// A kill during an earlier run's write of a documents file leaves the whole new bytes
+// beside it (megabytes for the catalogue); the start removes them before it reads the
+// session, but not a write that may still be under way, nor a file that only looks alike.
+void TestAppDelegate::launchSweepsWhatKilledWritesLeft()
+{
+    LaunchFixture::writeSessionFiles(true, true);
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * UnfinishedWrites::staleAfterSeconds);
+    const auto place = [&](const QString &name, bool stale) {
+        QFile file(AppPaths::documents() + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("{\"partial\":") > 0);
+        file.flush();
+        if (stale)
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    const QStringList swept{QStringLiteral("QZAPPLICATIONINFORMATION.Ab12Cd"), QStringLiteral("QZLOGINRESULT.x9Y8z7"),
+                            QStringLiteral("temporalBrochure.QwErTy"), QStringLiteral("netPrices.123456")};
+    const QStringList lookAlikes{QStringLiteral("QZLOGINRESULT.Ab12Cd7"), QStringLiteral("QZLOGINRESULTx.Ab12Cd"),
+                                 QStringLiteral("ajeno.Ab12Cd")};
+    for (const QString &name : swept + lookAlikes)
+        place(name, true);
+    const QString underWay = QStringLiteral("QZLOGINRESULT.Zz11Yy");
+    place(underWay, false);
+
+    auto *center = static_cast<RecordingNotificationCenter *>(&UserNotificationCenter::current());
+    auto delegate = makeDelegate(false);
+    QVERIFY(delegate->didFinishLaunching());
+    center->setDelegate(nullptr);
+
+    for (const QString &name : swept)
+        QVERIFY2(!LaunchFixture::documentExists(name), qPrintable(name));
+    for (const QString &name : lookAlikes + QStringList{underWay})
+        QVERIFY2(LaunchFixture::documentExists(name), qPrintable(name));
+    // The session files themselves are read as ever.
+    QVERIFY(AppSingleton::shared().loginResult.has_value());
+    QVERIFY(AppSingleton::shared().applicationInformation.has_value());
 }
 
 void TestAppDelegate::tappedOrderNotificationOpensTheOrderList_data()
