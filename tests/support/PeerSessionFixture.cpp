@@ -2,7 +2,6 @@
 
 #include "support/TestImages.h"
 
-#include "app/home/HomeShell.h"
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
 #include "core/NetworkManager.h"
@@ -136,12 +135,12 @@ void PeerSessionFixture::decideConnection()
     connected = true;
     // The device's route is the test's to decide; the back office's state is learned as
     // the app learns it, from the requests that could not reach it.
-    HomeShell::setConnectivityCheck([this] { return connected && reachability::serverReachable(); });
+    reachability::setDeviceRouteForTesting([this] { return connected; });
 }
 
 void PeerSessionFixture::releaseHooks()
 {
-    HomeShell::setConnectivityCheck({});
+    reachability::setDeviceRouteForTesting({});
     reachability::noteServerAnswered();
     AlertPresenter::setShared(nullptr);
     if (opener)

@@ -66,7 +66,8 @@ protected:
     bool loadSampleCatalogue();
     // The recording alert presenter, and with `urls` the recording URL opener.
     void recordAlerts(bool urls = true);
-    // The connectivity check answers `connected`, true to begin with.
+    // The device has a route while `connected` (true to begin with); the back office is
+    // reachable as far as the app has learnt.
     void decideConnection();
 
     // Undoes the hooks: connectivity, alerts, opener, scenes, picture downloads.

@@ -114,7 +114,7 @@ void ActivationsSelectionViewController::viewWillAppear()
                 button->setSelected(ViewTags::tag(button) == selectedActivation->id);
         }
     }
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         // The alert says why nothing is asked; the screen stays usable with the
         // catalogue's numbers, as after a failed request.
         AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),

@@ -389,7 +389,7 @@ void ActivationsSendViewController::retrieveUserForLocation()
 void ActivationsSendViewController::searchAddress(const QString &direction)
 {
     setVeilShown(true);
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         setVeilShown(false);
         showAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
         return;

@@ -137,7 +137,7 @@ void ProfileInformationViewController::viewDidLoad()
 
 void ProfileInformationViewController::viewWillAppear()
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
                                            QStringLiteral("Aceptar"));
         return;

@@ -39,8 +39,7 @@ QPushButton *linkButton(const QString &text, const QString &name, QWidget *paren
 }
 
 LoginViewController::LoginViewController(QWidget *parent)
-    : FormKeyboardViewController(parent),
-      isConnectedToNetwork([] { return NetworkManager::isConnectedToNetwork(); })
+    : FormKeyboardViewController(parent)
 {
     setObjectName(QStringLiteral("LoginViewController"));
     buildForm();
@@ -207,7 +206,7 @@ void LoginViewController::loginAction()
 void LoginViewController::performLogin(const std::optional<QString> &user, const std::optional<QString> &password,
                                        const std::optional<QString> &token, LoginKind kind)
 {
-    if (!isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         loginButton->setEnabled(true);
         AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
                                            Alerts::acceptTitle);

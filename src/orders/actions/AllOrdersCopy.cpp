@@ -26,7 +26,7 @@ QString withExtension(const QString &name)
 
 void AllOrdersManagementViewController::copyOrder(QObject *sender)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         showSimpleAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
         return;
     }

@@ -129,7 +129,7 @@ void AllOrdersManagementViewController::deleteCloudDraft(qint64 identifier, cons
                                                          std::function<void()> onDeleted,
                                                          std::function<void()> onWorkLocally)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         // A retry may find the connection gone with the veil of the earlier attempt up.
         setVeilHidden(true);
         showSimpleAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."), onWorkLocally);

@@ -95,7 +95,7 @@ void AllOrdersManagementViewController::confirmEdit(const SavedOrderRow &asked)
     const SavedOrderRow row = draftsOrderList.at(*index);
     BrochureIntermediateData::replaceSharedWithFresh();
 
-    const bool connected = HomeShell::isConnectedToNetwork();
+    const bool connected = NetworkManager::isConnectedToNetwork();
     if (row.isBrochure()) {
         if (row.syncState != OrderSyncState::cloud) {
             openLocalBrochureOrder(row);

@@ -57,7 +57,7 @@ void AllOrdersManagementViewController::showSimpleAlert(const QString &title, co
 
 void AllOrdersManagementViewController::sendAction(QObject *sender)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         showSimpleAlert(QStringLiteral("No se ha podido enviar el pedido"), QStringLiteral("Sin conexión a internet"));
         return;
     }

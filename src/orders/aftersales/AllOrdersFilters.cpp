@@ -37,7 +37,7 @@ void AllOrdersManagementViewController::withoutFilterAction()
 void AllOrdersManagementViewController::runQuickFilter(qint64 withoutConfirmation, qint64 withoutCompletion,
                                                        qint64 currentYear, QuickFilter filter)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         showSimpleAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
         return;
     }

@@ -258,7 +258,7 @@ void AllOrdersManagementViewController::loadLocalOrders()
 
 void AllOrdersManagementViewController::loadServerOrders()
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         AlertPresenter::shared().showAlert(this, offlineTitle, offlineMessage, Alerts::acceptTitle);
     } else {
         setVeilHidden(false);

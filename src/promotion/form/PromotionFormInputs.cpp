@@ -346,7 +346,7 @@ void PromotionViewController::didSelectCustomer(qint64 identifier)
 
 void PromotionViewController::lookUpCustomer(qint64 identifier)
 {
-    if (!connected()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         showMessage(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."), QStringLiteral("Aceptar"));
         return;
     }

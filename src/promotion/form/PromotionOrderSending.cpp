@@ -32,11 +32,6 @@ const QString fieldDateFormat = QStringLiteral("dd-MM-yyyy");
 const QString serverDateFormat = QStringLiteral("yyyy-MM-dd");
 }
 
-bool PromotionViewController::connected() const
-{
-    return isConnectedToNetwork ? isConnectedToNetwork() : HomeShell::isConnectedToNetwork();
-}
-
 void PromotionViewController::showMessage(const std::optional<QString> &title, const QString &message,
                                           const QString &button)
 {
@@ -158,7 +153,7 @@ void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
 {
     if (m_requestInFlight)
         return;
-    if (!connected()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         showMessage(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."), QStringLiteral("Aceptar"));
         return;
     }

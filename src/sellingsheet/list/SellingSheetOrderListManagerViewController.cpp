@@ -39,7 +39,6 @@ QString joinedMessages(const std::optional<QStringList> &messages)
 
 SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewController(QWidget *parent)
     : ViewController(parent),
-      isConnectedToNetwork([] { return HomeShell::isConnectedToNetwork(); }),
       currentDate([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(storyboardIdentifier());
@@ -132,11 +131,6 @@ AlertPresenter &SellingSheetOrderListManagerViewController::alerts() const
     return AlertPresenter::shared();
 }
 
-bool SellingSheetOrderListManagerViewController::connected() const
-{
-    return !isConnectedToNetwork || isConnectedToNetwork();
-}
-
 void SellingSheetOrderListManagerViewController::setVeilShown(bool shown)
 {
     if (!veloOrderSheet)
@@ -154,7 +148,7 @@ void SellingSheetOrderListManagerViewController::showSimpleAlert(const QString &
 
 bool SellingSheetOrderListManagerViewController::showNoConnectionAlert()
 {
-    if (connected())
+    if (NetworkManager::isConnectedToNetwork())
         return false;
     showSimpleAlert(errorTitle, noConnectionText, acceptTitle);
     return true;
@@ -241,7 +235,7 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromDisk()
 void SellingSheetOrderListManagerViewController::loadOrdersFromServer()
 {
     setVeilShown(true);
-    if (!connected()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         Alerts::showAlertWithCancel(alerts(), this, errorTitle, noConnectionText,
                                     QStringLiteral("Ver pedidos guardados localmente"),
                                     [self = QPointer(this)] {

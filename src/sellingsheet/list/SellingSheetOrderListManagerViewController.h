@@ -57,8 +57,7 @@ public:
     std::optional<IndexPath> orderIndex;
     std::optional<QUrl> previewUrl;
 
-    // Seams for tests: the connection test and the clock that names copies.
-    std::function<bool()> isConnectedToNetwork;
+    // A seam for tests: the clock that names copies.
     std::function<QDateTime()> currentDate;
 
     // The actions of the screen's buttons.
@@ -88,7 +87,6 @@ protected:
 
 private:
     AlertPresenter &alerts() const;
-    bool connected() const;
     void setVeilShown(bool shown);
     void showSimpleAlert(const QString &title, const QString &message, const QString &button);
     bool showNoConnectionAlert();

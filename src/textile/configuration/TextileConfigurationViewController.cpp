@@ -316,7 +316,7 @@ void TextileConfigurationViewController::presentCustomerSearch()
 
 void TextileConfigurationViewController::didSelectCustomer(qint64 customerId)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         veilView->hide();
         showMessage(QStringLiteral("Atención"), QStringLiteral("Es necesario conexión a internet"));
         return;

@@ -21,7 +21,7 @@ std::pair<QString, QString> BrochureConfigurationViewController::customerSearchP
 
 void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
 {
-    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
                                            QStringLiteral("Aceptar"));
         return;

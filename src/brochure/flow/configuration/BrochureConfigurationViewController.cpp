@@ -1,6 +1,5 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
-#include "app/home/HomeShell.h"
 #include "app/location/ReverseLocationManager.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/SharedStyle.h"
@@ -63,8 +62,7 @@ void setEnabledLook(QWidget *view, bool on, double offAlpha)
 BrochureConfigurationViewController::BrochureConfigurationViewController(QWidget *parent)
     : FormKeyboardViewController(parent),
       session(BrochureCatalogueSource::session()),
-      orderSource([] { return BrochureIntermediateData::shared(); }),
-      isConnectedToNetwork([] { return HomeShell::isConnectedToNetwork(); })
+      orderSource([] { return BrochureIntermediateData::shared(); })
 {
     registerSegue(previewSegueIdentifier, SegueKind::Present, [] { return new WebPreviewViewController; });
     registerSegue(customerSearchIdentifier, SegueKind::Present, [] { return new CustomerSearchViewController; });

@@ -128,7 +128,7 @@ void BrochurePriceSetterViewController::handleLocationChoice(int buttonIndex, co
         askForAddress();
         return;
     }
-    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), noConnection, QStringLiteral("Aceptar"));
         return;
     }
@@ -150,7 +150,7 @@ void BrochurePriceSetterViewController::askForAddress()
 
 void BrochurePriceSetterViewController::searchAddress(const QString &address)
 {
-    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), noConnection, QStringLiteral("Aceptar"));
         return;
     }
@@ -192,7 +192,7 @@ void BrochurePriceSetterViewController::showAddressOptions(const QList<SearchMap
 
 void BrochurePriceSetterViewController::useAddressOption(const SearchMapsResponse::Address &address)
 {
-    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), noConnection, QStringLiteral("Aceptar"));
         return;
     }
