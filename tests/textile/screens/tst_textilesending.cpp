@@ -1,10 +1,10 @@
-#include "app/home/HomeShell.h"
 #include "TextileScreenFixture.h"
 
 #include "app/launch/AppDelegate.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
+#include "core/NetworkManager.h"
 #include "core/NetworkResponses.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderTypes.h"
@@ -108,7 +108,7 @@ private slots:
         fixture.peer->script(createPath, ScriptedAnswer::json(status, R"({"msg": "Cliente bloqueado"})"));
         TextileScreenFixture::fillCompleteOrder();
         open();
-        screen->sendOrder(OrderRequestType(type));
+        screen->handOver->sendOrder(OrderRequestType(type));
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), title);
         QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Cliente bloqueado"));
@@ -147,7 +147,7 @@ private slots:
         fixture.peer->script(createPath, ScriptedAnswer::json(200, R"({"order_id": 9})"));
         TextileScreenFixture::fillCompleteOrder();
         open();
-        screen->sendOrder(OrderRequestType(type));
+        screen->handOver->sendOrder(OrderRequestType(type));
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error"));
         QCOMPARE(fixture.alerts->last().message(), message);
@@ -209,7 +209,7 @@ private slots:
         TextileScreenFixture::fillCompleteOrder();
         fixture.connected = false;
         open();
-        screen->sendOrder(OrderRequestType(type));
+        screen->handOver->sendOrder(OrderRequestType(type));
         QCOMPARE(fixture.alerts->count(), 1);
         QCOMPARE(fixture.alerts->last().title(), title);
         QCOMPARE(fixture.alerts->last().message(), message);
@@ -255,10 +255,10 @@ private slots:
         // Back again: once a probe has seen it, the next placing goes to the server.
         fixture.peer = std::make_unique<BackofficePeer>();
         QVERIFY(fixture.peer->start(port));
-        QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(NetworkManager::isConnectedToNetwork(), 5000);
         fixture.peer->script(createPath, ScriptedAnswer::json(200, "{\"url_order\": \"http://127.0.0.1/o/9\", \"order_id\": 9}"));
         const int alertsBefore = fixture.alerts->count();
-        screen->sendOrder(OrderRequestType::sendToPrint);
+        screen->handOver->sendOrder(OrderRequestType::sendToPrint);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == alertsBefore + 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Éxito"));
         QCOMPARE(fixture.peer->requestsTo(createPath).size(), 1);
