@@ -1,5 +1,6 @@
 #include "app/preview/ThemeView.h"
 
+#include "app/shared/SharedStyle.h"
 #include "platform/http/HttpSession.h"
 #include "platform/ui/UrlOpener.h"
 
@@ -38,6 +39,7 @@ protected:
 ThemeView::ThemeView(QWidget *parent)
     : ViewController(parent)
 {
+    SharedStyle::applyDarkScreen(this);
 }
 
 void ThemeView::setImageSetter(ImageSetter setter)

@@ -31,10 +31,7 @@ namespace {
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.25);
-    label->setFont(font);
+    SharedStyle::heading(label);
     return label;
 }
 
@@ -83,9 +80,6 @@ void AllOrdersManagementViewController::buildView()
 
     auto *top = new QHBoxLayout;
     auto *title = sectionTitle(QStringLiteral("Pedidos"), content);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title->setFont(titleFont);
     helpButton = new QPushButton(QStringLiteral("Ayuda"), content);
     helpButton->setObjectName(QStringLiteral("helpButton"));
     closeButton = new QPushButton(QStringLiteral("Cerrar"), content);
@@ -160,6 +154,7 @@ void AllOrdersManagementViewController::buildView()
     searchBar->addWidget(localNameSearchTextField, 3);
     searchBar->addWidget(stateSearchPickerView, 2);
     searchButton = new QPushButton(QStringLiteral("Buscar"), content);
+    SharedStyle::primaryButton(searchButton);
     searchButton->setObjectName(QStringLiteral("searchButton"));
     searchBar->addWidget(searchButton);
     page->addLayout(searchBar);

@@ -2,6 +2,7 @@
 
 #include "app/launch/AppDelegate.h"
 #include "app/preview/WebPreviewViewController.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/PostScriptFonts.h"
@@ -26,6 +27,7 @@ TextileSendingViewController::TextileSendingViewController(QWidget *parent)
       handOver(std::make_unique<TextileOrderHandOver>(*this))
 {
     setObjectName(QStringLiteral("TextileSendingViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
     registerSegue(previewSegueIdentifier, SegueKind::Present, QStringLiteral("Main"),
                   QStringLiteral("WebPreviewViewController"));
@@ -77,6 +79,7 @@ void TextileSendingViewController::buildView()
     saveButton = new QPushButton(QStringLiteral("Guardar como"), content);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     makeOrderButton = new QPushButton(QStringLiteral("Realizar pedido"), content);
+    SharedStyle::primaryButton(makeOrderButton);
     makeOrderButton->setObjectName(QStringLiteral("makeOrderButton"));
     actions->addWidget(previewButton);
     actions->addWidget(saveButton);

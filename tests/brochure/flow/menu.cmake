@@ -11,5 +11,5 @@ velmo_add_test(tst_flowsendsummary SOURCES menu/tst_brochuresendsummary.cpp ${fl
 velmo_add_test(tst_flowroad SOURCES menu/tst_brochureflowroad.cpp ${flow_menu_fixture} ${flow_editing_fixture}
     LIBS velmo_brochure_flow velmo_test_session TIMEOUT 60)
 # The menu and every registered section in the app's fixed window; alerts as its sheets.
-velmo_add_test(tst_flowwindow SOURCES menu/tst_brochurewindow.cpp ${flow_menu_fixture}
+velmo_add_test(tst_flowwindow SOURCES menu/tst_brochurewindow.cpp menu/EveryScene.h ${flow_menu_fixture}
     LIBS velmo_brochure_flow velmo_section_scenes velmo_test_session TIMEOUT 60)

@@ -64,6 +64,7 @@ BrochureConfigurationViewController::BrochureConfigurationViewController(QWidget
       session(BrochureCatalogueSource::session()),
       orderSource([] { return BrochureIntermediateData::shared(); })
 {
+    SharedStyle::applyDarkScreen(this);
     registerSegue(previewSegueIdentifier, SegueKind::Present, [] { return new WebPreviewViewController; });
     registerSegue(customerSearchIdentifier, SegueKind::Present, [] { return new CustomerSearchViewController; });
 }

@@ -3,6 +3,7 @@
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/FittedPictureLabel.h"
 #include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
@@ -97,6 +98,7 @@ BrochureSendViewController::BrochureSendViewController(QWidget *parent)
       handOver(std::make_unique<BrochureOrderHandOver>(*this))
 {
     setObjectName(QStringLiteral("BrochureSendViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
     registerSegue(previewSegue, SegueKind::Present, QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"));
 }
@@ -174,8 +176,10 @@ void BrochureSendViewController::buildView()
     layout->addLayout(actions);
     makeOrderButton = makeButton(this, QStringLiteral("makeOrderButton"), QStringLiteral("Realizar pedido con impresión"),
                                  actions);
+    SharedStyle::primaryButton(makeOrderButton);
     printedVelmoButton = makeButton(this, QStringLiteral("printedVelmoButton"), QStringLiteral("?"), actions);
     buidOrderWithoutPrinted = new RoundedUIButton(QStringLiteral("Realizar pedido sin impresión"), this);
+    SharedStyle::primaryButton(buidOrderWithoutPrinted);
     buidOrderWithoutPrinted->setObjectName(QStringLiteral("buidOrderWithoutPrinted"));
     actions->addWidget(buidOrderWithoutPrinted);
     printedMyselfButton = makeButton(this, QStringLiteral("printedMyselfButton"), QStringLiteral("?"), actions);
