@@ -230,8 +230,8 @@ bool ActivationsSendViewController::checkFieldFormat(const Attribute &attribute,
     // One match anywhere is enough: an unanchored pattern passes when part of the text fits.
     const bool fits = expression.isValid() && expression.match(text).hasMatch();
     if (!fits)
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"), attribute.invalidValueMessage(),
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   attribute.invalidValueMessage());
     return fits;
 }
 

@@ -254,8 +254,8 @@ void CustomerSearchViewController::searchCustomers()
     }
     if (!NetworkManager::isConnectedToNetwork()) {
         veloView->hide();
-        alerts().showAlert(this, QStringLiteral("Atención"), QStringLiteral("Sin conexión a internet."),
-                           Alerts::acceptTitle);
+        Alerts::showOneButtonAlert(alerts(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("Sin conexión a internet."));
         return;
     }
     const QVariantMap parameters{

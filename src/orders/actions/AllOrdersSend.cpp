@@ -7,6 +7,7 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
+#include "storage/OrderHandOver.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -41,24 +42,11 @@ SaveBrochuresOrder AllOrdersManagementViewController::orderToPrint(SaveBrochures
     return order;
 }
 
-void AllOrdersManagementViewController::showSimpleAlert(const QString &title, const QString &message,
-                                                        std::function<void()> onClosed)
-{
-    Alert alert;
-    alert.title = title;
-    alert.message = message;
-    alert.actions.append(AlertAction{Alerts::acceptTitle, AlertActionStyle::Cancel,
-                                     [onClosed = std::move(onClosed)](const AlertResponse &) {
-                                         if (onClosed)
-                                             onClosed();
-                                     }});
-    AlertPresenter::shared().present(this, alert);
-}
-
 void AllOrdersManagementViewController::sendAction(QObject *sender)
 {
     if (!NetworkManager::isConnectedToNetwork()) {
-        showSimpleAlert(QStringLiteral("No se ha podido enviar el pedido"), QStringLiteral("Sin conexión a internet"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("No se ha podido enviar el pedido"),
+                                   QStringLiteral("Sin conexión a internet"));
         return;
     }
     auto *button = qobject_cast<QWidget *>(sender);
@@ -111,16 +99,17 @@ void AllOrdersManagementViewController::sendSucceeded(const SavedOrderRow &, boo
 {
     setVeilHidden(true);
     if (!fileRemoved) {
-        showSimpleAlert(QStringLiteral("Enviado"),
-                        QStringLiteral("El pedido se ha enviado correctamente pero no se ha podido borrar del "
-                                       "dispositivo."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Enviado"),
+                                   QStringLiteral("El pedido se ha enviado correctamente pero no se ha podido borrar del "
+                                                  "dispositivo."));
         return;
     }
     loadLocalOrders();
     loadServerOrders();
     if (savedOrdersTable)
         savedOrdersTable->reloadData();
-    showSimpleAlert(QStringLiteral("Éxito"), QStringLiteral("Pedido realizado correctamente."));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Éxito"),
+                               QStringLiteral("Pedido realizado correctamente."));
 }
 
 void AllOrdersManagementViewController::sendFailed(const SavedOrderRow &row, const NetworkError &error,
@@ -134,7 +123,7 @@ void AllOrdersManagementViewController::sendFailed(const SavedOrderRow &row, con
     }
     QPointer<AllOrdersManagementViewController> self(this);
     Alerts::showConfirmationAlert(
-        AlertPresenter::shared(), this, QStringLiteral("El pedido no se puede realizar"),
+        AlertPresenter::shared(), this, OrderHandOver::failureTitle(OrderRequestType::sendToPrint),
         messages.value_or(QStringList()).join(QLatin1Char('\n')), QStringLiteral("Editar pedido"),
         QStringLiteral("Cancelar"),
         [self, row](const AlertResponse &) {

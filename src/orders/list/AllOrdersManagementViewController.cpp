@@ -254,7 +254,7 @@ void AllOrdersManagementViewController::loadLocalOrders()
 void AllOrdersManagementViewController::loadServerOrders()
 {
     if (!NetworkManager::isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, offlineTitle, offlineMessage, Alerts::acceptTitle);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
     } else {
         setVeilHidden(false);
         QPointer<AllOrdersManagementViewController> self(this);
@@ -310,7 +310,7 @@ void AllOrdersManagementViewController::orderListFailed(const NetworkError &erro
         setVeilHidden(true);
         if (sentOrdersTable)
             sentOrdersTable->reloadData();
-        AlertPresenter::shared().showAlert(this, offlineTitle, offlineMessage, Alerts::acceptTitle);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
         return;
     }
     const RequestErrorInfo info = HomeShell::requestErrorInfo(error);

@@ -225,7 +225,6 @@ private:
     std::optional<Attribute> attributeWithId(qint64 id) const;
     std::optional<QString> storedMenuValue(qint64 attributeId) const;
     void recordListValue(int attributeRow, int valueRow);
-    void showMessage(const std::optional<QString> &title, const QString &message, const QString &button);
     void setVeilShown(bool shown);
 
     QFileDialog *m_imagePicker = nullptr;

@@ -88,7 +88,6 @@ protected:
 private:
     AlertPresenter &alerts() const;
     void setVeilShown(bool shown);
-    void showSimpleAlert(const QString &title, const QString &message, const QString &button);
     bool showNoConnectionAlert();
     // An answer carrying "errors" (even none) is the server refusing the sheet.
     bool showRefusal(const GenericOrderResponse &answer);

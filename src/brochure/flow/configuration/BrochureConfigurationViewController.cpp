@@ -401,9 +401,8 @@ void BrochureConfigurationViewController::viewWillAppear()
     if (current && !current->showMessageOptionUploadMenu && brochureTypeParameters
         && brochureTypeParameters->withOptionUploadMenu) {
         current->showMessageOptionUploadMenu = true;
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Información"),
-                                           brochureTypeParameters->messageOptionUploadMenu.value_or(QString()),
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Información"),
+                                   brochureTypeParameters->messageOptionUploadMenu.value_or(QString()));
     }
 }
 
@@ -511,8 +510,8 @@ void BrochureConfigurationViewController::updateDigitalOptions(bool recompute)
             digitalBrouchureDemandStackView->setHidden(false);
             digitalBrochureDemandSwitch->setChecked(material);
             if (material)
-                AlertPresenter::shared().showAlert(this, QStringLiteral("Información"), messageToShowDemand,
-                                                   QStringLiteral("Aceptar"));
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Información"),
+                                           messageToShowDemand);
         } else if (!digitalBrochureSwitch->isChecked()) {
             digitalBrouchureDemandStackView->setHidden(true);
             digitalBrochureDemandSwitch->setChecked(false);

@@ -14,7 +14,7 @@
 #include "platform/ui/Alerts.h"
 
 namespace {
-const QString noConnection = QStringLiteral("No hay conexión a internet.");
+const QString noConnection = NetworkMessages::noConnectionText;
 
 void showVeil(bool show)
 {
@@ -129,7 +129,7 @@ void BrochurePriceSetterViewController::handleLocationChoice(int buttonIndex, co
         return;
     }
     if (!NetworkManager::isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), noConnection, QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), noConnection);
         return;
     }
     requestPriceRecommendation(postalCode, locality);
@@ -151,7 +151,7 @@ void BrochurePriceSetterViewController::askForAddress()
 void BrochurePriceSetterViewController::searchAddress(const QString &address)
 {
     if (!NetworkManager::isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), noConnection, QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), noConnection);
         return;
     }
     showVeil(true);
@@ -193,7 +193,7 @@ void BrochurePriceSetterViewController::showAddressOptions(const QList<SearchMap
 void BrochurePriceSetterViewController::useAddressOption(const SearchMapsResponse::Address &address)
 {
     if (!NetworkManager::isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), noConnection, QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), noConnection);
         return;
     }
     requestPriceRecommendation(address.zip.value_or(QString()), address.city.value_or(QString()));
