@@ -86,8 +86,6 @@ public:
     // Until what resubmitInBackground left to the scheduler's thread has been written.
     void waitForBackgroundWrites();
 
-    void setNetworkAvailableCheck(std::function<bool()> check);
-
     // Launching has finished: no more registrations; due requests run now (queued)
     // and then every poll interval.
     void start();
@@ -115,7 +113,6 @@ public:
     QString storagePath() const { return m_storagePath; }
 
 signals:
-    void taskLaunched(const QString &identifier);
     void taskFinished(const QString &identifier, bool success, bool expired);
 
 private:
