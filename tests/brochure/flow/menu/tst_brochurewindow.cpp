@@ -3,15 +3,14 @@
 // alert raised from an embedded section is a sheet of the window that Return answers.
 #include "FlowTestFixture.h"
 
-#include "app/AppScenes.h"
 #include "app/shared/SectionButton.h"
-#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "core/AppSingleton.h"
 #include "core/LoginResult.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "program/AllScenes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -38,9 +37,7 @@ private slots:
     {
         QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
         Storyboard::removeAllScenes();
-        registerAppScenes();
-        registerBrochureFlowScenes();
-        registerSectionScenes();
+        registerAllScenes();
         LoginResult login;
         login.showBeerBrochures = true;
         AppSingleton::shared().loginResult = login;

@@ -3,7 +3,7 @@
 // (velmopedidos://login?login=...&token=...) logs in by token; when the app already
 // runs, a second start hands its URL to the first and ends.
 
-#include "app/launch/AppEntry.h"
+#include "program/AppEntry.h"
 
 int main(int argc, char **argv)
 {

@@ -1,12 +1,10 @@
-#include "app/launch/AppEntry.h"
+#include "program/AppEntry.h"
 
-#include "app/AppScenes.h"
 #include "app/launch/AppDelegate.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/Translations.h"
 #include "app/launch/UrlSchemeServer.h"
-#include "brochure/flow/BrochureFlowScenes.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "storage/BrochureSyncTask.h"
@@ -14,6 +12,7 @@
 #include "platform/foundation/FreedMemory.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/KeyboardNotifications.h"
+#include "program/AllScenes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -65,9 +64,7 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
         return 1;
     }
 
-    registerAppScenes();
-    registerBrochureFlowScenes();
-    registerSectionScenes();
+    registerAllScenes();
     KeyboardNotifications::installInputMethodBridge();
 
     AppDelegate delegate;

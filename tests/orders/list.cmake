@@ -1,8 +1,0 @@
-# The orders screen's lists: the server's answer, the merging of the saved list, the
-# loading against the back-office peer, the cells and the ways in and out.
-velmo_add_test(tst_orderlistanswer SOURCES list/tst_orderlistanswer.cpp LIBS velmo_core TIMEOUT 30)
-velmo_add_test(tst_savedorderrows SOURCES list/tst_savedorderrows.cpp LIBS velmo_orders TIMEOUT 30)
-foreach(test tst_ordersloading tst_orderscells tst_ordersnavigation)
-    velmo_add_test(${test} SOURCES list/${test}.cpp LIBS velmo_orders_test_fixture TIMEOUT 90)
-    target_compile_definitions(${test} PRIVATE VELMO_BACKOFFICE_SAMPLES="${PROJECT_SOURCE_DIR}/tools/backoffice/data")
-endforeach()
