@@ -5,6 +5,7 @@
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/Translations.h"
 #include "app/launch/UrlSchemeServer.h"
+#include "app/shared/SharedStyle.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "storage/BrochureSyncTask.h"
@@ -44,6 +45,7 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
         return runHeadless(argc, argv);
 
     QApplication app(argc, argv);
+    SharedStyle::applyLook();
     QString error;
     const std::optional<LaunchOptions> options = LaunchOptions::parse(app.arguments(), &error);
     if (!options) {
@@ -70,8 +72,9 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
     AppDelegate delegate;
     auto *window = new AppWindow;
     window->setWindowTitle(QStringLiteral("Velmo Pedidos"));
-    // A tablet's screen: the window keeps its size whatever a screen asks for.
-    window->setFixedSize(AppWindow::defaultSize);
+    // A tablet's screen: the window keeps its size whatever a screen or the window
+    // manager asks for.
+    window->keepFixedSize(AppWindow::defaultSize);
     // The initial scene, shown until the first-screen choice swaps it.
     window->setRootViewController(new LaunchViewController);
     delegate.setWindow(window);

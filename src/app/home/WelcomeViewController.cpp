@@ -9,11 +9,13 @@
 #include "app/home/NotificationsView.h"
 #include "app/home/ProgressView.h"
 #include "app/home/WelcomeButton.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/SuggestonMailboxViewController.h"
 #include "app/shared/TutorialesController.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
+#include "platform/background/SystemdUserTimer.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/images/ImagePrefetcher.h"
@@ -34,6 +36,7 @@ WelcomeViewController::WelcomeViewController(QWidget *parent)
     : ViewController(parent), sortedWelcomeOptions(homeScreenApplicationTypes())
 {
     setObjectName(QStringLiteral("WelcomeViewController"));
+    SharedStyle::applyDarkScreen(this);
     m_imagesCount = new FrameCoalescedCount(
         [this](qsizetype done, qsizetype total) { showImagesProgress(done, total); }, this);
     m_ordersCount = new FrameCoalescedCount(
@@ -143,7 +146,10 @@ void WelcomeViewController::buildView()
             [this] { performSegue(QStringLiteral("showManualsSegue"), manualsButton); });
     connect(suggestionsButton, &QToolButton::clicked, this,
             [this] { performSegue(QStringLiteral("showSuggestionMailboxSegue"), suggestionsButton); });
+    // The session's notifications, also on a home screen made anew (after the manuals)
+    // that has not refreshed the catalogue itself.
     connect(notificationsButton, &QToolButton::clicked, this, [this] {
+        fillNotificationsPanel();
         if (numberOfNotifications() > 0)
             notificationsView->setPanelHidden(false);
     });
@@ -307,6 +313,12 @@ void WelcomeViewController::openSection(QObject *sender)
 
 void WelcomeViewController::updateNotificationsPanel()
 {
+    fillNotificationsPanel();
+    notificationsView->setPanelHidden(numberOfNotifications() == 0);
+}
+
+void WelcomeViewController::fillNotificationsPanel()
+{
     const auto &loginResult = AppSingleton::shared().loginResult;
     QList<UserNotification> list;
     if (loginResult && loginResult->notifications)
@@ -314,7 +326,6 @@ void WelcomeViewController::updateNotificationsPanel()
     notificationsView->notificationsList = list;
     notificationsView->reloadData();
     notificationsView->notificationViewTopConstraint = notificationViewTopConstraint;
-    notificationsView->setPanelHidden(list.isEmpty());
     notificationsTitleLabel->setText(QStringLiteral("Notificaciones (") + QString::number(list.size())
                                      + QLatin1Char(')'));
 }
@@ -337,6 +348,8 @@ void WelcomeViewController::logout()
                 return;
             // Not waited for: the keychain may be locked, and the logout goes on.
             AuthManager::shared().clearStoredCredentials(nullptr, {});
+            // Nothing starts the app for a user who has left.
+            SystemdUserTimer::shared().remove();
             // The new root replaces the home screen, which the window then releases.
             ViewController *login =
                 Storyboard(HomeShell::mainStoryboard).instantiateViewController(HomeShell::loginNavigationIdentifier);

@@ -4,25 +4,28 @@
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchSettingKeys.h"
 #include "app/launch/LaunchViewController.h"
+#include "app/launch/RootSwapSnapshot.h"
 #include "app/launch/URLParser.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/NetPricesFile.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
+#include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
 #include "core/TokenRefreshInstall.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/background/SystemdUserTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/push/PushClient.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/OrderSyncManager.h"
 
 #include <QDateTime>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QTimer>
 
 namespace {
@@ -62,6 +65,7 @@ AppDelegate::~AppDelegate()
     if (m_switchersInstalled) {
         HomeShell::setRootSwitcher({});
         HomeShell::setScreenSwitcher({});
+        OrderSyncManager::setOrdersScreenOpener({});
     }
     if (m_notificationDelegate && UserNotificationCenter::current().delegate() == this)
         UserNotificationCenter::current().setDelegate(nullptr);
@@ -108,6 +112,9 @@ void AppDelegate::setWindow(AppWindow *window)
 
 void AppDelegate::restoreSessionAtLaunch()
 {
+    sweepUnfinishedDocumentWrites({AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName(),
+                                   BrochureIntermediateData::autoSaveFileName(), TemporalBrochureFiles::logoFileName(),
+                                   NetPricesFile::fileName()});
     AppSingleton::shared().restoreStoredSession();
     m_sessionReadAtLaunch = true;
 }
@@ -136,6 +143,9 @@ bool AppDelegate::didFinishLaunching()
     HomeShell::setScreenSwitcher([this](QWidget *, const QString &storyboard, const QString &identifier) {
         showScreen(storyboard, identifier);
     });
+    // The uploader answers the taps on its own notifications while it is the centre's
+    // delegate; its "Pedido guardado" and "Ver pedido" open the orders through here.
+    OrderSyncManager::setOrdersScreenOpener([this] { showScreen(RootScreen::allOrders); });
     m_switchersInstalled = true;
 
     loadInitialViewController();
@@ -287,32 +297,8 @@ void AppDelegate::setRootViewController(ViewController *screen)
     m_window->setRootViewController(screen);
     if (snapshot.isNull())
         return;
-
     // The old screen's picture lies over the new one and grows while it fades out.
-    auto *picture = new QLabel(screen);
-    picture->setObjectName(QStringLiteral("rootSwapSnapshot"));
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    picture->setPixmap(snapshot);
-    picture->setScaledContents(true);
-    const QRect start(QPoint(0, 0), m_window->size());
-    picture->setGeometry(start);
-    picture->show();
-    picture->raise();
-    auto *opacity = new QGraphicsOpacityEffect(picture);
-    opacity->setOpacity(1.0);
-    picture->setGraphicsEffect(opacity);
-
-    auto *group = new QParallelAnimationGroup(picture);
-    auto *fade = new QPropertyAnimation(opacity, "opacity", group);
-    fade->setDuration(1000);
-    fade->setEndValue(0.0);
-    auto *grow = new QPropertyAnimation(picture, "geometry", group);
-    grow->setDuration(1000);
-    QRect end(0, 0, int(start.width() * 1.5), int(start.height() * 1.5));
-    end.moveCenter(start.center());
-    grow->setEndValue(end);
-    connect(group, &QAbstractAnimation::finished, picture, &QObject::deleteLater);
-    group->start();
+    new RootSwapSnapshot(snapshot, screen);
 }
 
 void AppDelegate::showScreen(RootScreen screen)
@@ -326,6 +312,8 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
     watchForHomeScreenPaint(root);
     auto *window = new AppWindow;
     if (m_window) {
+        // The new window takes the old one's place and its fixed tablet size.
+        window->takeSizeRuleOf(*m_window);
         window->setGeometry(m_window->geometry());
         window->setWindowTitle(m_window->windowTitle());
     }
@@ -392,6 +380,10 @@ void AppDelegate::scheduleBrochuresSync()
     QString error;
     if (!BackgroundTaskScheduler::shared().submit(request, &error))
         qInfo().noquote() << QStringLiteral("Could not schedule brochures sync: ") + error;
+    // With the app closed the system timer starts the run; only for a remembered login,
+    // whose drafts the run may send (logout takes the timer away).
+    if (StoredSettings::boolValue(loadIntoInitialViewControllerKey))
+        SystemdUserTimer::shared().install();
 }
 
 bool AppDelegate::openURL(const QUrl &url)

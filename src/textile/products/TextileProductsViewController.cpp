@@ -5,6 +5,7 @@
 #include "app/shared/HexColor.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
@@ -80,6 +81,7 @@ std::optional<quint64> unitsOf(const QString &text)
 TextileProductsViewController::TextileProductsViewController(QWidget *parent) : BaseViewController(parent)
 {
     setObjectName(QStringLiteral("TextileProductsViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
 }
 
@@ -127,8 +129,10 @@ void TextileProductsViewController::buildView()
     brandsCarousel = new CarouselView(content);
     brandsCarousel->setObjectName(QStringLiteral("brandsCarousel"));
     brandsCarousel->setFixedHeight(110);
-    // Both carousels spread their items over half a ring, the chosen one in front.
-    brandsCarousel->type = CarouselView::Type::rotary;
+    // The brands in a row, side by side: on a ring the few small logos of a short list
+    // would be drawn over each other. The formats spread over half a ring, the chosen one
+    // in front.
+    brandsCarousel->type = CarouselView::Type::linear;
     layout->addWidget(brandsCarousel);
 
     selectedItemMarkerView = new QWidget(content);
@@ -167,6 +171,7 @@ void TextileProductsViewController::buildView()
 
     layout->addStretch(1);
     addToShoppingCartButton = new RoundedUIButton(QStringLiteral("Añadir al carrito"), content);
+    SharedStyle::primaryButton(addToShoppingCartButton);
     addToShoppingCartButton->setObjectName(QStringLiteral("addToShoppingCartButton"));
     connect(addToShoppingCartButton, &QPushButton::clicked, this, [this] { addToCart(); });
     layout->addWidget(addToShoppingCartButton, 0, Qt::AlignHCenter);

@@ -1,6 +1,7 @@
 // The brochure menu in the app's 1024×768 window with every scene the program registers:
 // no section grows the window, the section bar and its "Cerrar" stay on screen, and an
 // alert raised from an embedded section is a sheet of the window that Return answers.
+#include "EveryScene.h"
 #include "FlowTestFixture.h"
 
 #include "app/shared/SectionButton.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
-#include "program/AllScenes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -36,15 +36,7 @@ private slots:
     void init()
     {
         QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
-        Storyboard::removeAllScenes();
-        registerAllScenes();
-        LoginResult login;
-        login.showBeerBrochures = true;
-        AppSingleton::shared().loginResult = login;
-        window = std::make_unique<AppWindow>();
-        window->setFixedSize(AppWindow::defaultSize);
-        window->setRootViewController(new ViewController);
-        window->show();
+        window = appWindowWithEveryScene();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         menu = Storyboard(QStringLiteral("Brochures"))
                    .instantiate<BrochureMenuViewController>(QStringLiteral("BrochureMenuViewController"));
