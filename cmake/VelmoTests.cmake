@@ -70,6 +70,13 @@ function(velmo_add_test_pch set)
     # Made with the tests' flags, or GCC would refuse it to them.
     velmo_apply_test_flags(${host})
     target_precompile_headers(${host} PRIVATE ${ARG_HEADERS})
+    # The header is compiled by the compiler itself, never restored by the compiler cache:
+    # the cache is shared by every tree of this repository, and a header restored from
+    # another tree's entry need not match the headers of this one (a test then meets
+    # "redefinition of" a type the header already holds). Made here, it is always made
+    # from this tree's headers and remade when one changes; the tests that use it still
+    # go through the cache, keyed on this header's contents.
+    set_target_properties(${host} PROPERTIES CXX_COMPILER_LAUNCHER "")
 endfunction()
 
 if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
