@@ -9,9 +9,9 @@
 // releaseSession() (or releaseHooks() then releaseNetwork(), when something of its own
 // must go in between).
 
+#include "backofficepeer/BackofficePeer.h"
 #include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
-#include "support/BackofficePeer.h"
 
 #include <QByteArray>
 #include <QSize>

@@ -5,7 +5,7 @@
 #include "app/shared/EditFilters.h"
 #include "brochure/editing/EditableServerOrder.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"

@@ -9,7 +9,7 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"

@@ -3,7 +3,7 @@
 
 #include "app/home/HomeShell.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"

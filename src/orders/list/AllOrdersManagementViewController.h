@@ -3,8 +3,8 @@
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
-#include "core/orders/OrderList.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/OrderList.h"
 #include "orders/list/SavedOrderRow.h"
 #include "platform/ui/ViewController.h"
 

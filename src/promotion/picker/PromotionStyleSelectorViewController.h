@@ -2,10 +2,10 @@
 
 #include "app/shared/CarouselView.h"
 #include "app/shared/CollectionView.h"
-#include "model/brochure/MenuPromotion.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Posters.h"
 #include "model/catalogue/Product.h"
+#include "model/orders/MenuPromotion.h"
 #include "platform/ui/ViewController.h"
 #include "promotion/entry/PromotionListEntry.h"
 

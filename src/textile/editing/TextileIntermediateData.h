@@ -11,8 +11,8 @@
 
 #include "app/shared/TripleTuple.h"
 #include "core/OrderRequestType.h"
-#include "core/orders/SaveTextileOrder.h"
 #include "model/catalogue/Textile.h"
+#include "model/orders/SaveTextileOrder.h"
 
 #include <QHash>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
 #include "core/OrderRequestType.h"
-#include "core/orders/SaveTextileOrder.h"
+#include "model/orders/SaveTextileOrder.h"
 #include "textile/TextileScenes.h"
 #include "textile/editing/TextileIntermediateData.h"
 

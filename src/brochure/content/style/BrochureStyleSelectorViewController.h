@@ -7,8 +7,8 @@
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
-#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QList>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "app/location/ReverseLocationManager.h"
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

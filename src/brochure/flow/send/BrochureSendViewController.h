@@ -4,10 +4,10 @@
 #include "app/shared/SharedViews.h"
 #include "core/NetworkResponses.h"
 #include "core/OrderRequestType.h"
-#include "model/brochure/SaveBrochuresOrder.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Validations.h"
+#include "model/orders/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 
 #include <QList>
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
 #include "core/SearchMapsResponse.h"
-#include "model/brochure/PriceRecommendationResponse.h"
+#include "model/orders/PriceRecommendationResponse.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

@@ -8,11 +8,11 @@
 #include "brochure/prices/pricesetter/PriceSetterProductRow.h"
 #include "core/PriceType.h"
 #include "core/SearchMapsResponse.h"
-#include "model/brochure/PriceRecommendationResponse.h"
-#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Validations.h"
+#include "model/orders/PriceRecommendationResponse.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QColor>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "model/brochure/MenuPromotion.h"
+#include "model/orders/MenuPromotion.h"
 
 JsonResult<MenuPromotion::PromotionAttribute> MenuPromotion::PromotionAttribute::fromJson(const QJsonValue &json)
 {

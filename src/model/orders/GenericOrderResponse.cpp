@@ -1,4 +1,4 @@
-#include "core/GenericOrderResponse.h"
+#include "model/orders/GenericOrderResponse.h"
 
 JsonResult<GenericOrderResponse> GenericOrderResponse::fromJson(const QJsonValue &json)
 {

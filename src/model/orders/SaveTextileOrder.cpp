@@ -1,4 +1,4 @@
-#include "core/orders/SaveTextileOrder.h"
+#include "model/orders/SaveTextileOrder.h"
 
 using OrderLine = SaveTextileOrder::Order::OrderLine;
 

@@ -1,6 +1,6 @@
 #include "core/JSONCoders.h"
-#include "model/brochure/PriceRecommendationResponse.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/PriceRecommendationResponse.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "core/JSONCoders.h"
-#include "core/orders/ActivationOrder.h"
-#include "core/orders/OrderList.h"
-#include "core/orders/PromotionOrder.h"
-#include "core/orders/SellingSheetOrder.h"
+#include "model/orders/ActivationOrder.h"
+#include "model/orders/OrderList.h"
+#include "model/orders/PromotionOrder.h"
+#include "model/orders/SellingSheetOrder.h"
 
 #include <QFile>
 #include <QJsonArray>

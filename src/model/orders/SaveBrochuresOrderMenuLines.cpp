@@ -1,7 +1,7 @@
 // The lists of a brochure menu: beer brands with their formats and prices, other drinks
 // by category, pennant products and blackboard lines.
 
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 using Menu = SaveBrochuresOrder::Menu;
 using BeerBrand = Menu::BeerBrand;

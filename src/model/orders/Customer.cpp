@@ -1,4 +1,4 @@
-#include "model/brochure/Customer.h"
+#include "model/orders/Customer.h"
 
 JsonResult<Customer> Customer::fromJson(const QJsonValue &json)
 {

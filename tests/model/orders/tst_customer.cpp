@@ -1,8 +1,8 @@
 #include "BrochureTestData.h"
 
 #include "core/JSONCoders.h"
-#include "model/brochure/Customer.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/Customer.h"
+#include "model/orders/CustomerLogo.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "core/orders/ActivationOrder.h"
+#include "model/orders/ActivationOrder.h"
 
 JsonResult<ActivationOrder::CustomerActivation> ActivationOrder::CustomerActivation::fromJson(const QJsonValue &json)
 {

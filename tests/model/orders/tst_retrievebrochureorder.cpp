@@ -1,7 +1,7 @@
 #include "BrochureTestData.h"
 
 #include "core/JSONCoders.h"
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
 
 #include <QTest>
 

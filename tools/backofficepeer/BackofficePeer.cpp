@@ -1,4 +1,4 @@
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>

@@ -19,11 +19,11 @@
 #include "core/ApplicationKinds.h"
 #include "core/JsonKeyTable.h"
 #include "core/PriceType.h"
-#include "model/brochure/Customer.h"
-#include "model/brochure/MenuPromotion.h"
-#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/HashedResource.h"
 #include "model/catalogue/Product.h"
+#include "model/orders/Customer.h"
+#include "model/orders/MenuPromotion.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 
 #include <QBuffer>
 #include <QByteArray>

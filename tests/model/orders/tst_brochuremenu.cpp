@@ -1,8 +1,8 @@
 #include "BrochureTestData.h"
 
 #include "core/JSONCoders.h"
-#include "model/brochure/MenuPromotion.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/MenuPromotion.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The brands with their formats and prices, and the other drinks, of a fetched order.
 
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
 
 using Order = RetrieveBrochureOrderListResponse::Order;
 using Brand = Order::Beer::Brand;

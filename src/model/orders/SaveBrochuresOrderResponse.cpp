@@ -1,4 +1,4 @@
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 
 JsonResult<SaveBrochuresOrderResponse> SaveBrochuresOrderResponse::fromJson(const QJsonValue &json)
 {

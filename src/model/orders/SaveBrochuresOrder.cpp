@@ -1,4 +1,4 @@
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include "core/JSONCoders.h"
 

@@ -1,7 +1,7 @@
 #include "BrochureTestData.h"
 
 #include "core/JSONCoders.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "model/brochure/PriceRecommendationResponse.h"
+#include "model/orders/PriceRecommendationResponse.h"
 
 namespace {
 

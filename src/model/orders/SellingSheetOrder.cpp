@@ -1,4 +1,4 @@
-#include "core/orders/SellingSheetOrder.h"
+#include "model/orders/SellingSheetOrder.h"
 
 JsonResult<SellingSheetOrder::Item> SellingSheetOrder::Item::fromJson(const QJsonValue &json)
 {

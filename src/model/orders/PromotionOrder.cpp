@@ -1,4 +1,4 @@
-#include "core/orders/PromotionOrder.h"
+#include "model/orders/PromotionOrder.h"
 
 JsonResult<PromotionOrder::Email> PromotionOrder::Email::fromJson(const QJsonValue &json)
 {

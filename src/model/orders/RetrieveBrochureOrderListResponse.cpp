@@ -1,4 +1,4 @@
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
 
 using Order = RetrieveBrochureOrderListResponse::Order;
 using OrderBeer = Order::Beer;

@@ -1,5 +1,5 @@
-#include "core/GenericOrderResponse.h"
 #include "core/JSONCoders.h"
+#include "model/orders/GenericOrderResponse.h"
 
 #include <QTest>
 

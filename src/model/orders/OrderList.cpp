@@ -1,4 +1,4 @@
-#include "core/orders/OrderList.h"
+#include "model/orders/OrderList.h"
 
 JsonResult<OrderList::Summary> OrderList::Summary::fromJson(const QJsonValue &json)
 {

@@ -22,8 +22,8 @@
 #include "core/OrderRequestType.h"
 #include "core/OrderStates.h"
 #include "core/PriceType.h"
-#include "model/brochure/Customer.h"
-#include "model/brochure/MenuPromotion.h"
+#include "model/orders/Customer.h"
+#include "model/orders/MenuPromotion.h"
 
 #include <QList>
 #include <QString>
