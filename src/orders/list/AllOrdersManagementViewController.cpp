@@ -273,8 +273,8 @@ void AllOrdersManagementViewController::forgetLocalOrders()
 
 void AllOrdersManagementViewController::loadServerOrders()
 {
-    if (!HomeShell::isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, offlineTitle, offlineMessage, Alerts::acceptTitle);
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
     } else {
         setVeilHidden(false);
         QPointer<AllOrdersManagementViewController> self(this);
@@ -339,7 +339,7 @@ void AllOrdersManagementViewController::orderListFailed(const NetworkError &erro
         setVeilHidden(true);
         if (sentOrdersTable)
             sentOrdersTable->reloadData();
-        AlertPresenter::shared().showAlert(this, offlineTitle, offlineMessage, Alerts::acceptTitle);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
         return;
     }
     const RequestErrorInfo info = HomeShell::requestErrorInfo(error);

@@ -204,7 +204,6 @@ private:
     void saveCopy(SaveBrochuresOrder copy, const QString &name, const QDateTime &date);
     void overwriteCopy(const SaveBrochuresOrder &copy, const QString &name, const QDateTime &date);
     void addCopiedRow(const SaveBrochuresOrder &copy, const QString &name, const QDateTime &date, bool replace);
-    void showSimpleAlert(const QString &title, const QString &message, std::function<void()> onClosed = {});
     void runQuickFilter(qint64 withoutConfirmation, qint64 withoutCompletion, qint64 currentYear, QuickFilter filter);
     void sentListFailed(const NetworkError &error, const std::optional<QStringList> &messages, QuickFilter filter);
     void prepareAfterSalesSegue(const StoryboardSegue &segue);
