@@ -203,7 +203,8 @@ void BrochureProductListViewController::createNewBrandBtn()
                                            QStringLiteral("Aceptar"));
         return;
     }
-    for (const Product &shown : brandsList.value_or(QList<Product>())) {
+    for (qsizetype row = 0; brandsList && row < brandsList->size(); ++row) {
+        const Product &shown = brandsList->brand(row);
         if (isSameBrandCategory(shown, segment->id, typology->id, taste->id) && shown.name == name) {
             AlertPresenter::shared().showAlert(this, attentionTitle,
                                                QStringLiteral("Este producto ya está añadido a la Carta"),
@@ -262,9 +263,8 @@ void BrochureProductListViewController::createNewBrandBtn()
     veloView->hide();
     formAddNewBrandView->hide();
 
-    const QList<Product> shown = brandsList.value_or(QList<Product>());
-    for (qsizetype index = 0; index < shown.size(); ++index) {
-        if (shown.at(index).id != brandIdentifier)
+    for (qsizetype index = 0; brandsList && index < brandsList->size(); ++index) {
+        if (brandsList->id(index) != brandIdentifier)
             continue;
         const int section = int(index);
         QPointer<TableView> table = brandsTableView;

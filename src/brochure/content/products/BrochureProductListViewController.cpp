@@ -297,7 +297,7 @@ void BrochureProductListViewController::viewDidLoad()
         unfilteredBrandsList = buildBrandList(informationBrochureType->applicationFather);
     } else {
         // Without its brochure kind in the catalogue the section has nothing to offer.
-        unfilteredBrandsList = QList<Product>();
+        unfilteredBrandsList = ProductListRules::BrandList();
         setOfBrandsChoicesLabel->hide();
         newBrandStack->hide();
     }
@@ -311,9 +311,9 @@ void BrochureProductListViewController::viewDidLoad()
     userPriorityBrands = QSet<qint64>(priorityBrands.begin(), priorityBrands.end());
     userPriorityProducts = QSet<qint64>(priorityProducts.begin(), priorityProducts.end());
 
-    const bool hasListedPriorityBrands = std::any_of(brandsList->begin(), brandsList->end(), [this](const Product &brand) {
-        return userPriorityBrands->contains(brand.id);
-    });
+    bool hasListedPriorityBrands = false;
+    for (qsizetype row = 0; row < brandsList->size() && !hasListedPriorityBrands; ++row)
+        hasListedPriorityBrands = userPriorityBrands->contains(brandsList->id(row));
     if (!hasListedPriorityBrands) {
         priorityBrandsStack1->hide();
         priorityBrandsStack2->hide();
@@ -355,12 +355,17 @@ void BrochureProductListViewController::viewWillAppear()
     updateSelectionSummary();
     resetRowHeightsProportions();
     reloadBrandsTable();
+    m_reloadedOnAppearance = true;
 }
 
 void BrochureProductListViewController::viewDidAppear()
 {
     FormKeyboardViewController::viewDidAppear();
-    reloadBrandsTable();
+    // Filling the table twice in one opening doubled its cost with a big catalogue: the
+    // reload of viewWillAppear already shows what there is, unless something changed since.
+    if (!m_reloadedOnAppearance)
+        reloadBrandsTable();
+    m_reloadedOnAppearance = false;
 }
 
 void BrochureProductListViewController::resetRowHeightsProportions()
@@ -370,14 +375,16 @@ void BrochureProductListViewController::resetRowHeightsProportions()
 
 void BrochureProductListViewController::reloadBrandsTable()
 {
+    m_reloadedOnAppearance = false;
     if (brandsTableView)
         brandsTableView->reloadData();
 }
 
-QList<Product> BrochureProductListViewController::buildBrandList(ApplicationFather applicationFather) const
+ProductListRules::BrandList BrochureProductListViewController::buildBrandList(ApplicationFather applicationFather) const
 {
     const auto &information = AppSingleton::shared().applicationInformation;
-    return information ? ProductListRules::buildBrandList(information->products, applicationFather) : QList<Product>();
+    return information ? ProductListRules::buildBrandList(information->products, applicationFather)
+                       : ProductListRules::BrandList();
 }
 
 void BrochureProductListViewController::searchTextFieldEditingChanged()
@@ -397,9 +404,13 @@ void BrochureProductListViewController::applyFilters()
     const QList<Brochures::BrandProperty> properties = brandPropertyList.value_or(QList<Brochures::BrandProperty>());
     if (row > 0 && row - 1 < properties.size())
         state.propertyId = properties.at(row - 1).id;
-    brandsList = ProductListRules::filteredBrands(unfilteredBrandsList.value_or(QList<Product>()), state,
-                                                  userPriorityBrands.value_or(QSet<qint64>()),
+    const ProductListRules::BrandList unfiltered = unfilteredBrandsList.value_or(ProductListRules::BrandList());
+    if (m_appliedFilter && m_appliedFilter->state == state && m_appliedFilter->from == unfiltered.generation()
+        && brandsList && brandsList->generation() == m_appliedFilter->made)
+        return;
+    brandsList = ProductListRules::filteredBrands(unfiltered, state, userPriorityBrands.value_or(QSet<qint64>()),
                                                   userPriorityProducts.value_or(QSet<qint64>()));
+    m_appliedFilter = AppliedFilter{state, unfiltered.generation(), brandsList->generation()};
     resetRowHeightsProportions();
     reloadBrandsTable();
 }
