@@ -4,6 +4,7 @@
 
 #include "brochure/content/products/BrochureProductListViewController.h"
 
+#include "app/shared/CellPictures.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/SharedStyle.h"
@@ -106,6 +107,8 @@ BrochureProductListViewController::~BrochureProductListViewController()
     }
     if (priorityBrandsFilter)
         priorityBrandsFilter->delegate = nullptr;
+    // The step's pictures were kept for scrolling back through it: they go with it.
+    CellPictures::giveBack();
 }
 
 void BrochureProductListViewController::loadView()
@@ -408,9 +411,14 @@ void BrochureProductListViewController::applyFilters()
     if (m_appliedFilter && m_appliedFilter->state == state && m_appliedFilter->from == unfiltered.generation()
         && brandsList && brandsList->generation() == m_appliedFilter->made)
         return;
-    brandsList = ProductListRules::filteredBrands(unfiltered, state, userPriorityBrands.value_or(QSet<qint64>()),
-                                                  userPriorityProducts.value_or(QSet<qint64>()));
-    m_appliedFilter = AppliedFilter{state, unfiltered.generation(), brandsList->generation()};
+    ProductListRules::BrandList filtered = ProductListRules::filteredBrands(
+        unfiltered, state, userPriorityBrands.value_or(QSet<qint64>()), userPriorityProducts.value_or(QSet<qint64>()));
+    m_appliedFilter = AppliedFilter{state, unfiltered.generation(), filtered.generation()};
+    // The rows the table shows already (a filter that lets every brand through, asked
+    // again): nothing to fill anew.
+    if (brandsList && brandsList->generation() == filtered.generation())
+        return;
+    brandsList = std::move(filtered);
     resetRowHeightsProportions();
     reloadBrandsTable();
 }
