@@ -91,7 +91,8 @@ public:
         // What is read or downloaded from now on for the labels waiting still reaches them,
         // but stays out of the store.
         ++m_generation;
-        returnFreedMemoryToSystemSoon();
+        // Once the closing screen's cells, and the pixmaps their labels hold, are gone too.
+        QMetaObject::invokeMethod(this, [] { returnFreedMemoryToSystemSoon(); }, Qt::QueuedConnection);
     }
     int readyCount() const { return int(m_ready.count()); }
     qint64 readyBytes() const

@@ -26,8 +26,8 @@ int pending();
 // Drops the ready pixmaps (a test starts from pictures on disk only).
 void clearReady();
 // What a screen showing cell pictures calls when it closes: the ready pixmaps go, reads
-// still under way reach their labels without joining the store, and the freed pages go
-// back to the system.
+// still under way reach their labels without joining the store, and once the event loop
+// turns (the screen's cells gone as well) the freed pages go back to the system.
 void giveBack();
 // The store: how many pixmaps it holds, their bytes, and how many it may hold.
 int readyCount();

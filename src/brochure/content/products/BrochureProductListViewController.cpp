@@ -340,11 +340,12 @@ void BrochureProductListViewController::viewDidLoad()
         productTypeList = ProductListRules::forApplication(brochure->productTypes, father);
     }
     propertyStack->setHidden(brandPropertyList.value_or(QList<Brochures::BrandProperty>()).size() < 2);
+    // The form's pickers get their rows when the form first opens: most openings never
+    // show it, and filling five pickers was a good part of the opening.
     for (PickerView *picker : {brandTypologyPicker.data(), brandSubTipologyPicker.data(), brandTastePicker.data(),
                                brandAgePicker.data(), brandSegmentPicker.data()}) {
         picker->dataSource = this;
         picker->delegate = this;
-        picker->reloadAllComponents();
     }
 
     brandsTableView->dataSource = this;
@@ -425,6 +426,12 @@ void BrochureProductListViewController::applyFilters()
 
 void BrochureProductListViewController::addNewBrandBtn()
 {
+    if (!m_newBrandPickersFilled) {
+        for (PickerView *picker : {brandTypologyPicker.data(), brandSubTipologyPicker.data(), brandTastePicker.data(),
+                                   brandAgePicker.data(), brandSegmentPicker.data()})
+            picker->reloadAllComponents();
+        m_newBrandPickersFilled = true;
+    }
     brandNameTextField->clear();
     brandDescriptionTextView->clear();
     veloView->show();

@@ -179,6 +179,8 @@ private:
     // The table was filled by this appearance's viewWillAppear: viewDidAppear, right
     // after, has nothing new to show.
     bool m_reloadedOnAppearance = false;
+    // The new-brand form's pickers have their rows (from its first opening on).
+    bool m_newBrandPickersFilled = false;
     static bool isSameBrandCategory(const Product &brand, qint64 segmentId, qint64 typologyId, qint64 tasteId);
 };
 

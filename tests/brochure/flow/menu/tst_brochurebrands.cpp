@@ -19,6 +19,7 @@
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
 #include "core/LoginResult.h"
+#include "platform/images/ImageCache.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
@@ -206,6 +207,7 @@ private slots:
     // leaving the step gives them back.
     void leavingTheStepGivesThePicturesBack()
     {
+        const qsizetype cacheMemoryBefore = ImageCache::shared().memoryBytes();
         Screen *screen = tapMarcas();
         QVERIFY(screen);
         TableView *table = screen->brandsTableView;
@@ -220,6 +222,8 @@ private slots:
         QVERIFY(table->contentOffsetY() > 0);
         QTRY_COMPARE_WITH_TIMEOUT(CellPictures::pending(), 0, 20000);
         QVERIFY(CellPictures::readyCount() > 0);
+        // Each picture is held once: the image cache's memory keeps none of the step's.
+        QCOMPARE(ImageCache::shared().memoryBytes(), cacheMemoryBefore);
         QVERIFY2(CellPictures::readyBytes() <= CellPictures::budgetBytes(),
                  qPrintable(QStringLiteral("%1 > %2").arg(CellPictures::readyBytes()).arg(CellPictures::budgetBytes())));
         // The cells in view show their pictures.
