@@ -1,6 +1,7 @@
 #include "core/NetworkManager.h"
 
 #include "core/GenericOrderResponse.h"
+#include "core/OrderKey.h"
 #include "core/ServerReachability.h"
 #include "core/orders/ActivationOrder.h"
 #include "core/orders/OrderList.h"
@@ -17,9 +18,11 @@
 #include "platform/foundation/AppBundle.h"
 #include "platform/reachability/Reachability.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 using http::Method;
 using http::ParameterEncoding;
@@ -123,8 +126,27 @@ void NetworkManager::send(const QString &url, Method method, ParameterEncoding e
                            notingServerState(address, std::move(done)), marker);
 }
 
+namespace {
+// The rules every order request follows; see sendOrder.
+void sendAsOrder(http::HttpRequest &request, const QString &key)
+{
+    request.sendOnce = true;
+    if (!key.isEmpty())
+        request.headers.append({QByteArray(OrderKey::header), key.toUtf8()});
+}
+
+// The key an order object keeps, taken out of it.
+QString takeOrderKey(QVariantMap &order)
+{
+    return order.take(QLatin1String(OrderKey::member)).toString();
+}
+
+// How many unanswered sends of keyless orders are remembered; a rep repeats the last few.
+constexpr qsizetype rememberedUnsettledOrders = 16;
+}
+
 void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray body,
-                                  std::function<void(const http::RawResponse &)> done)
+                                  std::function<void(const http::RawResponse &)> done, const QString &key)
 {
     http::HttpRequest request;
     request.url = QUrl(url);
@@ -132,7 +154,78 @@ void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray 
     request.body = std::move(body);
     request.contentType = "application/json";
     request.acceptableStatusCodes = {200};
+    // A copy places nothing, so it is no order that must go once: the chain of them keeps
+    // its connection instead of opening one per order. It carries its order's key all
+    // the same, so a back office can tell which order it copies.
+    if (!key.isEmpty())
+        request.headers.append({QByteArray(OrderKey::header), key.toUtf8()});
     m_session->send(request, notingServerState(request.url, std::move(done)));
+}
+
+std::variant<http::HttpRequest, http::HttpError> NetworkManager::makeOrderRequest(const QUrl &url,
+                                                                                  QVariantMap parameters)
+{
+    QString key = takeOrderKey(parameters);
+    if (key.isEmpty())
+        key = OrderKey::make();
+    auto encoded = http::encodeRequest(url, Method::post, parameters, ParameterEncoding::json);
+    if (auto *request = std::get_if<http::HttpRequest>(&encoded)) {
+        request->acceptableStatusCodes = {200};
+        sendAsOrder(*request, key);
+    }
+    return encoded;
+}
+
+void NetworkManager::sendOrderRequest(const QString &url, const std::optional<QVariantMap> &parameters,
+                                      std::function<void(const http::RawResponse &)> done)
+{
+    QVariantMap body = parameters.value_or(QVariantMap());
+    QString key = takeOrderKey(body);
+    auto encoded = http::encodeRequest(QUrl(url), Method::post, body, ParameterEncoding::json);
+    if (auto *error = std::get_if<http::HttpError>(&encoded)) {
+        http::RawResponse response;
+        response.body = QByteArray();
+        response.error = *error;
+        done(response);
+        return;
+    }
+    http::HttpRequest request = std::get<http::HttpRequest>(std::move(encoded));
+    request.acceptableStatusCodes = {200};
+    QByteArray fingerprint;
+    if (key.isEmpty()) {
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        digest.addData(url.toUtf8());
+        digest.addData(QByteArrayView("\n"));
+        digest.addData(request.body);
+        fingerprint = digest.result();
+        key = unsettledOrderKey(fingerprint);
+    }
+    sendAsOrder(request, key);
+    QPointer<NetworkManager> self(this);
+    m_session->send(request, notingServerState(request.url, [self, fingerprint, done = std::move(done)](
+                                                                const http::RawResponse &response) {
+        // An answer, whatever it says, tells what became of the order: a later send of
+        // the same body is another order.
+        if (self && response.statusCode && !fingerprint.isEmpty())
+            self->settleOrderKey(fingerprint);
+        done(response);
+    }));
+}
+
+QString NetworkManager::unsettledOrderKey(const QByteArray &fingerprint)
+{
+    for (const auto &[sent, key] : std::as_const(m_unsettledOrderKeys))
+        if (sent == fingerprint)
+            return key;
+    if (m_unsettledOrderKeys.size() >= rememberedUnsettledOrders)
+        m_unsettledOrderKeys.removeFirst();
+    m_unsettledOrderKeys.append({fingerprint, OrderKey::make()});
+    return m_unsettledOrderKeys.last().second;
+}
+
+void NetworkManager::settleOrderKey(const QByteArray &fingerprint)
+{
+    m_unsettledOrderKeys.removeIf([&](const auto &entry) { return entry.first == fingerprint; });
 }
 
 void NetworkManager::failWithIncident(const Failure &failure, const QString &why)
@@ -345,6 +438,11 @@ void NetworkManager::sendActivationOrder(const ActivationOrder &order,
 void NetworkManager::createTextileOrder(const SaveTextileOrder &order, Success<SaveTextileOrderResponse> success,
                                         Failure failure)
 {
+    // A draft is in the cloud only once the server has given it a number.
+    if (order.save == OrderRequestType::saveCloud)
+        success = confirmedBy<SaveTextileOrderResponse>(
+            [](const SaveTextileOrderResponse &answer) { return answer.orderId.has_value(); },
+            QStringLiteral("textile cloud draft"), std::move(success), failure);
     sendOrder<SaveTextileOrder, SaveTextileOrderResponse>(QStringLiteral("createTextileOrder"), order,
                                                           std::move(success), std::move(failure));
 }
@@ -372,11 +470,12 @@ void NetworkManager::sendRawOrder(const QString &fileName, QJsonObject order, Su
 {
     // Straight from the object to the body: a detour through a variant map costs more
     // than the request itself in a long chain, and gives the same bytes (keys sorted,
-    // compact).
+    // compact). The order's key goes in the header, as with every send of the order.
+    const QString key = order.take(QLatin1String(OrderKey::member)).toString();
     order.insert(QStringLiteral("fileName"), fileName);
     sendJSONBody(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post,
                  QJsonDocument(order).toJson(QJsonDocument::Compact),
-                 answerHandler<SimpleResponse>(std::move(success), std::move(failure)));
+                 answerHandler<SimpleResponse>(std::move(success), std::move(failure)), key);
 }
 
 void NetworkManager::fetchUserInformation(Success<LoginResult> success, Failure failure)
@@ -415,6 +514,11 @@ void NetworkManager::fetchActivationUserQuota(Success<ActivationsUserQuota> succ
 void NetworkManager::uploadBrochureOrder(const SaveBrochuresOrder &order, Success<SaveBrochuresOrderResponse> success,
                                          Failure failure)
 {
+    // A draft is in the cloud only once the server has given it a number.
+    if (order.save == OrderRequestType::saveCloud)
+        success = confirmedBy<SaveBrochuresOrderResponse>(
+            [](const SaveBrochuresOrderResponse &answer) { return answer.orderId.has_value(); },
+            QStringLiteral("brochure cloud draft"), std::move(success), failure);
     sendOrder<SaveBrochuresOrder, SaveBrochuresOrderResponse>(QStringLiteral("saveOrderURL"), order,
                                                               std::move(success), std::move(failure));
 }

@@ -238,8 +238,20 @@ public:
     // The order sends: the order's own JSON (sorted keys, the app's dates) read back
     // and sent as one compact JSON object. An order that cannot be encoded sends nothing
     // and fails with the incident text.
+    //
+    // Every order goes once (http::HttpRequest::sendOnce) with its key in the header
+    // "Idempotency-Key" (OrderKey): the key an order keeps in its file, which leaves the
+    // body, or for an order without one the key of the last send of the same body to
+    // the same address that has had no answer yet (a repeat after a lost connection is
+    // the same order), else a new one.
     template <JsonRecord Order, JsonRecordOrList Answer>
     void sendOrder(const QString &endpointKey, const Order &order, Success<Answer> success, Failure failure);
+
+    // The request that sends an order's JSON object (`parameters`) to `url` as the sends
+    // above do, its key taken out of the body into the header (a new key when it has
+    // none); for a session of another configuration (the background upload).
+    static std::variant<http::HttpRequest, http::HttpError> makeOrderRequest(const QUrl &url,
+                                                                             QVariantMap parameters);
 
 private:
     // The shipped endpoint configuration, as the shared client's copy.
@@ -247,9 +259,15 @@ private:
     void send(const QString &url, http::Method method, http::ParameterEncoding encoding,
               const std::optional<QVariantMap> &parameters, std::function<void(const http::RawResponse &)> done,
               const QByteArray &marker);
-    // A JSON body encoded already (the same bytes the json encoding would make of it).
+    // A JSON body encoded already (the same bytes the json encoding would make of it),
+    // with `key` in the order-key header when there is one.
     void sendJSONBody(const QString &url, http::Method method, QByteArray body,
-                      std::function<void(const http::RawResponse &)> done);
+                      std::function<void(const http::RawResponse &)> done, const QString &key);
+    void sendOrderRequest(const QString &url, const std::optional<QVariantMap> &parameters,
+                          std::function<void(const http::RawResponse &)> done);
+    // The key for an order sent without its own: see sendOrder.
+    QString unsettledOrderKey(const QByteArray &fingerprint);
+    void settleOrderKey(const QByteArray &fingerprint);
     // Decodes an answer as T and hands the outcome to handleResponse.
     template <JsonRecordOrList T>
     static std::function<void(const http::RawResponse &)> answerHandler(Success<T> success, Failure failure);
@@ -264,6 +282,9 @@ private:
     int m_maximumRetryLaterRepeats = defaultMaximumRetryLaterRepeats;
     std::function<std::optional<QString>()> m_pushToken;
     std::function<std::optional<SectionIdentifier>()> m_section;
+    // Sends of orders without a key of their own that have had no answer yet: a digest
+    // of address and body, and the key they went with. Main thread only.
+    QList<std::pair<QByteArray, QString>> m_unsettledOrderKeys;
 };
 
 // --- templates ---------------------------------------------------------------------
@@ -348,6 +369,6 @@ void NetworkManager::sendOrder(const QString &endpointKey, const Order &order, S
     std::optional<QVariantMap> parameters;
     if (document.isObject())
         parameters = document.object().toVariantMap();
-    request<Answer>(m_endpoints.address(endpointKey), http::Method::post, http::ParameterEncoding::json,
-                    parameters, std::move(success), std::move(failure));
+    sendOrderRequest(m_endpoints.address(endpointKey), parameters,
+                     answerHandler<Answer>(std::move(success), std::move(failure)));
 }

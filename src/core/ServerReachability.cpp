@@ -19,3 +19,31 @@ bool cannotReachServer(const NetworkError &error)
     const auto *failure = std::get_if<http::HttpError>(&error);
     return failure && cannotReachServer(*failure);
 }
+
+bool outcomeUnknown(const http::HttpError &error)
+{
+    switch (error.kind) {
+    case http::HttpError::Kind::decoding:
+        return true;
+    case http::HttpError::Kind::transport:
+        switch (error.code) {
+        case http::ErrorCode::timedOut:
+        case http::ErrorCode::networkConnectionLost:
+        case http::ErrorCode::dataLengthExceedsMaximum:
+        case http::ErrorCode::unknown:
+            return true;
+        default:
+            return false;
+        }
+    case http::HttpError::Kind::statusRejected:
+    case http::HttpError::Kind::encoding:
+        return false;
+    }
+    return false;
+}
+
+bool outcomeUnknown(const NetworkError &error)
+{
+    const auto *failure = std::get_if<http::HttpError>(&error);
+    return failure && outcomeUnknown(*failure);
+}

@@ -9,3 +9,10 @@
 // a TLS failure and every HTTP answer (an error status included) are not this.
 bool cannotReachServer(const http::HttpError &error);
 bool cannotReachServer(const NetworkError &error);
+
+// A failed request that the back office may have taken all the same: it went out and no
+// answer said what became of it (a time-out or a connection lost after sending, an
+// answer too large to read), or an accepted answer does not say (it does not decode, or
+// confirms nothing). A refusal, a request that never went out and one never built are not.
+bool outcomeUnknown(const http::HttpError &error);
+bool outcomeUnknown(const NetworkError &error);

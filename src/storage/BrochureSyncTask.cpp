@@ -10,6 +10,8 @@
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/OrderSyncManager.h"
+#include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
@@ -97,7 +99,8 @@ void uploadPendingBrochureOrder(Draft draft, const std::shared_ptr<Run> &run)
     NetworkManager::shared().uploadBrochureOrder(
         shared->order,
         [shared, run](const SaveBrochuresOrderResponse &response) { notifyOrderSynced(response, std::move(*shared), run); },
-        [shared, run](const NetworkError &, const std::optional<QStringList> &) {
+        [shared, run](const NetworkError &error, const std::optional<QStringList> &) {
+            OrderSyncManager::noteUploadFailure(shared->fileName, shared->order.idempotencyKey, error);
             shared->claim.reset();
             leave(run);
         });
@@ -222,6 +225,10 @@ void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTas
             accepted.append({draft.fileName, *id});
             continue;
         }
+        // Every upload of the draft goes under its key, so the server takes it once
+        // however often a run asks (a draft the last upload left sent, not confirmed,
+        // included: the first answer, given again, settles it).
+        current->idempotencyKey = storedOrderKey(*current, Dir::draft, draft.fileName);
         current->save = OrderRequestType::saveCloud;
         draft.order = std::move(*current);
         chosen.append(std::move(draft));

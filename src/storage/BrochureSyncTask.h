@@ -18,7 +18,9 @@ class UserNotificationCenterDelegate;
 // draft the server keeps refusing does not hold back the others; it leaves out a
 // draft whose upload is already under way (the send screen's immediate upload, in
 // this process or another), and never posts a draft the server has accepted, even
-// when its rewrite with the id failed: that rewrite is tried again instead.
+// when its rewrite with the id failed: that rewrite is tried again instead. Every
+// upload goes under the draft's key, so asking again about a draft whose last upload
+// had no answer is no second order at a back office that honours the key.
 namespace BrochureSyncTask {
 
 inline const QString identifier = QStringLiteral("com.Velmo.brochures");

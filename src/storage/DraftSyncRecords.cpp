@@ -3,6 +3,7 @@
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "platform/foundation/OwnerLock.h"
 #include "platform/foundation/PrivateFiles.h"
+#include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ namespace {
 const char *lockSuffix = ".lock";
 const char *attemptSuffix = ".attempt";
 const char *acceptedSuffix = ".accepted";
+const char *sentSuffix = ".sent";
 
 // A lock file already tells other processes; inside this one a set says it without
 // relying on how the lock file treats its own process.
@@ -151,10 +153,42 @@ std::optional<qint64> DraftSyncRecords::acceptedIdentifier(const QString &fileNa
     return qint64(id.toDouble());
 }
 
+std::optional<QString> DraftSyncRecords::draftKey(const QString &fileName) const
+{
+    const auto draft = m_store.loadOrder<SaveBrochuresOrder>(fileName, Dir::draft);
+    if (!draft)
+        return std::nullopt;
+    return storedOrderKey(*draft, Dir::draft, fileName);
+}
+
+void DraftSyncRecords::recordUnconfirmed(const QString &fileName, const QString &key, const QDateTime &when) const
+{
+    if (!OrderDiskManager::isAcceptableName(fileName))
+        return;
+    writeRecord(fileName, sentSuffix,
+                {{QStringLiteral("key"), key}, {QStringLiteral("sentAt"), when.toUTC().toString(Qt::ISODateWithMs)}});
+}
+
+bool DraftSyncRecords::isUnconfirmed(const QString &fileName, const QString &key) const
+{
+    if (!OrderDiskManager::isAcceptableName(fileName))
+        return false;
+    const auto record = readRecord(fileName, sentSuffix);
+    return record && !key.isEmpty() && record->value(QStringLiteral("key")).toString() == key;
+}
+
+void DraftSyncRecords::settle(const QString &fileName) const
+{
+    if (OrderDiskManager::isAcceptableName(fileName))
+        QFile::remove(recordPath(fileName, sentSuffix));
+}
+
 bool DraftSyncRecords::markSynced(const QString &fileName, qint64 orderIdentifier) const
 {
     if (!OrderDiskManager::isAcceptableName(fileName))
         return false;
+    // The server's number settles an upload that had no answer.
+    settle(fileName);
     const QString acceptedPath = recordPath(fileName, acceptedSuffix);
     if (!QFileInfo::exists(QDir(draftsFolder()).filePath(fileName))) {
         // Deleted meanwhile: nothing is left that could be sent again.
@@ -184,4 +218,5 @@ void DraftSyncRecords::forget(const QString &fileName) const
         return;
     QFile::remove(recordPath(fileName, attemptSuffix));
     QFile::remove(recordPath(fileName, acceptedSuffix));
+    QFile::remove(recordPath(fileName, sentSuffix));
 }

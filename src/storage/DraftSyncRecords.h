@@ -19,6 +19,10 @@ class QLockFile;
 //                     server keeps refusing do not stop the others from going first
 //   <draft>.accepted  the order id the server gave the draft while the draft itself
 //                     could not be rewritten with it yet, so it is never sent again
+//   <draft>.sent      an upload went out and no answer said what became of it: the
+//                     draft is sent, not confirmed, until an answer to a later upload
+//                     under its key (the server's first answer, from a back office that
+//                     honours the key) settles it; it is not posted again at once
 //
 // The draft files themselves stay exactly what they were: the order's JSON.
 class DraftSyncRecords {
@@ -59,6 +63,20 @@ public:
 
     std::optional<qint64> acceptedIdentifier(const QString &fileName) const;
 
+    // The key every upload of the draft `fileName` sends (see storedOrderKey); nothing
+    // when the draft cannot be read.
+    std::optional<QString> draftKey(const QString &fileName) const;
+
+    // An upload of the draft under `key` went out and its outcome is unknown
+    // (outcomeUnknown). The record names the key: a draft saved anew under the same name
+    // is another order, with another key, and not this one's.
+    void recordUnconfirmed(const QString &fileName, const QString &key,
+                           const QDateTime &when = QDateTime::currentDateTimeUtc()) const;
+    bool isUnconfirmed(const QString &fileName, const QString &key) const;
+    // An answer settled it: the server refused the draft (an id settles it through
+    // markSynced).
+    void settle(const QString &fileName) const;
+
     // The server accepted the draft as order `orderIdentifier`: the draft is read again
     // and the id set on what it holds now (an edit saved while the upload ran stays),
     // then written back. Until that succeeds the id is kept aside, so the draft is not
@@ -66,9 +84,10 @@ public:
     // when the draft could not be rewritten; a draft that is gone keeps nothing.
     bool markSynced(const QString &fileName, qint64 orderIdentifier) const;
 
-    // Drops what was kept about the draft `fileName` (its last attempt and an accepted
-    // id not yet written into it): the file now holds another order, which must not be
-    // given the old one's number. An upload lock stays with the upload that holds it.
+    // Drops what was kept about the draft `fileName` (its last attempt, an accepted id
+    // not yet written into it, an upload not confirmed): the file now holds another
+    // order, which must not be given the old one's number. An upload lock stays with the
+    // upload that holds it.
     void forget(const QString &fileName) const;
 
 private:

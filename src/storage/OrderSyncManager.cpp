@@ -3,6 +3,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
+#include "core/ServerReachability.h"
 #include "model/brochure/SaveBrochuresOrderResponse.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -49,6 +50,10 @@ struct OrderSyncManager::Upload {
     std::unique_ptr<DraftSyncRecords::Claim> claim;
     // Another upload of the same draft is under way: this one posts nothing.
     bool alreadyUnderWay = false;
+    // An earlier upload of this very order went out without an answer: posting it again
+    // now would be a second order at a back office that ignores its key. The background
+    // sync asks again later, under the same key.
+    bool unconfirmed = false;
     std::optional<QVariantMap> parameters;
     QPointer<UserNotificationCenter> center;
     QPointer<http::Session> session;
@@ -140,8 +145,15 @@ void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order,
         }
     }
     if (upload->draftFileName && !upload->alreadyUnderWay) {
-        upload->claim = DraftSyncRecords().claim(*upload->draftFileName);
+        const DraftSyncRecords records;
+        upload->claim = records.claim(*upload->draftFileName);
         upload->alreadyUnderWay = !upload->claim;
+        // The order built from the editing state is the draft just saved: it goes under
+        // the draft's key.
+        if (!upload->order.idempotencyKey)
+            upload->order.idempotencyKey = records.draftKey(*upload->draftFileName);
+        upload->unconfirmed = upload->claim && upload->order.idempotencyKey
+                              && records.isUnconfirmed(*upload->draftFileName, *upload->order.idempotencyKey);
     }
     m_uploads.insert(upload->id, upload);
     prepareBackgroundUpload(upload);
@@ -168,6 +180,8 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
             return;
         }
         DraftSyncRecords().recordAttempt(*fileName);
+        if (!order.idempotencyKey)
+            order.idempotencyKey = DraftSyncRecords().draftKey(*fileName);
     }
     NetworkManager::shared().uploadBrochureOrder(
         order,
@@ -175,13 +189,18 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
             if (fileName && response.orderId) {
                 // Written while the claim is held: a run that starts after it finds the id.
                 order.orderIdentifier = response.orderId;
-                if (!OrderDiskManager::shared().overwriteOrder(order, *fileName, OrderDiskManager::DirectoryName::draft))
+                if (OrderDiskManager::shared().overwriteOrder(order, *fileName, OrderDiskManager::DirectoryName::draft))
+                    DraftSyncRecords().settle(*fileName);
+                else
                     DraftSyncRecords().markSynced(*fileName, *response.orderId);
             }
             claim->reset();
             success(response);
         },
-        [claim, failure = std::move(failure)](const NetworkError &error, const std::optional<QStringList> &messages) {
+        [order, fileName, claim, failure = std::move(failure)](const NetworkError &error,
+                                                               const std::optional<QStringList> &messages) {
+            if (fileName)
+                noteUploadFailure(*fileName, order.idempotencyKey, error);
             claim->reset();
             failure(error, messages);
         });
@@ -215,6 +234,13 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
         finishUpload(upload, false);
         return;
     }
+    if (upload->unconfirmed) {
+        qInfo().noquote() << QStringLiteral("The draft \"%1\" went out without an answer; the background sync asks "
+                                            "again under its key")
+                                 .arg(*upload->draftFileName);
+        finishUpload(upload, false);
+        return;
+    }
 
     const qint64 backgroundTask = m_nextBackgroundTask++;
     m_backgroundTaskID = backgroundTask;
@@ -227,7 +253,7 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
 
     if (!upload->parameters) {
         qInfo().noquote() << QStringLiteral("The brochure order cannot be encoded; nothing is sent");
-        orderSyncFailed(upload);
+        orderSyncFailed(upload, http::HttpError::encodingFailure(QStringLiteral("the order cannot be encoded")));
         return;
     }
     if (upload->draftFileName)
@@ -239,10 +265,16 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
     session->setRequestRetrier(&client);
     upload->session = session;
 
+    auto request = NetworkManager::makeOrderRequest(QUrl(client.endpoints().address(QStringLiteral("saveOrderURL"))),
+                                                    *upload->parameters);
+    if (!std::holds_alternative<http::HttpRequest>(request)) {
+        qInfo().noquote() << QStringLiteral("The brochure order cannot be encoded; nothing is sent");
+        orderSyncFailed(upload, std::get<http::HttpError>(request));
+        return;
+    }
     QPointer<OrderSyncManager> self(this);
-    session->dataRequest(
-        QUrl(client.endpoints().address(QStringLiteral("saveOrderURL"))), http::Method::post, *upload->parameters,
-        http::ParameterEncoding::json, {200},
+    session->send(
+        std::get<http::HttpRequest>(request),
         [self, upload](const http::RawResponse &raw) {
             if (!self)
                 return;
@@ -255,14 +287,17 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
                 });
             NetworkManager::handleResponse<SaveBrochuresOrderResponse>(
                 response, [self, upload](const SaveBrochuresOrderResponse &answer) { self->orderSynced(upload, answer); },
-                [self, upload](const NetworkError &, const std::optional<QStringList> &) { self->orderSyncFailed(upload); });
+                [self, upload](const NetworkError &error, const std::optional<QStringList> &) {
+                    self->orderSyncFailed(upload, error);
+                });
         });
 }
 
 void OrderSyncManager::orderSynced(std::shared_ptr<Upload> upload, const SaveBrochuresOrderResponse &response)
 {
     if (!response.orderId) {
-        finishUpload(upload, false);
+        // Taken, perhaps, but not confirmed.
+        orderSyncFailed(upload, http::HttpError::decodingFailure(QStringLiteral("the answer has no order id")));
         return;
     }
     const qint64 id = *response.orderId;
@@ -287,10 +322,23 @@ void OrderSyncManager::orderSynced(std::shared_ptr<Upload> upload, const SaveBro
     finishUpload(upload, true);
 }
 
-void OrderSyncManager::orderSyncFailed(std::shared_ptr<Upload> upload)
+void OrderSyncManager::orderSyncFailed(std::shared_ptr<Upload> upload, const NetworkError &error)
 {
     // The draft stays as it is for the background sync task.
+    if (upload->draftFileName)
+        noteUploadFailure(*upload->draftFileName, upload->order.idempotencyKey, error);
     finishUpload(upload, false);
+}
+
+void OrderSyncManager::noteUploadFailure(const QString &fileName, const std::optional<QString> &key,
+                                         const NetworkError &error)
+{
+    const DraftSyncRecords records;
+    if (outcomeUnknown(error) && key)
+        records.recordUnconfirmed(fileName, *key);
+    else if (const auto *failure = std::get_if<http::HttpError>(&error); failure && failure->isStatusRejection())
+        // A refusal is an answer: the server did not take this draft.
+        records.settle(fileName);
 }
 
 void OrderSyncManager::backgroundUploadExpired(std::shared_ptr<Upload> upload)

@@ -33,7 +33,9 @@ class Session;
 // headers, token and retry rules): the app's other requests keep the REST client's
 // session, and two uploads never cut each other's requests. One draft is uploaded by
 // one upload at a time, whether this one or the background task's, so the server
-// never gets the same draft twice at once.
+// never gets the same draft twice at once. Every upload of a draft carries the draft's
+// key; a draft whose last upload went out without an answer is not posted again at once
+// (DraftSyncRecords: sent, not confirmed): the background task asks again later.
 //
 // Main thread only. It also answers the notification centre for the notifications it
 // posts: a tap on "Pedido guardado" (or its "Ver pedido") posts "ReloadOrders" and
@@ -74,6 +76,12 @@ public:
                                  std::function<void(const NetworkError &, const std::optional<QStringList> &)> failure,
                                  std::function<void()> underWay);
 
+    // What a failed upload of the draft `fileName` under `key` leaves in its sync records:
+    // sent, not confirmed when the outcome is unknown; nothing pending after a refusal.
+    // Every upload of a draft notes its failure so, the background task's too.
+    static void noteUploadFailure(const QString &fileName, const std::optional<QString> &key,
+                                  const NetworkError &error);
+
     // Replaces how the order is built from the editing state (tests; the default is
     // the editing state's own request building).
     using OrderBuilder = std::function<std::optional<SaveBrochuresOrder>(BrochureIntermediateData &)>;
@@ -110,7 +118,7 @@ private:
     void prepareBackgroundUpload(std::shared_ptr<Upload> upload);
     void postOrderInBackground(std::shared_ptr<Upload> upload);
     void orderSynced(std::shared_ptr<Upload> upload, const SaveBrochuresOrderResponse &response);
-    void orderSyncFailed(std::shared_ptr<Upload> upload);
+    void orderSyncFailed(std::shared_ptr<Upload> upload, const NetworkError &error);
     void backgroundUploadExpired(std::shared_ptr<Upload> upload);
     void finishUpload(std::shared_ptr<Upload> upload, bool accepted);
     void endBackgroundTask(Upload &upload);

@@ -1,5 +1,6 @@
 #include "core/NetworkManager.h"
 #include "core/GenericOrderResponse.h"
+#include "core/OrderKey.h"
 #include "core/orders/ActivationOrder.h"
 #include "core/orders/OrderList.h"
 #include "core/orders/PromotionOrder.h"
@@ -8,6 +9,7 @@
 #include "model/brochure/Customer.h"
 #include "model/brochure/PriceRecommendationResponse.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/brochure/SaveBrochuresOrderResponse.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/foundation/AppBundle.h"
@@ -547,6 +549,125 @@ private slots:
         });
         QCOMPARE(*nan.messages, QStringList{incident});
         QVERIFY(peer->requests().isEmpty());
+    }
+
+    // Each send of an order carries its key in the header; the key the order keeps in
+    // its file leaves the body, which reaches the server as it did before keys.
+    void everyOrderGoesUnderItsKey_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("brochure") << "brochure" << "/api/saveOrderURL";
+        QTest::newRow("textile") << "textile" << "/api/createTextileOrder";
+        QTest::newRow("selling sheet") << "sellingSheet" << "/api/sellingSheetOrderSendURL";
+        QTest::newRow("copy of a stored order") << "raw" << "/api/sendRawOrder";
+    }
+    void everyOrderGoesUnderItsKey()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        const QString key = OrderKey::make();
+        peer->setFallback([](const RecordedRequest &) {
+            return ScriptedAnswer::json(200, "{\"order_id\":5,\"url_order\":\"https://x/5\",\"msg\":\"ok\"}");
+        });
+        const Outcome o = run([&](Outcome &o) {
+            if (operation == "brochure") {
+                SaveBrochuresOrder order;
+                order.idempotencyKey = key;
+                client->uploadBrochureOrder(order, record<SaveBrochuresOrderResponse>(o), recordFailure(o));
+            } else if (operation == "textile") {
+                SaveTextileOrder order;
+                order.idempotencyKey = key;
+                client->createTextileOrder(order, record<SaveTextileOrderResponse>(o), recordFailure(o));
+            } else if (operation == "sellingSheet") {
+                SellingSheetOrder order;
+                order.save = true;
+                order.idempotencyKey = key;
+                client->sendSellingSheetOrder(order, record<GenericOrderResponse>(o), recordFailure(o));
+            } else {
+                client->sendRawOrder("Sin enviar.qzd", QJsonObject{{"a", 1}, {OrderKey::member, key}},
+                                     record<SimpleResponse>(o), recordFailure(o));
+            }
+        });
+        QVERIFY(o.succeeded);
+        QCOMPARE(peer->requests().size(), 1);
+        const RecordedRequest &sent = peer->requests().first();
+        QCOMPARE(sent.path, path);
+        QCOMPARE(sent.header(OrderKey::header), key.toUtf8());
+        QVERIFY(!sent.body.contains(OrderKey::member));
+        QVERIFY(!sent.jsonBody().isEmpty());
+    }
+
+    // An order that keeps no key (a poster or an event placed from its screen) gets one
+    // at its first send and keeps it while no answer has said what became of it: the rep
+    // who taps again after a lost answer repeats that order. Once answered, the same
+    // order again is another order.
+    void aKeylessOrderKeepsItsKeyUntilAnswered()
+    {
+        peer->honourIdempotencyKeys();
+        const QString path = QStringLiteral("/api/promotionOrderSendURL");
+        const QByteArray placed = "{\"order_id\":7,\"url\":\"https://x/7.pdf\"}";
+        peer->script(path, {ScriptedAnswer::dropped(ScriptedAnswer::json(200, placed)), ScriptedAnswer::json(200, placed),
+                            ScriptedAnswer::json(200, "{\"order_id\":8,\"url\":\"https://x/8.pdf\"}")});
+        PromotionOrder order;
+        order.promotionId = 6;
+        order.save = true;
+        PromotionOrder other = order;
+        other.promotionId = 9;
+        auto send = [&](const PromotionOrder &sent) {
+            return run([&](Outcome &o) { client->sendPromotionOrder(sent, record<GenericOrderResponse>(o), recordFailure(o)); });
+        };
+        const Outcome lost = send(order);
+        QVERIFY(!lost.succeeded);
+        QCOMPARE(*lost.messages, QStringList{incident});
+        // Another order meanwhile is not that one.
+        QVERIFY(send(other).succeeded);
+        QVERIFY(send(order).succeeded);
+        QVERIFY(send(order).succeeded);
+        const QList<RecordedRequest> sent = peer->requestsTo(path);
+        QCOMPARE(sent.size(), 4);
+        const QByteArray first = sent.at(0).header(OrderKey::header).value_or(QByteArray());
+        QVERIFY(!first.isEmpty());
+        QVERIFY(sent.at(1).header(OrderKey::header) != first);
+        QCOMPARE(sent.at(2).header(OrderKey::header), first);
+        QVERIFY(sent.at(2).repeat);
+        QVERIFY(sent.at(3).header(OrderKey::header) != first);
+        QCOMPARE(peer->ordersTaken(path), 3);
+    }
+
+    // A draft is in the cloud once the server has numbered it; a 200 that gives no number
+    // confirms nothing and is a failure with the incident text.
+    void aCloudSaveNeedsItsNumber_data()
+    {
+        QTest::addColumn<bool>("textile");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("brochure numbered") << false << QByteArray("{\"order_id\":5}") << true;
+        QTest::newRow("brochure empty") << false << QByteArray("{}") << false;
+        QTest::newRow("brochure with a message only") << false << QByteArray("{\"message\":\"Guardado\"}") << false;
+        QTest::newRow("textile numbered") << true << QByteArray("{\"order_id\":5}") << true;
+        QTest::newRow("textile empty") << true << QByteArray("{}") << false;
+    }
+    void aCloudSaveNeedsItsNumber()
+    {
+        QFETCH(bool, textile);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, saved);
+        peer->setFallback([answer](const RecordedRequest &) { return ScriptedAnswer::json(200, answer); });
+        const Outcome o = run([&](Outcome &o) {
+            if (textile) {
+                SaveTextileOrder order;
+                order.save = OrderRequestType::saveCloud;
+                client->createTextileOrder(order, record<SaveTextileOrderResponse>(o), recordFailure(o));
+            } else {
+                SaveBrochuresOrder order;
+                order.save = OrderRequestType::saveCloud;
+                client->uploadBrochureOrder(order, record<SaveBrochuresOrderResponse>(o), recordFailure(o));
+            }
+        });
+        QCOMPARE(o.succeeded, saved);
+        if (!saved)
+            QCOMPARE(*o.messages, QStringList{incident});
     }
 
     void sectionNumbers()

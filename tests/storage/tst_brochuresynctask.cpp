@@ -1,6 +1,7 @@
 #include "storage/BrochureSyncTask.h"
 
 #include "SyncTestFixture.h"
+#include "core/OrderKey.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+Q_DECLARE_METATYPE(ScriptedAnswer)
 
 using Dir = OrderDiskManager::DirectoryName;
 namespace N = BrochureSyncNotifications;
@@ -454,6 +457,63 @@ private slots:
     // The send screen's upload ends while a run is still listing the drafts: the run
     // must not post the copy it read before. Many tries, with a folder full enough to
     // make the listing take a while and answers after 0-9 ms, as in the field.
+    // An upload that went out and had no answer leaves the draft sent, not confirmed:
+    // the upload the send screen starts after its failure posts nothing, and the next run
+    // asks again under the draft's key, so a back office that honours it answers as the
+    // first time and takes the draft once. A draft written before drafts kept keys goes
+    // under the same key at every upload too.
+    void anUnansweredUploadIsAskedAgainUnderItsKey_data()
+    {
+        QTest::addColumn<bool>("keyed");
+        QTest::addColumn<ScriptedAnswer>("first");
+        QTest::addColumn<std::optional<qint64>>("settledId");
+        const ScriptedAnswer numbered = ScriptedAnswer::json(200, "{\"order_id\":77}");
+        QTest::newRow("answer lost") << true << ScriptedAnswer::dropped(numbered) << std::optional<qint64>(77);
+        QTest::newRow("answer lost, draft written before keys")
+            << false << ScriptedAnswer::dropped(numbered) << std::optional<qint64>(77);
+        QTest::newRow("accepted without a number") << true << ScriptedAnswer::json(200, "{}") << std::optional<qint64>();
+    }
+    void anUnansweredUploadIsAskedAgainUnderItsKey()
+    {
+        QFETCH(bool, keyed);
+        QFETCH(ScriptedAnswer, first);
+        QFETCH(std::optional<qint64>, settledId);
+        m_fixture->peer().honourIdempotencyKeys();
+        m_fixture->peer().script(SyncTestFixture::savePath, first);
+        const QString name = QStringLiteral("Sin respuesta");
+        const QString fileName = name + QStringLiteral(".qzd");
+        SaveBrochuresOrder order = SyncTestFixture::order(name);
+        if (keyed)
+            order.idempotencyKey = OrderKey::make();
+        QVERIFY(SyncTestFixture::saveDraft(name, order));
+
+        QCOMPARE(runOnce(), std::optional(true));
+        const auto firstPosts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
+        QCOMPARE(firstPosts.size(), 1);
+        const QByteArray key = firstPosts.first().header("Idempotency-Key").value_or(QByteArray());
+        QVERIFY(!key.isEmpty());
+        if (keyed)
+            QCOMPARE(key, order.idempotencyKey->toUtf8());
+        QVERIFY(DraftSyncRecords().isUnconfirmed(fileName, QString::fromUtf8(key)));
+        QVERIFY(!SyncTestFixture::loadDraft(name)->orderIdentifier);
+
+        QSignalSpy finished(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
+        OrderSyncManager::shared().syncPendingBrochureOrder(order, m_fixture->editingState());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1);
+
+        QCOMPARE(runOnce(), std::optional(true));
+        const auto posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.last().header("Idempotency-Key"), key);
+        QVERIFY(posts.last().repeat);
+        QVERIFY(!posts.last().body.contains("idempotency_key"));
+        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), 1);
+        QCOMPARE(SyncTestFixture::loadDraft(name)->orderIdentifier, settledId);
+        QCOMPARE(DraftSyncRecords().isUnconfirmed(fileName, QString::fromUtf8(key)), !settledId);
+    }
+
     void aRunDoesNotPostADraftTheSendScreenPlacedMeanwhile()
     {
         for (int i = 0; i < 300; ++i) {

@@ -20,7 +20,8 @@ const QString draft = QStringLiteral("Bar Pepe.qzd");
 }
 
 // What the sync keeps beside the drafts: one upload per draft at a time (in this
-// process and across processes), the last attempt, and the id of an accepted draft.
+// process and across processes), the last attempt, the id of an accepted draft, and an
+// upload sent but not confirmed.
 class TestDraftSyncRecords : public QObject {
     Q_OBJECT
 
@@ -135,6 +136,30 @@ private slots:
         QCOMPARE(records.acceptedIdentifier(draft), std::optional<qint64>(4));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("{\"save\":"));
+    }
+
+    // Sent, not confirmed holds for the order it was noted for: a draft saved anew under
+    // the name is another order; the server's number, a refusal or a new order settle it.
+    void anUnconfirmedUploadIsTheKeysUntilSettled()
+    {
+        DraftSyncRecords records;
+        SaveBrochuresOrder order;
+        order.idempotencyKey = QStringLiteral("k-1");
+        QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Bar Pepe"), order, Dir::draft));
+        QCOMPARE(records.draftKey(draft), std::optional<QString>(QStringLiteral("k-1")));
+        QVERIFY(!records.isUnconfirmed(draft, QStringLiteral("k-1")));
+        records.recordUnconfirmed(draft, QStringLiteral("k-1"));
+        QVERIFY(records.isUnconfirmed(draft, QStringLiteral("k-1")));
+        QVERIFY(!records.isUnconfirmed(draft, QStringLiteral("k-2")));
+        QVERIFY(records.markSynced(draft, 9));
+        QVERIFY(!records.isUnconfirmed(draft, QStringLiteral("k-1")));
+
+        records.recordUnconfirmed(draft, QStringLiteral("k-1"));
+        records.settle(draft);
+        QVERIFY(!records.isUnconfirmed(draft, QStringLiteral("k-1")));
+        records.recordUnconfirmed(draft, QStringLiteral("k-1"));
+        records.forget(draft);
+        QVERIFY(!records.isUnconfirmed(draft, QStringLiteral("k-1")));
     }
 };
 

@@ -116,10 +116,29 @@ bool BackofficePeer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     recorded.query = url.query(QUrl::FullyEncoded).toUtf8();
     recorded.headers = request.headers();
     recorded.body = request.body();
+    const std::optional<QByteArray> key = m_honourKeys ? recorded.header("Idempotency-Key") : std::nullopt;
+    const auto keyed = key ? m_keyedAnswers.constFind({recorded.path, *key}) : m_keyedAnswers.constEnd();
+    recorded.repeat = keyed != m_keyedAnswers.constEnd();
     m_requests.append(recorded);
     emit requestReceived(recorded);
 
-    const ScriptedAnswer answer = answerFor(recorded);
+    const ScriptedAnswer answer = recorded.repeat ? *keyed : answerFor(recorded);
+    if (!recorded.repeat && answer.status >= 200 && answer.status < 300) {
+        ++m_taken[recorded.path];
+        if (key) {
+            // A repeat is answered as the first time, at once and in full.
+            ScriptedAnswer first = answer;
+            first.delayMs = 0;
+            first.dropConnection = false;
+            first.dripIntervalMs = 0;
+            first.cutAfterBytes = -1;
+            m_keyedAnswers.insert({recorded.path, *key}, first);
+        }
+    }
+    if (answer.dropConnection) {
+        socket->disconnectFromHost();
+        return true;
+    }
     auto responder = std::make_shared<std::unique_ptr<QHttpServerResponder>>(
         std::make_unique<QHttpServerResponder>(makeResponder(request, socket)));
     QPointer<QTcpSocket> connection(socket);

@@ -19,6 +19,9 @@ struct RecordedRequest {
     QByteArray query;            // the raw query as sent, without "?"
     QList<QPair<QByteArray, QByteArray>> headers; // names as sent
     QByteArray body;
+    // A repeat of an order already taken under its "Idempotency-Key": answered as the
+    // first time, nothing taken again (only when the peer honours the keys).
+    bool repeat = false;
 
     // Header value by case-insensitive name; nothing when the header is absent.
     std::optional<QByteArray> header(const QByteArray &name) const;
@@ -45,10 +48,19 @@ struct ScriptedAnswer {
     // Zero or more: the headers announce the whole body, only this many bytes of it
     // go, and the connection closes (a transfer cut mid-way).
     int cutAfterBytes = -1;
+    // The request is read and taken as this answer says, and the connection closes
+    // without an answer (a worker that crashed, a proxy or a network that dropped it).
+    bool dropConnection = false;
 
     static ScriptedAnswer json(int status, const QByteArray &body, int delayMs = 0)
     {
-        return ScriptedAnswer{status, body, delayMs, "application/json", {}, 0, -1};
+        return ScriptedAnswer{status, body, delayMs, "application/json", {}, 0, -1, false};
+    }
+    // Takes the request as `answer` says and closes the connection without answering.
+    static ScriptedAnswer dropped(ScriptedAnswer answer)
+    {
+        answer.dropConnection = true;
+        return answer;
     }
 };
 
@@ -64,6 +76,11 @@ struct ScriptedAnswer {
 // Answers scripted for a path are handed out one after another; the last one stays
 // and answers every further request to that path. A path without a script gets the
 // fallback handler's answer, else 404 with {"msg":"Not Found"}.
+//
+// With honourIdempotencyKeys(), the peer behaves as a back office that honours the
+// header "Idempotency-Key": a request to a path whose key was taken there before (any
+// 2xx answer, dropped or not) is a repeat, answered at once as the first one was, and
+// neither takes a script's next answer nor counts as an order taken.
 class BackofficePeer : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -88,6 +105,11 @@ public:
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
 
+    void honourIdempotencyKeys(bool honour = true) { m_honourKeys = honour; }
+    // Requests to `path` answered (or dropped) with a 2xx that were no repeat: the
+    // orders the back office took there.
+    int ordersTaken(const QString &path) const { return m_taken.value(path); }
+
 signals:
     void requestReceived(const RecordedRequest &request);
 
@@ -102,4 +124,7 @@ private:
     QHash<QString, QList<ScriptedAnswer>> m_scripts;
     QList<RecordedRequest> m_requests;
     Fallback m_fallback;
+    bool m_honourKeys = false;
+    QHash<QPair<QString, QByteArray>, ScriptedAnswer> m_keyedAnswers; // (path, key) -> first answer
+    QHash<QString, int> m_taken;
 };

@@ -6,6 +6,7 @@
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
 #include "core/NetworkManager.h"
+#include "core/NetworkResponses.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/reachability/Reachability.h"
@@ -36,6 +37,27 @@ std::unique_ptr<AppWindow> PeerSessionFixture::showInWindow(ViewController *root
     window->setRootViewController(root);
     window->show();
     return window;
+}
+
+void PeerSessionFixture::loseTheNextAnswer(const QString &path, const QByteArray &body, bool stalls)
+{
+    peer->honourIdempotencyKeys();
+    const ScriptedAnswer taken = ScriptedAnswer::json(200, body, stalls ? 3000 : 0);
+    peer->script(path, stalls ? taken : ScriptedAnswer::dropped(taken));
+    if (stalls) {
+        http::SessionConfiguration impatient = NetworkManager::makeDefaultSessionConfiguration();
+        impatient.timeout = std::chrono::milliseconds(300);
+        NetworkManager::shared().configureSession(impatient);
+    }
+}
+
+bool PeerSessionFixture::showsTheLostAnswer(bool cloud, bool stalls) const
+{
+    const RecordingAlertPresenter::Record *open = alerts->open();
+    return open
+        && open->title() == (cloud ? QStringLiteral("El pedido no se puede sincronizar")
+                                   : QStringLiteral("El pedido no se puede realizar"))
+        && open->message() == (stalls ? NetworkMessages::timeOutText : NetworkMessages::incidentText);
 }
 
 bool PeerSessionFixture::startPeer()

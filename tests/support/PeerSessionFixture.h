@@ -42,6 +42,15 @@ struct PeerSessionFixture {
     // `root` in a window of `size`, shown.
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root, QSize size);
 
+    // A back office honouring the order key that takes the next request to `path` as the
+    // 200 `body` says and loses its answer: it drops the connection, or with `stalls`
+    // answers only long after the REST client (its silence time-out cut short) gave up.
+    void loseTheNextAnswer(const QString &path, const QByteArray &body, bool stalls);
+    // Whether the open alert is a send screen's failure after such a loss: titled by
+    // the way the order went (a cloud save or a placing), with the time-out's or the
+    // incident's text.
+    bool showsTheLostAnswer(bool cloud, bool stalls) const;
+
 protected:
     // Test mode for the standard folders, the peer started and the shared REST client
     // installed with `endpointKeys`. With `sectionAware` the client also names the

@@ -70,6 +70,11 @@ DemoBackOffice::DemoBackOffice(Folders folders) : m_folders(std::move(folders))
         m_keys.insert(m_basePath + it.value().toString(), it.key());
     }
     m_peer.setFallback([this](const RecordedRequest &request) { return answer(request); });
+    m_peer.honourIdempotencyKeys();
+    QObject::connect(&m_peer, &BackofficePeer::requestReceived, &m_peer, [this](const RecordedRequest &request) {
+        if (request.repeat && m_orders)
+            m_orders->noteRepeat(request);
+    });
 }
 
 bool DemoBackOffice::start(quint16 port)

@@ -12,7 +12,9 @@
 // configuration, the orders through DemoOrders (what it is sent shows again), everything
 // else with the file "<configuration key>.json" of the data folder (the catalogue with
 // "applicationInformation.json"), and the demo's pictures, fonts, documents and customers.
-// Listens on 127.0.0.1 only.
+// It honours "Idempotency-Key": a repeat of a request it has taken (Qt's own resend, an
+// upload after a lost answer, a background run) is answered as the first one and takes
+// nothing. Listens on 127.0.0.1 only.
 class DemoBackOffice {
 public:
     struct Folders {

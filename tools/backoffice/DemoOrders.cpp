@@ -2,7 +2,6 @@
 
 #include "core/ApplicationKinds.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
@@ -230,22 +229,21 @@ ScriptedAnswer DemoOrders::rawOrder(const RecordedRequest &request)
     const QString fileName = order.take(QStringLiteral("fileName")).toString();
     if (!order.value(QStringLiteral("menu")).isObject())
         return message(422, QStringLiteral("Faltan los datos del pedido."));
-    // The app sends a copy of every pending order after each refresh that asks for it:
-    // the same order is taken once.
-    const QByteArray key = QCryptographicHash::hash(bytes(order), QCryptographicHash::Sha256);
-    if (m_rawCopies.contains(key)) {
-        note(QStringLiteral("Pending order \"%1\" received again; already taken").arg(fileName));
-        return ok({});
-    }
-    m_rawCopies.insert(key);
-    // An outbox order is one placed without a connection: it is placed now. A draft's copy
-    // places nothing; the draft reaches the cloud through its own upload.
-    if (saveKind(order.value(QStringLiteral("save"))) != 1) {
-        note(QStringLiteral("Copy of draft \"%1\" received; nothing to place").arg(fileName));
-        return ok({});
-    }
-    takeBrochureOrder(order, QStringLiteral("sent later as \"%1\"").arg(fileName));
+    // The app sends a copy of every pending order after each refresh that asks for it,
+    // and the files stay: an outbox order is placed by its own sending ("Enviar"), a
+    // draft reaches the cloud through its own upload. A copy is kept in the log only.
+    const bool placing = saveKind(order.value(QStringLiteral("save"))) == 1;
+    note(QStringLiteral("Copy of %1 \"%2\" received (key %3); nothing placed")
+             .arg(placing ? QStringLiteral("pending order") : QStringLiteral("draft"), fileName,
+                  QString::fromLatin1(request.header("Idempotency-Key").value_or("none"))));
     return ok({});
+}
+
+void DemoOrders::noteRepeat(const RecordedRequest &request)
+{
+    note(QStringLiteral("Repeat of %1 %2 under key %3; answered as the first time")
+             .arg(QString::fromLatin1(request.method), request.path,
+                  QString::fromLatin1(request.header("Idempotency-Key").value_or(QByteArray()))));
 }
 
 ScriptedAnswer DemoOrders::textileOrder(const RecordedRequest &request)

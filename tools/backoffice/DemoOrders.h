@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -16,7 +15,8 @@
 // a newcomer's work shows as theirs: every placed order gets a new number and stands in
 // the sent list with its own customer, kind and date; cloud saves stand there as cloud
 // drafts; an order fetched by its number is that order; the list's filters filter; a
-// cloud delete removes the draft. Memory only: every start begins again from the samples.
+// cloud delete removes the draft; the copies of pending orders are logged, and place
+// nothing. Memory only: every start begins again from the samples.
 class DemoOrders {
 public:
     // The sample list (one order of each kind) comes from `data`; the numbers handed out
@@ -41,7 +41,10 @@ public:
     ScriptedAnswer claim(const RecordedRequest &request);           // "claimOrder"
     ScriptedAnswer demandQr(const RecordedRequest &request);        // "demandBrandQr"
 
-    // Lines of what was placed, saved, deleted, claimed and demanded, in order.
+    // A request repeated under a key already taken: answered as the first time.
+    void noteRepeat(const RecordedRequest &request);
+
+    // Lines of what was placed, saved, copied, repeated, deleted, claimed and demanded, in order.
     const QStringList &log() const { return m_log; }
     // The time stamped on new orders (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -66,7 +69,6 @@ private:
     QJsonArray m_sellingSheets;
     QHash<qint64, QJsonObject> m_brochureBodies; // number -> the order as it was sent
     QHash<qint64, QJsonObject> m_textileBodies;
-    QSet<QByteArray> m_rawCopies; // pending orders already taken, so a copy is taken once
     qint64 m_nextNumber = 1;
     qint64 m_nextPreview = 1;
     QStringList m_log;

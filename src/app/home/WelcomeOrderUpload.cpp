@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/NetworkRawOrderSender.h"
 #include "storage/OrderUploadManager.h"
+#include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QLabel>
@@ -45,8 +46,10 @@ WelcomeViewController::PendingOrders WelcomeViewController::gatherPendingOrders(
     for (OrderDiskManager::DirectoryName directory :
          {OrderDiskManager::DirectoryName::draft, OrderDiskManager::DirectoryName::outbox}) {
         for (const StoredOrderFile &file : disk.listOrderFiles<SaveBrochuresOrder>(directory)) {
+            // A copy carries its order's key, as the order's own sending does, so a back
+            // office can tell the two for one order.
             if (auto order = disk.loadOrder<SaveBrochuresOrder>(file.fileName, directory))
-                orders.emplaceBack(file.fileName, std::move(*order));
+                orders.emplaceBack(file.fileName, withStoredOrderKey(std::move(*order), directory, file.fileName));
         }
     }
     return orders;

@@ -110,6 +110,7 @@ JsonResult<SaveTextileOrder> SaveTextileOrder::fromJson(const QJsonValue &json)
     readSave(in, r.save);
     in.optional("name_archive_tablet", r.filename);
     in.optional("id", r.orderIdentifier);
+    in.optional("idempotency_key", r.idempotencyKey);
     r.syncState.reset();
     return in.finish(std::move(r));
 }
@@ -122,6 +123,7 @@ QJsonObject SaveTextileOrder::toJson() const
     out.optional("customer", customer);
     out.optional("name_archive_tablet", filename);
     out.optional("id", orderIdentifier);
+    out.optional("idempotency_key", idempotencyKey);
     return out.object();
 }
 

@@ -64,6 +64,8 @@ struct SaveTextileOrder {
     std::optional<Customer> customer;
     std::optional<QString> filename; // the name the order is kept under on the device
     std::optional<qint64> orderIdentifier;
+    // The key of the order the file holds (see OrderKey); absent in older files.
+    std::optional<QString> idempotencyKey;
     // Shown by the orders screen; never written to nor read from the JSON.
     std::optional<OrderSyncState> syncState;
 

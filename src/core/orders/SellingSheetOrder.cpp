@@ -54,6 +54,7 @@ JsonResult<SellingSheetOrder> SellingSheetOrder::fromJson(const QJsonValue &json
     in.optional("email_to_send2", r.emailToSend2);
     in.optional("email_to_send3", r.emailToSend3);
     in.required("items", r.items);
+    in.optional("idempotency_key", r.idempotencyKey);
     return in.finish(std::move(r));
 }
 
@@ -81,6 +82,7 @@ QJsonObject SellingSheetOrder::toJson() const
     out.optional("email_to_send2", emailToSend2);
     out.optional("email_to_send3", emailToSend3);
     out.required("items", items);
+    out.optional("idempotency_key", idempotencyKey);
     return out.object();
 }
 

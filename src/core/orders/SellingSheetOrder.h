@@ -52,6 +52,9 @@ struct SellingSheetOrder {
     std::optional<QString> emailToSend2;
     std::optional<QString> emailToSend3;
     QList<Item> items;
+    // The key of the sheet a draft file holds (see OrderKey); absent in older files and
+    // in the server's list.
+    std::optional<QString> idempotencyKey;
 
     bool operator==(const SellingSheetOrder &) const = default;
     static JsonResult<SellingSheetOrder> fromJson(const QJsonValue &json);

@@ -79,6 +79,7 @@ JsonResult<SaveBrochuresOrder> SaveBrochuresOrder::fromJson(const QJsonValue &js
     std::optional<bool> printedMyself;
     in.optional("printed_myself", printedMyself);
     r.printedMyself = printedMyself.value_or(false);
+    in.optional("idempotency_key", r.idempotencyKey);
     r.syncState.reset();
     return in.finish(std::move(r));
 }
@@ -101,6 +102,7 @@ QJsonObject SaveBrochuresOrder::toJson() const
     out.required("includePaperBrochureTmp", includePaperBrochureTmp);
     out.required("withPennantTmp", withPennantTmp);
     out.required("printed_myself", printedMyself);
+    out.optional("idempotency_key", idempotencyKey);
     return out.object();
 }
 

@@ -195,6 +195,8 @@ struct SaveBrochuresOrder {
     bool includePaperBrochureTmp = false;
     bool withPennantTmp = false;
     bool printedMyself = false;
+    // The key of the order the file holds (see OrderKey); absent in older files.
+    std::optional<QString> idempotencyKey;
     std::optional<OrderSyncState> syncState; // in memory only, never written
 
     static JsonResult<SaveBrochuresOrder> fromJson(const QJsonValue &json);

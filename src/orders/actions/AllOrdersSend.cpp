@@ -7,7 +7,21 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
+#include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
+
+namespace {
+// The key of placing a stored order: an outbox order's own key, which its copies carried
+// too; a draft's key is the one of its save in the cloud, another order, so its placing
+// has one of its own, made from it.
+template <class Order>
+QString storedOrderPlacingKey(const Order &order, OrderDiskManager::DirectoryName directory, const QString &fileName)
+{
+    const QString stored = storedOrderKey(order, directory, fileName);
+    return directory == OrderDiskManager::DirectoryName::outbox ? stored
+                                                                : OrderKey::derived(stored, QStringLiteral("sendToPrint"));
+}
+}
 
 SaveBrochuresOrder AllOrdersManagementViewController::orderToPrint(SaveBrochuresOrder order)
 {
@@ -65,8 +79,10 @@ void AllOrdersManagementViewController::sendAction(QObject *sender)
         if (!row.brochureOrder)
             return;
         setVeilHidden(false);
+        SaveBrochuresOrder order = orderToPrint(*row.brochureOrder);
+        order.idempotencyKey = storedOrderPlacingKey(*row.brochureOrder, *row.state, row.filename);
         NetworkManager::shared().uploadBrochureOrder(
-            orderToPrint(*row.brochureOrder),
+            order,
             [self, row](const SaveBrochuresOrderResponse &) {
                 if (self)
                     self->sendSucceeded(row, OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>(row.filename,
@@ -77,6 +93,7 @@ void AllOrdersManagementViewController::sendAction(QObject *sender)
         if (!row.textileOrder)
             return;
         SaveTextileOrder order = *row.textileOrder;
+        order.idempotencyKey = storedOrderPlacingKey(*row.textileOrder, *row.state, row.filename);
         order.save = OrderRequestType::sendToPrint;
         setVeilHidden(false);
         NetworkManager::shared().createTextileOrder(

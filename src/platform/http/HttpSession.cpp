@@ -1,5 +1,7 @@
 #include "platform/http/HttpSession.h"
 
+#include "platform/http/OneShotBody.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -88,14 +90,29 @@ struct Session::Pending {
     Completion done;
 };
 
-Session::Session(SessionConfiguration configuration, QObject *parent)
-    : QObject(parent), m_configuration(std::move(configuration)), m_manager(new QNetworkAccessManager(this))
+namespace {
+QNetworkAccessManager *makeManager(QObject *parent)
 {
+    auto *manager = new QNetworkAccessManager(parent);
     // The server is reached directly; a proxy picked up from the environment would
     // change where the token goes.
-    m_manager->setProxy(QNetworkProxy::NoProxy);
+    manager->setProxy(QNetworkProxy::NoProxy);
     // A redirect to another scheme, host or port would take the bearer token there.
-    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    return manager;
+}
+}
+
+Session::Session(SessionConfiguration configuration, QObject *parent)
+    : QObject(parent), m_configuration(std::move(configuration)), m_manager(makeManager(this))
+{
+}
+
+QNetworkAccessManager *Session::onceManager()
+{
+    if (!m_onceManager)
+        m_onceManager = makeManager(this);
+    return m_onceManager;
 }
 
 Session::~Session() = default;
@@ -143,22 +160,37 @@ void Session::start(std::shared_ptr<Pending> pending)
     // this request still reports a failure, and the retry then places it twice.
     if (request.method != Method::get)
         outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkAccessManager *manager = m_manager;
+    if (request.sendOnce) {
+        manager = onceManager();
+        // Closed once answered, so the next such request cannot meet it half dead.
+        outgoing.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
+    }
 
     QNetworkReply *reply = nullptr;
     switch (request.method) {
     case Method::get:
-        reply = request.body.isEmpty() ? m_manager->get(outgoing)
-                                       : m_manager->sendCustomRequest(outgoing, "GET", request.body);
+        reply = request.body.isEmpty() ? manager->get(outgoing)
+                                       : manager->sendCustomRequest(outgoing, "GET", request.body);
         break;
     case Method::post:
+        if (request.sendOnce && !request.body.isEmpty()) {
+            // Read straight from the body as it goes, so Qt cannot keep a copy to send again.
+            outgoing.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+            outgoing.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            auto *body = new OneShotBody(request.body);
+            reply = manager->post(outgoing, body);
+            body->setParent(reply);
+            break;
+        }
         // Without a body Qt would add a form content type the request does not have.
-        reply = request.body.isEmpty() ? m_manager->sendCustomRequest(outgoing, "POST")
-                                       : m_manager->post(outgoing, request.body);
+        reply = request.body.isEmpty() ? manager->sendCustomRequest(outgoing, "POST")
+                                       : manager->post(outgoing, request.body);
         break;
     case Method::delete_:
         // A body (the draft deletion sends one) needs the custom form of the request.
-        reply = request.body.isEmpty() ? m_manager->deleteResource(outgoing)
-                                       : m_manager->sendCustomRequest(outgoing, "DELETE", request.body);
+        reply = request.body.isEmpty() ? manager->deleteResource(outgoing)
+                                       : manager->sendCustomRequest(outgoing, "DELETE", request.body);
         break;
     }
     ++m_sentCount;
@@ -312,6 +344,8 @@ int transportErrorCode(int networkError)
     case QNetworkReply::ConnectionRefusedError:
         return ErrorCode::cannotConnectToHost;
     case QNetworkReply::RemoteHostClosedError:
+    // A body that goes once met a connection that closed under it (see OneShotBody).
+    case QNetworkReply::ContentReSendError:
         return ErrorCode::networkConnectionLost;
     case QNetworkReply::HostNotFoundError:
         return ErrorCode::cannotFindHost;

@@ -78,9 +78,14 @@ private:
     void start(std::shared_ptr<Pending> pending);
     void finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome);
     void fail(std::shared_ptr<Pending> pending, RawResponse response);
+    QNetworkAccessManager *onceManager();
 
     SessionConfiguration m_configuration;
     QNetworkAccessManager *m_manager = nullptr;
+    // Sends the requests that must go once, each on a fresh connection: Qt keeps the
+    // connections of one manager for its later requests, and one the server closed
+    // meanwhile would break under an order.
+    QNetworkAccessManager *m_onceManager = nullptr;
     RequestAdapter *m_adapter = nullptr;
     RequestRetrier *m_retrier = nullptr;
     int m_sentCount = 0;

@@ -84,6 +84,10 @@ struct HttpRequest {
     QList<int> acceptableStatusCodes;
     // Free tag that hooks may read to tell one kind of request apart.
     QByteArray marker;
+    // An order: its body reaches the server at most once per send (Qt's own resend on a
+    // connection that closed after the body went out is refused), on a connection of
+    // its own that no earlier request left open. The retry hook may still repeat it.
+    bool sendOnce = false;
     // How often the retry hook has had this request repeated after a silent re-login.
     // The hook sees the same request on every repeat and counts here, so one request
     // never starts a second re-login.

@@ -7,6 +7,7 @@
 
 #include "app/shared/SharedStyle.h"
 #include "core/AppFormatter.h"
+#include "core/OrderKey.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "storage/StoredOrderTypes.h"
@@ -385,6 +386,8 @@ void ModulesManagementController::comprobateAndSaveOrder()
     sheet->items = modules();
     SellingSheetOrder copy = *sheet;
     copy.save = true;
+    // The sheet as kept now is the one its sending places: a new key for it.
+    copy.idempotencyKey = OrderKey::make();
     const OrderDiskManager &disk = OrderDiskManager::shared();
     const auto &filename = StyleSingleton::shared().orderFilename;
     const bool stored = filename ? disk.overwriteOrder(copy, *filename, draftFolder)

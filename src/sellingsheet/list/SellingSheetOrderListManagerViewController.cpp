@@ -9,11 +9,13 @@
 #include "app/shared/VeilView.h"
 #include "core/GenericOrderResponse.h"
 #include "core/NetworkManager.h"
+#include "core/OrderKey.h"
 #include "model/brochure/CustomerLogo.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
@@ -397,6 +399,8 @@ void SellingSheetOrderListManagerViewController::previewButtonAction(UIButtonInd
     setVeilShown(true);
     SellingSheetOrder draft = ordersFromDisk.at(draftRow->row).order;
     draft.save = false;
+    // A preview is no placing of the sheet: it must not take the sheet's key.
+    draft.idempotencyKey.reset();
     m_sendInFlight = true;
     QPointer<SellingSheetOrderListManagerViewController> self(this);
     NetworkManager::shared().sendSellingSheetOrder(
@@ -436,7 +440,7 @@ void SellingSheetOrderListManagerViewController::sendDraft(const DiskOrder &draf
     if (m_sendInFlight)
         return;
     setVeilShown(true);
-    SellingSheetOrder order = draft.order;
+    SellingSheetOrder order = withStoredOrderKey(draft.order, listDraftFolder, draft.filename);
     order.save = true;
     const QString filename = draft.filename;
     m_sendInFlight = true;
@@ -507,8 +511,10 @@ void SellingSheetOrderListManagerViewController::copyOrderAction(UIButtonIndexPa
                                     });
 }
 
-void SellingSheetOrderListManagerViewController::storeCopy(const SellingSheetOrder &copy)
+void SellingSheetOrderListManagerViewController::storeCopy(SellingSheetOrder copy)
 {
+    // A copy is a sheet of its own, to be placed under its own key.
+    copy.idempotencyKey = OrderKey::make();
     const QString filename = OrderDiskManager::shared().saveOrderNamedByDate(copy, listDraftFolder, currentDate());
     if (filename.isEmpty()) {
         showSimpleAlert(errorTitle, QStringLiteral("No se ha podido guardar el pedido en disco."), acceptTitle);

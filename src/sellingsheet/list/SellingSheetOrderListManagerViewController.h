@@ -99,7 +99,7 @@ private:
     std::optional<IndexPath> rowOf(const UIButtonIndexPath *sender, int section) const;
     qsizetype diskIndexOf(const QString &filename) const;
     void sendDraft(const DiskOrder &draft);
-    void storeCopy(const SellingSheetOrder &copy);
+    void storeCopy(SellingSheetOrder copy);
     void cancelOnServer(const SellingSheetOrder &sheet, int row);
     void removeDraftRow(int row);
 

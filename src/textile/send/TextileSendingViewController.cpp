@@ -7,6 +7,7 @@
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
+#include "core/OrderKey.h"
 #include "core/ServerReachability.h"
 #include "core/PostScriptFonts.h"
 #include "platform/images/ImageDownloader.h"
@@ -250,7 +251,7 @@ void TextileSendingViewController::makeOrderOnServerAction()
     sendOrder(OrderRequestType::sendToPrint);
 }
 
-void TextileSendingViewController::sendOrder(OrderRequestType requestType)
+void TextileSendingViewController::sendOrder(OrderRequestType requestType, const std::optional<QString> &key)
 {
     if (m_requestInFlight)
         return;
@@ -267,12 +268,13 @@ void TextileSendingViewController::sendOrder(OrderRequestType requestType)
         sendOrderOffline(requestType);
         return;
     }
-    const std::optional<SaveTextileOrder> built = state->makeSaveTextileOrder(requestType, checked);
+    std::optional<SaveTextileOrder> built = state->makeSaveTextileOrder(requestType, checked);
     if (!built) {
         // Only without an open textile section: the order has no section to name.
         showMessage(QStringLiteral("El pedido no se puede ") + failureVerb(requestType), NetworkMessages::incidentText);
         return;
     }
+    built->idempotencyKey = key;
     showVeil(true);
     m_requestInFlight = true;
     QPointer<TextileSendingViewController> self(this);
@@ -357,7 +359,10 @@ void TextileSendingViewController::sendOrderOffline(OrderRequestType requestType
 void TextileSendingViewController::saveToOutbox()
 {
     showVeil(true);
-    const auto order = TextileIntermediateData::shared()->makeSaveTextileOrder(OrderRequestType::sendToPrint, true);
+    auto order = TextileIntermediateData::shared()->makeSaveTextileOrder(OrderRequestType::sendToPrint, true);
+    // The order the outbox keeps, under the key its sending will carry.
+    if (order)
+        order->idempotencyKey = OrderKey::make();
     const std::optional<QString> name = order ? OrderDiskManager::shared().saveUnsentOrder(*order) : std::nullopt;
     showVeil(false);
     if (name)
@@ -376,8 +381,12 @@ void TextileSendingViewController::saveDraftAs()
     // written, so a cancelled prompt or a declined overwrite keeps editing that order.
     std::optional<SaveTextileOrder> draft =
         TextileIntermediateData::shared()->makeSaveTextileOrder(OrderRequestType::saveCloud, false);
-    if (draft)
+    if (draft) {
         draft->orderIdentifier.reset();
+        // Every save is an order of its own in the cloud: its key is new, also when it
+        // replaces a draft of the same name.
+        draft->idempotencyKey = OrderKey::make();
+    }
     QPointer<TextileSendingViewController> self(this);
     Alerts::showTextInputAlert(
         AlertPresenter::shared(), this, QStringLiteral("Guardar como"), QStringLiteral("Nombre:"),
@@ -429,7 +438,7 @@ void TextileSendingViewController::saveDraftNamed(const QString &name, const std
         return;
     }
     TextileIntermediateData::shared()->orderIdentifier.reset();
-    sendOrder(OrderRequestType::saveCloud);
+    sendOrder(OrderRequestType::saveCloud, draft.idempotencyKey);
 }
 
 void TextileSendingViewController::overwriteDraft(const QString &name, SaveTextileOrder draft)
@@ -443,7 +452,7 @@ void TextileSendingViewController::overwriteDraft(const QString &name, SaveTexti
         return;
     }
     TextileIntermediateData::shared()->orderIdentifier.reset();
-    sendOrder(OrderRequestType::saveCloud);
+    sendOrder(OrderRequestType::saveCloud, draft.idempotencyKey);
 }
 
 void TextileSendingViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)

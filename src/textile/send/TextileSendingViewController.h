@@ -49,7 +49,9 @@ public:
     void previewOrderAction() { sendOrder(OrderRequestType::sendPreview); }
     void storeOrderOnDiskAction() { saveDraftAs(); }
     void saveDraftAs();
-    void sendOrder(OrderRequestType requestType);
+    // `key`: the key of the draft a cloud save sends; an order sent without one gets
+    // the REST client's.
+    void sendOrder(OrderRequestType requestType, const std::optional<QString> &key = std::nullopt);
     // What a send does without a connection (or with a back office out of reach).
     void sendOrderOffline(OrderRequestType requestType);
     void saveToOutbox();

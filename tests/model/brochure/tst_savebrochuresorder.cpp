@@ -187,6 +187,8 @@ private slots:
         QCOMPARE(order->printedMyself, printedMyself);
         QVERIFY(!order->sourceIdentifier);
         QVERIFY(!order->orderIdentifier);
+        // Written before orders kept keys.
+        QVERIFY(!order->idempotencyKey);
 
         // Written again, "save" is the integer and every flag is present.
         const QJsonObject written = order->toJson();
@@ -195,6 +197,18 @@ private slots:
         QCOMPARE(written.value(QStringLiteral("printed_myself")), QJsonValue(printedMyself));
         QVERIFY(!written.contains(QStringLiteral("order_copy")));
         QVERIFY(!written.contains(QStringLiteral("id")));
+        QVERIFY(!written.contains(QStringLiteral("idempotency_key")));
+    }
+
+    // The key of a stored order stays in its file, beside the order's own members.
+    void keepsItsKeyThroughAFile()
+    {
+        QJsonObject json = fixtureObject(QStringLiteral("order_full.json"));
+        json.insert(QStringLiteral("idempotency_key"), QStringLiteral("0b7c6f1e-2a43-4e8d-9c1f-5d2e8a7b3c40"));
+        auto order = decodeJSON<SaveBrochuresOrder>(QJsonDocument(json).toJson());
+        QVERIFY2(order.ok(), qPrintable(order.error().toString()));
+        QCOMPARE(order->idempotencyKey, std::optional<QString>(QStringLiteral("0b7c6f1e-2a43-4e8d-9c1f-5d2e8a7b3c40")));
+        QCOMPARE(order->toJson(), json);
     }
 
     void readsPrintedMyselfBack_data()

@@ -2,9 +2,17 @@
 // the file and the list on each answer.
 #include "orders/support/OrdersTestFixture.h"
 
+#include "app/home/WelcomeViewController.h"
+#include "core/AppNotifications.h"
+#include "core/NetworkManager.h"
+#include "core/OrderKey.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
+#include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AppWindow.h"
+#include "storage/NetworkRawOrderSender.h"
+#include "storage/OrderUploadManager.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QFile>
@@ -17,6 +25,7 @@ using Dir = OrderDiskManager::DirectoryName;
 namespace {
 const QString savePath = OrdersTestFixture::endpointPath("saveOrderURL");
 const QString textilePath = OrdersTestFixture::endpointPath("createTextileOrder");
+const QString rawPath = OrdersTestFixture::endpointPath("sendRawOrder");
 
 SaveBrochuresOrder orderWithOwnDrinks()
 {
@@ -63,6 +72,8 @@ private slots:
     void aSentOrderWhoseFileCannotGoIsStillListed();
     void aRefusalOffersToEditTheOrder();
     void aTextileOrderGoesToItsOwnEndpoint();
+    void copiesOfAPendingOrderThenEnviarPlaceItOnce_data();
+    void copiesOfAPendingOrderThenEnviarPlaceItOnce();
 
 private:
     AllOrdersManagementViewController *show()
@@ -199,6 +210,74 @@ void TestOrdersSend::aTextileOrderGoesToItsOwnEndpoint()
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.alerts->isEmpty() && m_fixture.alerts->last().title() == QStringLiteral("Éxito"), 5000);
     QVERIFY(!OrderDiskManager::shared().orderExists<SaveTextileOrder>("Sin enviar", Dir::outbox));
     QVERIFY(m_fixture.peer->requestsTo(savePath).isEmpty());
+}
+
+void TestOrdersSend::copiesOfAPendingOrderThenEnviarPlaceItOnce_data()
+{
+    QTest::addColumn<Dir>("folder");
+    QTest::addColumn<bool>("keyed");
+    QTest::newRow("outbox order") << Dir::outbox << true;
+    QTest::newRow("outbox order written before keys") << Dir::outbox << false;
+}
+
+// The home screen copies every pending order to the server after each refresh that asks
+// for it, and the files stay (a copy places nothing at the sample back office). Each copy
+// carries the order's key, and "Enviar" places the order under that key once, also when
+// its first answer is lost on the way.
+void TestOrdersSend::copiesOfAPendingOrderThenEnviarPlaceItOnce()
+{
+    QFETCH(Dir, folder);
+    QFETCH(bool, keyed);
+    SaveBrochuresOrder order = OrdersTestFixture::brochureOrder();
+    if (keyed)
+        order.idempotencyKey = OrderKey::make();
+    QVERIFY(OrdersTestFixture::saveBrochure("Sin enviar", order, folder));
+    m_fixture.peer->honourIdempotencyKeys();
+    m_fixture.peer->script(rawPath, ScriptedAnswer::json(200, "{}"));
+    const ScriptedAnswer placed = ScriptedAnswer::json(200, OrdersTestFixture::sampleAnswer("saveOrderURL"));
+    m_fixture.peer->script(savePath, {ScriptedAnswer::dropped(placed), placed});
+
+    // Three refreshes that ask for the copy: the home screen's gathering and chain.
+    NetworkRawOrderSender sender(NetworkManager::shared());
+    for (int refresh = 1; refresh <= 3; ++refresh) {
+        auto group = std::make_shared<DispatchGroup>();
+        const WelcomeViewController::PendingOrders pending = WelcomeViewController::gatherPendingOrders();
+        QCOMPARE(pending.size(), 1);
+        group->enter();
+        const auto chain = OrderUploadManager::create(pending, group, sender);
+        NotificationCenter::shared().post(AppNotification::UploadOrder);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.peer->requestsTo(rawPath).size(), refresh, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(chain->remainingOrders() == 0 && group.use_count() == 1, 5000);
+    }
+    const QByteArray copyKey = m_fixture.peer->requestsTo(rawPath).first().header(OrderKey::header).value_or(QByteArray());
+    QVERIFY(!copyKey.isEmpty());
+    if (keyed)
+        QCOMPARE(copyKey, order.idempotencyKey->toUtf8());
+    for (const RecordedRequest &copy : m_fixture.peer->requestsTo(rawPath)) {
+        QCOMPARE(copy.header(OrderKey::header), copyKey);
+        QVERIFY(!copy.jsonBody().contains(OrderKey::member));
+    }
+    QVERIFY(m_fixture.peer->requestsTo(savePath).isEmpty());
+    QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>("Sin enviar", folder));
+
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    QTest::mouseClick(sendButton(screen, "Sin enviar.qzd"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
+    QVERIFY(m_fixture.alerts->tap("Cancelar"));
+    QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>("Sin enviar", folder));
+    QTest::mouseClick(sendButton(screen, "Sin enviar.qzd"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.alerts->isEmpty() && m_fixture.alerts->last().title() == QStringLiteral("Éxito"), 5000);
+    QVERIFY(!OrderDiskManager::shared().orderExists<SaveBrochuresOrder>("Sin enviar", folder));
+
+    const auto placings = m_fixture.peer->requestsTo(savePath);
+    QCOMPARE(placings.size(), 2);
+    const QByteArray placingKey = placings.first().header(OrderKey::header).value_or(QByteArray());
+    QCOMPARE(placings.last().header(OrderKey::header), placingKey);
+    QVERIFY(placings.last().repeat);
+    QCOMPARE(placingKey, copyKey);
+    QCOMPARE(m_fixture.peer->ordersTaken(savePath), 1);
 }
 
 QTEST_MAIN(TestOrdersSend)

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace http;
@@ -45,6 +46,25 @@ private:
         session.dataRequest(url, method, parameters, encoding, accept, [&](const RawResponse &r) { out = r; });
         [&] { QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 10000); }();
         return out.value_or(RawResponse{});
+    }
+
+    RawResponse send(Session &session, const HttpRequest &request)
+    {
+        std::optional<RawResponse> out;
+        session.send(request, [&](const RawResponse &r) { out = r; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 10000); }();
+        return out.value_or(RawResponse{});
+    }
+    static HttpRequest orderRequest(const QUrl &url, const QByteArray &body)
+    {
+        HttpRequest request;
+        request.url = url;
+        request.method = Method::post;
+        request.body = body;
+        request.contentType = "application/json";
+        request.acceptableStatusCodes = {200};
+        request.sendOnce = true;
+        return request;
     }
 
 private slots:
@@ -379,6 +399,66 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(peer->requests().size(), 1);
         QVERIFY(peer->requestsTo("/api/placed").isEmpty());
+    }
+
+    // A back office that read the whole order and lost its answer (a worker that crashed,
+    // a proxy or a mobile network dropping it): Qt would post the order again by itself,
+    // on a new connection, before it reports the loss. An order goes once, and the loss
+    // is a lost connection after the request went out.
+    void anOrderGoesOnceWhenItsAnswerIsLost()
+    {
+        peer->script("/api/saveOrder", ScriptedAnswer::dropped(ScriptedAnswer::json(200, "{\"order_id\":9}")));
+        Session session(SessionConfiguration{});
+        const RawResponse response = send(session, orderRequest(peer->url("/api/saveOrder"), "{\"a\":1}"));
+        QVERIFY(response.error.has_value());
+        QCOMPARE(response.error->kind, HttpError::Kind::transport);
+        QCOMPARE(response.error->code, ErrorCode::networkConnectionLost);
+        QCOMPARE(peer->requestsTo("/api/saveOrder").size(), 1);
+        QCOMPARE(peer->requests().first().body, QByteArray("{\"a\":1}"));
+        QCOMPARE(peer->requests().first().header("Content-Length"), QByteArray("7"));
+    }
+
+    // The retry hook decides for itself: an order refused with "try again later" goes again.
+    void theRetryHookStillRepeatsAnOrder()
+    {
+        Session session(SessionConfiguration{});
+        RepeatRetrier retrier;
+        session.setRequestRetrier(&retrier);
+        peer->script("/api/saveOrder", {ScriptedAnswer::json(419, "{}"), ScriptedAnswer::json(200, "{\"order_id\":9}")});
+        const RawResponse response = send(session, orderRequest(peer->url("/api/saveOrder"), "{\"a\":1}"));
+        QVERIFY(response.succeeded());
+        QCOMPARE(peer->requests().size(), 2);
+        QCOMPARE(peer->requests().last().body, QByteArray("{\"a\":1}"));
+    }
+
+    // Qt keeps a connection open for the next request; a server may close it meanwhile
+    // (its idle time-out), just as an order goes out on it. Each order goes on a
+    // connection of its own, which nothing else used before and nothing uses after.
+    void anOrderTakesAConnectionOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("orders");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("plain requests share one") << false << 1;
+        QTest::newRow("each order a fresh one") << true << 3;
+    }
+    void anOrderTakesAConnectionOfItsOwn()
+    {
+        QFETCH(bool, orders);
+        QFETCH(int, connections);
+        int opened = 0;
+        for (QTcpServer *server : peer->servers())
+            connect(server, &QTcpServer::newConnection, this, [&opened] { ++opened; });
+        peer->script("/api/saveOrder", ScriptedAnswer::json(200, "{\"order_id\":9}"));
+        peer->script("/api/catalogue", ScriptedAnswer::json(200, "{}"));
+        Session session(SessionConfiguration{});
+        QVERIFY(run(session, peer->url("/api/catalogue"), Method::get, {}, ParameterEncoding::urlQuery).succeeded());
+        for (int i = 0; i < 2; ++i) {
+            HttpRequest request = orderRequest(peer->url("/api/saveOrder"), "{\"a\":1}");
+            request.sendOnce = orders;
+            QVERIFY(send(session, request).succeeded());
+        }
+        QCOMPARE(peer->requests().size(), 3);
+        QCOMPARE(opened, connections);
     }
 
     void decodesAcceptedAnswers()

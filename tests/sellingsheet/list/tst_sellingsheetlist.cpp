@@ -404,6 +404,10 @@ void SellingSheetListTest::copy()
         QCOMPARE(stored->orderToken, QStringLiteral("token-44"));
         QCOMPARE(stored->distributionLogoURL, sent.distributionLogoURL);
     }
+    // A copy is a sheet of its own, placed under a key of its own.
+    QVERIFY(stored->idempotencyKey && !stored->idempotencyKey->isEmpty());
+    QVERIFY(stored->idempotencyKey != source.idempotencyKey);
+    expected.idempotencyKey = stored->idempotencyKey;
     QCOMPARE(*stored, expected);
     // Every row's buttons act on the row they are in.
     for (int index = 0; index < names.size(); ++index) {

@@ -10,6 +10,7 @@
 #include "textile/editing/TextileIntermediateData.h"
 #include "textile/send/TextileCartItemTableViewCell.h"
 #include "textile/send/TextileSendingViewController.h"
+#include "support/LostAnswerCases.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 
@@ -295,6 +296,64 @@ private slots:
         QCOMPARE(draftNamed(QStringLiteral("Bar Pepe 2")).orderIdentifier, std::optional<qint64>(5001));
         QCOMPARE(TextileIntermediateData::shared()->orderIdentifier, std::optional<qint64>(5001));
         QCOMPARE(TextileIntermediateData::shared()->filename, QStringLiteral("Bar Pepe 2"));
+    }
+
+    // A back office that read the order and lost its answer, or did not answer in time:
+    // the order went out once (Qt sends no copy of its own), and a placing tapped again
+    // is the same order, answered as the first time by a back office that honours its
+    // key. A cloud save stays on the device without a number.
+    void aLostAnswerTakesTheOrderOnce_data()
+    {
+        LostAnswerCases::addRows();
+    }
+    void aLostAnswerTakesTheOrderOnce()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(bool, stalls);
+        fixture.loseTheNextAnswer(
+            createPath, cloud ? "{\"order_id\":61}" : "{\"order_id\":61,\"url_order\":\"http://127.0.0.1:8080/web/orders/61\"}",
+            stalls);
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        QVERIFY(LostAnswerCases::tapSend(screen.data(), *fixture.alerts, cloud, QStringLiteral("Sin respuesta")));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.showsTheLostAnswer(cloud, stalls), 5000);
+        QCOMPARE(fixture.peer->requestsTo(createPath).size(), 1);
+        const QByteArray key = fixture.peer->requestsTo(createPath).first().header("Idempotency-Key").value_or(QByteArray());
+        QVERIFY(!key.isEmpty());
+        QVERIFY(TextileScreenFixture::textileOrderNames(true).isEmpty());
+        if (cloud) {
+            const SaveTextileOrder draft = draftNamed(QStringLiteral("Sin respuesta"));
+            QVERIFY(!draft.orderIdentifier);
+            QCOMPARE(draft.idempotencyKey, std::optional<QString>(QString::fromUtf8(key)));
+            QCOMPARE(fixture.peer->ordersTaken(createPath), 1);
+            return;
+        }
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Aceptar")));
+        QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->last().title(), QStringLiteral("Éxito"), 5000);
+        const auto posts = fixture.peer->requestsTo(createPath);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.last().header("Idempotency-Key"), key);
+        QVERIFY(posts.last().repeat);
+        QCOMPARE(fixture.peer->ordersTaken(createPath), 1);
+        QCOMPARE(screen->orderURL, QUrl(QStringLiteral("http://127.0.0.1:8080/web/orders/61")));
+    }
+
+    // A save answered with 200 but no number has not reached the cloud for all the app
+    // knows: no "sincronizado", the incident text, and the draft stays as saved locally.
+    void aCloudSaveWithoutItsNumberIsNotSynchronised()
+    {
+        fixture.peer->script(createPath, ScriptedAnswer::json(200, "{}"));
+        TextileScreenFixture::fillCompleteOrder();
+        open();
+        QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin numero")}));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede sincronizar"));
+        QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
+        QVERIFY(!draftNamed(QStringLiteral("Sin numero")).orderIdentifier);
+        QVERIFY(!TextileIntermediateData::shared()->orderIdentifier);
+        QVERIFY(screen->veilView->isHidden());
     }
 
     void existingNameAnsweredNo()

@@ -6,6 +6,7 @@
 #include "core/JSONCoders.h"
 #include "core/NetworkConfiguration.h"
 #include "core/NetworkManager.h"
+#include "core/OrderKey.h"
 #include "core/orders/OrderList.h"
 #include "core/orders/SaveTextileOrder.h"
 #include "model/brochure/RetrieveBrochureOrderListResponse.h"
@@ -39,7 +40,9 @@ private slots:
     void fetchByNumberGivesThatOrder();
     void filtersFilterTheSentList_data();
     void filtersFilterTheSentList();
-    void pendingOrderCopiesAreTakenOnce();
+    void pendingOrderCopiesPlaceNothingAndEnviarPlacesOnce();
+    void aRepeatUnderATakenKeyIsAnsweredAsTheFirst_data();
+    void aRepeatUnderATakenKeyIsAnsweredAsTheFirst();
     void claimsAndQrDemandsAreLogged();
 
 private:
@@ -294,33 +297,101 @@ void TestBackofficeOrders::filtersFilterTheSentList()
     QCOMPARE(byNumber.orders->first().id, number);
 }
 
-void TestBackofficeOrders::pendingOrderCopiesAreTakenOnce()
+// The home screen sends a copy of every pending order after each refresh that asks for
+// it, and the files stay: a copy places nothing, whatever it holds, and the outbox order
+// is placed by its own sending ("Enviar"), under the key its copies carried too, once.
+void TestBackofficeOrders::pendingOrderCopiesPlaceNothingAndEnviarPlacesOnce()
 {
-    // The home screen sends a copy of every pending order after a refresh: an outbox order
-    // becomes a placed order once, however often its copy comes.
-    const SaveBrochuresOrder pending = brochure(OrderRequestType::sendToPrint, QStringLiteral("Sin Red"), std::nullopt);
+    SaveBrochuresOrder pending = brochure(OrderRequestType::sendToPrint, QStringLiteral("Sin Red"), std::nullopt);
+    pending.idempotencyKey = OrderKey::make();
     const QByteArray json = *encodeToJSONData(pending);
-    for (int copy = 0; copy < 2; ++copy) {
+    for (int copy = 0; copy < 3; ++copy) {
         const auto sent = wait<SimpleResponse>([&](auto success, auto failure) {
-            client->sendRawOrder(QStringLiteral("Sin enviar"), json, success, failure);
+            client->sendRawOrder(QStringLiteral("Sin enviar.qzd"), json, success, failure);
         });
         QVERIFY(sent.value);
     }
-    // A draft's copy places nothing: the draft reaches the cloud through its own upload.
     const SaveBrochuresOrder draft = brochure(OrderRequestType::saveCloud, QStringLiteral("Solo Copia"), std::nullopt);
     const auto copied = wait<SimpleResponse>([&](auto success, auto failure) {
-        client->sendRawOrder(QStringLiteral("Solo Copia"), *encodeToJSONData(draft), success, failure);
+        client->sendRawOrder(QStringLiteral("Solo Copia.qzd"), *encodeToJSONData(draft), success, failure);
     });
     QVERIFY(copied.value);
-    int found = 0;
-    int drafts = 0;
+    auto rowsOf = [this](const QString &customer) {
+        int rows = 0;
+        const OrderList answer = list();
+        for (const OrderList::Order &row : *answer.orders)
+            rows += row.pdv == customer;
+        return rows;
+    };
+    QCOMPARE(rowsOf(QStringLiteral("Sin Red")), 0);
+    QCOMPARE(rowsOf(QStringLiteral("Solo Copia")), 0);
+    // Every copy is in the log; the same copy again is a repeat of its key.
+    const QStringList log = backOffice->orders()->log().mid(backOffice->orders()->log().size() - 4);
+    QCOMPARE(log.at(0), QStringLiteral("Copy of pending order \"Sin enviar.qzd\" received (key %1); nothing placed")
+                            .arg(*pending.idempotencyKey));
+    QVERIFY(log.at(1).startsWith(QStringLiteral("Repeat of POST")));
+    QVERIFY(log.at(2).startsWith(QStringLiteral("Repeat of POST")));
+    QVERIFY(log.at(3).startsWith(QStringLiteral("Copy of draft \"Solo Copia.qzd\"")));
+
+    // "Enviar" twice (the first answer lost on the way, say): one order.
+    const qint64 placed = place(pending);
+    QVERIFY(placed > 0);
+    QCOMPARE(place(pending), placed);
+    QCOMPARE(rowsOf(QStringLiteral("Sin Red")), 1);
+}
+
+void TestBackofficeOrders::aRepeatUnderATakenKeyIsAnsweredAsTheFirst_data()
+{
+    QTest::addColumn<bool>("textile");
+    QTest::addColumn<OrderRequestType>("save");
+    QTest::newRow("brochure placed") << false << OrderRequestType::sendToPrint;
+    QTest::newRow("brochure saved in the cloud") << false << OrderRequestType::saveCloud;
+    QTest::newRow("textile placed") << true << OrderRequestType::sendToPrint;
+    QTest::newRow("textile saved in the cloud") << true << OrderRequestType::saveCloud;
+}
+
+void TestBackofficeOrders::aRepeatUnderATakenKeyIsAnsweredAsTheFirst()
+{
+    QFETCH(bool, textile);
+    QFETCH(OrderRequestType, save);
+    const QString customer = QStringLiteral("Repetido");
+    const QString key = OrderKey::make();
+    auto send = [&]() -> qint64 {
+        if (!textile) {
+            SaveBrochuresOrder order = brochure(save, customer, std::nullopt);
+            order.idempotencyKey = key;
+            return place(order);
+        }
+        SaveTextileOrder order;
+        order.save = save;
+        order.customer = SaveTextileOrder::Customer{};
+        order.customer->name = customer;
+        order.orderInformation.orderLines = {{1, 3}};
+        order.idempotencyKey = key;
+        const auto outcome = wait<SaveTextileOrderResponse>([&](auto success, auto failure) {
+            client->createTextileOrder(order, success, failure);
+        });
+        return outcome.value ? outcome.value->orderId.value_or(0) : 0;
+    };
+    const qint64 first = send();
+    QVERIFY(first > 0);
+    QCOMPARE(send(), first);
+    QCOMPARE(send(), first);
+    QVERIFY(backOffice->orders()->log().last().startsWith(QStringLiteral("Repeat of POST")));
+    int rows = 0;
     const OrderList answer = list();
-    for (const OrderList::Order &row : *answer.orders) {
-        found += row.pdv == QStringLiteral("Sin Red");
-        drafts += row.pdv == QStringLiteral("Solo Copia");
+    if (textile) {
+        for (const OrderList::OrderTextile &row : *answer.textileOrders)
+            rows += row.pdv == customer;
+    } else {
+        for (const OrderList::Order &row : *answer.orders)
+            rows += row.pdv == customer;
     }
-    QCOMPARE(found, 1);
-    QCOMPARE(drafts, 0);
+    QCOMPARE(rows, 1);
+    // Another key is another order.
+    SaveBrochuresOrder other = brochure(OrderRequestType::sendToPrint, QStringLiteral("Otra clave"), std::nullopt);
+    other.idempotencyKey = OrderKey::make();
+    QVERIFY(place(other) != first);
 }
 
 void TestBackofficeOrders::claimsAndQrDemandsAreLogged()

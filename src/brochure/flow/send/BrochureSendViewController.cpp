@@ -12,6 +12,7 @@
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
+#include "core/OrderKey.h"
 #include "core/ServerReachability.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/images/ImageDownloader.h"
@@ -672,6 +673,9 @@ void BrochureSendViewController::sendOrder(OrderRequestType requestType)
     }
     if (requestType == OrderRequestType::sendPreview)
         built->menu.customer.imageLogo.reset();
+    // The cloud save is the draft just written, and goes under its key.
+    if (requestType == OrderRequestType::saveCloud && m_draft)
+        built->idempotencyKey = m_draft->idempotencyKey;
     QPointer<BrochureSendViewController> self(this);
     const SaveBrochuresOrder sent = *built;
     m_requestInFlight = true;
@@ -730,7 +734,10 @@ void BrochureSendViewController::sendOrderOffline(OrderRequestType requestType)
 void BrochureSendViewController::saveOrderInOutbox()
 {
     AppNotification::postVisibilityVeilView(true);
-    const auto order = BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
+    auto order = BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
+    // The order the outbox keeps, under the key its copies and its sending will carry.
+    if (order)
+        order->idempotencyKey = OrderKey::make();
     const OrderDiskManager &disk = OrderDiskManager::shared();
     const QString base = QString::fromLatin1(OrderDiskManager::unsentOrderName);
     QString name = base;
@@ -810,6 +817,10 @@ void BrochureSendViewController::askDraftName()
     auto editing = BrochureIntermediateData::shared();
     editing->orderIdentifier.reset();
     m_draft = editing->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    // Every save is an order of its own in the cloud: its key is new, also when it
+    // replaces a draft of the same name.
+    if (m_draft)
+        m_draft->idempotencyKey = OrderKey::make();
     QPointer<BrochureSendViewController> self(this);
     Alerts::showTextInputAlert(
         AlertPresenter::shared(), this, QStringLiteral("Guardar como"), QStringLiteral("Nombre:"),

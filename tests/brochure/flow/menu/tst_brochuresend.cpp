@@ -12,6 +12,8 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "storage/BrochureSyncTask.h"
+#include "storage/OrderSyncManager.h"
+#include "support/LostAnswerCases.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QJsonArray>
@@ -60,6 +62,9 @@ private slots:
     void saveAsOfflineKeepsTheDraftForTheBackgroundUpload();
     void saveAsRacedWithABackgroundRunPostsEachDraftOnce();
     void redirectedPlacingIsNotSentOn();
+    void aLostAnswerTakesTheOrderOnce_data();
+    void aLostAnswerTakesTheOrderOnce();
+    void saveAsAnsweredWithoutANumberIsNotSynchronised();
     void saveAsExistingNameAsksToOverwrite_data();
     void saveAsExistingNameAsksToOverwrite();
     void saveAsEmptyNameSavesNothing();
@@ -70,6 +75,10 @@ private slots:
 
 private:
     BrochureSendViewController *openScreen();
+    // The app's own background sync: a scheduler of this test with the sync task, a
+    // fresh uploader (the send screen's upload after a failure included) and a
+    // recording notification centre; undone in cleanup().
+    void useBackgroundSync();
     void useCompleteOrder(BrochureType type = BrochureType::beer);
     QList<RecordedRequest> orderRequests() const
     {
@@ -77,6 +86,7 @@ private:
     }
 
     FlowTestFixture fixture;
+    std::unique_ptr<QTemporaryDir> schedulerFolder;
     std::unique_ptr<EditingFixture> editing;
     std::unique_ptr<AppWindow> window;
     QPointer<BrochureSendViewController> screen;
@@ -96,8 +106,33 @@ void TestBrochureSend::cleanup()
 {
     window.reset();
     BrochureSendViewController::setPendingOrderSync({});
+    if (schedulerFolder) {
+        // A run still on a worker, and what it queued, end against this test's parts.
+        QThreadPool::globalInstance()->waitForDone(5000);
+        QCoreApplication::processEvents();
+        OrderSyncManager::installShared(nullptr);
+        BackgroundTaskScheduler::setShared(nullptr);
+        UserNotificationCenter::setCurrent(nullptr);
+        schedulerFolder.reset();
+    }
     fixture.tearDown();
     editing.reset();
+}
+
+void TestBrochureSend::useBackgroundSync()
+{
+    schedulerFolder = std::make_unique<QTemporaryDir>();
+    BackgroundTaskScheduler::Options options;
+    options.storagePath = schedulerFolder->filePath(QStringLiteral("requests.json"));
+    options.pollIntervalMs = 60 * 60 * 1000;
+    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+    QVERIFY(BrochureSyncTask::registerBrochureSyncTask());
+    auto recording = std::make_unique<RecordingNotificationCenter>();
+    recording->setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
+    UserNotificationCenter::setCurrent(std::move(recording));
+    OrderSyncManager::installShared(std::make_unique<OrderSyncManager>());
+    // The app's own upload after a failure, not the count that stands in for it.
+    BrochureSendViewController::setPendingOrderSync({});
 }
 
 void TestBrochureSend::useCompleteOrder(BrochureType type)
@@ -452,21 +487,7 @@ void TestBrochureSend::saveAsOfflineKeepsTheDraftForTheBackgroundUpload()
 void TestBrochureSend::saveAsRacedWithABackgroundRunPostsEachDraftOnce()
 {
     useCompleteOrder();
-    QTemporaryDir schedulerFolder;
-    BackgroundTaskScheduler::Options options;
-    options.storagePath = schedulerFolder.filePath(QStringLiteral("requests.json"));
-    options.pollIntervalMs = 60 * 60 * 1000;
-    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
-    QVERIFY(BrochureSyncTask::registerBrochureSyncTask());
-    auto recording = std::make_unique<RecordingNotificationCenter>();
-    recording->setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
-    UserNotificationCenter::setCurrent(std::move(recording));
-    auto restore = qScopeGuard([] {
-        QThreadPool::globalInstance()->waitForDone(5000);
-        QCoreApplication::processEvents();
-        BackgroundTaskScheduler::setShared(nullptr);
-        UserNotificationCenter::setCurrent(nullptr);
-    });
+    useBackgroundSync();
     BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
 
     // Drafts the server has already, for a run to look through.
@@ -532,6 +553,93 @@ void TestBrochureSend::redirectedPlacingIsNotSentOn()
     QVERIFY(screen->makeOrderButton->text() != QStringLiteral("Ver pedido"));
 }
 
+// A back office that read the order and lost its answer, or did not answer in time. The
+// order went out once (Qt sends no copy of its own). A placing tapped again is the same
+// order, answered as the first time by a back office that honours its key. A cloud save
+// is sent, not confirmed: the upload after the failure posts nothing, and the next
+// background run asks again under the draft's key, which settles it.
+void TestBrochureSend::aLostAnswerTakesTheOrderOnce_data()
+{
+    LostAnswerCases::addRows();
+}
+
+void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
+{
+    QFETCH(bool, cloud);
+    QFETCH(bool, stalls);
+    useCompleteOrder();
+    useBackgroundSync();
+    const QString path = FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL"));
+    fixture.loseTheNextAnswer(path,
+                              cloud ? "{\"order_id\":55}"
+                                    : "{\"url_order\":\"https://example.com/pedido/7\",\"order_id\":7,"
+                                      "\"message\":\"Pedido 7 realizado\"}",
+                              stalls);
+    openScreen();
+    QSignalSpy fallbackUploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
+    QVERIFY(LostAnswerCases::tapSend(screen.data(), *fixture.alerts, cloud, QStringLiteral("Sin respuesta")));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.showsTheLostAnswer(cloud, stalls), 5000);
+    QCOMPARE(orderRequests().size(), 1);
+    const QByteArray key = orderRequests().first().header("Idempotency-Key").value_or(QByteArray());
+    QVERIFY(!key.isEmpty());
+    QVERIFY(!orderRequests().first().body.contains("idempotency_key"));
+    QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(outbox).isEmpty());
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Aceptar")));
+
+    if (!cloud) {
+        QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->last().title(), QStringLiteral("Éxito"), 5000);
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido 7 realizado"));
+        QCOMPARE(screen->makeOrderButton->text(), QStringLiteral("Ver pedido"));
+    } else {
+        // The app's own upload after the failure: it ends without posting.
+        QTRY_COMPARE_WITH_TIMEOUT(fallbackUploads.size(), 1, 5000);
+        QCOMPARE(fallbackUploads.first().first().toBool(), false);
+        QCOMPARE(orderRequests().size(), 1);
+        const auto draft = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin respuesta.qzd"), drafts);
+        QVERIFY(draft && !draft->orderIdentifier);
+        QCOMPARE(draft->idempotencyKey, std::optional<QString>(QString::fromUtf8(key)));
+
+        BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
+        QSignalSpy runs(&scheduler, &BackgroundTaskScheduler::taskFinished);
+        QVERIFY(scheduler.submit({BrochureSyncTask::identifier, QDateTime::currentDateTimeUtc().addMSecs(-1), true}));
+        QCOMPARE(scheduler.runDueTasks(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(OrderDiskManager::shared()
+                                      .loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin respuesta.qzd"), drafts)
+                                      ->orderIdentifier,
+                                  std::optional<qint64>(55), 5000);
+    }
+    QCOMPARE(orderRequests().size(), 2);
+    QCOMPARE(orderRequests().last().header("Idempotency-Key"), key);
+    QVERIFY(orderRequests().last().repeat);
+    QCOMPARE(fixture.peer->ordersTaken(path), 1);
+}
+
+// A save answered with 200 but no number has not reached the cloud for all the app knows:
+// no "sincronizado" but the incident text; the draft keeps no number, and the upload
+// after the failure does not post it again at once.
+void TestBrochureSend::saveAsAnsweredWithoutANumberIsNotSynchronised()
+{
+    useCompleteOrder();
+    useBackgroundSync();
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")), ScriptedAnswer::json(200, "{}"));
+    openScreen();
+    QSignalSpy fallbackUploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
+    QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin numero")}));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede sincronizar"));
+    QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
+    QTRY_COMPARE_WITH_TIMEOUT(fallbackUploads.size(), 1, 5000);
+    QCOMPARE(orderRequests().size(), 1);
+    const auto draft = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin numero.qzd"), drafts);
+    QVERIFY(draft && !draft->orderIdentifier);
+    QVERIFY(!BrochureIntermediateData::shared()->orderIdentifier);
+    // The background sync is armed to ask again.
+    QCOMPARE(BackgroundTaskScheduler::shared().pendingTaskRequests().size(), 1);
+}
+
 void TestBrochureSend::saveAsExistingNameAsksToOverwrite_data()
 {
     QTest::addColumn<QString>("answer");
@@ -547,7 +655,7 @@ void TestBrochureSend::saveAsExistingNameAsksToOverwrite()
     old.menu.customer.name = QStringLiteral("Antiguo");
     QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Bar Pepe"), old, drafts));
     fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
-                         ScriptedAnswer::json(200, "{}"));
+                         ScriptedAnswer::json(200, "{\"order_id\":12}"));
     openScreen();
     screen->saveOrderAction();
     QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Pepe")}));
