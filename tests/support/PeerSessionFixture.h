@@ -41,6 +41,10 @@ struct PeerSessionFixture {
     QByteArray sampleCatalogue() const;
     // `root` in a window of `size`, shown.
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root, QSize size);
+    // The session's catalogue becomes a big brewer's (bench/LargeCatalogue: 700 brands of
+    // 12 formats, thousands of pictures), its addresses moved to the peer. False when it
+    // does not decode.
+    bool useLargeCatalogue();
 
     // A back office honouring the order key that takes the next request to `path` as the
     // 200 `body` says and loses its answer: it drops the connection, or with `stalls`

@@ -1,7 +1,5 @@
 #include "ContentScreenFixture.h"
 
-#include "../../../../bench/LargeCatalogue.h"
-
 #include "app/shared/CellPictures.h"
 #include "app/shared/RoundedUITextField.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
@@ -11,7 +9,6 @@
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 
@@ -155,13 +152,8 @@ class ProductListTest : public QObject {
     // A big brewer's catalogue: 700 brands of 12 formats each, pictures from this peer.
     bool openWithTheLargeCatalogue()
     {
-        QByteArray bytes = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
-                                                  + QStringLiteral("/catalogue/applicationInformation.json"));
-        bytes.replace("http://127.0.0.1:8080", fixture.peer->baseAddress().toUtf8());
-        auto large = decodeJSON<ApplicationInformation>(bytes);
-        if (!large.ok())
+        if (!fixture.useLargeCatalogue())
             return false;
-        AppSingleton::shared().applicationInformation = std::move(large).value();
         BrochureIntermediateData::replaceSharedWithFresh();
         open();
         return screen && screen->isViewLoaded();
