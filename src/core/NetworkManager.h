@@ -131,7 +131,9 @@ public:
     // Replaces the process-wide client (tests install one that talks to the test peer).
     static void installShared(std::unique_ptr<NetworkManager> manager);
 
-    // True when the device has a route to a network; the server is not contacted.
+    // True when the device has a route to a network and the back office was not last
+    // found out of reach. Answers at once: the server is not contacted here (a probe on
+    // a worker thread updates its state).
     static bool isConnectedToNetwork();
 
     static http::SessionConfiguration makeDefaultSessionConfiguration();

@@ -6,6 +6,7 @@
 #include "model/brochure/SaveBrochuresOrderResponse.h"
 #include "platform/background/BackgroundTask.h"
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/background/SystemdUserTimer.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "storage/BrochureSyncNotifications.h"
@@ -153,6 +154,8 @@ void rescheduleBrochuresSync()
     BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
     scheduler.cancel(identifier);
     scheduleBrochuresSync(scheduler);
+    // A draft left for later must go out with the app closed too.
+    SystemdUserTimer::shared().install();
 }
 
 void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTaskScheduler &scheduler, Options options)

@@ -42,8 +42,9 @@ bool registerBrochureSyncTask(Options options = {});
 // A refusal is written to the console ("Could not schedule brochures sync: ...").
 void scheduleBrochuresSync(BackgroundTaskScheduler &scheduler);
 void scheduleBrochuresSync();
-// Cancels the pending run, then schedules one anew (the uploader and the orders
-// screen do this).
+// Cancels the pending run, then schedules one anew, and puts the systemd timer in
+// place that runs it with the app closed (the uploader does this, for a draft it
+// was given to upload).
 void rescheduleBrochuresSync();
 
 // The body of one run (the launch handler calls it on the scheduler's worker).

@@ -26,6 +26,12 @@ std::unique_ptr<OrderSyncManager> &sharedInstance()
     return instance;
 }
 
+std::function<void()> &ordersScreenOpener()
+{
+    static std::function<void()> open;
+    return open;
+}
+
 const NotificationPresentationOptions foregroundPresentation = NotificationPresentationOption::badge
     | NotificationPresentationOption::sound | NotificationPresentationOption::alert;
 
@@ -93,6 +99,11 @@ OrderSyncManager &OrderSyncManager::shared()
 void OrderSyncManager::installShared(std::unique_ptr<OrderSyncManager> manager)
 {
     sharedInstance() = std::move(manager);
+}
+
+void OrderSyncManager::setOrdersScreenOpener(std::function<void()> open)
+{
+    ordersScreenOpener() = std::move(open);
 }
 
 http::SessionConfiguration OrderSyncManager::makeBackgroundSessionConfiguration()
@@ -378,8 +389,9 @@ void OrderSyncManager::openOrdersFromNotification()
         return;
     }
     NotificationCenter::shared().post(AppNotification::ReloadOrders);
-    if (m_showOrdersScreen)
-        m_showOrdersScreen();
+    // A copy: opening the screen may replace whatever installed the opener.
+    if (const std::function<void()> open = ordersScreenOpener())
+        open();
 }
 
 void OrderSyncManager::willPresentNotification(UserNotificationCenter &, const DeliveredNotification &,

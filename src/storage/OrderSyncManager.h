@@ -87,8 +87,10 @@ public:
     using OrderBuilder = std::function<std::optional<SaveBrochuresOrder>(BrochureIntermediateData &)>;
     void setOrderBuilder(OrderBuilder builder) { m_orderBuilder = std::move(builder); }
 
-    // Opens the all-orders screen (the app delegate's screen kind 3).
-    void setShowOrdersScreen(std::function<void()> show) { m_showOrdersScreen = std::move(show); }
+    // How the app opens its all-orders screen (the app delegate's screen kind 3): the
+    // delegate installs it at launch, for every uploader of the process; null takes it
+    // away. Without it a tap only reloads the lists.
+    static void setOrdersScreenOpener(std::function<void()> open);
 
     // The background time of the most recent upload; -1 once it has ended, nothing
     // before the first upload.
@@ -125,7 +127,6 @@ private:
 
     Options m_options;
     OrderBuilder m_orderBuilder;
-    std::function<void()> m_showOrdersScreen;
     QPointer<UserNotificationCenter> m_delegateOf;
     std::optional<qint64> m_backgroundTaskID;
     qint64 m_nextBackgroundTask = 1;

@@ -6,3 +6,7 @@ foreach(test tst_ordersloading tst_orderscells tst_ordersnavigation)
     velmo_add_test(${test} SOURCES list/${test}.cpp LIBS velmo_orders_test_fixture TIMEOUT 90)
     target_compile_definitions(${test} PRIVATE VELMO_BACKOFFICE_SAMPLES="${PROJECT_SOURCE_DIR}/tools/backoffice/data")
 endforeach()
+# The orders opened from a desktop notification: it takes the notification service's
+# name on the session bus, as the other desktop-notification tests do.
+target_link_libraries(tst_ordersnavigation PRIVATE velmo_test_desktop_notifications)
+set_tests_properties(tst_ordersnavigation PROPERTIES RESOURCE_LOCK desktop_notifications)

@@ -41,13 +41,12 @@ private slots:
     }
 
     // The synced notification shows its "Ver pedido" button; choosing it reloads the
-    // orders and opens their screen, while a tap on the queued one does nothing.
+    // orders (the app delegate's opener then opens their screen), while a tap on the
+    // queued one does nothing.
     void verPedidoOpensTheOrders()
     {
         const QString pepe = QStringLiteral("Bar Pepe");
         OrderSyncManager &manager = OrderSyncManager::shared();
-        int screensOpened = 0;
-        manager.setShowOrdersScreen([&] { ++screensOpened; });
         int reloads = 0;
         QObject context;
         NotificationCenter::shared().addObserver(AppNotification::ReloadOrders, &context,
@@ -75,7 +74,6 @@ private slots:
         QCOMPARE(reloads, 0);
         m_service->invokeAction(synced.id, QStringLiteral("show"));
         QTRY_COMPARE_WITH_TIMEOUT(reloads, 1, 3000);
-        QCOMPARE(screensOpened, 1);
     }
 
     // The headless mode as the system timer starts it: the run ends only when the

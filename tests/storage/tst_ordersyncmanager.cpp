@@ -308,16 +308,15 @@ private slots:
         QFETCH(QVariantMap, userInfo);
         QFETCH(QString, action);
         QFETCH(bool, opens);
-        int screensOpened = 0;
-        manager().setShowOrdersScreen([&] { ++screensOpened; });
         ReloadOrdersCounter reloads;
         RecordingNotificationCenter *center = m_fixture->recordingCenter();
         center->setDelegate(&manager());
         center->addNotificationRequest(N::makeLocalNotificationRequest(QStringLiteral("t"), QStringLiteral("b"), userInfo));
 
         QVERIFY(center->respond(center->addedRequests().first().identifier, action));
+        // The screen itself is opened through the app delegate's opener (the orders
+        // navigation test); here the lists are told to reload.
         QCOMPARE(reloads.count, opens ? 1 : 0);
-        QCOMPARE(screensOpened, opens ? 1 : 0);
     }
 
     // From the current editing state: an order that cannot be built (no brochure

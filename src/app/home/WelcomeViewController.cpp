@@ -14,6 +14,7 @@
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
+#include "platform/background/SystemdUserTimer.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/images/ImagePrefetcher.h"
@@ -143,7 +144,10 @@ void WelcomeViewController::buildView()
             [this] { performSegue(QStringLiteral("showManualsSegue"), manualsButton); });
     connect(suggestionsButton, &QToolButton::clicked, this,
             [this] { performSegue(QStringLiteral("showSuggestionMailboxSegue"), suggestionsButton); });
+    // The session's notifications, also on a home screen made anew (after the manuals)
+    // that has not refreshed the catalogue itself.
     connect(notificationsButton, &QToolButton::clicked, this, [this] {
+        fillNotificationsPanel();
         if (numberOfNotifications() > 0)
             notificationsView->setPanelHidden(false);
     });
@@ -307,6 +311,12 @@ void WelcomeViewController::openSection(QObject *sender)
 
 void WelcomeViewController::updateNotificationsPanel()
 {
+    fillNotificationsPanel();
+    notificationsView->setPanelHidden(numberOfNotifications() == 0);
+}
+
+void WelcomeViewController::fillNotificationsPanel()
+{
     const auto &loginResult = AppSingleton::shared().loginResult;
     QList<UserNotification> list;
     if (loginResult && loginResult->notifications)
@@ -314,7 +324,6 @@ void WelcomeViewController::updateNotificationsPanel()
     notificationsView->notificationsList = list;
     notificationsView->reloadData();
     notificationsView->notificationViewTopConstraint = notificationViewTopConstraint;
-    notificationsView->setPanelHidden(list.isEmpty());
     notificationsTitleLabel->setText(QStringLiteral("Notificaciones (") + QString::number(list.size())
                                      + QLatin1Char(')'));
 }
@@ -337,6 +346,8 @@ void WelcomeViewController::logout()
                 return;
             // Not waited for: the keychain may be locked, and the logout goes on.
             AuthManager::shared().clearStoredCredentials(nullptr, {});
+            // Nothing starts the app for a user who has left.
+            SystemdUserTimer::shared().remove();
             // The new root replaces the home screen, which the window then releases.
             ViewController *login =
                 Storyboard(HomeShell::mainStoryboard).instantiateViewController(HomeShell::loginNavigationIdentifier);

@@ -83,6 +83,8 @@ public:
     void updateUserInformation();
     void refreshApplicationInformation();
     void updateNotificationsPanel();
+    // The panel's list and title from the session's login result; the panel stays where it is.
+    void fillNotificationsPanel();
     void buildSectionButtons();
 
     // The brochure orders of the drafts, then of the outbox, in listing order; files that

@@ -11,11 +11,13 @@
 #include "core/NetworkManager.h"
 #include "core/TokenRefreshInstall.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/background/SystemdUserTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/push/PushClient.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/OrderSyncManager.h"
 
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
@@ -62,6 +64,7 @@ AppDelegate::~AppDelegate()
     if (m_switchersInstalled) {
         HomeShell::setRootSwitcher({});
         HomeShell::setScreenSwitcher({});
+        OrderSyncManager::setOrdersScreenOpener({});
     }
     if (m_notificationDelegate && UserNotificationCenter::current().delegate() == this)
         UserNotificationCenter::current().setDelegate(nullptr);
@@ -136,6 +139,9 @@ bool AppDelegate::didFinishLaunching()
     HomeShell::setScreenSwitcher([this](QWidget *, const QString &storyboard, const QString &identifier) {
         showScreen(storyboard, identifier);
     });
+    // The uploader answers the taps on its own notifications while it is the centre's
+    // delegate; its "Pedido guardado" and "Ver pedido" open the orders through here.
+    OrderSyncManager::setOrdersScreenOpener([this] { showScreen(RootScreen::allOrders); });
     m_switchersInstalled = true;
 
     loadInitialViewController();
@@ -326,6 +332,8 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
     watchForHomeScreenPaint(root);
     auto *window = new AppWindow;
     if (m_window) {
+        // The new window takes the old one's place and its fixed tablet size.
+        window->takeSizeRuleOf(*m_window);
         window->setGeometry(m_window->geometry());
         window->setWindowTitle(m_window->windowTitle());
     }
@@ -392,6 +400,10 @@ void AppDelegate::scheduleBrochuresSync()
     QString error;
     if (!BackgroundTaskScheduler::shared().submit(request, &error))
         qInfo().noquote() << QStringLiteral("Could not schedule brochures sync: ") + error;
+    // With the app closed the system timer starts the run; only for a remembered login,
+    // whose drafts the run may send (logout takes the timer away).
+    if (StoredSettings::boolValue(loadIntoInitialViewControllerKey))
+        SystemdUserTimer::shared().install();
 }
 
 bool AppDelegate::openURL(const QUrl &url)

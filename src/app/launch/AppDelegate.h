@@ -100,6 +100,8 @@ public:
     void openOrderFromNotification();
 
     void registerBackgroundSyncTask();
+    // Submits the next run of the brochure sync; with a remembered login it also puts the
+    // systemd user timer in place (once per process) that runs it with the app closed.
     void scheduleBrochuresSync();
 
 signals:

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,6 +104,15 @@ public:
         qint64 thirdPosition = 0;
         bool operator==(const LogoIdentifiers &) const = default;
     };
+    // The three cover-logo pickers as the user last left them on the style page, empty
+    // ones and sets that do not fit included, with the style they were picked for: the
+    // page shows them again. Only a complete set that fits becomes the order's cover
+    // logos (selectedLogoIdentifiers); the rest stays here and nowhere else.
+    struct CoverLogoPicks {
+        qint64 styleIdentifier = 0;
+        std::array<std::optional<qint64>, 3> logoIdentifiers;
+        bool operator==(const CoverLogoPicks &) const = default;
+    };
 
     using BrandSelection = QHash<qint64, QList<qint64>>;
     using BrandPriceTable = QHash<qint64, QHash<qint64, QHash<PriceType, double>>>;
@@ -160,6 +170,7 @@ public:
     std::optional<qint64> selectedOrderSheetIdentifier;
     std::optional<qint64> selectedPennantBrandIdentifier;
     std::optional<LogoIdentifiers> selectedLogoIdentifiers;
+    std::optional<CoverLogoPicks> coverLogoPicks;
     BrandSelection selectedBrands;
     std::optional<qint64> highlightedBrand;
     BrandSelection highlightedBrands;

@@ -74,8 +74,11 @@ void BrochureIntermediateData::loadOrder(const SaveBrochuresOrder &order)
 
     if (secondColumn)
         selectSecondPriceType(secondColumn);
+    // As the style page leaves it: no second count without a second price column. A 0
+    // there would fail the second count's minimum of an order that never had one.
     if (mainCount && selectedLanguageIdentifiers)
-        selectedNumberOfBrochures = MainAndSecondary{*mainCount, secondCount.value_or(0)};
+        selectedNumberOfBrochures = MainAndSecondary{
+            *mainCount, selectedSecondPriceType() ? std::optional<qint64>(secondCount.value_or(0)) : std::nullopt};
 
     highlightedBrand = menu.featuredBrandId;
     selectedFormatVisualizeId = menu.formatVisualizeId;

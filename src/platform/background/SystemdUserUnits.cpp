@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 const QString binaryPlaceholder = QStringLiteral("@VELMO_APP_BINARY@");
@@ -29,25 +27,14 @@ QString execWord(const QString &path)
     word.replace(QLatin1Char('$'), QStringLiteral("$$"));
     return QLatin1Char('"') + word + QLatin1Char('"');
 }
-
-bool runSystemctl(const QStringList &arguments, QString *error)
-{
-    QProcess process;
-    process.start(QStringLiteral("systemctl"), QStringList{QStringLiteral("--user")} + arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        if (error) {
-            const QString output = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-            *error = output.isEmpty() ? process.errorString() : output;
-        }
-        return false;
-    }
-    return true;
-}
 }
 
 QString SystemdUserUnits::userUnitFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/systemd/user");
+    // The manager's own rule, whatever folders Qt would choose (its test mode among them).
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString base = QDir::isAbsolutePath(configured) ? configured : QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base) + QStringLiteral("/systemd/user");
 }
 
 QString SystemdUserUnits::serviceUnit(const QString &appBinary)
@@ -65,8 +52,10 @@ QString SystemdUserUnits::timerUnit()
     return resourceText(timerName);
 }
 
-QStringList SystemdUserUnits::install(const QString &appBinary, QString *error)
+QStringList SystemdUserUnits::install(const QString &appBinary, QString *error, bool *changed)
 {
+    if (changed)
+        *changed = false;
     const QString binary = appBinary.isEmpty() ? QCoreApplication::applicationFilePath() : appBinary;
     const QString service = serviceUnit(binary);
     const QString timer = timerUnit();
@@ -84,19 +73,17 @@ QStringList SystemdUserUnits::install(const QString &appBinary, QString *error)
     QStringList written;
     for (const auto &[name, text] : {std::pair{serviceName, service}, std::pair{timerName, timer}}) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        written.append(path);
+        if (QFile existing(path); existing.open(QIODevice::ReadOnly) && existing.readAll() == text.toUtf8())
+            continue;
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
             if (error)
                 *error = QStringLiteral("Cannot write \"%1\": \"%2\"").arg(path, file.errorString());
             return {};
         }
-        written.append(path);
+        if (changed)
+            *changed = true;
     }
     return written;
-}
-
-bool SystemdUserUnits::enableTimer(QString *error)
-{
-    return runSystemctl({QStringLiteral("daemon-reload")}, error)
-        && runSystemctl({QStringLiteral("enable"), QStringLiteral("--now"), QLatin1String(timerName)}, error);
 }

@@ -9,19 +9,16 @@ namespace SystemdUserUnits {
 inline constexpr const char *serviceName = "velmo-pedidos-background.service";
 inline constexpr const char *timerName = "velmo-pedidos-background.timer";
 
-// The folder the units go to: "systemd/user" in the user's configuration folder
-// (~/.config unless XDG_CONFIG_HOME says otherwise).
+// The folder the units go to, where the user's manager looks for them:
+// $XDG_CONFIG_HOME/systemd/user, or ~/.config/systemd/user without it.
 QString userUnitFolder();
 
 // The service unit's text with `appBinary` as the program it starts.
 QString serviceUnit(const QString &appBinary);
 QString timerUnit();
 
-// Writes both units into userUnitFolder(), replacing earlier ones; `appBinary`
-// empty means this program. Returns the paths written, or nothing with `error` set.
-QStringList install(const QString &appBinary = {}, QString *error = nullptr);
-
-// Asks the user's systemd to reload its units and start the timer now and at
-// every login ("systemctl --user enable --now"). False with `error` when that fails.
-bool enableTimer(QString *error = nullptr);
+// Puts both units into userUnitFolder(); `appBinary` empty means this program. A unit
+// that is there with the same text is left alone; `changed` tells whether one was
+// written. Returns the two paths, or nothing with `error` set.
+QStringList install(const QString &appBinary = {}, QString *error = nullptr, bool *changed = nullptr);
 }

@@ -5,6 +5,10 @@
 #include <QNetworkProxy>
 #include <QNetworkInterface>
 #include <QTcpSocket>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <mutex>
 
 namespace reachability {
 
@@ -61,20 +65,102 @@ QList<InterfaceState> currentInterfaces()
 namespace {
 // A probe waits this long at most for the server to take the connection.
 constexpr std::chrono::milliseconds probeBound{1000};
-// After a probe that waited its whole bound, checks answer at once for this long.
-constexpr std::chrono::milliseconds slowProbePause{5000};
+// While the server stays out of reach it is probed again after this long.
+constexpr std::chrono::milliseconds probeInterval{5000};
+// The probing stops when nothing has asked for the state for this long; the next check
+// starts it again.
+constexpr std::chrono::milliseconds probeWhileAskedWithin{60000};
 
 struct ServerState {
     QMutex mutex;
+    QWaitCondition wake;
     std::optional<QUrl> unreachable; // the server last seen down, while it is
-    QDeadlineTimer pause{QDeadlineTimer::Forever};
-    bool paused = false;
+    bool probing = false;            // the worker's loop runs
+    bool probeWanted = false;        // a probe is due or running
+    bool lastProbeWaitedItsBound = false;
+    QDeadlineTimer asked{QDeadlineTimer::Forever};
 };
 
+// Never destroyed: a probe still waiting when the process ends must find it there.
 ServerState &serverState()
 {
-    static ServerState state;
-    return state;
+    static auto *state = new ServerState;
+    return *state;
+}
+
+// The probes run one at a time on a thread of their own, so no check ever waits for one.
+QThreadPool &probeThread()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setObjectName(QStringLiteral("ServerProbe"));
+        return made;
+    }();
+    return *pool;
+}
+
+// Probes the marked server until a probe connects, the mark goes, or nobody asks any
+// more; between probes it waits the interval unless woken for one.
+void probeWhileMarked()
+{
+    ServerState &state = serverState();
+    QMutexLocker lock(&state.mutex);
+    while (state.unreachable && !state.asked.hasExpired()) {
+        if (!state.probeWanted) {
+            state.wake.wait(&state.mutex, QDeadlineTimer(probeInterval));
+            if (!state.unreachable)
+                break;
+            state.probeWanted = true;
+        }
+        const QUrl server = *state.unreachable;
+        lock.unlock();
+        QDeadlineTimer waited(probeBound);
+        const bool connected = canConnect(server, probeBound);
+        lock.relock();
+        state.probeWanted = false;
+        state.lastProbeWaitedItsBound = !connected && waited.hasExpired();
+        // A server marked again meanwhile (another address) keeps its mark.
+        if (connected && state.unreachable == server)
+            state.unreachable.reset();
+    }
+    state.probing = false;
+    state.probeWanted = false;
+}
+
+// Called with the state locked, while the server is marked. `now`: probe at once, not
+// at the loop's next turn.
+void probeLocked(ServerState &state, bool now)
+{
+    state.asked.setRemainingTime(probeWhileAskedWithin);
+    if (now)
+        state.probeWanted = true;
+    if (state.probing) {
+        if (now)
+            state.wake.wakeAll();
+        return;
+    }
+    state.probing = true;
+    state.probeWanted = true;
+    probeThread().start(probeWhileMarked);
+}
+
+// A change of the device's networks may bring the server back: it is probed then too,
+// where a backend tells of such changes.
+void probeOnNetworkChanges()
+{
+    static std::once_flag watching;
+    QNetworkInformation *information = QNetworkInformation::instance();
+    if (!information)
+        return;
+    std::call_once(watching, [information] {
+        QObject::connect(information, &QNetworkInformation::reachabilityChanged, information, [] {
+            ServerState &state = serverState();
+            QMutexLocker lock(&state.mutex);
+            if (state.unreachable)
+                probeLocked(state, true);
+        });
+    });
 }
 }
 
@@ -83,6 +169,7 @@ void noteServerUnreachable(const QUrl &server)
     ServerState &state = serverState();
     QMutexLocker lock(&state.mutex);
     state.unreachable = server;
+    probeLocked(state, true);
 }
 
 void noteServerAnswered()
@@ -90,7 +177,7 @@ void noteServerAnswered()
     ServerState &state = serverState();
     QMutexLocker lock(&state.mutex);
     state.unreachable.reset();
-    state.paused = false;
+    state.wake.wakeAll();
 }
 
 bool canConnect(const QUrl &url, std::chrono::milliseconds bound)
@@ -110,37 +197,28 @@ bool canConnect(const QUrl &url, std::chrono::milliseconds bound)
 bool serverReachable()
 {
     ServerState &state = serverState();
-    QUrl server;
-    {
-        QMutexLocker lock(&state.mutex);
-        if (!state.unreachable)
-            return true;
-        if (state.paused && !state.pause.hasExpired())
-            return false;
-        server = *state.unreachable;
-    }
-    // The probe runs unlocked: a request answering meanwhile must not wait for it.
-    QDeadlineTimer waited(probeBound);
-    const bool connected = canConnect(server, probeBound);
     QMutexLocker lock(&state.mutex);
-    if (connected) {
-        if (state.unreachable == server) {
-            state.unreachable.reset();
-            state.paused = false;
-        }
+    if (!state.unreachable)
         return true;
-    }
-    state.paused = waited.hasExpired();
-    if (state.paused)
-        state.pause.setRemainingTime(slowProbePause);
-    return !state.unreachable;
+    // A server that drops packets is not asked again before the interval is over.
+    probeLocked(state, !state.lastProbeWaitedItsBound);
+    return false;
+}
+
+bool serverProbeUnderWay()
+{
+    ServerState &state = serverState();
+    QMutexLocker lock(&state.mutex);
+    return state.probeWanted;
 }
 
 bool isConnectedToNetwork()
 {
     const bool route = [] {
-        if (const auto reachability = backendReachability())
+        if (const auto reachability = backendReachability()) {
+            probeOnNetworkChanges();
             return isReachable(*reachability);
+        }
         return anyInterfaceUsable(currentInterfaces());
     }();
     return route && serverReachable();

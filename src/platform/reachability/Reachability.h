@@ -34,14 +34,18 @@ bool isConnectedToNetwork();
 
 // What the app learns of its server by talking to it. A request that could not reach it
 // at all marks it unreachable; any answer from it marks it reachable again. While it is
-// marked, every check tries to open a connection to it (bounded), so a server that is
-// back is seen at the next check, with no request lost on the way.
+// marked, a worker thread probes it (a bounded attempt to open a connection): at once
+// when it is marked, when a check asks, when the device's networks change (where a
+// backend tells), and every few seconds between, for as long as checks keep asking. A
+// probe that connects clears the mark.
 void noteServerUnreachable(const QUrl &server);
 void noteServerAnswered();
-// False while the server is marked unreachable and a connection to it still fails. After
-// a probe that ran into its time limit (a server that drops packets), the next checks
-// answer false without waiting again for a few seconds.
+// The state as it stands, at once: false while the server is marked unreachable. Never
+// waits for the network; a server that drops packets is not probed again before the
+// interval is over.
 bool serverReachable();
+// Whether a probe is due or running now.
+bool serverProbeUnderWay();
 // Whether a TCP connection to the URL's host and port (by default that of its scheme)
 // opens within `bound`. It blocks the calling thread, without running its event loop.
 bool canConnect(const QUrl &url, std::chrono::milliseconds bound);

@@ -1,5 +1,6 @@
 #include "platform/ui/AppWindow.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHideEvent>
 #include <QPainter>
@@ -36,6 +37,42 @@ AppWindow::AppWindow(QWidget *parent)
 }
 
 AppWindow::~AppWindow() = default;
+
+void AppWindow::keepFixedSize(QSize size)
+{
+    m_fixedSize = size;
+    // New flags hide a shown window; it comes back as it was.
+    const bool shown = isVisible();
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size);
+    if (shown)
+        show();
+}
+
+void AppWindow::takeSizeRuleOf(const AppWindow &other)
+{
+    if (other.keepsFixedSize())
+        keepFixedSize(other.m_fixedSize);
+}
+
+void AppWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !keepsFixedSize())
+        return;
+    const Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(windowState() & grown))
+        return;
+    // Undone once the window manager has finished with the change it asked for.
+    QMetaObject::invokeMethod(
+        this,
+        [this, grown] {
+            setWindowState(windowState() & ~grown);
+            resize(m_fixedSize);
+        },
+        Qt::QueuedConnection);
+}
 
 AppWindow *AppWindow::of(const QWidget *widget)
 {

@@ -28,9 +28,18 @@ public:
     // The window that shows `widget`, or null.
     static AppWindow *of(const QWidget *widget);
 
+    // Keeps the window at `size` as a tablet's screen stays: equal minimum and maximum
+    // sizes for the window manager, no maximise button, and a maximised or full-screen
+    // state that a window manager sets all the same is undone.
+    void keepFixedSize(QSize size = defaultSize);
+    bool keepsFixedSize() const { return m_fixedSize.isValid(); }
+    // Gives this window the size rule of `other` (a window that replaces it).
+    void takeSizeRuleOf(const AppWindow &other);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class ViewController;
@@ -49,4 +58,5 @@ private:
     QStackedLayout *m_layers = nullptr;
     QPointer<ViewController> m_root;
     QList<Layer> m_presentations;
+    QSize m_fixedSize;
 };

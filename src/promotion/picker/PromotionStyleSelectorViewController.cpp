@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QEvent>
 #include <QSet>
@@ -111,6 +112,9 @@ void PromotionStyleSelectorViewController::buildView()
     header->addWidget(velmoIconImage);
     velmoLabel = new QLabel(QStringLiteral("Inicio"), this);
     velmoLabel->setObjectName(QStringLiteral("velmoLabel"));
+    // The label reads as the header button's text: a tap on it does what the button does.
+    velmoLabel->setCursor(Qt::PointingHandCursor);
+    velmoLabel->installEventFilter(this);
     header->addWidget(velmoLabel);
     header->addStretch(1);
     titleLabel = new QLabel(QStringLiteral("Cartelería"), this);
@@ -309,6 +313,13 @@ void PromotionStyleSelectorViewController::velmoIconAction()
 
 bool PromotionStyleSelectorViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (velmoLabel && watched == velmoLabel && event->type() == QEvent::MouseButtonRelease) {
+        auto *release = static_cast<QMouseEvent *>(event);
+        if (release->button() == Qt::LeftButton && velmoLabel->rect().contains(release->position().toPoint())) {
+            velmoIconAction();
+            return true;
+        }
+    }
     if (collectionPromotionImages && watched == collectionPromotionImages->viewport()
         && event->type() == QEvent::Resize && collectionPromotionImages->dataSource)
         updateItemSize();

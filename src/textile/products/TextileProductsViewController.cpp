@@ -127,8 +127,10 @@ void TextileProductsViewController::buildView()
     brandsCarousel = new CarouselView(content);
     brandsCarousel->setObjectName(QStringLiteral("brandsCarousel"));
     brandsCarousel->setFixedHeight(110);
-    // Both carousels spread their items over half a ring, the chosen one in front.
-    brandsCarousel->type = CarouselView::Type::rotary;
+    // The brands in a row, side by side: on a ring the few small logos of a short list
+    // would be drawn over each other. The formats spread over half a ring, the chosen one
+    // in front.
+    brandsCarousel->type = CarouselView::Type::linear;
     layout->addWidget(brandsCarousel);
 
     selectedItemMarkerView = new QWidget(content);

@@ -62,6 +62,7 @@ private slots:
     void headerShowsVersionAndLogo();
     void profileButtonPresentsTheProfile();
     void manualsOpenFromTheBarAndCloseToTheHomeScreen();
+    void afterTheManualsTheWindowAndTheNotificationsAreAsBefore();
     void mailboxOpensFromTheBarAndComesBack();
 
 private:
@@ -357,6 +358,52 @@ void TestHomeButtons::manualsOpenFromTheBarAndCloseToTheHomeScreen()
     QVERIFY(qobject_cast<WelcomeViewController *>(navigation->rootViewController()));
     QVERIFY(!navigation->rootViewController()->presentedViewController());
     delegate.setWindow(nullptr); // the delegate owns the window it shows
+}
+
+// The manuals close by putting a new main screen in a new window: that window keeps the
+// fixed tablet size under the window manager's maximise, and its home screen's
+// "Notificaciones" shows the session's notifications without an "Actualizar".
+void TestHomeButtons::afterTheManualsTheWindowAndTheNotificationsAreAsBefore()
+{
+    registerSharedScenes();
+    m_fixture.connected = false;
+    LoginResult result = everySection();
+    result.notifications = QList<UserNotification>{{QStringLiteral("Campaña"), QStringLiteral("Cartas de terraza"), {}}};
+    AppSingleton::shared().loginResult = result;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    m_window->keepFixedSize();
+    AppDelegate delegate;
+    AppWindow *first = m_window.release();
+    delegate.setWindow(first);
+    QTest::mouseClick(home->manualsButton, Qt::LeftButton);
+    auto *manuals = qobject_cast<TutorialesController *>(home->presentedViewController());
+    QVERIFY(manuals);
+    QTest::mouseClick(manuals->closeButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate.window() != first && delegate.window()->rootViewController(), 2000);
+    AppWindow *window = delegate.window();
+    QCOMPARE(window->minimumSize(), AppWindow::defaultSize);
+    QCOMPARE(window->maximumSize(), AppWindow::defaultSize);
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    auto *navigation = qobject_cast<NavigationController *>(window->rootViewController());
+    QVERIFY(navigation);
+    auto *again = qobject_cast<WelcomeViewController *>(navigation->rootViewController());
+    QVERIFY(again);
+    QTRY_VERIFY(again->isVisible());
+    QCOMPARE(again->notificationViewTopConstraint->constant(), again->screenHeight());
+    QTest::mouseClick(again->notificationsButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(again->notificationViewTopConstraint->constant(), 0.0, 3000);
+    QVERIFY(again->notificationsView->isVisible());
+    QCOMPARE(again->notificationsTitleLabel->text(), QStringLiteral("Notificaciones (1)"));
+
+    // A window manager that maximises it all the same gets it back at its size.
+    window->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY_WITH_TIMEOUT(!(window->windowState() & Qt::WindowMaximized), 2000);
+    QCOMPARE(window->size(), AppWindow::defaultSize);
+    window->setWindowState(Qt::WindowFullScreen);
+    QTRY_VERIFY_WITH_TIMEOUT(!(window->windowState() & Qt::WindowFullScreen), 2000);
+    QCOMPARE(window->size(), AppWindow::defaultSize);
 }
 
 void TestHomeButtons::mailboxOpensFromTheBarAndComesBack()

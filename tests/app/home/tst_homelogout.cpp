@@ -2,8 +2,14 @@
 // the test command (gnome-keyring under a private session bus).
 #include "HomeTestFixture.h"
 
+#include "TestSystemdManager.h"
 #include "app/home/HomeShell.h"
 #include "app/home/WelcomeViewController.h"
+#include "app/launch/AppDelegate.h"
+#include "core/LogCapture.h"
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/background/SystemdUserTimer.h"
+#include "platform/background/SystemdUserUnits.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
 #include "platform/foundation/StoredSettings.h"
@@ -13,6 +19,9 @@
 #include "platform/ui/Storyboard.h"
 #include "support/KeychainSettle.h"
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -31,6 +40,8 @@ private slots:
     void confirmedLogoutBlanksTheCredentialsAndShowsLogin_data();
     void confirmedLogoutBlanksTheCredentialsAndShowsLogin();
     void declinedLogoutChangesNothing();
+    void theSystemTimerComesWithTheLoginAndGoesWithTheLogout_data();
+    void theSystemTimerComesWithTheLoginAndGoesWithTheLogout();
 
 private:
     WelcomeViewController *openHome();
@@ -123,6 +134,73 @@ void TestHomeLogout::declinedLogoutChangesNothing()
     QCOMPARE(m_window->rootViewController()->objectName(), QString());
     QCOMPARE(AuthManager::shared().loadCredentials()->credentials, secrets);
     QVERIFY(StoredSettings::boolValue(startupFlag));
+}
+
+void TestHomeLogout::theSystemTimerComesWithTheLoginAndGoesWithTheLogout_data()
+{
+    QTest::addColumn<bool>("userManager");
+    QTest::newRow("a desktop session") << true;
+    QTest::newRow("a container, no user manager") << false;
+}
+
+// The app as a rep uses it: a remembered login, the window put away (the app schedules
+// its background sync), later "Cerrar sesión". A private $XDG_CONFIG_HOME holds the units.
+void TestHomeLogout::theSystemTimerComesWithTheLoginAndGoesWithTheLogout()
+{
+    QFETCH(bool, userManager);
+    QTemporaryDir config;
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+        SystemdUserTimer::installShared(nullptr);
+        BackgroundTaskScheduler::setShared(nullptr);
+    });
+    TestSystemdManager manager;
+    if (userManager)
+        QVERIFY(manager.start());
+    SystemdUserTimer::installShared(std::make_unique<SystemdUserTimer>());
+    QTemporaryDir runs;
+    BackgroundTaskScheduler::Options options;
+    options.storagePath = runs.filePath(QStringLiteral("requests.json"));
+    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+    QVERIFY(BackgroundTaskScheduler::shared().registerForTask(AppDelegate::brochuresSyncTaskIdentifier, [](auto) {}));
+    const QString service = SystemdUserUnits::userUnitFolder() + QLatin1Char('/') + QLatin1String(SystemdUserUnits::serviceName);
+    const QString timer = SystemdUserUnits::userUnitFolder() + QLatin1Char('/') + QLatin1String(SystemdUserUnits::timerName);
+
+    LogCapture log;
+    AppDelegate delegate;
+    delegate.applicationDidEnterBackground();
+    delegate.applicationDidEnterBackground();
+    // The app's own scheduler has the run either way.
+    QCOMPARE(BackgroundTaskScheduler::shared().pendingTaskRequests().size(), 1);
+    QVERIFY(QFile::exists(service) && QFile::exists(timer));
+    const QString noManager = QStringLiteral("No systemd user manager answers");
+    if (userManager) {
+        QTRY_COMPARE_WITH_TIMEOUT(manager.methodsCalledByThisProcess(),
+                                  (QStringList{QStringLiteral("Reload"), QStringLiteral("EnableUnitFiles"),
+                                               QStringLiteral("StartUnit")}),
+                                  5000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(log.text().contains(noManager), 5000);
+        QCOMPARE(log.text().count(noManager), 1);
+    }
+
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QTest::mouseClick(home->logoutButton, Qt::LeftButton);
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Sí")));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(service) && !QFile::exists(timer), 5000);
+    if (userManager)
+        QTRY_COMPARE_WITH_TIMEOUT(manager.methodsCalledByThisProcess().mid(3),
+                                  (QStringList{QStringLiteral("StopUnit"), QStringLiteral("DisableUnitFiles"),
+                                               QStringLiteral("Reload")}),
+                                  5000);
+
+    // Logged out, the window put away again brings nothing back.
+    delegate.applicationDidEnterBackground();
+    QVERIFY(!QFile::exists(service) && !QFile::exists(timer));
+    QVERIFY(settleKeychain());
 }
 
 QTEST_MAIN(TestHomeLogout)

@@ -207,10 +207,11 @@ private slots:
         const auto none = std::optional<PriceType>();
         QTest::newRow("main and terrace") << true << Lines{{PriceType::main, 10}, {PriceType::terrace, 5}} << terrace
                                           << Counts({10, 5});
-        QTest::newRow("main only") << true << Lines{{PriceType::main, 10}} << none << Counts({10, 0});
+        // No second column, no second count: as the style page leaves such an order.
+        QTest::newRow("main only") << true << Lines{{PriceType::main, 10}} << none << Counts({10, std::nullopt});
         QTest::newRow("terrace only") << true << Lines{{PriceType::terrace, 5}} << terrace << Counts();
         QTest::newRow("two main lines") << true << Lines{{PriceType::main, 10}, {PriceType::main, 20}} << none
-                                        << Counts({20, 0});
+                                        << Counts({20, std::nullopt});
         QTest::newRow("unknown language") << false << Lines{{PriceType::main, 10}, {PriceType::terrace, 5}} << terrace
                                           << Counts();
     }

@@ -3,7 +3,10 @@
 #include "orders/support/OrdersTestFixture.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/EditingFixture.h"
+#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
+#include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "orders/list/AllOrdersManagementViewController.h"
@@ -14,6 +17,7 @@
 #include "storage/StoredOrderTypes.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QPushButton>
 #include <QTest>
 
@@ -83,6 +87,7 @@ private slots:
     void theQuestionNamesTheFileBeforeItsFirstDot();
     void noLeavesEverythingAsItWas();
     void aDraftOpensInTheBrochureMenuAndTheListReloadsAfterwards();
+    void anOpenedDraftWithoutASecondPriceIsPlacedStraightAway();
     void aCloudDraftIsDownloadedByItsNumberAndOpened();
     void aCloudDraftNeedsAConnection();
     void aFailedDownloadOpensNothing();
@@ -177,6 +182,46 @@ void TestOrdersEdit::aDraftOpensInTheBrochureMenuAndTheListReloadsAfterwards()
     menu->closeSceneAction();
     QTRY_VERIFY_WITH_TIMEOUT(!screen->presentedViewController(), 3000);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), loads + 1, 5000);
+}
+
+// A complete order saved with one price column, opened with "Editar" and placed from
+// the send section at once: the style page, which sets the counts, is never visited.
+void TestOrdersEdit::anOpenedDraftWithoutASecondPriceIsPlacedStraightAway()
+{
+    {
+        EditingFixture editing;
+        const auto made = editing.makeCompleteOrder(BrochureType::beer);
+        QVERIFY(made->selectSecondPriceType(std::nullopt));
+        made->selectedNumberOfBrochures = BrochureIntermediateData::MainAndSecondary{20, std::nullopt};
+        QVERIFY(made->validationErrors(OrderRequestType::sendToPrint).isEmpty());
+        const auto order = made->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+        QVERIFY(order);
+        QCOMPARE(order->orderLines.size(), 1);
+        QVERIFY(OrdersTestFixture::saveBrochure("Bar Alameda", *order, Dir::draft));
+    }
+    registerBrochureFlowScenes();
+    m_fixture.peer->script(OrdersTestFixture::endpointPath("saveOrderURL"),
+                           ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/32\","
+                                                     "\"order_id\":32,\"message\":\"Pedido 32 realizado\"}"));
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    QVERIFY(tapEdit(screen, "Bar Alameda.qzd"));
+    QVERIFY(m_fixture.alerts->tap("Sí"));
+    BrochureMenuViewController *menu = menuOver(screen);
+    QVERIFY(menu);
+
+    QTest::mouseClick(menu->menuButton(BrochureMenuViewController::sendPosition), Qt::LeftButton);
+    auto *send = qobject_cast<BrochureSendViewController *>(menu->activeViewController());
+    QVERIFY(send);
+    const int shownBefore = m_fixture.alerts->count();
+    QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), shownBefore + 1, 10000);
+    QVERIFY2(m_fixture.alerts->last().title() == QStringLiteral("Éxito"),
+             qPrintable(m_fixture.alerts->last().title() + QStringLiteral(": ") + m_fixture.alerts->last().message()));
+    const auto requests = m_fixture.peer->requestsTo(OrdersTestFixture::endpointPath("saveOrderURL"));
+    QCOMPARE(requests.size(), 1);
+    const QJsonArray lines = requests.first().jsonBody().value("order_lines").toArray();
+    QCOMPARE(lines.size(), 1);
 }
 
 void TestOrdersEdit::aCloudDraftIsDownloadedByItsNumberAndOpened()

@@ -6,10 +6,20 @@
 #include "app/launch/AppDelegate.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/SyncHelpView.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "core/AppNotifications.h"
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/usernotifications/DesktopNotifications.h"
+#include "platform/usernotifications/TestNotificationService.h"
+#include "storage/BrochureSyncTask.h"
+#include "storage/OrderSyncManager.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -43,6 +53,8 @@ private slots:
 
     void theHomeButtonShowsTheOrdersScreen();
     void aTappedOrderNotificationReloadsAndShowsTheOrdersScreen();
+    void aDesktopNotificationOpensTheOrdersScreen_data();
+    void aDesktopNotificationOpensTheOrdersScreen();
     void closingGoesBackToTheHomeScreen();
     void theHelpClosesOnATapOutsideItsPanel();
 
@@ -77,6 +89,77 @@ void TestOrdersNavigation::aTappedOrderNotificationReloadsAndShowsTheOrdersScree
     QTRY_VERIFY_WITH_TIMEOUT(!first, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(second->veloView->isHidden(), 5000);
     QVERIFY(m_fixture.alerts->isEmpty());
+}
+
+void TestOrdersNavigation::aDesktopNotificationOpensTheOrdersScreen_data()
+{
+    QTest::addColumn<bool>("byTheBackgroundRun");
+    QTest::addColumn<QString>("action");
+    // The uploader is the centre's delegate after a save and sync; a background run
+    // makes the application delegate the delegate again when it tells the user.
+    QTest::newRow("uploader's \"Pedido guardado\", \"Ver pedido\"") << false << QStringLiteral("show");
+    QTest::newRow("uploader's \"Pedido guardado\", tapped") << false << QStringLiteral("default");
+    QTest::newRow("background run's \"Pedido guardado\", tapped") << true << QStringLiteral("default");
+}
+
+// The app as it launches: its delegate, the desktop's notification server on the bus,
+// a draft saved and synced, and the user's click on what the desktop shows.
+void TestOrdersNavigation::aDesktopNotificationOpensTheOrdersScreen()
+{
+    QFETCH(bool, byTheBackgroundRun);
+    QFETCH(QString, action);
+    TestNotificationService service;
+    QString error;
+    QVERIFY2(useDesktopNotifications(service, &error), qPrintable(error));
+    AppDelegate &delegate = *m_fixture.delegate;
+    auto *window = new AppWindow;
+    delegate.setWindow(window);
+    window->show();
+    QVERIFY(delegate.didFinishLaunching());
+
+    const QString pepe = QStringLiteral("Bar Pepe");
+    SaveBrochuresOrder order = OrdersTestFixture::brochureOrder(std::nullopt, BrochureType::beer, QStringLiteral("ORV-1"), pepe);
+    order.filename = pepe;
+    QVERIFY(OrdersTestFixture::saveBrochure(pepe, order, OrderDiskManager::DirectoryName::draft));
+    m_fixture.peer->script(m_fixture.endpointPath(QStringLiteral("saveOrderURL")),
+                           ScriptedAnswer::json(200, QByteArrayLiteral("{\"order_id\":314}")));
+    int reloads = 0;
+    QObject context;
+    NotificationCenter::shared().addObserver(AppNotification::ReloadOrders, &context,
+                                             [&](const Notification &) { ++reloads; });
+
+    QTemporaryDir runs;
+    if (byTheBackgroundRun) {
+        // Registered with the application delegate, as the program does at launch.
+        BackgroundTaskScheduler::Options options;
+        options.storagePath = runs.filePath(QStringLiteral("requests.json"));
+        BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+        BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
+        QVERIFY(BrochureSyncTask::registerBrochureSyncTask(scheduler, {&delegate}));
+        QVERIFY(scheduler.submit(
+            BackgroundTaskRequest{BrochureSyncTask::identifier, QDateTime::currentDateTimeUtc().addMSecs(-1), true}));
+        QSignalSpy finished(&scheduler, &BackgroundTaskScheduler::taskFinished);
+        QCOMPARE(scheduler.runDueTasks(), 1);
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), 1, 5000);
+    } else {
+        QSignalSpy finished(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
+        OrderSyncManager::shared().syncPendingBrochureOrder(order, BrochureIntermediateData::shared());
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(service.calls().size(), 2, 5000);
+        // A click on "Borrador Encolado" opens nothing; the desktop's signals come in order.
+        service.invokeAction(service.calls().first().id, QStringLiteral("default"));
+    }
+    const TestNotificationService::Call synced = service.calls().last();
+    QCOMPARE(synced.summary, QStringLiteral("Pedido guardado"));
+    QVERIFY(!ordersRoot(delegate));
+
+    service.invokeAction(synced.id, action);
+    QTRY_VERIFY_WITH_TIMEOUT(ordersRoot(delegate), 5000);
+    QVERIFY(delegate.window()->isVisible());
+    QCOMPARE(reloads, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 1, 5000);
+    UserNotificationCenter::current().setDelegate(nullptr);
 }
 
 void TestOrdersNavigation::closingGoesBackToTheHomeScreen()

@@ -1,6 +1,7 @@
 #include "platform/reachability/Reachability.h"
 
-#include <QElapsedTimer>
+#include "support/BlackholePort.h"
+
 #include <QTcpServer>
 #include <QTest>
 
@@ -57,7 +58,8 @@ private slots:
     }
 
     // A server found out of reach stays so while its port refuses connections, and counts
-    // again as soon as one opens, or when it answers a request.
+    // again once a probe has seen one open, or when it answers a request. A check only
+    // reads the state; the probes run on their own thread.
     void serverStateFollowsWhatTheRequestsLearn()
     {
         QTcpServer server;
@@ -66,31 +68,52 @@ private slots:
         const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(port));
         QVERIFY(serverReachable());
 
-        // Marked while it listens: the check's probe finds it and clears the mark.
+        // Marked while it listens: down until the probe that the mark starts finds it.
         noteServerUnreachable(address);
-        QVERIFY(serverReachable());
-        QVERIFY(serverReachable());
+        QTRY_VERIFY_WITH_TIMEOUT(serverReachable(), 5000);
+        QVERIFY(!serverProbeUnderWay());
 
         server.close();
         QVERIFY(!canConnect(address, std::chrono::milliseconds(1000)));
         noteServerUnreachable(address);
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(!serverReachable());
+        QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
         QVERIFY(!serverReachable());
-        // A refused connection answers at once; nothing waits for the probe's bound.
-        QVERIFY(timer.elapsed() < 900);
 
+        // Back: the check that comes first still reads "down" and starts the probe that
+        // sees it; later checks read "up".
+        QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
         QVERIFY(server.listen(QHostAddress::LocalHost, port));
-        QVERIFY(serverReachable());
+        QVERIFY(!serverReachable());
+        QTRY_VERIFY_WITH_TIMEOUT(serverReachable(), 5000);
         server.close();
         // Cleared: no probe until a request fails again.
         QVERIFY(serverReachable());
+        QVERIFY(!serverProbeUnderWay());
 
         noteServerUnreachable(address);
         QVERIFY(!serverReachable());
         noteServerAnswered();
         QVERIFY(serverReachable());
+        QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
+    }
+
+    // A server that drops connection attempts keeps its probe waiting for the whole
+    // bound; the checks meanwhile answer "down" without waiting with it.
+    void aProbeThatHangsHoldsUpNoCheck()
+    {
+        BlackholePort silent;
+        QVERIFY2(silent.open(), "no port that drops connection attempts");
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(silent.port()));
+        noteServerUnreachable(address);
+        QVERIFY(serverProbeUnderWay());
+        QVERIFY(!serverReachable());
+        QVERIFY(!serverReachable());
+        // The checks were answered while the probe still waited for the connection.
+        QVERIFY(serverProbeUnderWay());
+        QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
+        QVERIFY(!serverReachable());
+        noteServerAnswered();
     }
 
     void probeOfNoAddressFails()

@@ -3,6 +3,7 @@
 #include "app/shared/CellImageCarousel.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "promotion/form/PromotionViewController.h"
 #include "promotion/picker/PromotionImagePreviewViewController.h"
@@ -379,6 +380,31 @@ private slots:
         QCOMPARE(picker->collectionPromotionImages->numberOfItemsInSection(0), 0);
         QCOMPARE(picker->emptyLabel->text(), QStringLiteral("No hay promociones disponibles."));
         QVERIFY(picker->emptyLabel->isVisible());
+    }
+
+    // The header's "Inicio" is the way back home in the poster section: its label takes
+    // the tap as its button does.
+    void inicioGoesBackHome_data()
+    {
+        QTest::addColumn<bool>("onTheLabel");
+        QTest::newRow("the label \"Inicio\"") << true;
+        QTest::newRow("the button beside it") << false;
+    }
+    void inicioGoesBackHome()
+    {
+        QFETCH(bool, onTheLabel);
+        openPosterSection(ApplicationType::carteleria, PromotionType::promotion);
+        auto *home = new ViewController;
+        auto *navigation = new NavigationController(home);
+        window = FlowTestFixture::showInWindow(navigation);
+        auto *picker = new PromotionStyleSelectorViewController;
+        navigation->pushViewController(picker);
+        QCOMPARE(navigation->topViewController(), picker);
+        QTRY_VERIFY(picker->velmoLabel->isVisible());
+        QCOMPARE(picker->velmoLabel->text(), QStringLiteral("Inicio"));
+        QWidget *target = onTheLabel ? static_cast<QWidget *>(picker->velmoLabel) : picker->velmoIconImage;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        QTRY_COMPARE(navigation->topViewController(), home);
     }
 
     void thePreviewShowsThePictureAndCloses()

@@ -1,6 +1,7 @@
 #include "../TextileCatalogueFixture.h"
 #include "TextileScreenFixture.h"
 
+#include "app/shared/CarouselView.h"
 #include "app/shared/CellImageCarousel.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedViews.h"
@@ -184,6 +185,48 @@ private slots:
         QVERIFY(screen->itemColorsStackView->isHidden());
         QVERIFY(screen->itemUnitsStackView->isHidden());
         QVERIFY(screen->shoppingCartCollectionView->isHidden());
+    }
+
+    // The brand logos stand side by side, none drawn over another, whichever is chosen
+    // and however few brands there are (the sample back office has one).
+    void theBrandItemsAreDrawnApart_data()
+    {
+        QTest::addColumn<int>("brands");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("one brand, none chosen") << 1 << 0 << 2;
+        QTest::newRow("one brand, chosen") << 1 << 1 << 2;
+        QTest::newRow("three brands, none chosen") << 3 << 0 << 2;
+        QTest::newRow("three brands, the first chosen") << 3 << 1 << 3;
+        QTest::newRow("three brands, the last chosen") << 3 << 3 << 2;
+    }
+    void theBrandItemsAreDrawnApart()
+    {
+        QFETCH(int, brands);
+        QFETCH(int, chosen);
+        QFETCH(int, shown);
+        QList<Textile::Item> &items = AppSingleton::shared().applicationInformation->textile->items;
+        items.removeIf([brands](const Textile::Item &item) { return item.brandIdentifier > brands; });
+        open();
+        QCOMPARE(screen->availableBrands.size(), brands);
+        // A click where the neighbour is drawn, one step at a time, as a rep goes.
+        for (int position = 1; position <= chosen; ++position) {
+            tapBrand(position);
+            QTRY_COMPARE(screen->brandsCarousel->currentItemIndex(), position);
+            QTRY_VERIFY(!screen->brandsCarousel->isScrolling());
+        }
+        CarouselView *carousel = screen->brandsCarousel;
+        const QList<QWidget *> views = carousel->visibleItemViews();
+        QCOMPARE(views.size(), shown);
+        auto drawn = [carousel](QWidget *view) {
+            const qreal scale = carousel->drawnScaleOfItemView(view);
+            QRectF rect(0, 0, view->width() * scale, view->height() * scale);
+            rect.moveCenter(QRectF(view->geometry()).center());
+            return rect;
+        };
+        for (int i = 0; i + 1 < views.size(); ++i)
+            QVERIFY2(!drawn(views.at(i)).intersects(drawn(views.at(i + 1))),
+                     qPrintable(QStringLiteral("%1 and %2").arg(views.at(i)->objectName(), views.at(i + 1)->objectName())));
     }
 
     void choosingABrandSelectsItsFirstFormat()

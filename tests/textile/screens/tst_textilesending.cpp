@@ -1,3 +1,4 @@
+#include "app/home/HomeShell.h"
 #include "TextileScreenFixture.h"
 
 #include "app/launch/AppDelegate.h"
@@ -251,9 +252,10 @@ private slots:
             QVERIFY(TextileScreenFixture::textileOrderNames(true).isEmpty());
         }
 
-        // Back again: the next placing goes to the server.
+        // Back again: once a probe has seen it, the next placing goes to the server.
         fixture.peer = std::make_unique<BackofficePeer>();
         QVERIFY(fixture.peer->start(port));
+        QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
         fixture.peer->script(createPath, ScriptedAnswer::json(200, "{\"url_order\": \"http://127.0.0.1/o/9\", \"order_id\": 9}"));
         const int alertsBefore = fixture.alerts->count();
         screen->sendOrder(OrderRequestType::sendToPrint);

@@ -128,26 +128,45 @@ void BrochureStyleSelectorViewController::restoreSelectionsFromOrder()
     secondBrandPicker->reloadAllComponents();
     thirdBrandPicker->reloadAllComponents();
 
-    // 2. The cover logos, all three or none.
+    // 2. The cover logos: the order's complete set, or else the pickers as the user left
+    // them for this style (an incomplete set is kept there, not in the order).
     if (!isSectionStyleDigital) {
+        const QList<Brochures::Logo> offered = logosForCurrentStyle();
+        auto indexOf = [&offered](qint64 identifier) {
+            for (int index = 0; index < offered.size(); ++index)
+                if (offered.at(index).id == identifier)
+                    return index;
+            return -1;
+        };
+        PickerView *pickers[] = {firstBrandPicker, secondBrandPicker, thirdBrandPicker};
+        QLabel *labels[] = {firstBrandLabel, secondBrandLabel, thirdBrandLabel};
+        bool restored = false;
         if (const auto logos = order->selectedLogos()) {
-            const QList<Brochures::Logo> offered = logosForCurrentStyle();
-            auto indexOf = [&offered](qint64 identifier) {
-                for (int index = 0; index < offered.size(); ++index)
-                    if (offered.at(index).id == identifier)
-                        return index;
-                return -1;
-            };
             const int first = indexOf(logos->firstIdentifier);
             const int second = indexOf(logos->secondIdentifier);
             const int third = indexOf(logos->thirdIdentifier);
             if (first >= 0 && second >= 0 && third >= 0) {
-                firstBrandPicker->selectRow(first + 1, 0);
-                secondBrandPicker->selectRow(second + 1, 0);
-                thirdBrandPicker->selectRow(third + 1, 0);
-                firstBrandLabel->setText(offered.at(first).brand);
-                secondBrandLabel->setText(offered.at(second).brand);
-                thirdBrandLabel->setText(offered.at(third).brand);
+                const int rows[] = {first, second, third};
+                for (int k = 0; k < 3; ++k) {
+                    pickers[k]->selectRow(rows[k] + 1, 0);
+                    labels[k]->setText(offered.at(rows[k]).brand);
+                }
+                restored = true;
+            }
+        }
+        const auto style = currentStyle();
+        const auto &picks = order->coverLogoPicks;
+        if (!restored && style && picks && picks->styleIdentifier == style->id) {
+            for (int k = 0; k < 3; ++k) {
+                const std::optional<qint64> &picked = picks->logoIdentifiers.at(k);
+                const int row = picked ? indexOf(*picked) : -1;
+                if (row >= 0) {
+                    pickers[k]->selectRow(row + 1, 0);
+                    labels[k]->setText(offered.at(row).brand);
+                } else if (!picked) {
+                    pickers[k]->selectRow(0, 0);
+                    labels[k]->setText(QStringLiteral("--"));
+                }
             }
         }
     }
@@ -252,10 +271,15 @@ void BrochureStyleSelectorViewController::saveSelectionsToOrderImpl()
         const int r2 = secondBrandPicker->selectedRowInComponent(0);
         const int r3 = thirdBrandPicker->selectedRowInComponent(0);
         const QList<Brochures::Logo> logos = logosForCurrentStyle();
+        auto picked = [&logos](int row) -> std::optional<qint64> {
+            return row > 0 && row - 1 < logos.size() ? std::optional<qint64>(logos.at(row - 1).id) : std::nullopt;
+        };
+        // Every pick is kept for the page, whether or not the three make a set.
+        if (styleIdentifier)
+            order->coverLogoPicks =
+                BrochureIntermediateData::CoverLogoPicks{*styleIdentifier, {picked(r1), picked(r2), picked(r3)}};
         if (r1 != -1 && r2 != -1 && r3 != -1 && !logos.isEmpty()) {
-            auto identifier = [&logos](int row) -> qint64 {
-                return row > 0 && row - 1 < logos.size() ? logos.at(row - 1).id : -1;
-            };
+            auto identifier = [&picked](int row) -> qint64 { return picked(row).value_or(-1); };
             order->selectLogos(identifier(r1), identifier(r2), identifier(r3), 1, 2, 3);
         }
 

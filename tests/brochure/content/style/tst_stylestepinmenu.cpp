@@ -6,6 +6,7 @@
 #include "brochure/content/pennants/BrochureOrderPennantViewController.h"
 #include "brochure/content/pennants/PennantBrandViewController.h"
 #include "brochure/content/style/BrochureStyleSelectorViewController.h"
+#include "app/shared/PickerView.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +38,31 @@ class TestStyleStepInMenu : public QObject {
     static Screen *sectionOf(BrochureMenuViewController *menu)
     {
         return qobject_cast<Screen *>(menu->activeViewController());
+    }
+
+    // A click on row `row` of the picker, where a person clicks.
+    static void clickRow(PickerView *picker, int row)
+    {
+        QListWidget *column = picker->column(0);
+        QListWidgetItem *item = column->item(row);
+        QVERIFY(item);
+        column->scrollToItem(item);
+        QTest::mouseClick(column->viewport(), Qt::LeftButton, {}, column->visualItemRect(item).center());
+        QCOMPARE(picker->selectedRowInComponent(0), row);
+    }
+
+    // The texts of the alert "Realizar pedido" gives, one line per missing thing.
+    QStringList placingAnswer(BrochureMenuViewController *menu)
+    {
+        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::sendPosition), Qt::LeftButton);
+        auto *send = sectionOf<BrochureSendViewController>(menu);
+        if (!send)
+            return {QStringLiteral("no send screen")};
+        const int before = fixture.alerts->count();
+        QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
+        if (fixture.alerts->count() != before + 1 || fixture.alerts->last().title() != QStringLiteral("Pedido incompleto"))
+            return {};
+        return fixture.alerts->last().message().split(QLatin1Char('\n'));
     }
 
 private slots:
@@ -121,6 +148,45 @@ private slots:
         pennants = sectionOf<BrochureOrderPennantViewController>(menu);
         QVERIFY(pennants->withPennantSwitch->isChecked());
         QCOMPARE(pennants->product02Picker->selectedRowInComponent(0), 0);
+    }
+
+    // Three brands with a cover logo, two of them picked: the order has no cover logos
+    // and says why, while the page shows both picks again; the third pick completes it.
+    void everyCoverLogoPickComesBack()
+    {
+        QVERIFY(order()->selectProduct(true, 301, 3));
+        auto *menu = new BrochureMenuViewController;
+        window = FlowTestFixture::showInWindow(menu);
+        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
+        auto *style = sectionOf<BrochureStyleSelectorViewController>(menu);
+        QVERIFY(style);
+        QCOMPARE(style->logosForCurrentStyle().size(), 3);
+        clickRow(style->firstBrandPicker, 1);
+        clickRow(style->secondBrandPicker, 2);
+        const QString first = style->firstBrandLabel->text();
+        const QString second = style->secondBrandLabel->text();
+        QVERIFY(!first.isEmpty() && first != second);
+
+        const QString required = QStringLiteral("El estilo seleccionado requiere de logotipos/botellas para la portada.");
+        QVERIFY(placingAnswer(menu).contains(required));
+        QVERIFY(!order()->selectedLogos());
+
+        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
+        style = sectionOf<BrochureStyleSelectorViewController>(menu);
+        QVERIFY(style);
+        QCOMPARE(style->firstBrandPicker->selectedRowInComponent(0), 1);
+        QCOMPARE(style->secondBrandPicker->selectedRowInComponent(0), 2);
+        QCOMPARE(style->thirdBrandPicker->selectedRowInComponent(0), 0);
+        QCOMPARE(style->firstBrandLabel->text(), first);
+        QCOMPARE(style->secondBrandLabel->text(), second);
+
+        const QList<Brochures::Logo> offered = style->logosForCurrentStyle();
+        clickRow(style->thirdBrandPicker, 3);
+        QVERIFY(!placingAnswer(menu).contains(required));
+        const auto logos = order()->selectedLogos();
+        QVERIFY(logos);
+        QCOMPARE((QList<qint64>{logos->firstIdentifier, logos->secondIdentifier, logos->thirdIdentifier}),
+                 (QList<qint64>{offered.at(0).id, offered.at(1).id, offered.at(2).id}));
     }
 };
 

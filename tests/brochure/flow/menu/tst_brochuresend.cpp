@@ -8,6 +8,7 @@
 #include "core/DocumentFiles.h"
 #include "core/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -57,6 +60,7 @@ private slots:
     void offlinePreviewWritesNothing();
     void offlinePlacingsGoToTheOutbox();
     void stoppedBackOfficeCountsAsOffline();
+    void aTapWhileTheBackOfficeIsDownWaitsForNoProbe();
     void serverErrorKeepsTheIncidentAlert();
     void saveAsOnlineWritesTheDraftThenTheCloud();
     void saveAsOfflineKeepsTheDraftForTheBackgroundUpload();
@@ -80,6 +84,10 @@ private:
     // recording notification centre; undone in cleanup().
     void useBackgroundSync();
     void useCompleteOrder(BrochureType type = BrochureType::beer);
+    // A complete order on the send screen, the back office stopped (its port refusing
+    // connections until one listens on it again), and "Realizar pedido" pressed: the
+    // refused request takes the offline road. Answers the stopped back office's port.
+    quint16 placeWithTheBackOfficeStopped();
     QList<RecordedRequest> orderRequests() const
     {
         return fixture.peer->requestsTo(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")));
@@ -381,18 +389,23 @@ void TestBrochureSend::offlinePlacingsGoToTheOutbox()
     QVERIFY(orderRequests().isEmpty());
 }
 
-void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
+quint16 TestBrochureSend::placeWithTheBackOfficeStopped()
 {
-    // The network is up, but nothing listens on the back office's port any more.
     useCompleteOrder();
     openScreen();
-    // Stopped: its port refuses connections until a back office listens on it again.
     const quint16 port = fixture.peer->port();
     fixture.peer.reset();
-
-    // The first placing finds out by trying: refused, so it takes the offline road.
     QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000); }();
+    return port;
+}
+
+void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
+{
+    // The network is up, but nothing listens on the back office's port any more. The
+    // first placing finds out by trying: refused, so it takes the offline road.
+    const quint16 port = placeWithTheBackOfficeStopped();
+    QCOMPARE(fixture.alerts->count(), 1);
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
     QCOMPARE(fixture.alerts->last().message(),
              QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar\"."));
@@ -414,11 +427,39 @@ void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
     QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin servidor"), drafts));
     QCOMPARE(backgroundSyncs, 1);
 
-    // The back office back: the next check sees it, with no request made for that.
+    // The back office back: the probe a check starts sees it, with no request made for that.
     fixture.peer = std::make_unique<BackofficePeer>();
     QVERIFY(fixture.peer->start(port));
-    QVERIFY(HomeShell::isConnectedToNetwork());
+    QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
     QVERIFY(fixture.peer->requests().isEmpty());
+}
+
+// The back office stopped, then something on its port that takes connections and never
+// answers. A tap reads the state the failed request left and takes the offline road
+// before any probe could tell it otherwise; only the probe the tap started connects.
+void TestBrochureSend::aTapWhileTheBackOfficeIsDownWaitsForNoProbe()
+{
+    const quint16 port = placeWithTheBackOfficeStopped();
+    QCOMPARE(fixture.alerts->count(), 1);
+    // The probe the refused request started has found the port closed.
+    QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
+
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, port));
+    QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
+    // Answered within the click: the order is in the outbox and the user told.
+    QCOMPARE(fixture.alerts->count(), 2);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
+    QCOMPARE(fixture.alerts->last().message(),
+             QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar(1)\"."));
+    QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin enviar(1)"), outbox));
+
+    // Then the state follows what the probe found; no request reached the port.
+    QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
+    while (QTcpSocket *connection = silent.nextPendingConnection()) {
+        connection->waitForReadyRead(0);
+        QCOMPARE(connection->bytesAvailable(), 0);
+    }
 }
 
 void TestBrochureSend::serverErrorKeepsTheIncidentAlert()

@@ -1,0 +1,422 @@
+// bench_rep: the app as the program makes it (the same entry function), driven as a rep
+// drives it: taps and typing through its window, waiting for what the rep waits for.
+// bench/run starts it on xcb under Xvfb against the sample back office and a picture
+// server, and reads the "key value" lines it prints (times in ms on one monotonic clock;
+// "plan" lines say where each tap landed, for the run of the real program that reads its
+// memory).
+//
+// VELMO_BENCH_STEPS, comma-separated, in order:
+//   login   the login screen typed into ("Recordar contraseña" ticked), "Entrar", until
+//           home shows the downloaded catalogue; then the chain upload of the pending
+//           orders and the picture refresh until their ends
+//   start   a start with remembered credentials (VELMO_BENCH_OFFLINE=1: without a
+//           network): the main-thread gaps from the window's first paint until home shows
+//           the downloaded catalogue (offline: until home has painted), the root change's
+//           transition over; then the chain upload, online
+//   marcas  home -> "Carta de Cervezas" -> "Marcas", its first opening until its rows
+//           have painted; a plain QTableView of as many rows in a new window beside it
+//   scroll  "Marcas" skimmed to its end and back (scrollThrough), beside the plain table
+//   orders  home -> "Pedidos" until the saved orders, then the server's sent orders, have
+//           painted; a plain QTableView of their rows in a new window beside it
+//   quit    the window closed
+// VELMO_BENCH_UNSENT: the orders waiting in the outbox (their upload is waited for).
+// VELMO_BENCH_BRANDS: the catalogue's brands (the yardstick's rows).
+// VELMO_BENCH_PICTURE_LOG / VELMO_BENCH_PICTURE_LIST: the picture server's access log
+// ("<seconds> <status> <path>" lines) and the addresses the refresh fetches.
+
+#include "RepDriver.h"
+
+#include "app/launch/AppDelegate.h"
+#include "app/launch/AppEntry.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+using namespace rep;
+
+namespace {
+int setting(const char *name, int fallback = 0)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+void plan(const char *name, const QWidget *widget, QPoint point = QPoint(-1, -1))
+{
+    const QPoint at = inWindow(widget, point);
+    std::printf("plan %s %d %d\n", name, at.x(), at.y());
+    std::fflush(stdout);
+}
+
+// The wall-clock time of a moment on the driver's clock.
+double wallAt(double ms)
+{
+    return wallSeconds() - (nowMs() - ms) / 1000.0;
+}
+
+bool veilLabelShows(const QWidget *widget, const QString &start)
+{
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    return label && label->objectName() == QLatin1String("progressMessageLabel") && label->text().startsWith(start);
+}
+
+// The picture server's requests: how many since this process started, and when the last
+// of the refresh's addresses was first served.
+class PictureLog {
+public:
+    PictureLog()
+    {
+        m_file.setFileName(qEnvironmentVariable("VELMO_BENCH_PICTURE_LOG"));
+        if (m_file.open(QIODevice::ReadOnly))
+            m_file.seek(m_file.size());
+        QFile list(qEnvironmentVariable("VELMO_BENCH_PICTURE_LIST"));
+        if (list.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : list.readAll().split('\n')) {
+                if (!line.isEmpty())
+                    m_wanted.insert(QUrl(QString::fromUtf8(line)).path(QUrl::FullyEncoded).toUtf8());
+            }
+        }
+    }
+    bool available() const { return m_file.isOpen() && !m_wanted.isEmpty(); }
+    void read()
+    {
+        m_pending += m_file.readAll();
+        qsizetype end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> fields = m_pending.left(end).split(' ');
+            m_pending.remove(0, end + 1);
+            if (fields.size() < 3)
+                continue;
+            ++m_requests;
+            if (fields.at(1) == "200" && m_wanted.contains(fields.at(2)) && !m_got.contains(fields.at(2))) {
+                m_got.insert(fields.at(2));
+                m_lastWanted = fields.at(0).toDouble();
+            }
+        }
+    }
+    bool complete()
+    {
+        read();
+        return m_got.size() == m_wanted.size();
+    }
+    int requests()
+    {
+        read();
+        return m_requests;
+    }
+    qsizetype wanted() const { return m_wanted.size(); }
+    qsizetype got() const { return m_got.size(); }
+    double lastWanted() const { return m_lastWanted; }
+
+private:
+    QFile m_file;
+    QByteArray m_pending;
+    QSet<QByteArray> m_wanted;
+    QSet<QByteArray> m_got;
+    double m_lastWanted = 0;
+    int m_requests = 0;
+};
+
+struct Driver {
+    const int unsent = setting("VELMO_BENCH_UNSENT");
+    const int brands = setting("VELMO_BENCH_BRANDS", 700);
+    const bool offline = setting("VELMO_BENCH_OFFLINE") != 0;
+    GapProbe startProbe;
+    PictureLog pictures;
+    // Armed before the event loop starts: the first of them is the window's first paint.
+    EventStamp firstPaint{QEvent::Paint, [](QWidget *) { return true; }, [this] { startProbe.start(); }};
+    EventStamp catalogueShown{QEvent::Paint,
+                              [](QWidget *widget) { return veilLabelShows(widget, QStringLiteral("Actualizando imágenes ")); }};
+    EventStamp homePainted{QEvent::Paint, [](QWidget *widget) { return within(widget, QStringLiteral("WelcomeViewController")); }};
+    // How many frames the root change's snapshot painted (told with VELMO_BENCH_VERBOSE).
+    int transitionFrames = 0;
+    EventStamp transitionFrame{QEvent::Paint, [this](QWidget *widget) {
+                                   if (widget->objectName() == QLatin1String("rootSwapSnapshot"))
+                                       ++transitionFrames;
+                                   return false;
+                               }};
+    EventStamp uploadShown{QEvent::Paint,
+                           [](QWidget *widget) { return veilLabelShows(widget, QStringLiteral("Enviando pedidos ")); }};
+    EventStamp uploadOver{QEvent::Hide, [this](QWidget *widget) {
+                              return uploadShown.seen() && widget->objectName() == QLatin1String("progressVeilView");
+                          }};
+
+    Step login();
+    Step start();
+    Step afterCatalogue(double catalogueShownAt, const char *uploadKey, bool coldRefresh);
+    Step marcas();
+    Step scroll();
+    Step orders();
+    Step all(QStringList steps);
+};
+
+Step Driver::login()
+{
+    QWidget *email = nullptr;
+    if (!co_await untilTappable(QStringLiteral("the login screen"),
+                                [] { return shownNamed(QStringLiteral("emailTextField")); }, &email))
+        co_return false;
+    co_await settled();
+    plan("email", email);
+    tap(email);
+    type(email, QStringLiteral("demo@velmo.es"));
+    QWidget *password = shownNamed(QStringLiteral("passwordTextField"));
+    if (!tappable(password))
+        co_return false;
+    plan("password", password);
+    tap(password);
+    type(password, QStringLiteral("demo1234"));
+    auto *remember = qobject_cast<QCheckBox *>(shownNamed(QStringLiteral("rememberPasswordSwitch")));
+    if (remember && !remember->isChecked()) {
+        plan("remember", remember);
+        tap(remember);
+    }
+    QWidget *enter = shownButton(QStringLiteral("Entrar"));
+    if (!tappable(enter))
+        co_return false;
+
+    GapProbe probe;
+    plan("enter", enter);
+    probe.start();
+    const double tapped = nowMs();
+    tap(enter);
+    if (!co_await until(QStringLiteral("home to show the downloaded catalogue"),
+                        [this] { return catalogueShown.frameDone(); }, 180000))
+        co_return false;
+    probe.stop();
+    report("login_ms", catalogueShown.frameEnd() - tapped);
+    report("login_gap_ms", probe.longestMs());
+    report("login_gaps_over_50", probe.countOver(50));
+    co_return co_await afterCatalogue(catalogueShown.at(), "upload_ms", true);
+}
+
+// The chain upload of the pending orders and, when the cache was empty, the picture
+// refresh, until both are over.
+Step Driver::afterCatalogue(double catalogueShownAt, const char *uploadKey, bool coldRefresh)
+{
+    if (unsent > 0) {
+        if (!co_await until(QStringLiteral("the upload of the pending orders to end"),
+                            [this] { return uploadOver.seen(); }, 300000))
+            co_return false;
+        report(uploadKey, uploadOver.at() - uploadShown.at());
+    }
+    if (coldRefresh && pictures.available()) {
+        if (!co_await until(QStringLiteral("the picture refresh to end"), [this] { return pictures.complete(); },
+                            300000, 50)) {
+            note(QStringLiteral("%1 of %2 pictures fetched").arg(pictures.got()).arg(pictures.wanted()));
+            co_return false;
+        }
+        if (pictures.lastWanted() > 0)
+            report("refresh_ms", (pictures.lastWanted() - wallAt(catalogueShownAt)) * 1000.0);
+        report("refresh_pictures", double(pictures.wanted()));
+        // Whether the chain shared its time with the refresh's last downloads.
+        if (unsent > 0)
+            report("upload_beside_refresh", pictures.lastWanted() > wallAt(uploadShown.at()) ? 1 : 0);
+    }
+    co_await settled();
+    // The login answer's notifications lie over home until the rep closes them.
+    if (QWidget *close = shownNamed(QStringLiteral("hideNotificationsButton")); tappable(close)) {
+        plan("notifications", close);
+        tap(close);
+        co_await settled();
+    }
+    co_return true;
+}
+
+Step Driver::start()
+{
+    EventStamp &shown = offline ? homePainted : catalogueShown;
+    if (!co_await until(QStringLiteral("home to show the catalogue"),
+                        [&shown] { return shown.frameDone() && !animating(); }, 180000, 10))
+        co_return false;
+    startProbe.stop();
+    if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE")) {
+        QStringList gaps;
+        for (double gap : startProbe.longGaps())
+            gaps << QString::number(gap, 'f', 1);
+        note(QStringLiteral("gaps over 20 ms from the first paint: %1; %2 frames of the root change")
+                 .arg(gaps.join(QStringLiteral(", ")))
+                 .arg(transitionFrames));
+    }
+    report("start_gap_ms", startProbe.longestMs());
+    report("start_gaps_over_50", startProbe.countOver(50));
+    report("start_home_ms", shown.frameEnd() - firstPaint.at());
+    // Until the probe stopped: the root change's transition, if it outlasts the paint.
+    report("start_rest_ms", nowMs() - firstPaint.at());
+    if (offline) {
+        co_await settled();
+        co_return true;
+    }
+    const bool done = co_await afterCatalogue(catalogueShown.at(), "next_upload_ms", false);
+    report("picture_requests", pictures.requests());
+    co_return done;
+}
+
+Step Driver::marcas()
+{
+    QWidget *brochure = nullptr;
+    if (!co_await untilTappable(QStringLiteral("the beer brochure's button"),
+                                [] { return shownButton(QStringLiteral("Carta de Cervezas")); }, &brochure))
+        co_return false;
+    plan("brochure", brochure);
+    tap(brochure);
+    QWidget *marcas = nullptr;
+    if (!co_await until(QStringLiteral("the brochure menu"), [&marcas] {
+            marcas = shownButton(QStringLiteral("Marcas"));
+            return marcas != nullptr;
+        }, 60000, 20))
+        co_return false;
+    co_await settled();
+    // The menu greets the rep with a notice; "Aceptar" closes it.
+    if (QWidget *accept = shownButton(QStringLiteral("Aceptar")); tappable(accept)) {
+        plan("accept", accept);
+        tap(accept);
+        co_await settled();
+    }
+    if (!tappable(marcas))
+        co_return false;
+
+    GapProbe probe;
+    EventStamp rows(QEvent::Paint, [](QWidget *widget) { return showsRows(widget, QStringLiteral("brandsTableView")); });
+    plan("marcas", marcas);
+    probe.start();
+    const double tapped = nowMs();
+    tap(marcas);
+    if (!co_await until(QStringLiteral("the brands to paint"), [&rows] { return rows.frameDone(); }, 60000))
+        co_return false;
+    probe.stop();
+    report("marcas_ms", rows.frameEnd() - tapped);
+    report("marcas_gap_ms", probe.longestMs());
+    co_await settled();
+    double plain = 0;
+    co_await plainTable(brands * 12, 4, &plain);
+    report("plain_marcas_ms", plain);
+    co_return true;
+}
+
+Step Driver::scroll()
+{
+    auto *list = qobject_cast<QAbstractScrollArea *>(shownNamed(QStringLiteral("brandsTableView")));
+    if (!list)
+        co_return false;
+    QScrollBar *bar = list->verticalScrollBar();
+    // For the run of the real program: the foot of the track pages down until the handle
+    // reaches it, a page before the end at most; wheel notches over the list do the rest.
+    const QRect track = pageTrack(bar, true);
+    plan("pagedown", bar, QPoint(track.center().x(), track.bottom()));
+    plan("list", list->viewport());
+    Scrolled scrolled;
+    const bool through = co_await scrollThrough(list, 300, &scrolled);
+    report("scroll_longest_ms", scrolled.longest);
+    report("scroll_frames", scrolled.frames);
+    report("pages", scrolled.pages);
+    double plain = 0;
+    co_await plainTableScrolled(brands * 12, 4, 300, &plain);
+    report("plain_scroll_longest_ms", plain);
+    co_return through;
+}
+
+Step Driver::orders()
+{
+    QWidget *button = nullptr;
+    if (!co_await untilTappable(QStringLiteral("the orders button"),
+                                [] { return shownButton(QStringLiteral("Pedidos")); }, &button))
+        co_return false;
+    co_await settled();
+    EventStamp saved(QEvent::Paint, [](QWidget *widget) { return showsRows(widget, QStringLiteral("savedOrdersTable")); });
+    EventStamp sent(QEvent::Paint, [](QWidget *widget) { return showsRows(widget, QStringLiteral("sentOrdersTable")); });
+    plan("orders", button);
+    const double tapped = nowMs();
+    // The tap is handled within it (the events go straight to the window); whatever holds
+    // the main thread after that (the server's answer among it) is the probe's.
+    tap(button);
+    report("orders_tap_ms", nowMs() - tapped);
+    GapProbe afterTap;
+    afterTap.start();
+    if (!co_await until(QStringLiteral("the saved orders to paint"), [&saved] { return saved.frameDone(); }, 60000))
+        co_return false;
+    report("orders_saved_ms", saved.frameEnd() - tapped);
+    if (!co_await until(QStringLiteral("the sent orders to paint"), [&sent] { return sent.frameDone(); }, 120000))
+        co_return false;
+    afterTap.stop();
+    report("orders_sent_ms", sent.frameEnd() - tapped);
+    report("orders_answer_gap_ms", afterTap.longestMs());
+    co_await settled();
+    double plain = 0;
+    co_await plainTable(1200, 6, &plain);
+    report("plain_orders_ms", plain);
+    co_return true;
+}
+
+Step Driver::all(QStringList steps)
+{
+    for (const QString &name : steps) {
+        bool done = false;
+        if (name == QLatin1String("login"))
+            done = co_await login();
+        else if (name == QLatin1String("start"))
+            done = co_await start();
+        else if (name == QLatin1String("marcas"))
+            done = co_await marcas();
+        else if (name == QLatin1String("scroll"))
+            done = co_await scroll();
+        else if (name == QLatin1String("orders"))
+            done = co_await orders();
+        else if (name == QLatin1String("quit")) {
+            // The rep closes the window; bench/run times the process's end from here.
+            report("quit_wall", wallSeconds());
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->isVisible())
+                    window->close();
+            }
+            co_return true;
+        } else {
+            note(QStringLiteral("unknown step %1").arg(name));
+        }
+        if (!done) {
+            note(QStringLiteral("step %1 did not get through").arg(name));
+            co_return false;
+        }
+        if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE"))
+            keepPictureOfWindows(QStringLiteral("after ") + name);
+    }
+    co_return true;
+}
+}
+
+int main(int argc, char **argv)
+{
+    const QStringList steps = qEnvironmentVariable("VELMO_BENCH_STEPS").split(u',', Qt::SkipEmptyParts);
+    Driver *driver = nullptr;
+    const int status = runVelmoPedidos(argc, argv, [&](AppDelegate &delegate) {
+        driver = new Driver;
+        // The root change may animate through objects of the delegate's own.
+        watchAnimationsOf(&delegate);
+        // Without a window manager nothing gives the new window the focus; a desktop does.
+        QTimer::singleShot(0, qApp, [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->isVisible())
+                    window->activateWindow();
+            }
+        });
+        run([driver, steps] { return driver->all(steps); },
+            [steps](bool done) {
+                if (!done)
+                    QCoreApplication::exit(1);
+                else if (!steps.contains(QStringLiteral("quit")))
+                    QCoreApplication::quit();
+            });
+    });
+    delete driver;
+    return status;
+}

@@ -1,0 +1,173 @@
+#include "platform/background/SystemdUserTimer.h"
+
+#include "platform/background/SystemdUserUnits.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QFile>
+#include <QtDebug>
+
+const QString SystemdUserTimer::managerService = QStringLiteral("org.freedesktop.systemd1");
+const QString SystemdUserTimer::managerPath = QStringLiteral("/org/freedesktop/systemd1");
+const QString SystemdUserTimer::managerInterface = QStringLiteral("org.freedesktop.systemd1.Manager");
+
+namespace {
+std::unique_ptr<SystemdUserTimer> &sharedTimer()
+{
+    static std::unique_ptr<SystemdUserTimer> instance;
+    return instance;
+}
+
+const QString timerName = QLatin1String(SystemdUserUnits::timerName);
+
+QString unitPath(const char *name)
+{
+    return SystemdUserUnits::userUnitFolder() + QLatin1Char('/') + QLatin1String(name);
+}
+
+// The bus itself answered in the manager's place: nobody owns the name, the bus could
+// not start it, or it never answered. Any other error comes from the manager.
+bool fromTheBus(const QDBusMessage &error)
+{
+    return error.errorName().startsWith(QLatin1String("org.freedesktop.DBus.Error."));
+}
+}
+
+SystemdUserTimer::SystemdUserTimer(QDBusConnection bus, QObject *parent)
+    : QObject(parent), m_bus(std::move(bus))
+{
+}
+
+SystemdUserTimer &SystemdUserTimer::shared()
+{
+    auto &instance = sharedTimer();
+    if (!instance)
+        instance = std::make_unique<SystemdUserTimer>();
+    return *instance;
+}
+
+void SystemdUserTimer::installShared(std::unique_ptr<SystemdUserTimer> timer)
+{
+    sharedTimer() = std::move(timer);
+}
+
+void SystemdUserTimer::call(const QString &method, const QVariantList &arguments, Step then)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(managerService, managerPath, managerInterface, method);
+    message.setArguments(arguments);
+    // The user's manager registers itself; a bus that would start one in its place
+    // (the system's stand-in that only fails) is not asked to.
+    message.setAutoStartService(false);
+    if (!m_bus.isConnected()) {
+        QMetaObject::invokeMethod(
+            this, [this, then] { then(QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+                                                                  QStringLiteral("no session bus"))); },
+            Qt::QueuedConnection);
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [then](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        then(finished->reply());
+    });
+}
+
+void SystemdUserTimer::reportUnreachable(const QDBusMessage &error)
+{
+    if (m_unreachableReported)
+        return;
+    m_unreachableReported = true;
+    qInfo().noquote() << QStringLiteral("No systemd user manager answers (%1); the orders waiting for a connection "
+                                        "are sent while the app is open")
+                             .arg(error.errorMessage().isEmpty() ? error.errorName() : error.errorMessage());
+}
+
+void SystemdUserTimer::install()
+{
+    if (m_installRequested)
+        return;
+    m_installRequested = true;
+    QString error;
+    bool changed = false;
+    if (SystemdUserUnits::install({}, &error, &changed).isEmpty()) {
+        qInfo().noquote() << QStringLiteral("The background timer cannot be put in place: ") + error;
+        QMetaObject::invokeMethod(this, [this] { emit settled(false); }, Qt::QueuedConnection);
+        return;
+    }
+    // A manager that read the folder before keeps the old units until it reloads.
+    enableAndStart(changed);
+}
+
+bool SystemdUserTimer::installFailed(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return false;
+    if (fromTheBus(reply))
+        reportUnreachable(reply);
+    else
+        qInfo().noquote() << QStringLiteral("The background timer could not be enabled: ") + reply.errorMessage();
+    emit settled(false);
+    return true;
+}
+
+void SystemdUserTimer::enableAndStart(bool reloadFirst)
+{
+    if (reloadFirst) {
+        call(QStringLiteral("Reload"), {}, [this](const QDBusMessage &reply) {
+            if (!installFailed(reply))
+                enableAndStart(false);
+        });
+        return;
+    }
+    // Enabled for every later login, started for this one. Both are no-ops for a
+    // timer that is enabled and running already.
+    call(QStringLiteral("EnableUnitFiles"), {QStringList{timerName}, false, true}, [this](const QDBusMessage &enabled) {
+        if (installFailed(enabled))
+            return;
+        call(QStringLiteral("StartUnit"), {timerName, QStringLiteral("replace")}, [this](const QDBusMessage &started) {
+            if (!installFailed(started))
+                emit settled(true);
+        });
+    });
+}
+
+void SystemdUserTimer::remove()
+{
+    m_installRequested = false;
+    const QString service = unitPath(SystemdUserUnits::serviceName);
+    const QString timer = unitPath(SystemdUserUnits::timerName);
+    if (!QFile::exists(service) && !QFile::exists(timer)) {
+        QMetaObject::invokeMethod(this, [this] { emit settled(true); }, Qt::QueuedConnection);
+        return;
+    }
+    // The files go whatever the manager says: without them no later login of the
+    // manager starts the app for a user who has left.
+    const auto removeFiles = [service, timer] {
+        bool removed = true;
+        for (const QString &path : {service, timer}) {
+            if (QFile::exists(path) && !QFile::remove(path)) {
+                qInfo().noquote() << QStringLiteral("Cannot remove \"%1\"").arg(path);
+                removed = false;
+            }
+        }
+        return removed;
+    };
+    // A timer that was never loaded cannot be stopped; disabling it is still asked for.
+    call(QStringLiteral("StopUnit"), {timerName, QStringLiteral("replace")}, [this, removeFiles](const QDBusMessage &stopped) {
+        if (stopped.type() == QDBusMessage::ErrorMessage && fromTheBus(stopped)) {
+            emit settled(removeFiles());
+            return;
+        }
+        call(QStringLiteral("DisableUnitFiles"), {QStringList{timerName}, false},
+             [this, removeFiles](const QDBusMessage &disabled) {
+                 const bool disabledOk = disabled.type() != QDBusMessage::ErrorMessage;
+                 if (!disabledOk)
+                     qInfo().noquote() << QStringLiteral("The background timer could not be disabled: ")
+                                              + disabled.errorMessage();
+                 const bool removed = removeFiles();
+                 call(QStringLiteral("Reload"), {}, [this, ok = disabledOk && removed](const QDBusMessage &reloaded) {
+                     emit settled(ok && reloaded.type() != QDBusMessage::ErrorMessage);
+                 });
+             });
+    });
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QDBusMessage;
+
+// Puts the app's systemd user units in place so the background sync runs with the
+// app closed, and takes them out again at logout. The units go into the user's unit
+// folder ($XDG_CONFIG_HOME/systemd/user) with this program as the one they start;
+// the user's manager ("org.freedesktop.systemd1" on the session bus) is asked to
+// load them and to enable and start the timer. Nothing here blocks: the manager's
+// answers come on the main thread.
+//
+// Where no user manager answers (a container, CI) one line says so and the app's own
+// scheduler keeps doing the work while the app is open.
+class SystemdUserTimer : public QObject {
+    Q_OBJECT
+public:
+    static const QString managerService;
+    static const QString managerPath;
+    static const QString managerInterface;
+
+    explicit SystemdUserTimer(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+
+    // The process-wide one, made on first use. A test installs a fresh one.
+    static SystemdUserTimer &shared();
+    static void installShared(std::unique_ptr<SystemdUserTimer> timer);
+
+    // Once per process (and again after remove()): writes the units where they are
+    // missing or differ, and has the manager load them and enable and start the timer.
+    // Later calls do nothing.
+    void install();
+    // Stops and disables the timer, deletes both units and has the manager forget them.
+    // Nothing to do when neither unit is there.
+    void remove();
+
+signals:
+    // The manager has answered the last step of an install or a removal (or could not
+    // be reached); `ok` is false when a step failed.
+    void settled(bool ok);
+
+private:
+    using Step = std::function<void(const QDBusMessage &reply)>;
+    // Calls `method` of the manager with `arguments`; `then` gets the reply or the error.
+    void call(const QString &method, const QVariantList &arguments, Step then);
+    void enableAndStart(bool reloadFirst);
+    // True (reported, and settled) when `reply` is an error.
+    bool installFailed(const QDBusMessage &reply);
+    void reportUnreachable(const QDBusMessage &error);
+
+    QDBusConnection m_bus;
+    bool m_installRequested = false;
+    bool m_unreachableReported = false;
+};
