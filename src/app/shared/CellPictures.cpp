@@ -24,8 +24,9 @@ constexpr char requestedKeyProperty[] = "cellPictureKey";
 // Ready pixmaps, costed in KiB: what two screens of the app's window show in 32-bit
 // pixels. A screen of cells shows more picture pixels than it has (thumbnails are drawn
 // smaller than they are), but those in view are held by their labels anyway.
-constexpr qint64 screenBytes = qint64(AppWindow::defaultSize.width()) * AppWindow::defaultSize.height() * 4;
-constexpr int readyBudgetKiB = int(2 * screenBytes / 1024);
+static_assert(ImageCache::screenBytes == qint64(AppWindow::defaultSize.width()) * AppWindow::defaultSize.height() * 4,
+              "the image cache's screen is the app's window");
+constexpr int readyBudgetKiB = int(2 * ImageCache::screenBytes / 1024);
 
 int costKiB(const QPixmap &pixmap)
 {
