@@ -141,6 +141,7 @@ private:
             resource, this, [this, key, generation](ImageDownloader::Outcome outcome, const QImage &got) {
                 if (outcome == ImageDownloader::Outcome::failed || got.isNull()) {
                     m_waiting.remove(key);
+                    pictureDone(0);
                     return;
                 }
                 deliver(key, generation, got);
@@ -156,12 +157,30 @@ private:
             if (label && label->property(requestedKeyProperty).toString() == key)
                 label->setPixmap(pixmap);
         }
+        pictureDone(qint64(costKiB(pixmap)) * 1024);
+    }
+
+    // Decoding leaves freed blocks among live ones in the arenas of the readers and the
+    // downloads, and the C library keeps them resident: a scroll through a full catalogue
+    // left tens of megabytes so. They go back when a burst of pictures is over, and after
+    // every store's worth of pictures during a long one.
+    void pictureDone(qint64 bytes)
+    {
+        constexpr qint64 burstWorthTrimming = 1024 * 1024;
+        m_decodedSinceTrim += bytes;
+        const bool burstOver = m_waiting.isEmpty() && m_decodedSinceTrim >= burstWorthTrimming;
+        if (burstOver || m_decodedSinceTrim >= qint64(readyBudgetKiB) * 1024) {
+            m_decodedSinceTrim = 0;
+            returnFreedMemoryToSystemSoon();
+        }
     }
 
     QThreadPool m_pool;
     QCache<QString, QPixmap> m_ready;
     // Raised by each giveBack(): reads begun before it do not fill the store again.
     quint64 m_generation = 0;
+    // Pictures decoded since the freed memory last went back to the system.
+    qint64 m_decodedSinceTrim = 0;
     // The labels waiting for each key being read or downloaded.
     QHash<QString, QList<QPointer<QLabel>>> m_waiting;
 };
