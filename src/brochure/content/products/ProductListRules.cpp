@@ -91,6 +91,16 @@ QList<qint64> BrandList::identifiers() const
     return ids;
 }
 
+void BrandList::measure(Row &row) const
+{
+    const Product &brand = m_brands.at(row.brand);
+    const qsizetype count = row.formatCount < 0 ? brand.productList.size() : row.formatCount;
+    row.height = rowHeightOf(brand, count, [this, &row, &brand](qsizetype index) -> const auto & {
+        return row.formatCount < 0 ? brand.productList.at(index)
+                                   : brand.productList.at(m_formats.at(row.firstFormat + index));
+    });
+}
+
 const QList<QString> &BrandList::searchKeys() const
 {
     if (!m_searchKeys) {
@@ -126,6 +136,7 @@ BrandList buildBrandList(const QList<Product> &catalogueBrands, ApplicationFathe
                     list.m_formats.append(index);
             }
         }
+        list.measure(row);
         list.m_rows.append(row);
     }
     std::stable_sort(list.m_rows.begin(), list.m_rows.end(), [&catalogueBrands](const auto &a, const auto &b) {
@@ -169,6 +180,7 @@ BrandList filteredBrands(const BrandList &unfiltered, const FilterState &state, 
             }
             shown.firstFormat = first;
             shown.formatCount = kept.m_formats.size() - first;
+            kept.measure(shown);
         } else if (shown.formatCount >= 0) {
             const qsizetype first = kept.m_formats.size();
             for (qsizetype index = 0; index < shown.formatCount; ++index)
@@ -188,8 +200,7 @@ RowHeight brandRowHeight(const Product &brand)
 
 RowHeight brandRowHeight(const BrandList &brands, qsizetype row)
 {
-    return rowHeightOf(brands.brand(row), brands.formatCount(row),
-                       [&brands, row](qsizetype index) -> const auto & { return brands.format(row, index); });
+    return brands.height(row);
 }
 
 int countChosenBrands(const BrandList &listed, const QList<Product> &catalogueBrands,

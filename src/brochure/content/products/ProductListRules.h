@@ -35,6 +35,12 @@ struct FilterState {
     bool operator==(const FilterState &) const = default;
 };
 
+// A brand row's height and the pair of image factors its two rows of tiles are drawn to.
+struct RowHeight {
+    double height = 0;
+    std::pair<double, double> factors{1.0, 1.0};
+};
+
 // The brands a brochure kind offers, or those of them that the filter bar lets through,
 // as rows over the catalogue's own records: each row names its brand and the formats it
 // shows by their places in the catalogue, so building one copies no brand. The list
@@ -57,6 +63,8 @@ public:
     // The row's brand with only the formats it shows: a copy, for a cell or a check.
     Product at(qsizetype row) const;
     QList<qint64> identifiers() const;
+    // The row's height for the formats it shows.
+    const RowHeight &height(qsizetype row) const { return m_rows.at(row).height; }
 
     // Which build this list is: another build (from the catalogue or through a filter)
     // is another list, a copy or a filter that lets every row through is the same one.
@@ -73,7 +81,10 @@ private:
         // places among the brand's formats, listed in `m_formats` from `firstFormat`.
         qsizetype firstFormat = 0;
         qsizetype formatCount = -1;
+        RowHeight height;
     };
+    // Works out the height of a row whose formats are set, while they are in the cache.
+    void measure(Row &row) const;
     // The search form of each brand of the catalogue, by its place; made at the first
     // search and shared by every list filtered from this one.
     const QList<QString> &searchKeys() const;
@@ -97,13 +108,9 @@ BrandList buildBrandList(const QList<Product> &catalogueBrands, ApplicationFathe
 BrandList filteredBrands(const BrandList &unfiltered, const FilterState &state, const QSet<qint64> &priorityBrands,
                          const QSet<qint64> &priorityProducts);
 
-// A brand row's height and the pair of image factors its two rows of tiles are drawn to.
-struct RowHeight {
-    double height = 0;
-    std::pair<double, double> factors{1.0, 1.0};
-};
 RowHeight brandRowHeight(const Product &brand);
-// The same for a row of a list, with the formats the row shows.
+// The same for a row of a list, with the formats the row shows: worked out when the row
+// is made, so a reload reads no format.
 RowHeight brandRowHeight(const BrandList &brands, qsizetype row);
 
 // How many brands of `listed` have at least one of the formats they show chosen in
