@@ -22,6 +22,7 @@ list(APPEND VELMO_APP_SOURCES
     shared/SectionButton.cpp shared/SectionButton.h
     shared/SharedImages.cpp shared/SharedImages.h
     shared/SharedScenes.cpp
+    shared/AppStyle.cpp shared/AppStyle.h
     shared/SharedStyle.cpp shared/SharedStyle.h
     shared/SharedViews.cpp shared/SharedViews.h
     shared/SnappingCollectionViewLayout.cpp shared/SnappingCollectionViewLayout.h

@@ -1,6 +1,7 @@
 #include "core/DocumentFiles.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/UnfinishedWrites.h"
 
 #include <QDebug>
 #include <QDir>
@@ -108,4 +109,10 @@ bool deleteDocumentFile(const QString &fileName)
     qInfo().noquote() << QStringLiteral("Error occurred when deleting file \"%1\": \"%2\".")
                              .arg(isPlainFileName(fileName) ? urlText(path) : fileName, error);
     return false;
+}
+
+void sweepUnfinishedDocumentWrites(const QStringList &fileNames)
+{
+    if (const auto folder = documentsFolder())
+        UnfinishedWrites::sweep(*folder, [&fileNames](const QString &fileName) { return fileNames.contains(fileName); });
 }

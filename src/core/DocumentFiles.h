@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +32,11 @@ std::optional<QByteArray> readDocumentFile(const QString &fileName);
 // True when the file was removed; otherwise logs
 // "Error occurred when deleting file "<url>": "<error>"." and answers false.
 bool deleteDocumentFile(const QString &fileName);
+
+// Removes what replacing writes of the named files left when a kill cut them short:
+// the whole new bytes under "<name>.XXXXXX" (megabytes for the catalogue), which
+// nothing else would ever remove. Called at start, before the files are read.
+void sweepUnfinishedDocumentWrites(const QStringList &fileNames);
 
 // Encodes the value compactly (dates "dd-MM-yyyy HH:mm:ss") and replaces the file.
 template <class T>

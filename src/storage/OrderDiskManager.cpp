@@ -3,13 +3,13 @@
 #include "core/AppFormatter.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/PrivateFiles.h"
+#include "platform/foundation/UnfinishedWrites.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtDebug>
 
@@ -95,33 +95,19 @@ OrderDiskManager::OrderDiskManager()
 
 void OrderDiskManager::sweepStaleTemporaryFiles(const QString &folderPath)
 {
-    // What a replacing write leaves when the app is killed at its commit: the complete
-    // new bytes under "<file>.XXXXXX", six letters or digits after the file's own name.
-    // Never an order (those end in the extension), never a record or a lock; and only
-    // once it is old enough that no write of another process (the headless sync
-    // beside the app) can still be under way with it.
-    static const QRegularExpression temporaryName(QStringLiteral("^.+\\.[A-Za-z0-9]{6}$"));
-    const QDir folder(folderPath);
-    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-staleTemporaryFileSeconds);
-    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        const QString stem = name.left(dot);
-        const bool besideOurs = stem.endsWith(QLatin1Char('.') + QLatin1String(fileExtension))
-            || stem.endsWith(QLatin1String(".attempt")) || stem.endsWith(QLatin1String(".accepted"));
-        if (!besideOurs || !temporaryName.match(name).hasMatch() || entry.isSymLink())
-            continue;
-        if (entry.lastModified().toUTC() >= staleBefore)
-            continue;
-        if (QFile::remove(entry.filePath()))
-            qInfo().noquote() << QStringLiteral("Removed the unfinished write \"%1\"").arg(name);
-    }
+    // Only what is written here: orders (they end in the extension) and their records;
+    // never a lock.
+    UnfinishedWrites::sweep(folderPath, [](const QString &fileName) {
+        return fileName.endsWith(QLatin1Char('.') + QLatin1String(fileExtension))
+            || fileName.endsWith(QLatin1String(".attempt")) || fileName.endsWith(QLatin1String(".accepted"));
+    });
 }
 
 QString OrderDiskManager::ordersDirectoryURL() const
 {
-    return QDir(AppPaths::documents()).filePath(QStringLiteral("orders"));
+    // The folders are made when the store is; every file path passes here, and a listing
+    // of the orders screen reads hundreds of files.
+    return QDir(AppPaths::documentsLocation()).filePath(QStringLiteral("orders"));
 }
 
 bool OrderDiskManager::isAcceptableName(const QString &name)

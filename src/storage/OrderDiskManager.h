@@ -2,6 +2,7 @@
 
 #include "core/JSONCoders.h"
 #include "core/JsonKeyTable.h"
+#include "platform/foundation/UnfinishedWrites.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -205,7 +206,7 @@ public:
 
     // A temporary file of a replacing write older than this is taken for one that a
     // killed process left behind; making a store removes those of its folders.
-    static constexpr int staleTemporaryFileSeconds = 60;
+    static constexpr int staleTemporaryFileSeconds = UnfinishedWrites::staleAfterSeconds;
 
 private:
     static void sweepStaleTemporaryFiles(const QString &folderPath);

@@ -1,6 +1,7 @@
 #include "storage/PDFCacheManager.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/http/PdfDocument.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -181,6 +182,14 @@ void PDFCacheManager::handleAnswer(QNetworkReply *reply, const QUrl &remoteURL, 
     }
     const QByteArray body = reply->readAll();
     if (body.isEmpty()) {
+        emit downloadFinished(remoteURL, false);
+        return;
+    }
+    // A captive portal or a misconfigured server answers 200 with a page of its own;
+    // that page must not take the place of a good document.
+    if (!http::isPdfDocument(body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
+        qInfo().noquote() << QStringLiteral("Failure on downloading file %1 from url: %2 with error: %3.")
+                                 .arg(fileName, url, QStringLiteral("the answer is not a PDF document"));
         emit downloadFinished(remoteURL, false);
         return;
     }

@@ -16,7 +16,9 @@ class QNetworkReply;
 // The device copy of documents the server publishes at fixed addresses. A lookup
 // answers at once with the local copy when there is one, otherwise with the remote
 // address, and refreshes the copy in the background either way; while the folder is
-// over its limit every lookup removes the least recently read file.
+// over its limit every lookup removes the least recently read file. Only a whole PDF
+// document replaces a copy: an error status, a cut or oversized body and a page that
+// is no document (a captive portal's) leave it as it was.
 //
 // Documents are fetched with a plain network session of the cache's own: they are
 // public files, so neither the app's headers nor its token go with them.

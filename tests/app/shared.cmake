@@ -17,3 +17,10 @@ velmo_add_test(tst_shared_tableediting SOURCES ${shared_test_dir}/tst_tableediti
 velmo_add_test(tst_shared_collectionselection SOURCES ${shared_test_dir}/tst_collectionselection.cpp LIBS velmo_app
     TIMEOUT 30)
 velmo_add_test(tst_shared_carousel SOURCES ${shared_test_dir}/tst_carousel.cpp LIBS velmo_app TIMEOUT 30)
+# Every screen in the app's window: each text reads on what it is drawn on, and the
+# buttons are the named ones. Needs every scene the program registers.
+velmo_add_test(tst_shared_onelook
+    SOURCES ${shared_test_dir}/tst_onelook.cpp ${CMAKE_SOURCE_DIR}/tests/brochure/flow/menu/FlowTestFixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/brochure/flow/menu/FlowTestFixture.h
+    ${CMAKE_SOURCE_DIR}/tests/brochure/flow/menu/EveryScene.h
+    LIBS velmo_brochure_flow velmo_section_scenes velmo_test_session TIMEOUT 120)

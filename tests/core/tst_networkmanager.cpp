@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -302,7 +303,56 @@ private slots:
             QCOMPARE(*o.messages, QStringList{incident});
             QCOMPARE(std::get<http::HttpError>(*o.error).code, http::ErrorCode::dataLengthExceedsMaximum);
         }
-        QCOMPARE(http::SessionConfiguration{}.maximumBodySize, qint64(64) * 1024 * 1024);
+    }
+
+    // Each answer has room for what it carries: a few megabytes for an ordinary one, a
+    // file's size for the catalogue (megabytes of JSON for a large one).
+    void eachAnswerHasTheRoomOfItsKind_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("succeeds");
+        const qint64 answerCap = http::maximumAnswerBodySize;
+        QTest::newRow("user information within its room") << "userInformation" << answerCap << true;
+        QTest::newRow("user information past its room") << "userInformation" << answerCap + 1 << false;
+        QTest::newRow("order list past its room") << "orderList" << answerCap + 1 << false;
+        QTest::newRow("catalogue past an ordinary room") << "catalogue" << answerCap + 1 << true;
+    }
+    void eachAnswerHasTheRoomOfItsKind()
+    {
+        QFETCH(QString, operation);
+        QFETCH(qint64, size);
+        QFETCH(bool, succeeds);
+        QByteArray body;
+        if (operation == "catalogue") {
+            QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            body = file.readAll();
+        } else if (operation == "orderList") {
+            body = "{\"resumen\":{},\"pedidos\":[]}";
+        } else {
+            body = "{\"msg\":\"Bienvenido\",\"token\":\"t\"}";
+        }
+        // Valid JSON to the last byte: whitespace after the value.
+        QVERIFY(body.size() < size);
+        body.append(QByteArray(size - body.size(), ' '));
+        peer->script("/api/userInformation", ScriptedAnswer::json(200, body));
+        peer->script("/api/retrieveBrochureOrderListURL", ScriptedAnswer::json(200, body));
+        peer->script("/api/appInformationURL", ScriptedAnswer::json(200, body));
+        const Outcome o = run([&](Outcome &o) {
+            if (operation == "userInformation")
+                client->fetchUserInformation(record<LoginResult>(o), recordFailure(o));
+            else if (operation == "orderList")
+                client->fetchOrderList(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                       std::nullopt, std::nullopt, false, record<OrderList>(o), recordFailure(o));
+            else
+                client->fetchApplicationInformation(record<ApplicationInformation>(o), recordFailure(o));
+        });
+        QCOMPARE(o.succeeded, succeeds);
+        if (!succeeds) {
+            QCOMPARE(*o.messages, QStringList{incident});
+            QCOMPARE(std::get<http::HttpError>(*o.error).code, http::ErrorCode::dataLengthExceedsMaximum);
+        }
     }
 
     void unauthorizedGoesToTheHandler()

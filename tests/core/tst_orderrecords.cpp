@@ -4,6 +4,7 @@
 #include "core/orders/PromotionOrder.h"
 #include "core/orders/SellingSheetOrder.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -122,6 +123,35 @@ private slots:
         const auto result = decodeJSON<SellingSheetOrder>(json);
         QVERIFY(!result.ok());
         QCOMPARE(result.error().path, path);
+    }
+
+    // The order bodies kept among the test data (they seed the decoders' fuzzing too)
+    // are whole orders: they decode, and what they encode to reads back the same.
+    void storedOrderBodiesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("promotion placed") << "promotion/promotion_order.json";
+        QTest::newRow("promotion preview") << "promotion/promotion_preview.json";
+        QTest::newRow("selling sheet sent") << "sellingsheet/selling_sheet_order.json";
+        QTest::newRow("selling sheet new") << "sellingsheet/selling_sheet_new.json";
+    }
+    void storedOrderBodiesRoundTrip()
+    {
+        QFETCH(QString, file);
+        QFile data(qEnvironmentVariable("VELMO_TEST_DATA") + QLatin1Char('/') + file);
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        const QByteArray json = data.readAll();
+        const auto check = [&json](auto decoded) {
+            QVERIFY2(decoded.ok(), qPrintable(decoded.error().toString()));
+            using Record = std::decay_t<decltype(*decoded)>;
+            const auto again = decodeJSON<Record>(QJsonDocument(decoded->toJson()).toJson());
+            QVERIFY2(again.ok(), qPrintable(again.error().toString()));
+            QVERIFY(*again == *decoded);
+        };
+        if (file.startsWith(QLatin1String("promotion/")))
+            check(decodeJSON<PromotionOrder>(json));
+        else
+            check(decodeJSON<SellingSheetOrder>(json));
     }
 
     void promotionOrderWritesItsKeys()

@@ -46,7 +46,7 @@ bool LocalHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
     const Answer answer = m_answers.value(recorded.path, Answer{404, QByteArrayLiteral("not found"), 0});
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     auto respond = [responder, answer] {
-        responder->write(answer.body, QByteArrayLiteral("application/pdf"),
+        responder->write(answer.body, answer.contentType,
                          static_cast<QHttpServerResponder::StatusCode>(answer.status));
     };
     if (answer.delayMs > 0)

@@ -15,6 +15,7 @@ public:
         int status = 200;
         QByteArray body;
         int delayMs = 0;
+        QByteArray contentType = "application/pdf";
     };
     struct Request {
         QByteArray method;

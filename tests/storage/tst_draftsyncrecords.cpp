@@ -4,18 +4,26 @@
 #include "support/AbandonedLock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using Dir = OrderDiskManager::DirectoryName;
 
 namespace {
 const QString holdClaimFlag = QStringLiteral("--hold-claim");
+const QString holdEmptyLockFlag = QStringLiteral("--hold-empty-lock");
 const QString draft = QStringLiteral("Bar Pepe.qzd");
 }
 
@@ -88,6 +96,29 @@ private slots:
         QCOMPARE(child.readLine().trimmed(), QByteArray("refused"));
         child.kill();
         QVERIFY(child.waitForFinished(5000));
+    }
+
+    // An owner that made its lock file and holds it, but has not written its name yet
+    // (stalled, or slow to be scheduled), keeps it however old the file looks; once
+    // the owner is gone, the file is taken over.
+    void aHeldEmptyLockIsNotTakenOver()
+    {
+        DraftSyncRecords records;
+        const QString lockPath = QDir(records.draftsFolder()).filePath(QStringLiteral(".sync/") + draft + ".lock");
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {holdEmptyLockFlag, lockPath});
+        QVERIFY(holder.waitForStarted(5000));
+        QVERIFY(holder.waitForReadyRead(5000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        QCOMPARE(QFileInfo(lockPath).size(), 0);
+        QVERIFY(QFileInfo(lockPath).lastModified().secsTo(QDateTime::currentDateTime()) >= 9);
+
+        QCOMPARE(records.claim(draft), nullptr);
+        QVERIFY(QFileInfo::exists(lockPath));
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished(5000));
+        QVERIFY(records.claim(draft));
     }
 
     void namesOutsideTheFolderAreRefused_data()
@@ -175,11 +206,35 @@ static int holdClaim()
     return 0;
 }
 
+// The child of aHeldEmptyLockIsNotTakenOver: makes the lock file as Qt does, takes its
+// lock, and stops before writing its name, with the file dated ten seconds back.
+static int holdEmptyLock(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        return 1;
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 10;
+    times[1] = times[0];
+    if (::futimens(fd, times) != 0)
+        return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    QTest::qWait(30000);
+    ::close(fd);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (app.arguments().contains(holdClaimFlag))
         return holdClaim();
+    if (const qsizetype at = app.arguments().indexOf(holdEmptyLockFlag); at >= 0)
+        return holdEmptyLock(app.arguments().value(at + 1));
     TestDraftSyncRecords test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -23,6 +24,8 @@ private slots:
     void refreshReplacesTheCopy();
     void errorAnswerIsNeverStored_data();
     void errorAnswerIsNeverStored();
+    void onlyADocumentReplacesTheCopy_data();
+    void onlyADocumentReplacesTheCopy();
     void addressesSharingAFileNameKeepTheirOwnCopies();
     void escapedPathStaysInsideTheFolder();
     void downloadCarriesNoAppHeaders();
@@ -157,6 +160,58 @@ void TestPDFCacheManager::errorAnswerIsNeverStored()
     if (hadCopy) {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArrayLiteral("good copy"));
+    }
+}
+
+// A 200 that is no document (a captive portal's page, a proxy's notice) leaves the good
+// copy, or its absence, as it was; a document is known by its type or its signature.
+void TestPDFCacheManager::onlyADocumentReplacesTheCopy_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("hadCopy");
+    QTest::addColumn<bool>("stored");
+    const QByteArray portal = "<html><body>Acceso a la red WiFi</body></html>";
+    QTest::newRow("portal page after a good copy") << QByteArray("text/html") << portal << true << false;
+    QTest::newRow("portal page, no copy yet") << QByteArray("text/html; charset=utf-8") << portal << false << false;
+    QTest::newRow("text without a type") << QByteArray() << QByteArray("Service unavailable") << true << false;
+    QTest::newRow("signed document of a generic type")
+        << QByteArray("application/octet-stream") << QByteArray("%PDF-1.7 new edition") << true << true;
+    QTest::newRow("signature after leading junk")
+        << QByteArray("text/plain") << QByteArray("\r\n%PDF-1.4 new edition") << true << true;
+    QTest::newRow("document by its type") << QByteArray("Application/PDF; qs=1") << QByteArray("new edition") << true
+                                          << true;
+}
+
+void TestPDFCacheManager::onlyADocumentReplacesTheCopy()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, hadCopy);
+    QFETCH(bool, stored);
+    const QUrl url = m_server.url(QStringLiteral("/docs/tarifas.pdf"));
+    const QString localPath = QDir(folder()).filePath(PDFCacheManager::cachedFileName(url));
+    const QByteArray good = "%PDF-1.4 good copy";
+    if (hadCopy) {
+        m_server.setAnswer(url.path(), {200, good, 0});
+        m_cache->cachedFileURL(url.toString());
+        QCOMPARE(waitForStoredCopy(url), good);
+    }
+
+    m_server.setAnswer(url.path(), {200, body, 0, contentType});
+    QSignalSpy finished(m_cache.get(), &PDFCacheManager::downloadFinished);
+    if (!stored)
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Failure on downloading file .* "
+                                                                          "with error: the answer is not a PDF document\\.$")));
+    m_cache->cachedFileURL(url.toString());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().at(1).toBool(), stored);
+
+    QFile file(localPath);
+    QCOMPARE(file.exists(), hadCopy || stored);
+    if (file.exists()) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored ? body : good);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "activation/choice/ActivationsSelectionViewController.h"
 #include "activation/choice/RotatedImageButton.h"
 #include "activation/elements/ActivationElementsSelectionViewController.h"
+#include "app/shared/SharedStyle.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/ViewTags.h"
 
@@ -29,6 +30,7 @@ ActivationsBrandSelectionViewController::ActivationsBrandSelectionViewController
     : ViewController(parent)
 {
     setObjectName(ActivationScenes::brandIdentifier);
+    SharedStyle::applyDarkScreen(this);
     setTitle(QStringLiteral("Activaciones"));
     registerSegue(showActivationsIdentifier, SegueKind::Show, ActivationScenes::storyboardName,
                   ActivationScenes::typeIdentifier);

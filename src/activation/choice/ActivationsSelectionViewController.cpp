@@ -6,6 +6,7 @@
 #include "app/home/HomeShell.h"
 #include "app/shared/HexColor.h"
 #include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
 #include "core/NetworkManager.h"
 #include "platform/images/ImageDownloader.h"
@@ -39,6 +40,7 @@ QRectF quotaFrame(const ActivationsSelectionViewController::Activation &activati
 ActivationsSelectionViewController::ActivationsSelectionViewController(QWidget *parent) : ViewController(parent)
 {
     setObjectName(ActivationScenes::typeIdentifier);
+    SharedStyle::applyDarkScreen(this);
     setTitle(QStringLiteral("Activaciones"));
     registerSegue(showActivationSegueIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
                   ActivationScenes::elementsIdentifier);
@@ -64,6 +66,7 @@ void ActivationsSelectionViewController::loadView()
     scroll->setWidget(itemSeletionView);
     column->addWidget(scroll, 1);
     nextButton = new QPushButton(QStringLiteral("Siguiente"), front);
+    SharedStyle::primaryButton(nextButton);
     nextButton->setObjectName(QStringLiteral("nextButton"));
     nextButton->setMinimumSize(180, 44);
     auto *bar = new QHBoxLayout;

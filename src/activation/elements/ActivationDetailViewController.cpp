@@ -2,6 +2,7 @@
 
 #include "activation/choice/ActivationChoiceScenes.h"
 #include "app/preview/PreviewWebView.h"
+#include "app/shared/SharedStyle.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 ActivationDetailViewController::ActivationDetailViewController(QWidget *parent) : ViewController(parent)
 {
     setObjectName(ActivationScenes::detailIdentifier);
+    SharedStyle::applyDarkScreen(this);
 }
 
 void ActivationDetailViewController::loadView()

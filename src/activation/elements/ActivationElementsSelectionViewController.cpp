@@ -5,6 +5,7 @@
 #include "activation/elements/SelectableItemCollectionViewCell.h"
 #include "activation/send/ActivationsSendViewController.h"
 #include "app/shared/HexColor.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
@@ -42,6 +43,7 @@ ActivationElementsSelectionViewController::ActivationElementsSelectionViewContro
     : ViewController(parent)
 {
     setObjectName(ActivationScenes::elementsIdentifier);
+    SharedStyle::applyDarkScreen(this);
     registerSegue(showSendSceneIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
                   ActivationScenes::sendIdentifier);
     registerSegue(showDetailSceneIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
@@ -64,6 +66,7 @@ void ActivationElementsSelectionViewController::loadView()
     backButton = new QPushButton(QStringLiteral("‹ Atrás"), front);
     backButton->setObjectName(QStringLiteral("backButton"));
     nextButton = new QPushButton(QStringLiteral("Siguiente"), front);
+    SharedStyle::primaryButton(nextButton);
     nextButton->setObjectName(QStringLiteral("nextButton"));
     for (QPushButton *button : {backButton.data(), nextButton.data()})
         button->setMinimumSize(120, 40);

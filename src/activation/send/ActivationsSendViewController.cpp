@@ -184,6 +184,7 @@ void ActivationsSendViewController::buildView()
     scrollView = attributesTableView.data();
 
     sendButton = new RoundedUIButton(QStringLiteral("Enviar"), form);
+    SharedStyle::primaryButton(sendButton);
     sendButton->setObjectName(QStringLiteral("sendButton"));
     sendButton->setIconSize(QSize(40, 40));
     right->addWidget(sendButton, 0, Qt::AlignHCenter);

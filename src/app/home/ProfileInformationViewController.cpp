@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/home/HomeShell.h"
+#include "app/shared/SharedStyle.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
@@ -20,6 +21,7 @@
 ProfileInformationViewController::ProfileInformationViewController(QWidget *parent) : ViewController(parent)
 {
     setObjectName(QStringLiteral("ProfileInformationViewController"));
+    SharedStyle::applyDarkScreen(this);
     setTitle(QStringLiteral("Perfil"));
     buildView();
 }

@@ -9,6 +9,7 @@
 #include "app/home/NotificationsView.h"
 #include "app/home/ProgressView.h"
 #include "app/home/WelcomeButton.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/SuggestonMailboxViewController.h"
 #include "app/shared/TutorialesController.h"
 #include "core/AppNotifications.h"
@@ -35,6 +36,7 @@ WelcomeViewController::WelcomeViewController(QWidget *parent)
     : ViewController(parent), sortedWelcomeOptions(homeScreenApplicationTypes())
 {
     setObjectName(QStringLiteral("WelcomeViewController"));
+    SharedStyle::applyDarkScreen(this);
     m_imagesCount = new FrameCoalescedCount(
         [this](qsizetype done, qsizetype total) { showImagesProgress(done, total); }, this);
     m_ordersCount = new FrameCoalescedCount(

@@ -77,7 +77,8 @@ public:
     // Installs `screen` as the window's root, animated when a root was shown already.
     void setRootViewController(ViewController *screen);
     // Installs `screen` in a new window that replaces the old one with all it showed.
-    // Reads the stored session as the launch does, before the first screen is chosen;
+    // Reads the stored session as the launch does, before the first screen is chosen,
+    // once what a kill left of earlier writes of the documents files is swept away;
     // an offline first screen then uses what was read instead of reading it again.
     void restoreSessionAtLaunch();
     void showScreen(RootScreen screen);

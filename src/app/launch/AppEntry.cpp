@@ -6,6 +6,7 @@
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/Translations.h"
 #include "app/launch/UrlSchemeServer.h"
+#include "app/shared/SharedStyle.h"
 #include "brochure/flow/BrochureFlowScenes.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
@@ -45,6 +46,7 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
         return runHeadless(argc, argv);
 
     QApplication app(argc, argv);
+    SharedStyle::applyLook();
     QString error;
     const std::optional<LaunchOptions> options = LaunchOptions::parse(app.arguments(), &error);
     if (!options) {

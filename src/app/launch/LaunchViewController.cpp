@@ -1,5 +1,7 @@
 #include "app/launch/LaunchViewController.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -8,6 +10,7 @@ LaunchViewController::LaunchViewController(QWidget *parent)
     : ViewController(parent)
 {
     setObjectName(QStringLiteral("LaunchViewController"));
+    SharedStyle::applyDarkScreen(this);
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
     titleLabel = new QLabel(QStringLiteral("Velmo Pedidos"), this);

@@ -4,6 +4,7 @@
 #include "app/home/WelcomeViewController.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchSettingKeys.h"
+#include "app/shared/SharedStyle.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
@@ -43,6 +44,7 @@ LoginViewController::LoginViewController(QWidget *parent)
       isConnectedToNetwork([] { return NetworkManager::isConnectedToNetwork(); })
 {
     setObjectName(QStringLiteral("LoginViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildForm();
     registerSegue(showUserApplicationsSegue, SegueKind::Show, []() -> ViewController * {
         // The home screen has no scene of its own in the main storyboard (it opens the
@@ -92,6 +94,7 @@ void LoginViewController::buildForm()
     outer->addWidget(formBox, 0, Qt::AlignHCenter);
 
     loginButton = new QPushButton(QStringLiteral("Entrar"), this);
+    SharedStyle::primaryButton(loginButton);
     loginButton->setObjectName(QStringLiteral("loginButton"));
     loginButton->setDefault(false);
     loginButton->setAutoDefault(false);

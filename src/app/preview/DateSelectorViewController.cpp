@@ -1,5 +1,7 @@
 #include "app/preview/DateSelectorViewController.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -52,6 +54,7 @@ void DatePicker::setMaximumDate(const QDate &date)
 DateSelectorViewController::DateSelectorViewController(QWidget *parent)
     : ViewController(parent)
 {
+    SharedStyle::applyDarkScreen(this);
 }
 
 void DateSelectorViewController::loadView()

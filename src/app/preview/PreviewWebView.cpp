@@ -1,6 +1,7 @@
 #include "app/preview/PreviewWebView.h"
 
 #include "platform/http/HttpSession.h"
+#include "platform/http/PdfDocument.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
 
@@ -40,11 +41,7 @@ PreviewWebView::~PreviewWebView()
 
 bool PreviewWebView::isPdf(const QByteArray &body, const QByteArray &contentType)
 {
-    if (contentType.trimmed().toLower().startsWith("application/pdf"))
-        return true;
-    // Servers that name no type, or a generic one: the file's own signature, which may
-    // follow a little leading junk.
-    return body.left(1024).contains("%PDF-");
+    return http::isPdfDocument(body, contentType);
 }
 
 http::Session *PreviewWebView::sessionFor(std::chrono::milliseconds timeout)
@@ -54,6 +51,8 @@ http::Session *PreviewWebView::sessionFor(std::chrono::milliseconds timeout)
         delete m_session;
         http::SessionConfiguration configuration;
         configuration.timeout = timeout;
+        // A document, as large as a published file may be.
+        configuration.maximumBodySize = http::maximumFileBodySize;
         m_session = new http::Session(configuration, this);
         m_sessionTimeout = timeout;
     }

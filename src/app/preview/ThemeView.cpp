@@ -1,5 +1,6 @@
 #include "app/preview/ThemeView.h"
 
+#include "app/shared/SharedStyle.h"
 #include "platform/http/HttpSession.h"
 #include "platform/ui/UrlOpener.h"
 
@@ -38,6 +39,7 @@ protected:
 ThemeView::ThemeView(QWidget *parent)
     : ViewController(parent)
 {
+    SharedStyle::applyDarkScreen(this);
 }
 
 void ThemeView::setImageSetter(ImageSetter setter)
@@ -52,7 +54,10 @@ void ThemeView::downloadButtonImage(QAbstractButton *button, const HashedResourc
         return;
     }
     // The session lives with the button: a closed viewer drops its download.
-    auto *session = new http::Session(http::SessionConfiguration{}, button);
+    // A picture, as large as a published file may be.
+    http::SessionConfiguration configuration;
+    configuration.maximumBodySize = http::maximumFileBodySize;
+    auto *session = new http::Session(configuration, button);
     http::HttpRequest request;
     request.url = resource.downloadURL;
     request.acceptableStatusCodes = {200};

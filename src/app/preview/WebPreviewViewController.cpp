@@ -1,6 +1,7 @@
 #include "app/preview/WebPreviewViewController.h"
 
 #include "app/preview/PreviewWebView.h"
+#include "app/shared/SharedStyle.h"
 #include "platform/foundation/MainThread.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 WebPreviewViewController::WebPreviewViewController(QWidget *parent)
     : ViewController(parent)
 {
+    SharedStyle::applyDarkScreen(this);
 }
 
 void WebPreviewViewController::loadView()

@@ -1,5 +1,7 @@
 #include "app/shared/PickerView.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -9,6 +11,7 @@ PickerView::PickerView(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    SharedStyle::picker(this);
 }
 
 void PickerView::reloadAllComponents()

@@ -1,6 +1,7 @@
 #include "app/shared/RoundedUITextField.h"
 
 #include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QApplication>
@@ -45,6 +46,10 @@ RoundedUITextField::RoundedUITextField(QWidget *parent) : QLineEdit(parent)
     QPalette see = palette();
     see.setBrush(QPalette::Base, Qt::transparent);
     setPalette(see);
+    // A style sheet on any screen around the field would have Qt fill the field's square
+    // itself, over the pill; one of its own keeps the square clear.
+    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    SharedStyle::field(this);
     connect(this, &QLineEdit::textChanged, this, [this] { layoutSubviews(); });
     layoutSubviews();
 }
@@ -104,13 +109,19 @@ void RoundedUITextField::buttonTapped()
 
 QRect RoundedUITextField::textRectForBounds(const QRect &bounds) const
 {
-    return QRect(bounds.x() + 10, bounds.y(), bounds.width() - 20, bounds.height());
+    // The clear button shows whenever the field holds text, edited or not: the text at
+    // the right end (a price's "€") keeps clear of it as it does while being edited.
+    return editingRectForBounds(bounds);
 }
 
 QRect RoundedUITextField::editingRectForBounds(const QRect &bounds) const
 {
     const int shrink = m_actionButton ? m_actionButton->width() + 20 : 20;
-    return QRect(bounds.x() + 10, bounds.y(), bounds.width() - shrink, bounds.height());
+    QRect area(bounds.x() + 10, bounds.y(), bounds.width() - shrink, bounds.height());
+    // In a tall field the button reaches further in than its width: the text stops short of it.
+    if (m_actionButton && area.right() >= bounds.x() + m_actionButton->x())
+        area.setRight(bounds.x() + m_actionButton->x() - 1);
+    return area;
 }
 
 void RoundedUITextField::applyTextMargins()
@@ -146,7 +157,8 @@ void RoundedUITextField::paintEvent(QPaintEvent *event)
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_cornerRadius, m_cornerRadius);
         painter.fillPath(path, fill);
-        painter.setPen(QPen(palette().color(QPalette::Mid), m_borderWidth));
+        // Half a point is one device pixel on the tablet: never thinner than a pixel here.
+        painter.setPen(QPen(palette().color(QPalette::Mid), qMax(1.0, m_borderWidth)));
         painter.drawPath(path);
     }
     QLineEdit::paintEvent(event);

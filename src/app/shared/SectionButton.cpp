@@ -1,5 +1,7 @@
 #include "app/shared/SectionButton.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QFontMetrics>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -10,18 +12,13 @@ constexpr int verticalPadding = 5;
 // Captions longer than this many characters are drawn on two lines.
 constexpr int longCaption = 9;
 
-const QString sectionButtonStyle = QStringLiteral(
-    "SectionButton { background-color: palette(button); color: palette(button-text);"
-    " border: 1px solid palette(mid); border-radius: 6px; padding: 0px 2px; }"
-    "SectionButton:hover { background-color: palette(midlight); }"
-    "SectionButton:checked { background-color: #2e9e5b; color: white; border: 2px solid #1d6b3c; font-weight: bold; }"
-    "SectionButton:disabled { color: palette(mid); }");
 }
 
 SectionButton::SectionButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
     setCheckable(true);
-    setStyleSheet(sectionButtonStyle);
+    // Drawn as the app's other buttons; the app's style fills the chosen one.
+    SharedStyle::secondaryButton(this);
     // A little smaller than the screens' text, so that a dozen sections fit one row.
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
@@ -62,5 +59,10 @@ void SectionButton::paintEvent(QPaintEvent *)
     QStyleOptionButton option;
     initStyleOption(&option);
     option.text = wrappedCaption();
+    if (isChecked()) {
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+    }
     painter.drawControl(QStyle::CE_PushButton, option);
 }

@@ -2,16 +2,59 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
+class QAbstractButton;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
-// The few looks the shared screens impose themselves.
+// The app's one look: a dark palette and a few named styles that every screen uses, so
+// that a screen reads at a glance at 1024×768. The colours a screen takes from the
+// catalogue (a brand's category, an activation's colours) stay the catalogue's.
 namespace SharedStyle {
+
+// The palette.
 // Red 0.3, green 1.0, blue 0.53: chosen items and customer names.
 QColor highlightGreen();
-// A dark screen with white text, as the forms are.
+// What a screen stands on.
+QColor backgroundColor();
+// A raised area of a screen: a group of settings, a card, a sheet.
+QColor panelColor();
+// Inside a field, a picker or a list.
+QColor fieldColor();
+// Text on any of the three above.
+QColor textColor();
+// Notes and captions that step back from the screen's main text.
+QColor secondaryTextColor();
+// The thin outline of fields, pickers and buttons.
+QColor borderColor();
+// The fill of a chosen row of a picker or list, under white text.
+QColor selectionColor();
+QPalette palette();
+
+// Gives the whole app the palette and the style that draws the named styles; once.
+void applyLook();
+
+// The named styles. Each marks the widget with its name (see styleName) and gives it the
+// look; the style draws buttons, fields and check boxes from the mark and the palette.
+enum class Named { none, screen, panel, label, heading, field, picker, primaryButton, secondaryButton };
+// A screen's root: the app's look and the background colour.
 void applyDarkScreen(QWidget *screen);
+void panel(QWidget *area);
+void label(QLabel *label);
+void heading(QLabel *label);
+void field(QLineEdit *field);
+void picker(QWidget *picker);
+// The action a screen is for ("Entrar", "Realizar pedido", "Enviar"): filled with the
+// highlight green. A screen has one, at most a few.
+void primaryButton(QAbstractButton *button);
+// Every other button; a push button without a name is drawn as one.
+void secondaryButton(QAbstractButton *button);
+// The named style a widget was given; a push button drawn by the app's style without a
+// name of its own counts as a secondary button, one with a style sheet of its own as none.
+Named styleName(const QWidget *widget);
+
 // A picker row: "Montserrat-Regular" 17 (the system font when it is missing), white, centred.
 QLabel *pickerRowLabel();
 // The font of those rows, for lists that draw their own rows.

@@ -1,5 +1,8 @@
 #include "app/shared/SharedViews.h"
 
+#include "app/shared/AppStyle.h"
+#include "app/shared/SharedStyle.h"
+
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -165,6 +168,7 @@ void BottomRoundedUIView::layoutSubviews()
 
 RoundedUIButton::RoundedUIButton(QWidget *parent) : QPushButton(parent)
 {
+    SharedStyle::secondaryButton(this);
     ViewBorder::setBorderColor(this, palette().color(QPalette::Mid));
 }
 
@@ -196,7 +200,14 @@ void RoundedUIButton::resizeEvent(QResizeEvent *event)
 void RoundedUIButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor fill = isDown() ? palette().color(QPalette::Midlight) : palette().color(QPalette::Button);
+    // A primary button is filled with the highlight green under dark text, as the app's
+    // style draws its other primary buttons.
+    const bool filled = AppStyle::isFilled(this, nullptr);
+    QColor fill = isDown() ? palette().color(QPalette::Midlight) : palette().color(QPalette::Button);
+    if (filled) {
+        fill = SharedStyle::highlightGreen();
+        fill = !isEnabled() ? fill.darker(220) : isDown() ? fill.darker(125) : fill;
+    }
     paintLayer(this, painter, fill, m_cornerRadius, CornerMask::all);
     const QRect content = rect().marginsRemoved(m_titleInsets);
     QRect textArea = content;
@@ -207,7 +218,10 @@ void RoundedUIButton::paintEvent(QPaintEvent *)
         painter.drawPixmap(QPoint(x, content.center().y() - side.height() / 2), pixmap);
         textArea.setLeft(x + side.width() + 4);
     }
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    if (filled)
+        painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x33, 0x33, 0x33));
+    else
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(textArea, Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 

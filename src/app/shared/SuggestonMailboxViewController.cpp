@@ -42,6 +42,7 @@ SuggestonMailboxViewController::SuggestonMailboxViewController(QWidget *parent) 
     commentText->setObjectName(QStringLiteral("commentText"));
     page->addWidget(commentText, 1);
     sendButton = new RoundedUIButton(QStringLiteral("Enviar"), content);
+    SharedStyle::primaryButton(sendButton);
     sendButton->setObjectName(QStringLiteral("sendButton"));
     page->addWidget(sendButton, 0, Qt::AlignHCenter);
     veloView = VeilView::install(this, content);

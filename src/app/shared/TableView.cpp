@@ -49,8 +49,13 @@ void TableViewCell::setDeleteControlShown(bool shown)
         // Over the cell's own content, whatever layout a kind of cell has.
         m_deleteControl = new QPushButton(QStringLiteral("Borrar"), this);
         m_deleteControl->setObjectName(QStringLiteral("deleteControl"));
-        m_deleteControl->setStyleSheet(QStringLiteral("QPushButton { background-color: #FF3B30; color: white;"
-                                                      " border: none; padding: 4px 12px; }"));
+        // The app's button, in the red of a deletion.
+        QPalette red = m_deleteControl->palette();
+        const QColor deletion(0xFF, 0x3B, 0x30);
+        red.setColor(QPalette::Button, deletion);
+        red.setColor(QPalette::Mid, deletion);
+        red.setColor(QPalette::ButtonText, Qt::white);
+        m_deleteControl->setPalette(red);
         connect(m_deleteControl, &QPushButton::clicked, this, &TableViewCell::deleteRequested);
     }
     placeDeleteControl();

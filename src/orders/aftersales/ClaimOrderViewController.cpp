@@ -24,10 +24,7 @@ ClaimOrderViewController::ClaimOrderViewController(QWidget *parent) : FormKeyboa
     titleLabel = new QLabel(content);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     titleLabel->setWordWrap(true);
-    QFont font = titleLabel->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    titleLabel->setFont(font);
+    SharedStyle::heading(titleLabel);
     backButton = new QPushButton(QStringLiteral("Volver"), content);
     backButton->setObjectName(QStringLiteral("backButton"));
     auto *top = new QHBoxLayout;
@@ -39,6 +36,7 @@ ClaimOrderViewController::ClaimOrderViewController(QWidget *parent) : FormKeyboa
     commentText->setPlaceholderText(QStringLiteral("Describa el problema del pedido"));
     page->addWidget(commentText, 1);
     sendClaimButton = new RoundedUIButton(QStringLiteral("Enviar reclamación"), content);
+    SharedStyle::primaryButton(sendClaimButton);
     sendClaimButton->setObjectName(QStringLiteral("sendClaimButton"));
     page->addWidget(sendClaimButton, 0, Qt::AlignHCenter);
     veloView = VeilView::install(this, content);

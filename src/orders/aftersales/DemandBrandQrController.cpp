@@ -80,10 +80,7 @@ void DemandBrandQrController::buildView()
     titleLabel = new QLabel(content);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     titleLabel->setWordWrap(true);
-    QFont font = titleLabel->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    titleLabel->setFont(font);
+    SharedStyle::heading(titleLabel);
     backButton = new QPushButton(QStringLiteral("Volver"), content);
     backButton->setObjectName(QStringLiteral("backButton"));
     top->addWidget(titleLabel, 1);
@@ -146,6 +143,7 @@ void DemandBrandQrController::buildView()
     commentText->setFixedHeight(110);
     page->addWidget(commentText);
     sendDemandButton = new RoundedUIButton(QStringLiteral("Solicitar QR"), content);
+    SharedStyle::primaryButton(sendDemandButton);
     sendDemandButton->setObjectName(QStringLiteral("sendDemandButton"));
     page->addWidget(sendDemandButton, 0, Qt::AlignHCenter);
 

@@ -37,7 +37,11 @@ SyncHelpView::SyncHelpView(QWidget *parent) : QWidget(parent)
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(QStringLiteral("#roundedView { background-color: #2A2A2A; border-radius: 16px; }"
                                         "#roundedView QLabel { color: white; }"));
-    panel->setMaximumWidth(640);
+    // As wide as it may be, so that the wrapped explanations get the height they need.
+    panel->setFixedWidth(640);
+    QSizePolicy wrapping = panel->sizePolicy();
+    wrapping.setHeightForWidth(true);
+    panel->setSizePolicy(wrapping);
     auto *content = new QVBoxLayout(panel);
     content->setContentsMargins(24, 16, 24, 16);
 

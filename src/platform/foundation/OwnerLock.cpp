@@ -1,7 +1,6 @@
 #include "platform/foundation/OwnerLock.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QtDebug>
@@ -40,7 +39,10 @@ bool tryLock(QLockFile &lock)
         QLockFile guard(lock.fileName() + QStringLiteral(".rmlock"));
         if (!guard.tryLock(0) || !isOldAndNameless(lock))
             return false;
-        if (!QFile::remove(lock.fileName()))
+        // Qt takes the file's own lock before removing it: an owner that made the file
+        // and is still alive holds that lock, however long it takes to write its name,
+        // and keeps the file.
+        if (!lock.removeStaleLockFile())
             return false;
         qInfo().noquote() << QStringLiteral("Took over the abandoned lock \"%1\"").arg(QFileInfo(lock.fileName()).fileName());
     }

@@ -11,7 +11,8 @@ class QLockFile;
 // owner process is gone (its pid, host and boot are written in the file); what it
 // cannot judge is a file left empty by a kill or a power cut at the moment it was
 // made. Such a file is taken over once it is older than `emptyLockStaleSeconds`,
-// time enough for any owner to have written its name into it.
+// time enough for any owner to have written its name into it, and only when no
+// process holds it open under its lock: a live owner, however stalled, keeps it.
 namespace OwnerLock {
 
 inline constexpr int emptyLockStaleSeconds = 5;

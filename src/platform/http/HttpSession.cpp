@@ -22,14 +22,27 @@ constexpr char requestSentProperty[] = "velmoRequestSent";
 // slice at a time with the event loop turning in between: copying megabytes (the
 // catalogue) in one go would hold the main thread for most of a second. The
 // reply's end is handed on once everything it brought has been taken.
+//
+// Memory stays within the body's cap. The body never grows past it: a slice that would
+// pass it refuses the answer there (Qt reports its progress only every tenth of a
+// second, time enough for a fast server to send a hundred megabytes). And Qt reads
+// from the connection only a few slices ahead of what has been taken: left alone it
+// reads as fast as the server sends and queues it all.
 class BodyCollector : public QObject {
 public:
     static constexpr qint64 sliceBytes = 256 * 1024;
+    static constexpr qint64 readAheadBytes = 4 * sliceBytes;
 
-    BodyCollector(QNetworkReply *reply, qint64 maximumBodySize)
-        : QObject(reply), m_reply(reply), m_maximumBodySize(maximumBodySize)
+    // `refuse` is told the size a slice would bring the body to, past the cap.
+    BodyCollector(QNetworkReply *reply, qint64 maximumBodySize, std::function<void(qint64 size)> refuse)
+        : QObject(reply), m_reply(reply), m_maximumBodySize(maximumBodySize), m_refuse(std::move(refuse))
     {
         setObjectName(name());
+        reply->setReadBufferSize(readAheadBytes);
+        // A request with a body is handed to Qt's network thread only once the event
+        // loop turns, and a read limit set before that is lost: it is set again then,
+        // still before any answer can arrive.
+        QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(readAheadBytes); }, Qt::QueuedConnection);
         connect(reply, &QNetworkReply::readyRead, this, [this] { drain(); });
     }
     static QString name() { return QStringLiteral("bodyCollector"); }
@@ -48,7 +61,7 @@ private:
     {
         m_queued = false;
         takeSlice();
-        if (m_reply->bytesAvailable() > 0) {
+        if (m_reply->isOpen() && m_reply->bytesAvailable() > 0) {
             if (!m_queued) {
                 m_queued = true;
                 QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
@@ -61,25 +74,34 @@ private:
 
     void takeSlice()
     {
+        if (!m_reply->isOpen())
+            return;
         const qint64 available = std::min(m_reply->bytesAvailable(), sliceBytes);
         if (available <= 0)
             return;
+        const qsizetype at = body.size();
+        if (at + available > m_maximumBodySize) {
+            m_refuse(at + available);
+            return;
+        }
         if (body.isEmpty()) {
             const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             if (length > 0 && length <= m_maximumBodySize)
                 body.reserve(qsizetype(length));
         }
-        // Straight into the body, without a copy of each piece in between.
-        const qsizetype at = body.size();
-        if (body.capacity() < at + available)
-            body.reserve(std::max<qsizetype>(body.capacity() * 2, at + qsizetype(available)));
-        body.resize(at + qsizetype(available));
+        // Straight into the body, without a copy of each piece in between; doubling,
+        // but never past the cap.
+        const qsizetype needed = at + qsizetype(available);
+        if (body.capacity() < needed)
+            body.reserve(std::min<qsizetype>(std::max<qsizetype>(body.capacity() * 2, needed), m_maximumBodySize));
+        body.resize(needed);
         const qint64 read = m_reply->read(body.data() + at, available);
         body.resize(at + qsizetype(std::max<qint64>(read, 0)));
     }
 
     QNetworkReply *m_reply;
     qint64 m_maximumBodySize;
+    std::function<void(qint64)> m_refuse;
     bool m_queued = false;
     std::function<void()> m_ended;
 };
@@ -216,7 +238,7 @@ void Session::start(std::shared_ptr<Pending> pending)
         reply->abort();
     });
     deadline->start(m_configuration.totalTimeout);
-    const qint64 maximumBodySize = m_configuration.maximumBodySize;
+    const qint64 maximumBodySize = bodyCapOf(request);
     auto refuseOversize = [reply, outcome, maximumBodySize](qint64 size) {
         if (size > maximumBodySize && !outcome->tooLarge) {
             outcome->tooLarge = true;
@@ -230,7 +252,7 @@ void Session::start(std::shared_ptr<Pending> pending)
     });
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [refuseOversize](qint64 received, qint64 total) { refuseOversize(std::max(received, total)); });
-    auto *collected = new BodyCollector(reply, maximumBodySize);
+    auto *collected = new BodyCollector(reply, maximumBodySize, refuseOversize);
     connect(reply, &QNetworkReply::redirected, reply, [outcome] { outcome->redirected = true; });
     connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setProperty(requestSentProperty, true); });
     connect(reply, &QNetworkReply::finished, this, [this, pending, reply, outcome, collected] {
@@ -243,6 +265,11 @@ void Session::start(std::shared_ptr<Pending> pending)
     timer->start();
 }
 
+qint64 Session::bodyCapOf(const HttpRequest &request) const
+{
+    return request.maximumBodySize.value_or(m_configuration.maximumBodySize);
+}
+
 void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome)
 {
     reply->deleteLater();
@@ -252,7 +279,7 @@ void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, c
         response.body = QByteArray();
         response.error = HttpError::transportFailure(
             ErrorCode::dataLengthExceedsMaximum,
-            QStringLiteral("the answer is larger than %1 bytes").arg(m_configuration.maximumBodySize));
+            QStringLiteral("the answer is larger than %1 bytes").arg(bodyCapOf(pending->request)));
         fail(std::move(pending), std::move(response));
         return;
     }

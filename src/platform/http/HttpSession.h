@@ -37,8 +37,8 @@ public:
 // One HTTP session over QNetworkAccessManager: the configuration's headers and
 // time-outs on every request, the adapter, status validation and the retry hook.
 // Only a GET follows a redirect, and within the same origin only; any other request
-// that is redirected fails without going on; an answer above the configuration's size
-// limit fails.
+// that is redirected fails without going on; an answer above its size limit (the
+// request's, else the configuration's) fails.
 // Lives on the thread that made it (the main thread); callbacks arrive there.
 // Certificates are verified as Qt does by default; no TLS error is ever ignored.
 class Session : public QObject {
@@ -76,6 +76,7 @@ private:
         bool redirected = false;
     };
     void start(std::shared_ptr<Pending> pending);
+    qint64 bodyCapOf(const HttpRequest &request) const;
     void finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome);
     void fail(std::shared_ptr<Pending> pending, RawResponse response);
     QNetworkAccessManager *onceManager();

@@ -19,6 +19,14 @@ QByteArray methodName(Method method);
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// Largest answer body of an ordinary request: a login, an order's answer, a list of
+// orders (some 300 bytes an order), a search. A few megabytes, so that the answers of
+// every connection at once stay well below what one catalogue may take.
+inline constexpr qint64 maximumAnswerBodySize = qint64(8) * 1024 * 1024;
+// Largest catalogue, document or published file (a picture, a font): well above the
+// largest catalogue a server sends.
+inline constexpr qint64 maximumFileBodySize = qint64(64) * 1024 * 1024;
+
 // What every request of one session shares. The REST client swaps it whole (a
 // background upload runs with its own identifier), so it is a plain value.
 struct SessionConfiguration {
@@ -29,9 +37,9 @@ struct SessionConfiguration {
     QString identifier;
     // Longest a request may take in all, however steadily its answer trickles in.
     std::chrono::milliseconds totalTimeout{std::chrono::minutes(5)};
-    // Largest answer body taken, well above the largest catalogue a server sends; a
+    // Largest answer body taken unless a request asks for more (the catalogue); a
     // larger one fails the request instead of filling the memory.
-    qint64 maximumBodySize = qint64(64) * 1024 * 1024;
+    qint64 maximumBodySize = maximumAnswerBodySize;
 };
 
 // Numeric codes of the failures that come before or instead of an answer, in the
@@ -84,6 +92,8 @@ struct HttpRequest {
     QList<int> acceptableStatusCodes;
     // Free tag that hooks may read to tell one kind of request apart.
     QByteArray marker;
+    // Largest answer body taken for this request; absent: the session's.
+    std::optional<qint64> maximumBodySize;
     // An order: its body reaches the server at most once per send (Qt's own resend on a
     // connection that closed after the body went out is refused), on a connection of
     // its own that no earlier request left open. The retry hook may still repeat it.

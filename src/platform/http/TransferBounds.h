@@ -9,11 +9,11 @@ class QNetworkReply;
 
 namespace http {
 
-// The bounds of one plain download (a document, a picture, a font): those of the
-// REST answers, so that no server can fill the memory or keep a transfer going for
-// ever by sending a byte now and then.
+// The bounds of one plain download (a document, a picture, a font): a file's size and
+// the REST answers' total time, so that no server can fill the memory or keep a
+// transfer going for ever by sending a byte now and then.
 struct TransferLimits {
-    qint64 maximumBodySize = SessionConfiguration{}.maximumBodySize;
+    qint64 maximumBodySize = maximumFileBodySize;
     std::chrono::milliseconds totalTimeout = SessionConfiguration{}.totalTimeout;
 };
 

@@ -74,7 +74,9 @@ public:
             panel = new QFrame(this);
             m_panel = panel;
             panel->setObjectName(QStringLiteral("alertPanel"));
-            panel->setStyleSheet(QStringLiteral("#alertPanel { background: white; border-radius: 14px; }"));
+            // In the app's colours, so that its texts keep the app's text colour.
+            panel->setStyleSheet(QStringLiteral(
+                "#alertPanel { background: palette(alternate-base); border: 1px solid palette(mid); border-radius: 14px; }"));
             panel->setMinimumWidth(300);
             panel->setMaximumWidth(qMax(300, m_host->width() * 2 / 3));
             panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -241,7 +243,7 @@ private:
         button->setObjectName(QStringLiteral("alertButton%1").arg(index));
         button->setAutoDefault(false);
         if (action.style == AlertActionStyle::Destructive)
-            button->setStyleSheet(QStringLiteral("color: #d0021b;"));
+            button->setStyleSheet(QStringLiteral("color: #FF4A4A;"));
         if (action.style == AlertActionStyle::Cancel) {
             QFont font = button->font();
             font.setBold(true);

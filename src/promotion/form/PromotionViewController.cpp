@@ -183,6 +183,7 @@ void PromotionViewController::loadView()
     previewButton->setObjectName(QStringLiteral("previewButton"));
     ViewTags::setTag(previewButton, 0);
     sendButton = new RoundedUIButton(QStringLiteral("Realizar pedido"), sendStackView);
+    SharedStyle::primaryButton(sendButton);
     sendButton->setObjectName(QStringLiteral("sendButton"));
     ViewTags::setTag(sendButton, 1);
     sendRow->addStretch(1);
@@ -320,7 +321,7 @@ void PromotionViewController::buildWeekdayPanel(QWidget *screen)
     auto *panel = new QFrame(visualizationDaysView);
     panel->setObjectName(QStringLiteral("weekdayPanel"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
+    SharedStyle::panel(panel);
     panel->setFixedWidth(460);
     centre->addWidget(panel, 0, 0, Qt::AlignCenter);
     auto *layout = new QVBoxLayout(panel);

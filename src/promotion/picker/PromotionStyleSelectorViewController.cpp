@@ -119,10 +119,7 @@ void PromotionStyleSelectorViewController::buildView()
     header->addStretch(1);
     titleLabel = new QLabel(QStringLiteral("Cartelería"), this);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    QFont titleFont = titleLabel->font();
-    titleFont.setPointSize(22);
-    titleFont.setBold(true);
-    titleLabel->setFont(titleFont);
+    SharedStyle::heading(titleLabel);
     header->addWidget(titleLabel);
     header->addStretch(1);
     layout->addLayout(header);

@@ -63,10 +63,7 @@ DataViewController::DataViewController(QWidget *parent) : FormKeyboardViewContro
 
     auto *heading = new QLabel(QStringLiteral("Datos generales"), content);
     heading->setAlignment(Qt::AlignCenter);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(22);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
+    SharedStyle::heading(heading);
     page->addWidget(heading);
 
     auto *form = new QFormLayout;

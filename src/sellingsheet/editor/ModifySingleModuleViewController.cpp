@@ -90,12 +90,10 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
     moduleTitleLabel = new QLabel(this);
     moduleTitleLabel->setObjectName(QStringLiteral("moduleTitleLabel"));
     moduleTitleLabel->setAlignment(Qt::AlignCenter);
-    QFont titleFont = moduleTitleLabel->font();
-    titleFont.setPixelSize(22);
-    titleFont.setBold(true);
-    moduleTitleLabel->setFont(titleFont);
+    SharedStyle::heading(moduleTitleLabel);
     top->addWidget(moduleTitleLabel, 1);
     saveButton = new QPushButton(QStringLiteral("Guardar"), this);
+    SharedStyle::primaryButton(saveButton);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     top->addWidget(saveButton);
     page->addLayout(top);
@@ -156,6 +154,7 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
     modulePriceTextField = field("modulePriceTextField", priceTag, QStringLiteral("Precio del módulo"));
     pricePerBottleTextField = new RoundedUITextField(this);
     pricePerBottleTextField->setObjectName(QStringLiteral("pricePerBottleTextField"));
+    pricePerBottleTextField->setMinimumHeight(36);
     pricePerBottleTextField->setReadOnly(true);
     pricePerBottleTextField->setFocusPolicy(Qt::NoFocus);
     moduleReferenceTextField = field("moduleReferenceTextField", referenceTag, QStringLiteral("Referencia"));

@@ -153,12 +153,10 @@ ModulesManagementController::ModulesManagementController(QWidget *parent)
     top->addWidget(newModuleButton);
     auto *heading = new QLabel(QStringLiteral("Módulos"), this);
     heading->setAlignment(Qt::AlignCenter);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(22);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
+    SharedStyle::heading(heading);
     top->addWidget(heading, 1);
     saveButton = new QPushButton(QStringLiteral("Guardar"), this);
+    SharedStyle::primaryButton(saveButton);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     top->addWidget(saveButton);
     page->addLayout(top);

@@ -1,5 +1,7 @@
 #include "sellingsheet/editor/PageViewController.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QGestureEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -63,6 +65,7 @@ void PageControl::mouseReleaseEvent(QMouseEvent *event)
 
 PageViewController::PageViewController(QWidget *parent) : ViewController(parent)
 {
+    SharedStyle::applyDarkScreen(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -78,6 +81,7 @@ PageViewController::PageViewController(QWidget *parent) : ViewController(parent)
     m_previousButton->setToolTip(QStringLiteral("Página anterior (Ctrl+RePág)"));
     m_pageControl = new PageControl(this);
     m_nextButton = new QPushButton(QStringLiteral("Siguiente ›"), this);
+    SharedStyle::primaryButton(m_nextButton);
     m_nextButton->setObjectName(QStringLiteral("nextPageButton"));
     m_nextButton->setToolTip(QStringLiteral("Página siguiente (Ctrl+AvPág)"));
     footer->addStretch(1);

@@ -76,10 +76,7 @@ StyleSelectorOrderSheet::StyleSelectorOrderSheet(QWidget *parent) : ViewControll
     top->addWidget(closeButton);
     auto *heading = new QLabel(QStringLiteral("Estilo de la hoja"), this);
     heading->setAlignment(Qt::AlignCenter);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(22);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
+    SharedStyle::heading(heading);
     top->addWidget(heading, 1);
     top->addSpacing(closeButton->sizeHint().width());
     page->addLayout(top);

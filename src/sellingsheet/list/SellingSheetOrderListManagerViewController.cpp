@@ -59,12 +59,10 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
     auto *heading = new QLabel(QStringLiteral("Hoja vendedora"), content);
     heading->setObjectName(QStringLiteral("titleLabel"));
     heading->setAlignment(Qt::AlignCenter);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(24);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
+    SharedStyle::heading(heading);
     top->addWidget(heading, 1);
     newOrderButton = new QPushButton(QStringLiteral("Nueva hoja"), content);
+    SharedStyle::primaryButton(newOrderButton);
     newOrderButton->setObjectName(QStringLiteral("newOrderButton"));
     newOrderButton->setMinimumHeight(40);
     top->addWidget(newOrderButton);

@@ -3,6 +3,7 @@
 #include "app/home/HomeShell.h"
 #include "app/location/ReverseLocationManager.h"
 #include "app/shared/RoundedUITextField.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
@@ -33,6 +34,7 @@ TextileConfigurationViewController::TextileConfigurationViewController(QWidget *
     : FormKeyboardViewController(parent)
 {
     setObjectName(QStringLiteral("TextileConfigurationViewController"));
+    SharedStyle::applyDarkScreen(this);
 }
 
 TextileConfigurationViewController::~TextileConfigurationViewController() = default;

@@ -1,6 +1,7 @@
 #include "textile/menu/TextileMenuViewController.h"
 
 #include "app/shared/SectionButton.h"
+#include "app/shared/SharedStyle.h"
 #include "textile/TextileScenes.h"
 #include "textile/editing/TextileIntermediateData.h"
 #include "platform/ui/AlertPresenter.h"
@@ -21,6 +22,7 @@ const QString resetMessage = QStringLiteral("¿Desea borrar todos los datos intr
 TextileMenuViewController::TextileMenuViewController(QWidget *parent) : BaseViewController(parent)
 {
     setObjectName(QStringLiteral("TextileMenuViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
 }
 

@@ -5,6 +5,7 @@
 #include "app/shared/HexColor.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
@@ -80,6 +81,7 @@ std::optional<quint64> unitsOf(const QString &text)
 TextileProductsViewController::TextileProductsViewController(QWidget *parent) : BaseViewController(parent)
 {
     setObjectName(QStringLiteral("TextileProductsViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
 }
 
@@ -169,6 +171,7 @@ void TextileProductsViewController::buildView()
 
     layout->addStretch(1);
     addToShoppingCartButton = new RoundedUIButton(QStringLiteral("Añadir al carrito"), content);
+    SharedStyle::primaryButton(addToShoppingCartButton);
     addToShoppingCartButton->setObjectName(QStringLiteral("addToShoppingCartButton"));
     connect(addToShoppingCartButton, &QPushButton::clicked, this, [this] { addToCart(); });
     layout->addWidget(addToShoppingCartButton, 0, Qt::AlignHCenter);

@@ -4,6 +4,7 @@
 #include "app/launch/AppDelegate.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/EditFilters.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
@@ -52,6 +53,7 @@ QString draftFileName(const QString &name)
 TextileSendingViewController::TextileSendingViewController(QWidget *parent) : FormKeyboardViewController(parent)
 {
     setObjectName(QStringLiteral("TextileSendingViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
     registerSegue(previewSegueIdentifier, SegueKind::Present, QStringLiteral("Main"),
                   QStringLiteral("WebPreviewViewController"));
@@ -103,6 +105,7 @@ void TextileSendingViewController::buildView()
     saveButton = new QPushButton(QStringLiteral("Guardar como"), content);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     makeOrderButton = new QPushButton(QStringLiteral("Realizar pedido"), content);
+    SharedStyle::primaryButton(makeOrderButton);
     makeOrderButton->setObjectName(QStringLiteral("makeOrderButton"));
     actions->addWidget(previewButton);
     actions->addWidget(saveButton);

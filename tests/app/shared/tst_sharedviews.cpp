@@ -103,6 +103,8 @@ private slots:
         QCOMPARE(field.editingRectForBounds(QRect(0, 0, 200, 40)), QRect(10, 0, 180, 40));
         field.setText(QStringLiteral("x"));
         QCOMPARE(field.editingRectForBounds(QRect(0, 0, 200, 40)), QRect(10, 0, 160, 40));
+        // The clear button shows while the field is not edited too: the text keeps clear of it.
+        QCOMPARE(field.textRectForBounds(QRect(0, 0, 200, 40)), QRect(10, 0, 160, 40));
     }
 
     void placeholderColour()
@@ -113,6 +115,29 @@ private slots:
         field.setPlaceholderText(QStringLiteral("Nombre"));
         field.setPlaceholderColor(Qt::red);
         QCOMPARE(field.placeholderColor(), QColor(Qt::red));
+    }
+
+    void fieldStaysAPillInsideAGroupWithAStyleSheet()
+    {
+        // A style sheet on a group around the field (a settings group, a list) must not
+        // have its square filled over the pill.
+        QWidget group;
+        group.setObjectName(QStringLiteral("group"));
+        group.setAttribute(Qt::WA_StyledBackground);
+        group.setStyleSheet(QStringLiteral("#group { background-color: #102030; }"));
+        auto *layout = new QHBoxLayout(&group);
+        layout->setContentsMargins(10, 10, 10, 10);
+        auto *field = new RoundedUITextField(&group);
+        field->setText(QStringLiteral("40"));
+        field->setFixedSize(200, 40);
+        layout->addWidget(field);
+        group.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&group));
+        const QImage shot = group.grab().toImage();
+        const QColor behind(0x10, 0x20, 0x30);
+        // The corner shows the group; the pill's outline at its left end stays drawn.
+        QCOMPARE(QColor(shot.pixel(field->mapTo(&group, QPoint(2, 2)))), behind);
+        QVERIFY(QColor(shot.pixel(field->mapTo(&group, QPoint(0, field->height() / 2)))) != behind);
     }
 
     void roundedViewsOnEveryLayoutPass()

@@ -51,16 +51,13 @@ void BrochureProductListViewController::buildNewBrandForm()
 {
     auto *panel = new RoundedUIView(this);
     panel->setObjectName(QStringLiteral("formAddNewBrandView"));
-    panel->setBackgroundColor(QColor(0x26, 0x26, 0x26));
+    panel->setBackgroundColor(SharedStyle::panelColor());
     formAddNewBrandView = panel;
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 20, 24, 20);
 
     auto *title = new QLabel(QStringLiteral("Añadir marca nueva"), panel);
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    title->setFont(titleFont);
+    SharedStyle::heading(title);
     column->addWidget(title);
 
     column->addWidget(new QLabel(QStringLiteral("Nombre de la marca *"), panel));
@@ -105,6 +102,7 @@ void BrochureProductListViewController::buildNewBrandForm()
     closeFormNewBrandButton = new RoundedUIButton(QStringLiteral("Cancelar"), panel);
     closeFormNewBrandButton->setObjectName(QStringLiteral("closeFormNewBrandButton"));
     createNewBrandButton = new RoundedUIButton(QStringLiteral("Añadir marca"), panel);
+    SharedStyle::primaryButton(createNewBrandButton);
     createNewBrandButton->setObjectName(QStringLiteral("createNewBrandButton"));
     buttons->addWidget(closeFormNewBrandButton);
     buttons->addWidget(createNewBrandButton);

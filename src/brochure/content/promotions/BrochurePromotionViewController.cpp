@@ -70,10 +70,7 @@ void BrochurePromotionViewController::buildView()
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Promociones de la carta"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(20);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    SharedStyle::heading(title);
     header->addWidget(title, 1);
     addPromotionButton = new QPushButton(QStringLiteral("Añadir promoción"), this);
     addPromotionButton->setObjectName(QStringLiteral("createButton"));

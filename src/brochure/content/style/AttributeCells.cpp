@@ -24,8 +24,12 @@ QVBoxLayout *rowLayout(TableViewCell *cell)
         cell->textLabel()->hide();
     auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
-    if (auto *outer = qobject_cast<QBoxLayout *>(cell->layout()))
+    layout->setSpacing(4);
+    if (auto *outer = qobject_cast<QBoxLayout *>(cell->layout())) {
+        // A name above a full-height field fits the row's 68 points.
+        outer->setContentsMargins(16, 4, 16, 4);
         outer->addLayout(layout, 1);
+    }
     return layout;
 }
 }
@@ -36,6 +40,7 @@ AttributesTableViewCell::AttributesTableViewCell(QWidget *parent) : TableViewCel
     nameLabel = nameLabelFor(this);
     inputTextField = new RoundedUITextField(this);
     inputTextField->setObjectName(QStringLiteral("inputTextField"));
+    inputTextField->setMinimumHeight(32);
     layout->addWidget(nameLabel);
     layout->addWidget(inputTextField);
     setFixedHeight(68);

@@ -66,6 +66,7 @@ BrochureConfigurationViewController::BrochureConfigurationViewController(QWidget
       orderSource([] { return BrochureIntermediateData::shared(); }),
       isConnectedToNetwork([] { return HomeShell::isConnectedToNetwork(); })
 {
+    SharedStyle::applyDarkScreen(this);
     registerSegue(previewSegueIdentifier, SegueKind::Present, [] { return new WebPreviewViewController; });
     registerSegue(customerSearchIdentifier, SegueKind::Present, [] { return new CustomerSearchViewController; });
 }

@@ -1,5 +1,6 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 
+#include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
 
 #include "app/shared/SectionButton.h"
@@ -47,6 +48,7 @@ const Brochures::Type::Parameters *openBrochureParameters(std::optional<Brochure
 BrochureMenuViewController::BrochureMenuViewController(QWidget *parent) : BaseViewController(parent)
 {
     setObjectName(QStringLiteral("BrochureMenuViewController"));
+    SharedStyle::applyDarkScreen(this);
     // The order's working area: it takes the whole window rather than a sheet over home.
     setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     buildView();

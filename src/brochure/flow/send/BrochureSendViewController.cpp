@@ -5,6 +5,7 @@
 #include "app/shared/FittedPictureLabel.h"
 #include "app/shared/EditFilters.h"
 #include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/AppFormatter.h"
@@ -143,6 +144,7 @@ void BrochureSendViewController::setPendingOrderSync(std::function<void()> sync)
 BrochureSendViewController::BrochureSendViewController(QWidget *parent) : FormKeyboardViewController(parent)
 {
     setObjectName(QStringLiteral("BrochureSendViewController"));
+    SharedStyle::applyDarkScreen(this);
     buildView();
     registerSegue(previewSegue, SegueKind::Present, QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"));
 }
@@ -220,8 +222,10 @@ void BrochureSendViewController::buildView()
     layout->addLayout(actions);
     makeOrderButton = makeButton(this, QStringLiteral("makeOrderButton"), QStringLiteral("Realizar pedido con impresión"),
                                  actions);
+    SharedStyle::primaryButton(makeOrderButton);
     printedVelmoButton = makeButton(this, QStringLiteral("printedVelmoButton"), QStringLiteral("?"), actions);
     buidOrderWithoutPrinted = new RoundedUIButton(QStringLiteral("Realizar pedido sin impresión"), this);
+    SharedStyle::primaryButton(buidOrderWithoutPrinted);
     buidOrderWithoutPrinted->setObjectName(QStringLiteral("buidOrderWithoutPrinted"));
     actions->addWidget(buidOrderWithoutPrinted);
     printedMyselfButton = makeButton(this, QStringLiteral("printedMyselfButton"), QStringLiteral("?"), actions);

@@ -1,5 +1,6 @@
 #include "brochure/prices/drinks/BrochureDrinkListViewController.h"
 
+#include "app/shared/SharedStyle.h"
 #include "app/shared/TableView.h"
 #include "brochure/prices/drinks/BeveragesTableView.h"
 #include "brochure/prices/drinks/TableArrayDataSource.h"
@@ -48,6 +49,7 @@ BrochureDrinkListViewController::BrochureDrinkListViewController(QWidget *parent
     : FormKeyboardViewController(parent)
 {
     setObjectName(sceneIdentifier);
+    SharedStyle::applyDarkScreen(this);
     const ApplicationInformation *information = catalogue();
     if (!information || !information->brochures)
         return;

@@ -348,7 +348,7 @@ void BrochurePriceSetterViewController::buildBlackboardForm()
 
     formAddNewBlackboardProductView = new QWidget(this);
     formAddNewBlackboardProductView->setObjectName(QStringLiteral("formAddNewBlackboardProductView"));
-    formAddNewBlackboardProductView->setAutoFillBackground(true);
+    SharedStyle::panel(formAddNewBlackboardProductView);
     auto *form = new QVBoxLayout(formAddNewBlackboardProductView);
     newProductLabel = makeLabel(formAddNewBlackboardProductView, QStringLiteral("newProductLabel"),
                                 QStringLiteral("Producto*"));
@@ -371,6 +371,7 @@ void BrochurePriceSetterViewController::buildBlackboardForm()
     closeFormNewBlackboardButton = new QPushButton(QStringLiteral("Cancelar"), buttons);
     closeFormNewBlackboardButton->setObjectName(QStringLiteral("closeFormNewBlackboardButton"));
     createNewBlackboardProductButton = new QPushButton(QStringLiteral("Guardar"), buttons);
+    SharedStyle::primaryButton(createNewBlackboardProductButton);
     createNewBlackboardProductButton->setObjectName(QStringLiteral("createNewBlackboardProductButton"));
     buttons->layout()->addWidget(closeFormNewBlackboardButton);
     buttons->layout()->addWidget(createNewBlackboardProductButton);

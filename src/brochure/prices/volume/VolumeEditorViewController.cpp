@@ -32,6 +32,7 @@ void VolumeEditorViewController::loadView()
     closeButton = new QPushButton(QStringLiteral("Cancelar"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     saveButton = new QPushButton(QStringLiteral("Guardar"), this);
+    SharedStyle::primaryButton(saveButton);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     buttons->addWidget(closeButton);
     buttons->addWidget(saveButton);
@@ -64,12 +65,8 @@ void VolumeEditorViewController::viewDidLoad()
     quantityRangeLabel->setText(range);
     volumePickerView->dataSource = this;
     volumePickerView->delegate = this;
+    // The chosen row is marked as in every picker: the selection colour under the white rows.
     volumePickerView->reloadAllComponents();
-    if (QListWidget *column = volumePickerView->column(0)) {
-        QPalette palette = column->palette();
-        palette.setColor(QPalette::Highlight, SharedStyle::highlightGreen());
-        column->setPalette(palette);
-    }
 }
 
 void VolumeEditorViewController::viewWillAppear()

@@ -5,6 +5,7 @@
 // brands of 12 formats): the list is the catalogue's brands, in order, filled into the
 // table once; it is built again only when its catalogue or its filter changes; and
 // leaving the step gives its pictures back.
+#include "EveryScene.h"
 #include "FlowTestFixture.h"
 
 #include "app/AppScenes.h"
@@ -78,17 +79,7 @@ private slots:
     void init()
     {
         QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
-        Storyboard::removeAllScenes();
-        registerAppScenes();
-        registerBrochureFlowScenes();
-        registerSectionScenes();
-        LoginResult login;
-        login.showBeerBrochures = true;
-        AppSingleton::shared().loginResult = login;
-        window = std::make_unique<AppWindow>();
-        window->setFixedSize(AppWindow::defaultSize);
-        window->setRootViewController(new ViewController);
-        window->show();
+        window = appWindowWithEveryScene();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         menu = Storyboard(QStringLiteral("Brochures"))
                    .instantiate<BrochureMenuViewController>(QStringLiteral("BrochureMenuViewController"));

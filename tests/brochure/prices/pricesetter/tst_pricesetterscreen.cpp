@@ -15,8 +15,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 QString money(double value)
@@ -45,6 +47,8 @@ private slots:
     void rowIsRemovedOnlyAfterConfirmation();
     void newProductMarkIsStored();
     void withoutPricesSwitchHidesThePrices();
+    void priceKeepsClearOfTheClearButton_data();
+    void priceKeepsClearOfTheClearButton();
     void defaultHighlightIsOfferedOnce();
     void reopeningKeepsTheChosenHighlight();
     void highlightNeedsFreeBrandPlaces_data();
@@ -315,6 +319,42 @@ void PriceSetterScreenTest::newProductMarkIsStored()
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!button->isSelected());
     QCOMPARE(BrochureIntermediateData::shared()->newProductFlag(101, 1), false);
+}
+
+void PriceSetterScreenTest::priceKeepsClearOfTheClearButton_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("shown") << false;
+    QTest::newRow("being edited") << true;
+}
+
+void PriceSetterScreenTest::priceKeepsClearOfTheClearButton()
+{
+    QFETCH(bool, editing);
+    QVERIFY(BrochureIntermediateData::shared()->selectSecondPriceType(PriceType::night));
+    QVERIFY(fixture.choose({{1, 101}}));
+    fixture.open();
+    const auto rows = fixture.rows();
+    QCOMPARE(rows.size(), 1);
+    for (RoundedUITextField *field :
+         {rows.first()->retailPrimaryPriceTextField.data(), rows.first()->retailSecondaryPriceTextField.data()}) {
+        QVERIFY(field->isVisible());
+        QVERIFY2(field->text().endsWith(QStringLiteral("€")), qPrintable(field->text()));
+        if (editing) {
+            QApplication::setActiveWindow(fixture.window.get());
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 2000);
+        }
+        const QToolButton *clear = field->actionButton();
+        QVERIFY(clear && clear->isVisible());
+        // The text (right-aligned, the euro sign last) ends where the caret after it stands.
+        field->setCursorPosition(int(field->text().size()));
+        const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(caret.right() < clear->geometry().left(),
+                 qPrintable(QStringLiteral("text ends at %1, the button starts at %2")
+                                .arg(caret.right())
+                                .arg(clear->geometry().left())));
+    }
 }
 
 void PriceSetterScreenTest::withoutPricesSwitchHidesThePrices()

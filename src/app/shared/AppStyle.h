@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The app's style: Fusion drawn from the app's palette, with the shapes of the named
+// styles (SharedStyle). Push buttons are pills as the rounded button is (radius half the
+// height, capped so that a two-line section button keeps its corners clear of the
+// caption); a primary button and the chosen section button are filled with the
+// highlight green under dark text. Framed line edits are pills with the field fill and
+// a thin light outline; check boxes and radio buttons have a light outline, so that they
+// read on a dark panel.
+class AppStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    AppStyle();
+
+    QPalette standardPalette() const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget = nullptr) const override;
+
+    // Whether a push button is drawn filled: a primary button, or a checked section button.
+    static bool isFilled(const QWidget *button, const QStyleOption *option);
+    // The corner radius of a button or field of this height.
+    static qreal cornerRadius(int height);
+};

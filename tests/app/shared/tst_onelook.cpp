@@ -1,0 +1,368 @@
+// One look across the app: every screen, opened through the app's own scene factory (and
+// the sections through their menus, tapped as a person does) in the 1024×768 window,
+// against the back-office peer with the sample catalogue. On each: every text reads on
+// what it is drawn on (measured on the painted window, not on the palette), the window
+// keeps its size, and every text button is one of the two named buttons. Check boxes and
+// radio buttons are read by their boxes too.
+#include "../../brochure/flow/menu/EveryScene.h"
+#include "../../brochure/flow/menu/FlowTestFixture.h"
+
+#include "app/shared/SharedStyle.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/menu/BrochureMenuViewController.h"
+#include "core/AppSingleton.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
+#include "textile/menu/TextileMenuViewController.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+enum class Section { none, brochure, textile, sellingSheet, poster, activations };
+
+// What a person reads: labels, check boxes, radio buttons and push buttons with text.
+QString textOf(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    return {};
+}
+
+// Where the widget draws its text.
+QRect textArea(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->contentsRect();
+    if (qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        const bool radio = qobject_cast<const QRadioButton *>(widget);
+        return widget->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
+                                               &option, widget);
+    }
+    return widget->rect().adjusted(4, 4, -4, -4);
+}
+
+// The box a check box or radio button is ticked in; empty for other widgets.
+QRect indicatorArea(const QWidget *widget)
+{
+    const bool radio = qobject_cast<const QRadioButton *>(widget);
+    if (!radio && !qobject_cast<const QCheckBox *>(widget))
+        return {};
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    return widget->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                           &option, widget);
+}
+
+bool dimmed(const QWidget *widget)
+{
+    for (const QWidget *at = widget; at; at = at->parentWidget()) {
+        const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(at->graphicsEffect());
+        if (effect && effect->isEnabled() && effect->opacity() < 1.0)
+            return true;
+    }
+    return false;
+}
+
+double luminance(QRgb colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (qMax(first, second) + 0.05) / (qMin(first, second) + 0.05);
+}
+
+// The contrast of a text with what it stands on, as painted: the commonest colour of the
+// text's area is its background, the pixel that stands out most from it the text.
+double paintedContrast(const QImage &shot, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[shot.pixel(x, y) | 0xFF000000u];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, contrast(background, it.key()));
+    return best;
+}
+
+// Enough for text at a glance (the WCAG ratio for large text and controls); dark on dark
+// and light on light measure near 1.
+constexpr double readable = 3.0;
+}
+
+class TestOneLook : public QObject {
+    Q_OBJECT
+
+    FlowTestFixture fixture;
+    std::unique_ptr<AppWindow> window;
+
+    // The texts of the window a person sees, and the boxes of its check boxes and radio
+    // buttons, that do not stand out from their background.
+    QStringList unreadableTexts() const
+    {
+        const QImage shot = window->grab().toImage();
+        const QRect inside = shot.rect();
+        QStringList found;
+        const auto measure = [&](QWidget *widget, const QRect &local, const QString &what) {
+            const QRect area = QRect(widget->mapTo(window.get(), local.topLeft()), local.size()).intersected(inside);
+            if (area.width() < 4 || area.height() < 4)
+                return;
+            // Only what is on top: a veil or a sheet over the text hides it on purpose.
+            QWidget *top = window->childAt(area.center());
+            if (!top || (top != widget && !widget->isAncestorOf(top)))
+                return;
+            const double ratio = paintedContrast(shot, area);
+            if (ratio < readable)
+                found.append(QStringLiteral("%1 %2 (%3:1)")
+                                 .arg(QString::fromLatin1(widget->metaObject()->className()), what)
+                                 .arg(ratio, 0, 'f', 2));
+        };
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !widget->isEnabled() || dimmed(widget))
+                continue;
+            const QString text = textOf(widget).trimmed();
+            if (!text.isEmpty())
+                measure(widget, textArea(widget), QLatin1Char('"') + text.left(40) + QLatin1Char('"'));
+            if (const QRect box = indicatorArea(widget); !box.isEmpty())
+                measure(widget, box, QStringLiteral("box of \"%1\"").arg(text.left(40)));
+        }
+        return found;
+    }
+
+    // Text buttons that draw a look of their own instead of one of the named buttons. A
+    // flat button is a link, drawn as its text alone (which the contrast check reads).
+    QStringList buttonsOfAnotherLook() const
+    {
+        QStringList found;
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (button->text().trimmed().isEmpty() || !button->isVisible() || button->isFlat())
+                continue;
+            const SharedStyle::Named name = SharedStyle::styleName(button);
+            if (name != SharedStyle::Named::primaryButton && name != SharedStyle::Named::secondaryButton)
+                found.append(button->text());
+        }
+        return found;
+    }
+
+    // What a screen lays out when it appears shows on the next turns of the loop.
+    static void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+    }
+
+    static void enter(Section section)
+    {
+        AppSingleton &session = AppSingleton::shared();
+        switch (section) {
+        case Section::none:
+        case Section::brochure:
+            break;
+        case Section::textile:
+            session.actualApplicationType = ApplicationType::textil;
+            session.actualSection = SectionIdentifier::Textile(ApplicationType::textil);
+            break;
+        case Section::sellingSheet:
+            session.actualSection = SectionIdentifier::SellingSheet();
+            break;
+        case Section::poster:
+            session.actualApplicationType = ApplicationType::carteleria;
+            session.actualSection = SectionIdentifier::Promotion(PromotionType::carteleria);
+            break;
+        case Section::activations:
+            session.actualSection = SectionIdentifier::Activations();
+            break;
+        }
+    }
+
+    // The order the brochure sections show: formats of two brands with their prices, a
+    // second price, a print format and both the paper and the digital brochure.
+    static bool fillTheBrochure()
+    {
+        auto order = BrochureIntermediateData::shared();
+        const auto &catalogue = AppSingleton::shared().applicationInformation;
+        if (!catalogue || !catalogue->brochures || catalogue->brochures->menuFormatPrints.isEmpty())
+            return false;
+        for (const auto &[brand, format] : {std::pair<qint64, qint64>{1, 101}, {1, 103}, {3, 301}}) {
+            if (!order->selectProduct(true, format, brand))
+                return false;
+        }
+        // The sample catalogue has no digital style: one like the first paper style.
+        auto &brochures = *AppSingleton::shared().applicationInformation->brochures;
+        Brochures::Style digital = brochures.styles.first();
+        digital.id = 999;
+        digital.typeId = qint64(BrochureType::digital);
+        brochures.styles.append(digital);
+        order->selectSecondPriceType(PriceType::night);
+        order->selectPennantBrand(1);
+        order->selectMenuFormatPrint(catalogue->brochures->menuFormatPrints.first().id);
+        order->includePaperBrochure = true;
+        order->includeDigitalBrochure = true;
+        return true;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
+        window = appWindowWithEveryScene();
+        QVERIFY(fillTheBrochure());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fixture.tearDown();
+    }
+
+    void everyScreenReadsAtAGlance_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("storyboard");
+        QTest::addColumn<QString>("identifier");
+        // A section of the screen's menu to tap, or -1.
+        QTest::addColumn<int>("menuPosition");
+        // Then the button of this name, to reach a screen shown from there; or none.
+        QTest::addColumn<QString>("thenTap");
+
+        const auto add = [](const char *row, Section section, const QString &storyboard, const QString &identifier,
+                            int position = -1, const QString &thenTap = QString()) {
+            QTest::newRow(row) << int(section) << storyboard << identifier << position << thenTap;
+        };
+        const QString main = QStringLiteral("Main");
+        const QString brochures = QStringLiteral("Brochures");
+        add("login", Section::none, main, QStringLiteral("LoginViewController"));
+        add("home", Section::none, main, QStringLiteral("MainNavigationControllerIdentifier"));
+        add("profile", Section::none, main, QStringLiteral("ProfileInformationViewControllerIdentifier"));
+        add("manuals", Section::none, main, QStringLiteral("TutorialesController"));
+        add("suggestion mailbox", Section::none, main, QStringLiteral("SuggestonMailboxViewController"));
+        add("customer search", Section::none, main, QStringLiteral("CustomerSearchViewController"));
+        add("orders", Section::none, main, QStringLiteral("AllOrdersControllerIdentifier"));
+        add("orders: claim", Section::none, main, QStringLiteral("ClaimOrderViewController"));
+        add("orders: QR again", Section::none, main, QStringLiteral("DemandBrandQrController"));
+
+        const QString menu = QStringLiteral("BrochureMenuViewController");
+        add("brochure: configuration", Section::brochure, brochures, menu,
+            BrochureMenuViewController::configurationPosition);
+        add("brochure: brands", Section::brochure, brochures, menu, BrochureMenuViewController::productListPosition);
+        add("brochure: new brand form", Section::brochure, brochures, menu,
+            BrochureMenuViewController::productListPosition, QStringLiteral("addNewBrandButton"));
+        add("brochure: prices", Section::brochure, brochures, menu, BrochureMenuViewController::priceSetterPosition);
+        add("brochure: digital style", Section::brochure, brochures, menu,
+            BrochureMenuViewController::digitalStylePosition);
+        add("brochure: paper style", Section::brochure, brochures, menu, BrochureMenuViewController::ownStylePosition);
+        add("brochure: other drinks", Section::brochure, brochures, menu, BrochureMenuViewController::drinkListPosition);
+        add("brochure: order sheet", Section::brochure, brochures, menu, BrochureMenuViewController::orderSheetPosition);
+        add("brochure: send", Section::brochure, brochures, menu, BrochureMenuViewController::sendPosition);
+        add("brochure: send, order data", Section::brochure, brochures, menu, BrochureMenuViewController::sendPosition,
+            QStringLiteral("infoOrderButton"));
+        add("brochure: promotions", Section::brochure, brochures, menu, BrochureMenuViewController::promotionPosition);
+        add("brochure: pennants", Section::brochure, brochures, menu,
+            BrochureMenuViewController::orderPennantPosition);
+        add("brochure: brand pennant", Section::brochure, brochures, menu,
+            BrochureMenuViewController::pennantBrandPosition);
+        add("brochure: volume editor", Section::brochure, brochures, menu, BrochureMenuViewController::priceSetterPosition,
+            QStringLiteral("editVolumeButton"));
+        add("brochure: profit account", Section::brochure, brochures, menu, BrochureMenuViewController::priceSetterPosition,
+            QStringLiteral("profitAccountButton"));
+
+        const QString textile = QStringLiteral("TextileMenuViewController");
+        add("textile: form", Section::textile, main, textile, TextileMenuViewController::configurationPosition);
+        add("textile: garments", Section::textile, main, textile, TextileMenuViewController::productListPosition);
+        add("textile: cart", Section::textile, main, textile, TextileMenuViewController::sendPosition);
+
+        add("selling sheets", Section::sellingSheet, main, QStringLiteral("SellingSheetOrderListManagerViewController"));
+        add("selling sheet: style", Section::sellingSheet, main, QStringLiteral("carouselController"));
+        add("selling sheet: data", Section::sellingSheet, main, QStringLiteral("dataView"));
+        add("selling sheet: modules", Section::sellingSheet, main, QStringLiteral("modulesController"));
+        add("selling sheet: module", Section::sellingSheet, main, QStringLiteral("modulesController"), -1,
+            QStringLiteral("newModuleButton"));
+
+        add("posters", Section::poster, main, QStringLiteral("PromotionStyleSelectorViewController"));
+        add("poster form", Section::poster, main, QStringLiteral("PromotionViewController"));
+
+        add("activations", Section::activations, main, QStringLiteral("ActivationsBrandSelectionViewController"));
+        add("activation form", Section::activations, main, QStringLiteral("ActivationsSendViewController"));
+    }
+
+    void everyScreenReadsAtAGlance()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, storyboard);
+        QFETCH(QString, identifier);
+        QFETCH(int, menuPosition);
+        QFETCH(QString, thenTap);
+        enter(Section(section));
+
+        ViewController *screen = Storyboard(storyboard).instantiateViewController(identifier);
+        QVERIFY(screen);
+        window->rootViewController()->present(screen);
+        QPushButton *sectionButton = nullptr;
+        if (auto *brochureMenu = qobject_cast<BrochureMenuViewController *>(screen); brochureMenu && menuPosition >= 0)
+            sectionButton = brochureMenu->menuButton(menuPosition);
+        if (auto *textileMenu = qobject_cast<TextileMenuViewController *>(screen); textileMenu && menuPosition >= 0)
+            sectionButton = textileMenu->menuButton(menuPosition);
+        if (menuPosition >= 0) {
+            QVERIFY(sectionButton);
+            QVERIFY(sectionButton->isVisibleTo(screen));
+            QTest::mouseClick(sectionButton, Qt::LeftButton);
+        }
+        settle();
+        if (!thenTap.isEmpty()) {
+            QPushButton *button = nullptr;
+            for (QPushButton *candidate : window->findChildren<QPushButton *>(thenTap)) {
+                if (candidate->isVisible()) {
+                    button = candidate;
+                    break;
+                }
+            }
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+        }
+
+        QCOMPARE(window->size(), AppWindow::defaultSize);
+        const QStringList unreadable = unreadableTexts();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+        const QStringList otherLooks = buttonsOfAnotherLook();
+        QVERIFY2(otherLooks.isEmpty(), qPrintable(otherLooks.join(QStringLiteral("; "))));
+    }
+};
+
+QTEST_MAIN(TestOneLook)
+#include "tst_onelook.moc"
