@@ -2,7 +2,6 @@
 # the real keychain, and the profile screen.
 set(home_fixture home/HomeTestFixture.cpp home/HomeTestFixture.h)
 velmo_add_test(tst_welcomeviewcontroller SOURCES home/tst_welcomeviewcontroller.cpp ${home_fixture}
-        ${PROJECT_SOURCE_DIR}/bench/LargeCatalogue.cpp ${PROJECT_SOURCE_DIR}/bench/LargeCatalogue.h
     LIBS velmo_app velmo_test_session TIMEOUT 120)
 velmo_add_test(tst_homebuttons SOURCES home/tst_homebuttons.cpp ${home_fixture}
     LIBS velmo_app velmo_test_session TIMEOUT 60)

@@ -5,5 +5,4 @@ set(content_screen_fixture ${CMAKE_CURRENT_SOURCE_DIR}/products/ContentScreenFix
 velmo_add_test(tst_productlistrules SOURCES products/tst_productlistrules.cpp
     LIBS velmo_brochure_content TIMEOUT 30)
 velmo_add_test(tst_productlist SOURCES products/tst_productlist.cpp ${content_screen_fixture}
-        ${PROJECT_SOURCE_DIR}/bench/LargeCatalogue.cpp ${PROJECT_SOURCE_DIR}/bench/LargeCatalogue.h
     LIBS velmo_brochure_content velmo_test_session TIMEOUT 90)

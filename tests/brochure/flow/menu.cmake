@@ -10,6 +10,7 @@ velmo_add_test(tst_flowsendsummary SOURCES menu/tst_brochuresendsummary.cpp ${fl
     ${flow_editing_fixture} LIBS velmo_brochure_flow velmo_test_session TIMEOUT 60)
 velmo_add_test(tst_flowroad SOURCES menu/tst_brochureflowroad.cpp ${flow_menu_fixture} ${flow_editing_fixture}
     LIBS velmo_brochure_flow velmo_test_session TIMEOUT 60)
-# The menu and every registered section in the app's fixed window; alerts as its sheets.
+# The menu and every registered section in the app's fixed window; alerts as its sheets;
+# "Marcas" through the menu with a big brewer's catalogue.
 velmo_add_test(tst_flowwindow SOURCES menu/tst_brochurewindow.cpp menu/EveryScene.h ${flow_menu_fixture}
-    LIBS velmo_brochure_flow velmo_section_scenes velmo_test_session TIMEOUT 60)
+    LIBS velmo_brochure_flow velmo_section_scenes velmo_test_session TIMEOUT 90)
