@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -304,11 +303,10 @@ void TestImageCache::downloadWhoseCacheIsGoneFails()
                         [&](ImageDownloader::Outcome o, const QImage &) { outcome = o; });
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 1, 5000);
     // The cache goes while its download waits for the answer: that must neither wait
-    // for the download nor have the answer written into a cache that is no more.
-    QElapsedTimer clock;
-    clock.start();
+    // for the download nor have the answer written into a cache that is no more. The
+    // peer answers from this thread's event loop, so the cache went before the answer.
     cache.reset();
-    QVERIFY(clock.elapsed() < 250);
+    QVERIFY(!outcome.has_value());
     QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5000);
     QCOMPARE(*outcome, ImageDownloader::Outcome::failed);
     QVERIFY(!QDir(m_dir->filePath(QStringLiteral("Gone"))).exists()
