@@ -31,7 +31,6 @@ list(APPEND VELMO_APP_SOURCES
     shared/TableKit.h
     shared/TableKitCells.cpp shared/TableKitCells.h
     shared/TableView.cpp shared/TableView.h
-    shared/TripleTuple.h
     shared/CellImageCarousel.cpp shared/CellImageCarousel.h
     shared/TutorialesController.cpp shared/TutorialesController.h
     shared/VeilView.cpp shared/VeilView.h)

@@ -150,6 +150,15 @@ void PromotionStyleSelectorViewController::buildView()
     layout->addWidget(emptyLabel);
 }
 
+void PromotionStyleSelectorViewController::chooseForMenu(const Menu &menu)
+{
+    byMenuOrder = true;
+    menuPromotion = menu.menuPromotion;
+    languageSelected = menu.language;
+    promotionSelectIds = menu.promotionSelectIds;
+    menuBrandSelectIds = menu.menuBrandSelectIds;
+}
+
 void PromotionStyleSelectorViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
