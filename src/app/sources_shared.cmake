@@ -20,6 +20,7 @@ list(APPEND VELMO_APP_SOURCES
     shared/RoundedUITextField.cpp shared/RoundedUITextField.h
     shared/RoundedUITextView.cpp shared/RoundedUITextView.h
     shared/SectionButton.cpp shared/SectionButton.h
+    shared/SectionMenuViewController.cpp shared/SectionMenuViewController.h
     shared/SharedImages.cpp shared/SharedImages.h
     shared/SharedScenes.cpp
     shared/AppStyle.cpp shared/AppStyle.h

@@ -55,6 +55,14 @@ void secondaryButton(QAbstractButton *button);
 // name of its own counts as a secondary button, one with a style sheet of its own as none.
 Named styleName(const QWidget *widget);
 
+// The spacings the screens share.
+// The caption column of a form: the fields of its rows line up beside it.
+constexpr int formCaptionWidth = 200;
+// Between the buttons of an order menu's bar, a dozen of which fit one row.
+constexpr int sectionBarSpacing = 3;
+// Between a menu button and the caption under it.
+constexpr int sectionCaptionSpacing = 1;
+
 // A picker row: "Montserrat-Regular" 17 (the system font when it is missing), white, centred.
 QLabel *pickerRowLabel();
 // The font of those rows, for lists that draw their own rows.
