@@ -6,6 +6,7 @@ list(APPEND VELMO_APP_SOURCES
     shared/CarouselView.cpp shared/CarouselView.h
     shared/CellPictures.cpp shared/CellPictures.h
     shared/CollectionView.cpp shared/CollectionView.h
+    shared/CustomerBlock.cpp shared/CustomerBlock.h
     shared/CustomerSearchViewController.cpp shared/CustomerSearchViewController.h
     shared/DimmingEffect.cpp shared/DimmingEffect.h
     shared/DismissSegue.cpp shared/DismissSegue.h

@@ -24,6 +24,7 @@
 #include <optional>
 
 class BrochureIntermediateData;
+class CustomerBlock;
 class InputViewTextField;
 class PictureView;
 class QCheckBox;
@@ -88,6 +89,8 @@ public:
     QPointer<QLabel> attachLogoLabel;
     QPointer<PictureView> imageLogo;
     QPointer<QPushButton> removeImageLogoButton;
+    // The point of sale; the outlets of its fields below are its own.
+    QPointer<CustomerBlock> customerBlock;
     QPointer<QLabel> orvoLabel;
     QPointer<QLabel> orvoAviseLabel;
     QPointer<RoundedUITextField> orvoTextField;

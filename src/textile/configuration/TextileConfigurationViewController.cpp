@@ -1,7 +1,7 @@
 #include "textile/configuration/TextileConfigurationViewController.h"
 
 #include "app/home/HomeShell.h"
-#include "app/location/ReverseLocationManager.h"
+#include "app/shared/CustomerBlock.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
@@ -53,54 +53,35 @@ void TextileConfigurationViewController::loadView()
     scroll->setWidget(page);
     auto *form = new QVBoxLayout(page);
 
-    int tag = 1;
-    const auto labelled = [&](const QString &caption, QWidget *field) {
-        auto *row = new QHBoxLayout;
-        auto *label = new QLabel(caption, page);
-        label->setMinimumWidth(200);
-        row->addWidget(label);
-        row->addWidget(field, 1);
-        form->addLayout(row);
-        return label;
+    // The point of sale: code, establishment, contact and address.
+    customerBlock = new CustomerBlock(CustomerBlock::Fields::withContactAndAddress, CustomerBlock::Arrangement::lined, 1, page);
+    // The device is located under the form's own veil.
+    customerBlock->showWaiting = [this](bool waiting) {
+        veilView->setVisible(waiting);
+        if (waiting)
+            veilView->raise();
     };
+    form->addWidget(customerBlock);
+    orvoLabel = customerBlock->orvoLabel;
+    orvoTextField = customerBlock->orvoTextField;
+    orvoAviseLabel = customerBlock->orvoAviseLabel;
+    searchCustomersButton = customerBlock->searchCustomersButton;
+    establishmentNameTextField = customerBlock->establishmentNameTextField;
+    contactNameTextField = customerBlock->contactNameTextField;
+    contactEmailTextField = customerBlock->contactEmailTextField;
+    contactTelephoneTextField = customerBlock->contactTelephoneTextField;
+    locateDeviceButton = customerBlock->locateDeviceButton;
+    provinceTextField = customerBlock->provinceTextField;
+    municipalityTextField = customerBlock->municipalityTextField;
+    postalCodeTextField = customerBlock->postalCodeTextField;
 
-    auto *orvoRow = new QHBoxLayout;
-    orvoLabel = new QLabel(page);
-    orvoLabel->setObjectName(QStringLiteral("orvoLabel"));
-    orvoLabel->setMinimumWidth(200);
-    orvoTextField = makeFormField(page, QStringLiteral("orvoTextField"), tag++);
-    searchCustomersButton = new QPushButton(QStringLiteral("Buscar cliente"), page);
-    searchCustomersButton->setObjectName(QStringLiteral("searchCustomersButton"));
-    orvoRow->addWidget(orvoLabel);
-    orvoRow->addWidget(orvoTextField, 1);
-    orvoRow->addWidget(searchCustomersButton);
-    form->addLayout(orvoRow);
-    orvoAviseLabel = new QLabel(page);
-    orvoAviseLabel->setObjectName(QStringLiteral("orvoAviseLabel"));
-    orvoAviseLabel->setWordWrap(true);
-    form->addWidget(orvoAviseLabel);
-
-    establishmentNameTextField = makeFormField(page, QStringLiteral("establishmentNameTextField"), tag++);
-    labelled(QStringLiteral("Nombre del establecimiento"), establishmentNameTextField);
-    contactNameTextField = makeFormField(page, QStringLiteral("contactNameTextField"), tag++);
-    labelled(QStringLiteral("Persona de contacto"), contactNameTextField);
-    contactEmailTextField = makeFormField(page, QStringLiteral("contactEmailTextField"), tag++);
-    labelled(QStringLiteral("Email"), contactEmailTextField);
-    contactTelephoneTextField = makeFormField(page, QStringLiteral("contactTelephoneTextField"), tag++);
-    labelled(QStringLiteral("Teléfono"), contactTelephoneTextField);
-
-    locateDeviceButton = new QPushButton(QStringLiteral("Usar mi ubicación"), page);
-    locateDeviceButton->setObjectName(QStringLiteral("locateDeviceButton"));
-    form->addWidget(locateDeviceButton, 0, Qt::AlignLeft);
-    provinceTextField = makeFormField(page, QStringLiteral("provinceTextField"), tag++);
-    labelled(QStringLiteral("Provincia"), provinceTextField);
-    municipalityTextField = makeFormField(page, QStringLiteral("municipalityTextField"), tag++);
-    labelled(QStringLiteral("Municipio"), municipalityTextField);
-    postalCodeTextField = makeFormField(page, QStringLiteral("postalCodeTextField"), tag++);
-    labelled(QStringLiteral("Código postal"), postalCodeTextField);
-
-    customTextTextField = makeFormField(page, QStringLiteral("customTextTextField"), tag++);
-    labelled(QStringLiteral("Texto a imprimir"), customTextTextField);
+    auto *customTextRow = new QHBoxLayout;
+    auto *customTextLabel = new QLabel(QStringLiteral("Texto a imprimir"), page);
+    customTextLabel->setMinimumWidth(SharedStyle::formCaptionWidth);
+    customTextTextField = makeFormField(page, QStringLiteral("customTextTextField"), customerBlock->nextTag());
+    customTextRow->addWidget(customTextLabel);
+    customTextRow->addWidget(customTextTextField, 1);
+    form->addLayout(customTextRow);
     form->addWidget(new QLabel(QStringLiteral("Tipografía"), page));
     fontCollectionView = new CollectionView(page);
     fontCollectionView->setObjectName(QStringLiteral("fontCollectionView"));
@@ -116,15 +97,12 @@ void TextileConfigurationViewController::loadView()
 
     veilView = VeilView::install(this, content);
 
-    for (RoundedUITextField *field : {orvoTextField.data(), establishmentNameTextField.data(), contactNameTextField.data(),
-                                      contactEmailTextField.data(), contactTelephoneTextField.data(),
-                                      provinceTextField.data(), municipalityTextField.data(), postalCodeTextField.data(),
-                                      customTextTextField.data()}) {
+    QList<RoundedUITextField *> fields = customerBlock->textFields();
+    fields.append(customTextTextField);
+    for (RoundedUITextField *field : std::as_const(fields))
         connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
-    }
     connect(customTextTextField, &QLineEdit::textChanged, this, [this] { customTextChanged(); });
     connect(searchCustomersButton, &QPushButton::clicked, this, [this] { presentCustomerSearch(); });
-    connect(locateDeviceButton, &QPushButton::clicked, this, [this] { locateDevice(); });
 }
 
 void TextileConfigurationViewController::viewDidLoad()
@@ -134,17 +112,7 @@ void TextileConfigurationViewController::viewDidLoad()
     layoutFontCollection();
 
     const auto &login = AppSingleton::shared().loginResult;
-    const bool blocked = login && login->customerCodeBlocked.value_or(false);
-    const bool required = login && login->customerCodeRequired.value_or(false);
-    if (blocked) {
-        orvoTextField->setEnabled(false);
-        orvoTextField->setBackgroundColor(QColor(142, 142, 147));
-    }
-    orvoLabel->setText(required ? QStringLiteral("Código cliente*") : QStringLiteral("Código cliente"));
-    orvoAviseLabel->setText(required ? QStringLiteral("Si no introduces el código cliente REAL del PdV, los datos del "
-                                                      "cliente y de sus pedidos no se volcarán correctamente provocando "
-                                                      "errores. Por favor, asegúrate antes de cursar el pedido.")
-                                     : QStringLiteral("Si no conoces el código cliente, no lo informes."));
+    customerBlock->applyCustomerCodeRules(login ? &*login : nullptr, QStringLiteral("pedidos"));
 }
 
 void TextileConfigurationViewController::layoutFontCollection()
@@ -367,65 +335,6 @@ void TextileConfigurationViewController::didSelectCustomer(qint64 customerId)
 bool TextileConfigurationViewController::textFieldShouldReturn(QLineEdit *field)
 {
     return Alerts::focusNextTextField(this, field);
-}
-
-// --- the device's location -----------------------------------------------------------------------
-
-ReverseLocationManager *TextileConfigurationViewController::locationManager()
-{
-    if (!m_locationManager)
-        m_locationManager = new ReverseLocationManager(this);
-    return m_locationManager;
-}
-
-void TextileConfigurationViewController::locateDevice()
-{
-    veilView->show();
-    veilView->raise();
-    ReverseLocationManager *manager = locationManager();
-    QPointer<TextileConfigurationViewController> self(this);
-    manager->onReverseHandler = [self](const std::optional<Placemark> &placemark,
-                                       const std::optional<LocationError> &error) {
-        if (self)
-            self->handlePlacemark(placemark, error);
-    };
-    if (!manager->requestCurrentPlacemark()) {
-        veilView->hide();
-        AlertPresenter::shared().present(
-            this, Alert{Alert::Style::Alert, std::nullopt,
-                        QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."),
-                        {AlertAction{acceptTitle, AlertActionStyle::Cancel, {}}},
-                        {}});
-    }
-}
-
-void TextileConfigurationViewController::handlePlacemark(const std::optional<Placemark> &placemark,
-                                                         const std::optional<LocationError> &error)
-{
-    veilView->hide();
-    if (error) {
-        showMessage(QStringLiteral("Error"), QStringLiteral("No se ha podido obtener la localización. Habilite los "
-                                                            "permisos de ubicación para la app."));
-        return;
-    }
-    if (!placemark)
-        return;
-    // A missing part is proposed (and filled) as empty: the user sees it and decides.
-    const auto part = [&](const QString &key) { return placemark->addressDictionary.value(key).toString(); };
-    const QString zip = part(Placemark::zipKey);
-    const QString state = part(Placemark::stateKey);
-    const QString city = part(Placemark::cityKey);
-    QPointer<TextileConfigurationViewController> self(this);
-    AlertPresenter::shared().showAlert(this, QStringLiteral("¿Desea utilizar la siguiente ubicación?"),
-                                       QStringList{zip, state, city}.join(QStringLiteral(", ")), QStringLiteral("Sí"),
-                                       std::nullopt, {QStringLiteral("No")},
-                                       [self, zip, state, city](const AlertTap &tap) {
-                                           if (!self || tap.buttonIndex != AlertPresenter::cancelButtonIndex)
-                                               return;
-                                           self->postalCodeTextField->setText(zip);
-                                           self->provinceTextField->setText(state);
-                                           self->municipalityTextField->setText(city);
-                                       });
 }
 
 void TextileConfigurationViewController::showMessage(const QString &title, const QString &message)

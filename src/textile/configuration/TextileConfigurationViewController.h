@@ -5,17 +5,16 @@
 #include "app/shared/CustomerSearchViewController.h"
 #include "textile/TextileScenes.h"
 #include "model/catalogue/Textile.h"
-#include "platform/location/LocationTypes.h"
 
 #include <QList>
 #include <QPointer>
 
 #include <optional>
 
+class CustomerBlock;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ReverseLocationManager;
 class RoundedUITextField;
 class VeilView;
 
@@ -33,6 +32,8 @@ public:
     explicit TextileConfigurationViewController(QWidget *parent = nullptr);
     ~TextileConfigurationViewController() override;
 
+    // The point of sale; the outlets of its fields below are its own.
+    QPointer<CustomerBlock> customerBlock;
     QPointer<RoundedUITextField> orvoTextField;
     QPointer<QLabel> orvoLabel;
     QPointer<QLabel> orvoAviseLabel;
@@ -51,12 +52,10 @@ public:
     QPointer<QPushButton> searchCustomersButton;
     QPointer<QPushButton> locateDeviceButton;
 
-    ReverseLocationManager *locationManager();
     void fillForm();
     void storeForm();
     void selectTypographyCell();
     void presentCustomerSearch();
-    void locateDevice();
     void didSelectCustomer(qint64 customerId) override;
     bool textFieldShouldReturn(QLineEdit *field);
 
@@ -82,9 +81,7 @@ protected:
 private:
     void layoutFontCollection();
     void customTextChanged();
-    void handlePlacemark(const std::optional<Placemark> &placemark, const std::optional<LocationError> &error);
     void showMessage(const QString &title, const QString &message);
 
-    QPointer<ReverseLocationManager> m_locationManager;
     bool m_filling = false;
 };

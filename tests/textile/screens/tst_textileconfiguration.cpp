@@ -1,6 +1,7 @@
 #include "TextileScreenFixture.h"
 
 #include "app/location/ReverseLocationManager.h"
+#include "app/shared/CustomerBlock.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
@@ -257,7 +258,7 @@ private slots:
         });
         open();
         form->postalCodeTextField->setText(QStringLiteral("08001"));
-        form->locationManager();
+        form->customerBlock->locationManager();
         QVERIFY(source);
         if (outcome == QLatin1String("off"))
             source->enabled = false;

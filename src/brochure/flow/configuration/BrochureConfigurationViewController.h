@@ -7,7 +7,6 @@
 #include "brochure/flow/tiles/SelectableMenuFormatPrint.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Validations.h"
-#include "platform/location/LocationTypes.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/RoundedUITextField.h"
@@ -21,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class CustomerBlock;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -28,7 +28,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class ReverseLocationManager;
 
 // The first section of a brochure order: for whom the menu is made, its languages and
 // price columns, paper, digital and printed-QR options, print format, blackboard format
@@ -58,6 +57,8 @@ public:
     std::function<bool()> isConnectedToNetwork;
 
     // --- Outlets, by group ----------------------------------------------------------------
+    // The point of sale; the outlets of its fields below are its own.
+    CustomerBlock *customerBlock = nullptr;
     QLabel *orvoLabel = nullptr;
     QLabel *orvoAviseLabel = nullptr;
     RoundedUITextField *orvoTextField = nullptr;
@@ -151,13 +152,10 @@ public:
     void searchLogoInGallery();
     void removeImageButonAction();
     void previewAction();
-    void locateDeviceAndFillFields();
     // The return key: on to the field tagged next, or the keyboard closes after the last.
     bool textFieldShouldReturn(QLineEdit *field);
     // The customer chosen in the customer search: looked up and copied into the form.
     void didSelectCustomer(qint64 identifier) override;
-    // What the customer search opens with: the code and the name typed so far.
-    std::pair<QString, QString> customerSearchPrefill() const;
 
     // The logo picker's answers; a null image stands for an item that is no picture.
     void imagePickerDidFinishPicking(const QImage &picture);
@@ -166,8 +164,6 @@ public:
 
     // The online menu page of the customer code typed, or none without a code.
     std::optional<QUrl> previewAddress() const;
-
-    ReverseLocationManager *locationManager();
 
     // The tiles' questions (the order answers them).
     bool selectMenuFormatPrint(qint64 identifier) override;
@@ -198,11 +194,9 @@ private:
     // Shows the logo (kept whole beside the scaled copy the label shows), or none.
     void setLogoPicture(const std::optional<QImage> &picture);
     QImage logoPicture() const;
-    void handlePlacemark(const std::optional<Placemark> &placemark, const std::optional<LocationError> &error);
 
     QScrollArea *m_scroll = nullptr;
     QFileDialog *m_imagePicker = nullptr;
-    ReverseLocationManager *m_locationManager = nullptr;
 };
 
 // Registers the configuration screen under "Brochures".

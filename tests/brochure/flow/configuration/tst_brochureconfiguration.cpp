@@ -2,6 +2,7 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "app/location/ReverseLocationManager.h"
+#include "app/shared/CustomerBlock.h"
 #include "app/preview/PreviewWebView.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/CustomerSearchViewController.h"
@@ -592,7 +593,7 @@ private slots:
             return ReverseLocationManager::Services{std::move(fake), geocoder};
         });
         auto screen = makeScreen();
-        screen->locationManager();
+        screen->customerBlock->locationManager();
         QVERIFY(source);
         source->failWith(LocationError{LocationError::Code::denied, QStringLiteral("denied")});
         source->answerWith(QGeoCoordinate(40.42, -3.70));
