@@ -4,7 +4,6 @@
 #include "promotion/form/PromotionFormCells.h"
 
 #include "app/home/HomeShell.h"
-#include "app/shared/CustomerBlock.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/FittedPictureLabel.h"
 #include "app/shared/RemoteImages.h"
@@ -209,7 +208,7 @@ void PromotionViewController::loadView()
     connect(previewButton, &QPushButton::clicked, this, [this] { comprobateAndSendAction(previewButton); });
     connect(sendButton, &QPushButton::clicked, this, [this] { comprobateAndSendAction(sendButton); });
     connect(appendButton, &QPushButton::clicked, this, &PromotionViewController::appendByOrderAction);
-    for (RoundedUITextField *field : {orvoTextField.data(), establishmentNameTextField.data()}) {
+    for (RoundedUITextField *field : {customerBlock->orvoTextField, customerBlock->establishmentNameTextField}) {
         connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
         // A code or name changed by hand no longer names the point of sale the lookup found.
         connect(field, &QLineEdit::textEdited, this, &PromotionViewController::changeValueCustomer);
@@ -226,13 +225,9 @@ void PromotionViewController::buildCustomerBlock(QWidget *page, QVBoxLayout *for
     customerBlock = new CustomerBlock(CustomerBlock::Fields::codeAndName, CustomerBlock::Arrangement::grid, orvoTag, customerStackView);
     customerBlock->establishmentNameLabel->setText(QStringLiteral("Nombre del establecimiento*"));
     layout->addWidget(customerBlock);
-    orvoLabel = customerBlock->orvoLabel;
-    orvoTextField = customerBlock->orvoTextField;
-    searchCustomersButton = customerBlock->searchCustomersButton;
-    orvoAviseLabel = customerBlock->orvoAviseLabel;
-    establishmentNameTextField = customerBlock->establishmentNameTextField;
     form->addWidget(customerStackView);
-    connect(searchCustomersButton, &QPushButton::clicked, this, &PromotionViewController::searchCustomersAction);
+    connect(customerBlock->searchCustomersButton, &QPushButton::clicked, this,
+            &PromotionViewController::searchCustomersAction);
 }
 
 void PromotionViewController::buildLogoBlock(QWidget *page, QVBoxLayout *form)

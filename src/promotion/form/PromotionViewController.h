@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/CustomerBlock.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
@@ -24,7 +25,6 @@
 #include <optional>
 
 class BrochureIntermediateData;
-class CustomerBlock;
 class InputViewTextField;
 class PictureView;
 class QCheckBox;
@@ -89,13 +89,8 @@ public:
     QPointer<QLabel> attachLogoLabel;
     QPointer<PictureView> imageLogo;
     QPointer<QPushButton> removeImageLogoButton;
-    // The point of sale; the outlets of its fields below are its own.
+    // The point of sale: the customer code with its search and the establishment.
     QPointer<CustomerBlock> customerBlock;
-    QPointer<QLabel> orvoLabel;
-    QPointer<QLabel> orvoAviseLabel;
-    QPointer<RoundedUITextField> orvoTextField;
-    QPointer<RoundedUITextField> establishmentNameTextField;
-    QPointer<QPushButton> searchCustomersButton;
     QPointer<QWidget> vigenciaStackView;
     QPointer<QCheckBox> showMenuSwitch;
     QPointer<QPlainTextEdit> freeTextForSupport;

@@ -1,7 +1,6 @@
 #include "textile/configuration/TextileConfigurationViewController.h"
 
 #include "app/home/HomeShell.h"
-#include "app/shared/CustomerBlock.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
@@ -62,18 +61,6 @@ void TextileConfigurationViewController::loadView()
             veilView->raise();
     };
     form->addWidget(customerBlock);
-    orvoLabel = customerBlock->orvoLabel;
-    orvoTextField = customerBlock->orvoTextField;
-    orvoAviseLabel = customerBlock->orvoAviseLabel;
-    searchCustomersButton = customerBlock->searchCustomersButton;
-    establishmentNameTextField = customerBlock->establishmentNameTextField;
-    contactNameTextField = customerBlock->contactNameTextField;
-    contactEmailTextField = customerBlock->contactEmailTextField;
-    contactTelephoneTextField = customerBlock->contactTelephoneTextField;
-    locateDeviceButton = customerBlock->locateDeviceButton;
-    provinceTextField = customerBlock->provinceTextField;
-    municipalityTextField = customerBlock->municipalityTextField;
-    postalCodeTextField = customerBlock->postalCodeTextField;
 
     auto *customTextRow = new QHBoxLayout;
     auto *customTextLabel = new QLabel(QStringLiteral("Texto a imprimir"), page);
@@ -102,7 +89,7 @@ void TextileConfigurationViewController::loadView()
     for (RoundedUITextField *field : std::as_const(fields))
         connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
     connect(customTextTextField, &QLineEdit::textChanged, this, [this] { customTextChanged(); });
-    connect(searchCustomersButton, &QPushButton::clicked, this, [this] { presentCustomerSearch(); });
+    connect(customerBlock->searchCustomersButton, &QPushButton::clicked, this, [this] { presentCustomerSearch(); });
 }
 
 void TextileConfigurationViewController::viewDidLoad()
@@ -174,14 +161,14 @@ void TextileConfigurationViewController::fillForm()
         return customer ? textOf((*customer).*member) : QString();
     };
     m_filling = true;
-    orvoTextField->setText(field(&SaveTextileOrder::Customer::orvo));
-    establishmentNameTextField->setText(field(&SaveTextileOrder::Customer::name));
-    contactNameTextField->setText(field(&SaveTextileOrder::Customer::contactName));
-    contactEmailTextField->setText(field(&SaveTextileOrder::Customer::email));
-    contactTelephoneTextField->setText(field(&SaveTextileOrder::Customer::telephone));
-    provinceTextField->setText(field(&SaveTextileOrder::Customer::placeProvinceName));
-    municipalityTextField->setText(field(&SaveTextileOrder::Customer::placeLocality));
-    postalCodeTextField->setText(field(&SaveTextileOrder::Customer::placePostalCode));
+    customerBlock->orvoTextField->setText(field(&SaveTextileOrder::Customer::orvo));
+    customerBlock->establishmentNameTextField->setText(field(&SaveTextileOrder::Customer::name));
+    customerBlock->contactNameTextField->setText(field(&SaveTextileOrder::Customer::contactName));
+    customerBlock->contactEmailTextField->setText(field(&SaveTextileOrder::Customer::email));
+    customerBlock->contactTelephoneTextField->setText(field(&SaveTextileOrder::Customer::telephone));
+    customerBlock->provinceTextField->setText(field(&SaveTextileOrder::Customer::placeProvinceName));
+    customerBlock->municipalityTextField->setText(field(&SaveTextileOrder::Customer::placeLocality));
+    customerBlock->postalCodeTextField->setText(field(&SaveTextileOrder::Customer::placePostalCode));
     customTextTextField->setText(textOf(state->customizedText));
     m_filling = false;
     fontCollectionView->reloadData();
@@ -197,14 +184,14 @@ void TextileConfigurationViewController::storeForm()
         customer.placeLocalityId = state->customer->placeLocalityId;
         customer.placeProvinceId = state->customer->placeProvinceId;
     }
-    customer.orvo = orvoTextField->text();
-    customer.name = establishmentNameTextField->text();
-    customer.contactName = contactNameTextField->text();
-    customer.email = contactEmailTextField->text();
-    customer.telephone = contactTelephoneTextField->text();
-    customer.placeProvinceName = provinceTextField->text();
-    customer.placeLocality = municipalityTextField->text();
-    customer.placePostalCode = postalCodeTextField->text();
+    customer.orvo = customerBlock->orvoTextField->text();
+    customer.name = customerBlock->establishmentNameTextField->text();
+    customer.contactName = customerBlock->contactNameTextField->text();
+    customer.email = customerBlock->contactEmailTextField->text();
+    customer.telephone = customerBlock->contactTelephoneTextField->text();
+    customer.placeProvinceName = customerBlock->provinceTextField->text();
+    customer.placeLocality = customerBlock->municipalityTextField->text();
+    customer.placePostalCode = customerBlock->postalCodeTextField->text();
     state->customer = customer;
     state->customizedText = customTextTextField->text();
 }
@@ -275,8 +262,8 @@ void TextileConfigurationViewController::didSelectItemAt(CollectionView *, const
 
 void TextileConfigurationViewController::presentCustomerSearch()
 {
-    auto *search = CustomerSearchViewController::makeForForm(this, orvoTextField->text(),
-                                                             establishmentNameTextField->text());
+    auto *search = CustomerSearchViewController::makeForForm(this, customerBlock->orvoTextField->text(),
+                                                             customerBlock->establishmentNameTextField->text());
     if (!search)
         return;
     // Full screen: this form disappears (stores itself) and fills itself again on return.

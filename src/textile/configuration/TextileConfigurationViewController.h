@@ -2,6 +2,7 @@
 
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/CollectionView.h"
+#include "app/shared/CustomerBlock.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "textile/TextileScenes.h"
 #include "model/catalogue/Textile.h"
@@ -11,7 +12,6 @@
 
 #include <optional>
 
-class CustomerBlock;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,25 +32,14 @@ public:
     explicit TextileConfigurationViewController(QWidget *parent = nullptr);
     ~TextileConfigurationViewController() override;
 
-    // The point of sale; the outlets of its fields below are its own.
+    // The point of sale: the customer code with its search, the establishment and, where
+    // the form asks for them, the contact and the address.
     QPointer<CustomerBlock> customerBlock;
-    QPointer<RoundedUITextField> orvoTextField;
-    QPointer<QLabel> orvoLabel;
-    QPointer<QLabel> orvoAviseLabel;
-    QPointer<RoundedUITextField> establishmentNameTextField;
-    QPointer<RoundedUITextField> contactNameTextField;
-    QPointer<RoundedUITextField> contactEmailTextField;
-    QPointer<RoundedUITextField> contactTelephoneTextField;
-    QPointer<RoundedUITextField> provinceTextField;
-    QPointer<RoundedUITextField> municipalityTextField;
-    QPointer<RoundedUITextField> postalCodeTextField;
     QPointer<RoundedUITextField> customTextTextField;
     QPointer<CollectionView> fontCollectionView;
     // The font grid's height, set so that every font shows without scrolling.
     qreal fontCollectionViewHeightConstraint = 0;
     QPointer<VeilView> veilView;
-    QPointer<QPushButton> searchCustomersButton;
-    QPointer<QPushButton> locateDeviceButton;
 
     void fillForm();
     void storeForm();

@@ -40,14 +40,14 @@ void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
 void BrochureConfigurationViewController::fillFromCustomer(const Customer &customer)
 {
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
-    orvoTextField->setText(text(customer.orvo));
-    establishmentNameTextField->setText(customer.name);
-    contactNameTextField->setText(text(customer.contact));
-    contactEmailTextField->setText(text(customer.email));
-    contactTelephoneTextField->setText(text(customer.telephone));
-    provinceTextField->setText(text(customer.placeProvinceName));
-    municipalityTextField->setText(text(customer.placeLocality));
-    postalCodeTextField->setText(text(customer.placePostalCode));
+    customerBlock->orvoTextField->setText(text(customer.orvo));
+    customerBlock->establishmentNameTextField->setText(customer.name);
+    customerBlock->contactNameTextField->setText(text(customer.contact));
+    customerBlock->contactEmailTextField->setText(text(customer.email));
+    customerBlock->contactTelephoneTextField->setText(text(customer.telephone));
+    customerBlock->provinceTextField->setText(text(customer.placeProvinceName));
+    customerBlock->municipalityTextField->setText(text(customer.placeLocality));
+    customerBlock->postalCodeTextField->setText(text(customer.placePostalCode));
     localPhoneTextField->setText(text(customer.localPhone));
     webSiteTextField->setText(text(customer.url));
     facebookTextField->setText(text(customer.facebook));

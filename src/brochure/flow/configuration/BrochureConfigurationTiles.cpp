@@ -251,7 +251,7 @@ void BrochureConfigurationViewController::removeImageButonAction()
 
 std::optional<QUrl> BrochureConfigurationViewController::previewAddress() const
 {
-    const QString code = orvoTextField->text();
+    const QString code = customerBlock->orvoTextField->text();
     if (code.isEmpty())
         return std::nullopt;
     const NetworkManager::Endpoints &endpoints = NetworkManager::shared().endpoints();
@@ -272,7 +272,7 @@ std::optional<QUrl> BrochureConfigurationViewController::previewAddress() const
 
 void BrochureConfigurationViewController::previewAction()
 {
-    if (orvoTextField->text().isEmpty()) {
+    if (customerBlock->orvoTextField->text().isEmpty()) {
         AlertPresenter::shared().showAlert(this, QStringLiteral("Atencion"),
                                            QStringLiteral("Has de informar de un código cliente."), QStringLiteral("Ok"));
         return;
@@ -286,8 +286,8 @@ void BrochureConfigurationViewController::prepareForSegue(const StoryboardSegue 
     if (segue.identifier == customerSearchIdentifier) {
         if (auto *search = qobject_cast<CustomerSearchViewController *>(segue.destination)) {
             search->delegate = this;
-            search->codeCustomer = orvoTextField->text();
-            search->nameCustomer = establishmentNameTextField->text();
+            search->codeCustomer = customerBlock->orvoTextField->text();
+            search->nameCustomer = customerBlock->establishmentNameTextField->text();
         }
     }
     if (segue.identifier == previewSegueIdentifier) {

@@ -2,7 +2,6 @@
 
 #include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
-#include "app/shared/CustomerBlock.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/AppNotifications.h"
@@ -110,18 +109,6 @@ void BrochureConfigurationViewController::loadView()
     customerBlock->showWaiting = [](bool waiting) { AppNotification::postVisibilityVeilView(waiting); };
     customerBlock->locationFailure = CustomerBlock::LocationFailure::offerRetry;
     form->addWidget(customerBlock);
-    orvoLabel = customerBlock->orvoLabel;
-    orvoTextField = customerBlock->orvoTextField;
-    orvoAviseLabel = customerBlock->orvoAviseLabel;
-    customerSearchButton = customerBlock->searchCustomersButton;
-    establishmentNameTextField = customerBlock->establishmentNameTextField;
-    contactNameTextField = customerBlock->contactNameTextField;
-    contactEmailTextField = customerBlock->contactEmailTextField;
-    contactTelephoneTextField = customerBlock->contactTelephoneTextField;
-    locationButton = customerBlock->locateDeviceButton;
-    provinceTextField = customerBlock->provinceTextField;
-    municipalityTextField = customerBlock->municipalityTextField;
-    postalCodeTextField = customerBlock->postalCodeTextField;
     int tag = customerBlock->nextTag();
 
     localPhoneTextField = makeFormField(content, QStringLiteral("localPhoneTextField"), tag++);
@@ -247,7 +234,8 @@ void BrochureConfigurationViewController::loadView()
     connect(attachLogoImageButton, &QPushButton::clicked, this, [this] { searchLogoInGallery(); });
     connect(removeImageLogoButton, &QPushButton::clicked, this, [this] { removeImageButonAction(); });
     connect(previewButton, &QPushButton::clicked, this, [this] { previewAction(); });
-    connect(customerSearchButton, &QPushButton::clicked, this, [this] { performSegue(customerSearchIdentifier, this); });
+    connect(customerBlock->searchCustomersButton, &QPushButton::clicked, this,
+            [this] { performSegue(customerSearchIdentifier, this); });
 }
 
 std::optional<BrochureType> BrochureConfigurationViewController::sectionBrochureType() const

@@ -7,6 +7,7 @@
 #include "brochure/flow/tiles/SelectableMenuFormatPrint.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Validations.h"
+#include "app/shared/CustomerBlock.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/RoundedUITextField.h"
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 
-class CustomerBlock;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -57,18 +57,9 @@ public:
     std::function<bool()> isConnectedToNetwork;
 
     // --- Outlets, by group ----------------------------------------------------------------
-    // The point of sale; the outlets of its fields below are its own.
+    // The point of sale: the customer code with its search, the establishment and, where
+    // the form asks for them, the contact and the address.
     CustomerBlock *customerBlock = nullptr;
-    QLabel *orvoLabel = nullptr;
-    QLabel *orvoAviseLabel = nullptr;
-    RoundedUITextField *orvoTextField = nullptr;
-    RoundedUITextField *establishmentNameTextField = nullptr;
-    RoundedUITextField *contactNameTextField = nullptr;
-    RoundedUITextField *contactEmailTextField = nullptr;
-    RoundedUITextField *contactTelephoneTextField = nullptr;
-    RoundedUITextField *provinceTextField = nullptr;
-    RoundedUITextField *municipalityTextField = nullptr;
-    RoundedUITextField *postalCodeTextField = nullptr;
     RoundedUITextField *localPhoneTextField = nullptr;
     RoundedUITextField *webSiteTextField = nullptr;
     RoundedUITextField *facebookTextField = nullptr;
@@ -114,8 +105,6 @@ public:
     QComboBox *menuWineFormatVisualizePicker = nullptr;
     QComboBox *blackboardTypePicker = nullptr;
     QPushButton *previewButton = nullptr;
-    QPushButton *locationButton = nullptr;
-    QPushButton *customerSearchButton = nullptr;
 
     // --- State ----------------------------------------------------------------------------
     std::optional<Brochures> brochure;
