@@ -91,7 +91,7 @@ void TutorialesController::viewDidLoad()
     }
     manualTypes = types;
     manuales = types.isEmpty() ? QList<ApplicationInformation::Manual>() : manualsOfType(types.first());
-    typeCarousel->type = CarouselView::Type::linear;
+    SharedStyle::pictureRow().applyTo(typeCarousel);
     sizeGridItems();
     collectionTutorialImages->dataSource = this;
     collectionTutorialImages->delegate = this;
@@ -211,17 +211,7 @@ void TutorialesController::carouselCurrentItemIndexDidChange(CarouselView *carou
 
 qreal TutorialesController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    switch (option) {
-    case CarouselOption::wrap:
-        return 1.0;
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::spacing:
-        return 1.25;
-    default:
-        break;
-    }
-    return defaultValue;
+    return SharedStyle::pictureRow().option(option, defaultValue);
 }
 
 void registerTutorialesScene()

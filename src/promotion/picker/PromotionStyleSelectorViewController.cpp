@@ -237,7 +237,7 @@ void PromotionStyleSelectorViewController::viewDidLoad()
 
     // 6. Both carousels, linear.
     for (CarouselView *carousel : {typeCarousel.data(), brandCarousel.data()}) {
-        carousel->type = CarouselView::Type::linear;
+        SharedStyle::pictureRow().applyTo(carousel);
         carousel->dataSource = this;
         carousel->delegate = this;
         carousel->reloadData();
@@ -446,16 +446,7 @@ void PromotionStyleSelectorViewController::carouselCurrentItemIndexDidChange(Car
 
 qreal PromotionStyleSelectorViewController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    switch (option) {
-    case CarouselOption::wrap:
-        return 1;
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::spacing:
-        return 1.25;
-    default:
-        return defaultValue;
-    }
+    return SharedStyle::pictureRow().option(option, defaultValue);
 }
 
 int PromotionStyleSelectorViewController::numberOfItemsInSection(CollectionView *, int)

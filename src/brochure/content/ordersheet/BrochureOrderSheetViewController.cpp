@@ -16,9 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
+// The order sheets on a ring, wrapping round, closer together than the ring's default.
+const SharedStyle::CarouselArrangement productCarousel = SharedStyle::halfRing(true, 0.7, -0.001);
 
 const Brochures *sessionBrochures()
 {
@@ -134,8 +135,7 @@ void BrochureOrderSheetViewController::loadView()
 
 void BrochureOrderSheetViewController::viewDidLoad()
 {
-    carousel->type = CarouselView::Type::rotary;
-    carousel->perspective = -0.001;
+    productCarousel.applyTo(carousel);
     carousel->dataSource = this;
     carousel->delegate = this;
     brandLogosCollection->dataSource = this;
@@ -353,22 +353,7 @@ QWidget *BrochureOrderSheetViewController::viewForItemAt(CarouselView *view, int
 
 qreal BrochureOrderSheetViewController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    switch (option) {
-    case CarouselOption::wrap:
-        return 1.0;
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::arc:
-        return std::numbers::pi;
-    case CarouselOption::spacing:
-        return defaultValue * 0.7;
-    case CarouselOption::fadeMin:
-    case CarouselOption::fadeMax:
-        return 0.0;
-    case CarouselOption::fadeMinAlpha:
-        return 0.6;
-    }
-    return defaultValue;
+    return productCarousel.option(option, defaultValue);
 }
 
 void BrochureOrderSheetViewController::carouselCurrentItemIndexDidChange(CarouselView *view)
