@@ -207,11 +207,18 @@ SharedStyle::Named SharedStyle::styleName(const QWidget *widget)
     return Named::none;
 }
 
+QFont SharedStyle::appFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Montserrat"));
+    font.setPixelSize(pixelSize);
+    if (bold)
+        font.setBold(true);
+    return font;
+}
+
 QFont SharedStyle::pickerRowFont()
 {
-    QFont font(QStringLiteral("Montserrat"), 17);
-    font.setPixelSize(17);
-    return font;
+    return appFont(17);
 }
 
 QLabel *SharedStyle::pickerRowLabel()

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QPalette>
 
 #include <numbers>
@@ -66,6 +67,12 @@ constexpr int formCaptionWidth = 200;
 constexpr int sectionBarSpacing = 3;
 // Between a menu button and the caption under it.
 constexpr int sectionCaptionSpacing = 1;
+// Around the content of a full page: a list screen, the welcome page, a help panel.
+constexpr QMargins pageMargins{24, 16, 24, 16};
+
+// The app's typeface ("Montserrat", the system font when it is missing) at `pixelSize`:
+// bold for headings and the captions of carousels.
+QFont appFont(int pixelSize, bool bold = false);
 
 // The carousel arrangements the screens share: how the carousel draws its items and
 // what its delegate answers when the carousel asks for an option.

@@ -188,10 +188,7 @@ QWidget *TutorialesController::viewForItemAt(CarouselView *carousel, int index, 
         label->resize(qMax(1, int(carousel->width() * 0.25)), qMax(1, carousel->height()));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
-        QFont font(QStringLiteral("Montserrat"));
-        font.setPixelSize(19);
-        font.setBold(true);
-        label->setFont(font);
+        label->setFont(SharedStyle::appFont(19, true));
         QPalette colours = label->palette();
         colours.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(colours);

@@ -40,9 +40,7 @@ QLabel *EmptyView::mainLabel()
         m_mainLabel = new QLabel(QStringLiteral("SIN COMANDERO"), this);
         m_mainLabel->setObjectName(QStringLiteral("mainLabel"));
         m_mainLabel->setGeometry(rect());
-        QFont font(QStringLiteral("Montserrat"));
-        font.setPixelSize(24);
-        m_mainLabel->setFont(font);
+        m_mainLabel->setFont(SharedStyle::appFont(24));
         m_mainLabel->setAlignment(Qt::AlignCenter);
         m_mainLabel->setWordWrap(true);
         QPalette colours = m_mainLabel->palette();
