@@ -210,8 +210,3 @@ qreal TutorialesController::valueForOption(CarouselView *, CarouselOption option
 {
     return SharedStyle::pictureRow().option(option, defaultValue);
 }
-
-void registerTutorialesScene()
-{
-    Storyboard::registerScene<TutorialesController>(QStringLiteral("Main"), TutorialesController::storyboardIdentifier());
-}

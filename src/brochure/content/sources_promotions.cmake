@@ -3,5 +3,6 @@
 # this library (the poster section builds on the brochure screens, not the other way).
 list(APPEND SECTION_SOURCES
     promotions/BrochurePromotionViewController.cpp promotions/BrochurePromotionViewController.h
+    promotions/PromotionsScenes.cpp
     promotions/MenuPromotionPicker.h)
 list(APPEND SECTION_SCENES registerBrochurePromotionScenes)

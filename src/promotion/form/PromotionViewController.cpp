@@ -508,9 +508,3 @@ void PromotionViewController::leaveForm()
     else if (NavigationController *navigation = navigationController(); navigation && navigation->topViewController() == this)
         navigation->popViewController();
 }
-
-void registerPromotionFormScenes()
-{
-    Storyboard::registerScene<PromotionViewController>(PromotionViewController::storyboardName(),
-                                                       PromotionViewController::storyboardIdentifier());
-}

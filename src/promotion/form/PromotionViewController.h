@@ -235,5 +235,3 @@ private:
     // An order or a preview is on its way: a second tap sends nothing until it answers.
     bool m_requestInFlight = false;
 };
-
-void registerPromotionFormScenes();

@@ -27,6 +27,8 @@
 
 using F = PromotionFormFixture;
 
+void registerSharedScenes();
+
 namespace {
 const QByteArray twoCustomers = R"([{"id": 502, "cod_orvo": "ORV-10432", "name": "Bar Pepe"},
                                     {"id": 503, "cod_orvo": "ORV-20077", "name": "La Alameda"}])";
@@ -368,7 +370,7 @@ private slots:
 
     void searchOpensOverTheFormWithItsTexts()
     {
-        registerCustomerSearchScene();
+        registerSharedScenes();
         fixture.peer->script(F::customersPath(), ScriptedAnswer::json(200, twoCustomers));
         PromotionViewController *form = fixture.open(F::promotion());
         form->customerBlock->orvoTextField->setText(QStringLiteral("ORV-1"));

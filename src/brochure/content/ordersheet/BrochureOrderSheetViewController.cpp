@@ -7,7 +7,6 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "platform/images/ImageDownloader.h"
-#include "platform/ui/Storyboard.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -394,10 +393,4 @@ QSizeF BrochureOrderSheetViewController::sizeForItem() const
     if (!brandLogosCollection)
         return {};
     return QSizeF(std::floor(brandLogosCollection->width() / 5.0), std::floor(brandLogosCollection->height() * 0.5));
-}
-
-void registerBrochureOrderSheetScenes()
-{
-    Storyboard::registerScene<BrochureOrderSheetViewController>(BrochureOrderSheetViewController::storyboardName,
-                                                                BrochureOrderSheetViewController::sceneIdentifier);
 }

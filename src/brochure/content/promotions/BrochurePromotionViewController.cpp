@@ -276,9 +276,3 @@ void BrochurePromotionViewController::prepareForSegue(const StoryboardSegue &seg
                                    });
     }
 }
-
-void registerBrochurePromotionScenes()
-{
-    Storyboard::registerScene<BrochurePromotionViewController>(BrochureScenes::storyboardName,
-                                                               storyboardIdentifier(BrochureSection::promotion));
-}

@@ -8,7 +8,6 @@
 #include "core/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -493,10 +492,4 @@ void BrochureConfigurationViewController::updateDigitalOptions(bool recompute)
         current->printDigitalBrochure = digitalBrochureDemandSwitch->isChecked();
         current->printDigitalBrochureTmp = digitalBrochureDemandSwitch->isChecked();
     }
-}
-
-void registerBrochureConfigurationScenes()
-{
-    Storyboard::registerScene<BrochureConfigurationViewController>(BrochureConfigurationViewController::storyboardName,
-                                                                   BrochureConfigurationViewController::sceneIdentifier);
 }

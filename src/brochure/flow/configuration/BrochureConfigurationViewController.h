@@ -187,6 +187,3 @@ private:
     QScrollArea *m_scroll = nullptr;
     QFileDialog *m_imagePicker = nullptr;
 };
-
-// Registers the configuration screen under "Brochures".
-void registerBrochureConfigurationScenes();
