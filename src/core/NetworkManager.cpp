@@ -1,5 +1,6 @@
 #include "core/NetworkManager.h"
 
+#include "core/AnswerOnWorker.h"
 #include "core/CatalogueDownload.h"
 #include "core/GenericOrderResponse.h"
 #include "core/OrderKey.h"
@@ -303,18 +304,19 @@ void NetworkManager::fetchOrderList(const std::optional<QString> &orderId, const
                                     std::optional<qint64> currentYear, bool cloud, Success<OrderList> success,
                                     Failure failure)
 {
-    request<OrderList>(m_endpoints.address(QStringLiteral("retrieveBrochureOrderListURL")), Method::post,
-                       ParameterEncoding::urlFormBody,
-                       QVariantMap{{QStringLiteral("order_id"), orderId.value_or(QString())},
-                                   {QStringLiteral("orvo"), customerCode.value_or(QString())},
-                                   {QStringLiteral("pdv"), pointOfSale.value_or(QString())},
-                                   {QStringLiteral("state_id"), stateId.value_or(QString())},
-                                   {QStringLiteral("sin_confirmar"), withoutConfirmation.value_or(0)},
-                                   {QStringLiteral("sin_completar"), withoutCompletion.value_or(0)},
-                                   {QStringLiteral("current_year"), currentYear.value_or(0)},
-                                   // The server reads the switch as a digit.
-                                   {QStringLiteral("cloud"), cloud ? 1 : 0}},
-                       std::move(success), std::move(failure));
+    // A thousand orders are most of a megabyte: decoded on a worker.
+    send(m_endpoints.address(QStringLiteral("retrieveBrochureOrderListURL")), Method::post,
+         ParameterEncoding::urlFormBody,
+         QVariantMap{{QStringLiteral("order_id"), orderId.value_or(QString())},
+                     {QStringLiteral("orvo"), customerCode.value_or(QString())},
+                     {QStringLiteral("pdv"), pointOfSale.value_or(QString())},
+                     {QStringLiteral("state_id"), stateId.value_or(QString())},
+                     {QStringLiteral("sin_confirmar"), withoutConfirmation.value_or(0)},
+                     {QStringLiteral("sin_completar"), withoutCompletion.value_or(0)},
+                     {QStringLiteral("current_year"), currentYear.value_or(0)},
+                     // The server reads the switch as a digit.
+                     {QStringLiteral("cloud"), cloud ? 1 : 0}},
+         answerDecodedOnWorker<OrderList>(std::move(success), std::move(failure)), {});
 }
 
 void NetworkManager::fetchBrochureOrder(qint64 orderId, Success<RetrieveBrochureOrderListResponse> success,
@@ -469,14 +471,26 @@ void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &con
 void NetworkManager::sendRawOrder(const QString &fileName, QJsonObject order, Success<SimpleResponse> success,
                                   Failure failure)
 {
+    sendRawOrderRequest(rawOrderRequest(fileName, std::move(order)), std::move(success), std::move(failure));
+}
+
+NetworkManager::RawOrderRequest NetworkManager::rawOrderRequest(const QString &fileName, QJsonObject order)
+{
     // Straight from the object to the body: a detour through a variant map costs more
     // than the request itself in a long chain, and gives the same bytes (keys sorted,
     // compact). The order's key goes in the header, as with every send of the order.
-    const QString key = order.take(QLatin1String(OrderKey::member)).toString();
+    RawOrderRequest request;
+    request.key = order.take(QLatin1String(OrderKey::member)).toString();
     order.insert(QStringLiteral("fileName"), fileName);
-    sendJSONBody(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post,
-                 QJsonDocument(order).toJson(QJsonDocument::Compact),
-                 answerHandler<SimpleResponse>(std::move(success), std::move(failure)), key);
+    request.body = QJsonDocument(order).toJson(QJsonDocument::Compact);
+    return request;
+}
+
+void NetworkManager::sendRawOrderRequest(const RawOrderRequest &request, Success<SimpleResponse> success,
+                                         Failure failure)
+{
+    sendJSONBody(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post, request.body,
+                 answerHandler<SimpleResponse>(std::move(success), std::move(failure)), request.key);
 }
 
 void NetworkManager::fetchUserInformation(Success<LoginResult> success, Failure failure)

@@ -5,6 +5,7 @@
 #include "app/shared/SharedStyle.h"
 #include "core/LoginResult.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/ViewController.h"
 
 #include <QGridLayout>
@@ -177,11 +178,8 @@ void CustomerBlock::locateDevice()
     };
     if (!manager->requestCurrentPlacemark()) {
         setWaiting(false);
-        AlertPresenter::shared().present(
-            alertScreen(), Alert{Alert::Style::Alert, std::nullopt,
-                            QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."),
-                            {AlertAction{QStringLiteral("Aceptar"), AlertActionStyle::Cancel, {}}},
-                            {}});
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), alertScreen(), std::nullopt,
+                                   QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."));
     }
 }
 
@@ -193,7 +191,7 @@ void CustomerBlock::handlePlacemark(const std::optional<Placemark> &placemark, c
         const QString message =
             QStringLiteral("No se ha podido obtener la localización. Habilite los permisos de ubicación para la app.");
         if (locationFailure == LocationFailure::tell) {
-            AlertPresenter::shared().showAlert(alertScreen(), title, message, QStringLiteral("Aceptar"));
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), alertScreen(), title, message);
             return;
         }
         QPointer<CustomerBlock> self(this);

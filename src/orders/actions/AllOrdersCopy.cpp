@@ -26,8 +26,9 @@ QString withExtension(const QString &name)
 
 void AllOrdersManagementViewController::copyOrder(QObject *sender)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
-        showSimpleAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     auto *button = qobject_cast<QWidget *>(sender);
@@ -75,7 +76,8 @@ void AllOrdersManagementViewController::saveCopy(SaveBrochuresOrder copy, const 
     // The field stops at the limit; a name that reaches here longer all the same is
     // refused before anything is written.
     if (name.toUtf8().size() > OrderDiskManager::maximumNameLength) {
-        showSimpleAlert(copyTitle, QStringLiteral("El nombre no puede tener más de %1 caracteres.")
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, copyTitle,
+                                   QStringLiteral("El nombre no puede tener más de %1 caracteres.")
                                        .arg(OrderDiskManager::maximumNameLength));
         return;
     }
@@ -115,9 +117,11 @@ void AllOrdersManagementViewController::saveCopy(SaveBrochuresOrder copy, const 
     }
     dispatchGroup->leave();
     if (written) {
-        showSimpleAlert(copyTitle, QStringLiteral("Su pedido ha sido copiado en local."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, copyTitle,
+                                   QStringLiteral("Su pedido ha sido copiado en local."));
     } else {
-        showSimpleAlert(copyTitle, QStringLiteral("No se ha podido copiar el pedido en local."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, copyTitle,
+                                   QStringLiteral("No se ha podido copiar el pedido en local."));
         setVeilHidden(true);
     }
 }
@@ -131,7 +135,8 @@ void AllOrdersManagementViewController::overwriteCopy(const SaveBrochuresOrder &
                                                                      OrderDiskManager::DirectoryName::draft);
     if (!rewritten) {
         // The old draft stays as it was, and so does its row.
-        showSimpleAlert(copyTitle, QStringLiteral("No se ha podido sobrescribir el pedido en local."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, copyTitle,
+                                   QStringLiteral("No se ha podido sobrescribir el pedido en local."));
         setVeilHidden(true);
         return;
     }
@@ -144,6 +149,8 @@ void AllOrdersManagementViewController::overwriteCopy(const SaveBrochuresOrder &
 void AllOrdersManagementViewController::addCopiedRow(const SaveBrochuresOrder &copy, const QString &name,
                                                      const QDateTime &date, bool replace)
 {
+    // A new file: the next answer reads the files anew.
+    forgetLocalOrders();
     // The complete file name, as every listed row has it, so that editing, sending and
     // deleting the new row find its file.
     const SavedOrderRow row = brochureFileRow(copy, withExtension(name), OrderDiskManager::DirectoryName::draft, date);

@@ -122,6 +122,8 @@ void AllOrdersManagementViewController::deleteLocalFile(const SavedOrderRow &row
     const OrderDiskManager &disk = OrderDiskManager::shared();
     const bool removed = row.isBrochure() ? disk.deleteOrder<SaveBrochuresOrder>(row.filename, *row.state)
                                           : disk.deleteOrder<SaveTextileOrder>(row.filename, *row.state);
+    if (removed)
+        forgetLocalOrders();
     finishDeletion(removed, row);
 }
 
@@ -129,10 +131,11 @@ void AllOrdersManagementViewController::deleteCloudDraft(qint64 identifier, cons
                                                          std::function<void()> onDeleted,
                                                          std::function<void()> onWorkLocally)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         // A retry may find the connection gone with the veil of the earlier attempt up.
         setVeilHidden(true);
-        showSimpleAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."), onWorkLocally);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText, Alerts::acceptTitle, onWorkLocally);
         return;
     }
     setVeilHidden(false);
@@ -152,8 +155,9 @@ void AllOrdersManagementViewController::deleteCloudDraft(qint64 identifier, cons
             self->setVeilHidden(true);
             // The row goes once this alert has closed, so that a second alert (the file
             // of a synchronised draft that cannot be removed) never hides behind it.
-            self->showSimpleAlert(QStringLiteral("Éxito"), QStringLiteral("El borrador se ha eliminado en cloud."),
-                                  onDeleted);
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Éxito"),
+                                       QStringLiteral("El borrador se ha eliminado en cloud."), Alerts::acceptTitle,
+                                       onDeleted);
         },
         [self, identifier, section, onDeleted, onWorkLocally](const NetworkError &error,
                                                               const std::optional<QStringList> &messages) {
@@ -191,7 +195,8 @@ void AllOrdersManagementViewController::deleteCloudDraft(qint64 identifier, cons
 void AllOrdersManagementViewController::finishDeletion(bool succeeded, const SavedOrderRow &row)
 {
     if (!succeeded) {
-        showSimpleAlert(QStringLiteral("Error"), notDeletedMessage(row.syncState));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   notDeletedMessage(row.syncState));
         return;
     }
     // Removed where the list has it now; a list rebuilt meanwhile may not list it at all.

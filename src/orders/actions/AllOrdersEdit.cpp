@@ -95,7 +95,7 @@ void AllOrdersManagementViewController::confirmEdit(const SavedOrderRow &asked)
     const SavedOrderRow row = draftsOrderList.at(*index);
     BrochureIntermediateData::replaceSharedWithFresh();
 
-    const bool connected = HomeShell::isConnectedToNetwork();
+    const bool connected = NetworkManager::isConnectedToNetwork();
     if (row.isBrochure()) {
         if (row.syncState != OrderSyncState::cloud) {
             openLocalBrochureOrder(row);
@@ -131,9 +131,8 @@ void AllOrdersManagementViewController::confirmEdit(const SavedOrderRow &asked)
 
 void AllOrdersManagementViewController::showNoConnectionToDownload()
 {
-    AlertPresenter::shared().showAlert(this, QStringLiteral("Sin conexión a internet"),
-                                       QStringLiteral("Se necesita conexión para descargar el pedido."),
-                                       Alerts::acceptTitle);
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Sin conexión a internet"),
+                               QStringLiteral("Se necesita conexión para descargar el pedido."));
 }
 
 void AllOrdersManagementViewController::openLocalBrochureOrder(const SavedOrderRow &row)

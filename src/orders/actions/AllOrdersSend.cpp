@@ -7,6 +7,7 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
+#include "storage/OrderHandOver.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -41,24 +42,11 @@ SaveBrochuresOrder AllOrdersManagementViewController::orderToPrint(SaveBrochures
     return order;
 }
 
-void AllOrdersManagementViewController::showSimpleAlert(const QString &title, const QString &message,
-                                                        std::function<void()> onClosed)
-{
-    Alert alert;
-    alert.title = title;
-    alert.message = message;
-    alert.actions.append(AlertAction{Alerts::acceptTitle, AlertActionStyle::Cancel,
-                                     [onClosed = std::move(onClosed)](const AlertResponse &) {
-                                         if (onClosed)
-                                             onClosed();
-                                     }});
-    AlertPresenter::shared().present(this, alert);
-}
-
 void AllOrdersManagementViewController::sendAction(QObject *sender)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
-        showSimpleAlert(QStringLiteral("No se ha podido enviar el pedido"), QStringLiteral("Sin conexión a internet"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("No se ha podido enviar el pedido"),
+                                   QStringLiteral("Sin conexión a internet"));
         return;
     }
     auto *button = qobject_cast<QWidget *>(sender);
@@ -107,20 +95,25 @@ void AllOrdersManagementViewController::sendAction(QObject *sender)
     }
 }
 
-void AllOrdersManagementViewController::sendSucceeded(const SavedOrderRow &, bool fileRemoved)
+void AllOrdersManagementViewController::sendSucceeded(const SavedOrderRow &row, bool fileRemoved)
 {
     setVeilHidden(true);
     if (!fileRemoved) {
-        showSimpleAlert(QStringLiteral("Enviado"),
-                        QStringLiteral("El pedido se ha enviado correctamente pero no se ha podido borrar del "
-                                       "dispositivo."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Enviado"),
+                                   QStringLiteral("El pedido se ha enviado correctamente pero no se ha podido borrar del "
+                                                  "dispositivo."));
         return;
     }
+    // Its row goes at once: the files are read again off the main thread, and until
+    // then the row of a sent order must not offer to send it again.
+    if (const std::optional<int> index = indexOfRow(row))
+        draftsOrderList.removeAt(*index);
     loadLocalOrders();
     loadServerOrders();
     if (savedOrdersTable)
         savedOrdersTable->reloadData();
-    showSimpleAlert(QStringLiteral("Éxito"), QStringLiteral("Pedido realizado correctamente."));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Éxito"),
+                               QStringLiteral("Pedido realizado correctamente."));
 }
 
 void AllOrdersManagementViewController::sendFailed(const SavedOrderRow &row, const NetworkError &error,
@@ -134,7 +127,7 @@ void AllOrdersManagementViewController::sendFailed(const SavedOrderRow &row, con
     }
     QPointer<AllOrdersManagementViewController> self(this);
     Alerts::showConfirmationAlert(
-        AlertPresenter::shared(), this, QStringLiteral("El pedido no se puede realizar"),
+        AlertPresenter::shared(), this, OrderHandOver::failureTitle(OrderRequestType::sendToPrint),
         messages.value_or(QStringList()).join(QLatin1Char('\n')), QStringLiteral("Editar pedido"),
         QStringLiteral("Cancelar"),
         [self, row](const AlertResponse &) {

@@ -37,8 +37,9 @@ void AllOrdersManagementViewController::withoutFilterAction()
 void AllOrdersManagementViewController::runQuickFilter(qint64 withoutConfirmation, qint64 withoutCompletion,
                                                        qint64 currentYear, QuickFilter filter)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
-        showSimpleAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     setVeilHidden(false);
@@ -115,14 +116,16 @@ void AllOrdersManagementViewController::previewURLAction(QObject *sender)
         return;
     const std::optional<QUrl> url = sentBrochureOrders->at(index).url;
     if (!url) {
-        showSimpleAlert(QStringLiteral("No existe enlace para este pedido."), supportMessage);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("No existe enlace para este pedido."),
+                                   supportMessage);
         return;
     }
     QPointer<AllOrdersManagementViewController> self(this);
     // Only web links leave the app: the server's text must not start another program.
     openWebLink(UrlOpener::shared(), *url, [self](bool opened) {
         if (self && !opened)
-            self->showSimpleAlert(QStringLiteral("No se puede abrir el enlace."), supportMessage);
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("No se puede abrir el enlace."),
+                                       supportMessage);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
@@ -62,11 +63,8 @@ DemandBrandQrController::DemandBrandQrController(QWidget *parent) : FormKeyboard
 {
     setObjectName(storyboardIdentifier());
     // Every brand QR of the catalogue, by position; equal positions keep catalogue order.
-    if (const auto &brochures = catalogueBrochures()) {
-        unfilteredbrandQrs = brochures->brandQrs;
-        std::stable_sort(unfilteredbrandQrs.begin(), unfilteredbrandQrs.end(),
-                         [](const Brochures::BrandQr &a, const Brochures::BrandQr &b) { return a.position < b.position; });
-    }
+    if (const auto &brochures = catalogueBrochures())
+        unfilteredbrandQrs = sortedByPosition(brochures->brandQrs);
     buildView();
 }
 
@@ -303,9 +301,9 @@ void DemandBrandQrController::refuseDemand(const QString &reason)
     // The catalogue lacks what a demand needs: nothing can be sent, and the user is told
     // rather than left with a button that does nothing.
     qInfo().noquote() << "QR demand of order" << orderId << "not sent:" << reason;
-    AlertPresenter::shared().showAlert(this, QStringLiteral("Atención."),
-                                       QStringLiteral("No se puede solicitar la reimpresión de QR de este pedido."),
-                                       QStringLiteral("Cancelar"));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención."),
+                               QStringLiteral("No se puede solicitar la reimpresión de QR de este pedido."),
+                               QStringLiteral("Cancelar"));
 }
 
 void DemandBrandQrController::sendDemand()
@@ -383,9 +381,8 @@ void DemandBrandQrController::demandFailed(const NetworkError &error, const std:
                                       QStringLiteral("Incidencia"));
         return;
     }
-    AlertPresenter::shared().showAlert(this, QStringLiteral("Atención."),
-                                       messages.value_or(QStringList()).join(QLatin1Char('\n')),
-                                       QStringLiteral("Cancelar"));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención."),
+                               messages.value_or(QStringList()).join(QLatin1Char('\n')), QStringLiteral("Cancelar"));
 }
 
 void DemandBrandQrController::setVeilHidden(bool hidden)

@@ -1,10 +1,10 @@
 // The orders screen as the data source of its two tables and its state picker.
 #include "orders/list/AllOrdersManagementViewController.h"
 
-#include "app/home/HomeShell.h"
 #include "app/shared/SharedStyle.h"
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
+#include "core/NetworkManager.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/ui/ViewTags.h"
 
@@ -112,7 +112,7 @@ int AllOrdersManagementViewController::numberOfRowsInSection(TableView *table, i
         return draftsOrderList.isEmpty() ? 1 : int(draftsOrderList.size());
     case sentTableTag:
         // Offline only one row: the empty one, or the first order still listed.
-        if (!HomeShell::isConnectedToNetwork())
+        if (!NetworkManager::isConnectedToNetwork())
             return 1;
         return !sentBrochureOrders || sentBrochureOrders->isEmpty() ? 1 : int(sentBrochureOrders->size());
     default:

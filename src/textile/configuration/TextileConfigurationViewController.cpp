@@ -21,7 +21,6 @@
 #include <cmath>
 
 namespace {
-const QString acceptTitle = QStringLiteral("Aceptar");
 
 QString textOf(const std::optional<QString> &value)
 {
@@ -255,7 +254,8 @@ void TextileConfigurationViewController::didSelectItemAt(CollectionView *, const
     const bool selected = indexPath.item() >= 0 && indexPath.item() < fonts.size()
                           && TextileIntermediateData::shared()->selectTypography(fonts.at(indexPath.item()).identifier);
     if (!selected)
-        showMessage(QStringLiteral("Error"), QStringLiteral("No se ha podido seleccionar la tipografía."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   QStringLiteral("No se ha podido seleccionar la tipografía."));
 }
 
 // --- customer search and lookup ----------------------------------------------------------------
@@ -273,9 +273,10 @@ void TextileConfigurationViewController::presentCustomerSearch()
 
 void TextileConfigurationViewController::didSelectCustomer(qint64 customerId)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         veilView->hide();
-        showMessage(QStringLiteral("Atención"), QStringLiteral("Es necesario conexión a internet"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("Es necesario conexión a internet"));
         return;
     }
     veilView->show();
@@ -288,8 +289,8 @@ void TextileConfigurationViewController::didSelectCustomer(qint64 customerId)
                 return;
             if (customers.isEmpty()) {
                 self->veilView->hide();
-                self->showMessage(QStringLiteral("Información"),
-                                  CustomerSearchViewController::customerNotFoundMessage);
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Información"),
+                                           CustomerSearchViewController::customerNotFoundMessage);
                 return;
             }
             const Customer &found = customers.first();
@@ -324,7 +325,3 @@ bool TextileConfigurationViewController::textFieldShouldReturn(QLineEdit *field)
     return Alerts::focusNextTextField(this, field);
 }
 
-void TextileConfigurationViewController::showMessage(const QString &title, const QString &message)
-{
-    AlertPresenter::shared().showAlert(this, title, message, acceptTitle);
-}

@@ -70,7 +70,6 @@ protected:
 private:
     void layoutFontCollection();
     void customTextChanged();
-    void showMessage(const QString &title, const QString &message);
 
     bool m_filling = false;
 };

@@ -9,8 +9,10 @@
 #include "app/shared/SharedViews.h"
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "textile/editing/TextileIntermediateData.h"
 
 #include <QHBoxLayout>
@@ -35,7 +37,6 @@ SharedStyle::CarouselArrangement carouselArrangement(bool brands)
 }
 
 const QString attentionTitle = QStringLiteral("Atención");
-const QString productsAcceptTitle = QStringLiteral("Aceptar");
 const QString selectionRefused = QStringLiteral("No se ha podido seleccionar correctamente el elemento.");
 const QString colorRefused = QStringLiteral("No se ha podido seleccionar el color deseado.");
 const char sizeRowProperty[] = "velmoSizeRow";
@@ -67,12 +68,6 @@ std::optional<Textile::Item> firstArticle(const std::function<bool(const Textile
         }
     }
     return std::nullopt;
-}
-
-template <class T>
-void sortByPosition(QList<T> &list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const T &a, const T &b) { return a.position < b.position; });
 }
 
 // Whole units a field stands for: a text that is no number, or a negative, fractional
@@ -211,14 +206,9 @@ void TextileProductsViewController::buildView()
     formatsAndGenderCarousel->delegate = this;
 }
 
-void TextileProductsViewController::showAlert(const QString &title, const QString &message)
-{
-    AlertPresenter::shared().showAlert(this, title, message, productsAcceptTitle);
-}
-
 void TextileProductsViewController::showAttention(const QString &message)
 {
-    showAlert(attentionTitle, message);
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, attentionTitle, message);
 }
 
 // --- The derived lists ----------------------------------------------------------------
@@ -234,19 +224,13 @@ QList<Textile::Item> TextileProductsViewController::itemsOfBrand(std::optional<q
         if (item.brandIdentifier == *brandIdentifier && item.applicationType == *section)
             items.append(item);
     }
-    sortByPosition(items);
-    return items;
+    return sortedByPosition(items);
 }
 
 QList<Textile::Item> TextileProductsViewController::defaultItems() const
 {
-    QList<Textile::Item> items;
     const auto section = openSection();
-    for (const Textile::Item &item : availableItems) {
-        if (item.isDefault && section && item.applicationType == *section)
-            items.append(item);
-    }
-    return items;
+    return section ? Textile::defaultItems(availableItems, *section) : QList<Textile::Item>();
 }
 
 QList<Textile::Item> TextileProductsViewController::formatItemsOf(const QList<Textile::Item> &items)
@@ -289,7 +273,7 @@ void TextileProductsViewController::viewWillAppear()
                    }))
                 availableBrands.append(product);
         }
-        sortByPosition(availableBrands);
+        availableBrands = sortedByPosition(availableBrands);
     }
     reloadCarousel(brandsCarousel);
     updateVisibility();
@@ -574,12 +558,8 @@ void TextileProductsViewController::buildColorRow(const QSet<qint64> &colorIdent
     const Textile *t = textile();
     if (!t)
         return;
-    QList<Textile::Color> colors;
-    for (const Textile::Color &color : t->colors) {
-        if (colorIdentifiers.contains(color.identifier))
-            colors.append(color);
-    }
-    sortByPosition(colors);
+    QList<Textile::Color> colors = t->sortedColors();
+    colors.removeIf([&](const Textile::Color &color) { return !colorIdentifiers.contains(color.identifier); });
     const int side = itemColorsStackView->height();
     for (const Textile::Color &color : std::as_const(colors)) {
         auto *swatch = new SelectableCircleUIView(itemColorsStackView);
@@ -612,12 +592,8 @@ void TextileProductsViewController::buildSizeRows(const QSet<qint64> &sizeIdenti
     const Textile *t = textile();
     if (!t)
         return;
-    QList<Textile::Size> sizes;
-    for (const Textile::Size &size : t->sizes) {
-        if (sizeIdentifiers.contains(size.identifier))
-            sizes.append(size);
-    }
-    sortByPosition(sizes);
+    QList<Textile::Size> sizes = t->sortedSizes();
+    sizes.removeIf([&](const Textile::Size &size) { return !sizeIdentifiers.contains(size.identifier); });
     const auto units = TextileIntermediateData::shared()->sizesForSelection();
     for (const Textile::Size &size : std::as_const(sizes))
         stack->insertWidget(stack->count() - 1, makeSizeRow(size, units));
@@ -807,7 +783,8 @@ void TextileProductsViewController::addToCart()
     if (cart && std::any_of(cart->begin(), cart->end(), [&](const TextileIntermediateData::CartItem &entry) {
             return TextileIntermediateData::lineMatchesArticle(wanted, entry.item);
         }))
-        showAlert(QStringLiteral("Éxito"), QStringLiteral("Cantidad modificada correctamente."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Éxito"),
+                                   QStringLiteral("Cantidad modificada correctamente."));
 
     for (auto it = units.cbegin(); it != units.cend(); ++it) {
         const auto article = std::find_if(articles.cbegin(), articles.cend(), [&it](const Textile::Item &item) {

@@ -31,9 +31,7 @@ void BrochureStyleSelectorViewController::configureQuantityLabels(BrochureType b
     updateQuantityInputs(!range.isEmpty());
     if (brochureTypeParameters) {
         if (brochureTypeParameters->checkUnitsNumber) {
-            const QString limits = QStringLiteral("min: %1, max: %2")
-                                       .arg(brochureTypeParameters->minimumOrderQuantity)
-                                       .arg(brochureTypeParameters->maximumOrderQuantity);
+            const QString limits = brochureTypeParameters->orderQuantityLimitsText();
             for (const auto *labels : {&minimumAndMaximumNumberOfBrochureLabel, &minimumAndMaximumNumberOfHolderLabel})
                 if (*labels)
                     for (const auto &label : std::as_const(**labels))

@@ -7,6 +7,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
+#include "model/catalogue/ByPosition.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -68,8 +69,7 @@ QList<Brochures::Logo> BrochureStyleSelectorViewController::logosForCurrentStyle
             }
         }
     }
-    std::stable_sort(logos.begin(), logos.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
-    return logos;
+    return sortedByPosition(logos);
 }
 
 std::optional<Brochures::BottleandlogoType> BrochureStyleSelectorViewController::bottleAndLogoTypeForCurrentStyle() const

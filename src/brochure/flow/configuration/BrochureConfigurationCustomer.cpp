@@ -13,9 +13,9 @@
 
 void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
 {
-    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
-                                           QStringLiteral("Aceptar"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     QPointer<BrochureConfigurationViewController> self(this);
@@ -23,10 +23,8 @@ void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
         this, identifier,
         [self](const std::optional<Customer> &found) {
             if (!found) {
-                AlertPresenter::shared().showAlert(
-                    self, QStringLiteral("Información"),
-                    CustomerSearchViewController::customerNotFoundMessage,
-                    QStringLiteral("Ok"));
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Información"),
+                                           CustomerSearchViewController::customerNotFoundMessage, QStringLiteral("Ok"));
                 return;
             }
             self->fillFromCustomer(*found);

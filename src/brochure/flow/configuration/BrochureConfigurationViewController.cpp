@@ -1,11 +1,11 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
-#include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
@@ -62,8 +62,7 @@ void setEnabledLook(QWidget *view, bool on, double offAlpha)
 BrochureConfigurationViewController::BrochureConfigurationViewController(QWidget *parent)
     : FormKeyboardViewController(parent),
       session(BrochureCatalogueSource::session()),
-      orderSource([] { return BrochureIntermediateData::shared(); }),
-      isConnectedToNetwork([] { return HomeShell::isConnectedToNetwork(); })
+      orderSource([] { return BrochureIntermediateData::shared(); })
 {
     SharedStyle::applyDarkScreen(this);
     registerSegue(previewSegueIdentifier, SegueKind::Present, [] { return new WebPreviewViewController; });
@@ -268,12 +267,8 @@ void BrochureConfigurationViewController::viewDidLoad()
         validations = catalogue->validations;
         brochure = catalogue->brochures;
     }
-    if (brochure) {
-        QList<Brochures::Language> languages = brochure->languages;
-        std::stable_sort(languages.begin(), languages.end(),
-                         [](const auto &a, const auto &b) { return a.position < b.position; });
-        languagesBrochuresList = languages;
-    }
+    if (brochure)
+        languagesBrochuresList = sortedByPosition(brochure->languages);
 
     const std::optional<BrochureType> kind = sectionBrochureType();
     const auto parameters = (kind && brochure) ? brochure->parameters(*kind) : std::nullopt;
@@ -366,9 +361,8 @@ void BrochureConfigurationViewController::viewWillAppear()
     if (current && !current->showMessageOptionUploadMenu && brochureTypeParameters
         && brochureTypeParameters->withOptionUploadMenu) {
         current->showMessageOptionUploadMenu = true;
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Información"),
-                                           brochureTypeParameters->messageOptionUploadMenu.value_or(QString()),
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Información"),
+                                   brochureTypeParameters->messageOptionUploadMenu.value_or(QString()));
     }
 }
 
@@ -476,8 +470,8 @@ void BrochureConfigurationViewController::updateDigitalOptions(bool recompute)
             digitalBrouchureDemandStackView->setHidden(false);
             digitalBrochureDemandSwitch->setChecked(material);
             if (material)
-                AlertPresenter::shared().showAlert(this, QStringLiteral("Información"), messageToShowDemand,
-                                                   QStringLiteral("Aceptar"));
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Información"),
+                                           messageToShowDemand);
         } else if (!digitalBrochureSwitch->isChecked()) {
             digitalBrouchureDemandStackView->setHidden(true);
             digitalBrochureDemandSwitch->setChecked(false);

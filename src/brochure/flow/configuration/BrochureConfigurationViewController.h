@@ -54,7 +54,6 @@ public:
     // the order it edits; the app's by default, set by a test before the view loads.
     BrochureCatalogueSource session;
     std::function<std::shared_ptr<BrochureIntermediateData>()> orderSource;
-    std::function<bool()> isConnectedToNetwork;
 
     // --- Outlets, by group ----------------------------------------------------------------
     // The point of sale: the customer code with its search, the establishment and, where

@@ -5,6 +5,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "core/AppFormatter.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "storage/PDFCacheManager.h"
 
 #include <QStringList>
@@ -70,9 +71,8 @@ void BrochurePriceSetterViewController::createNewBlackboardProductBtn()
     const QString format = newFormatTextField->text();
     const QString priceText = newPriceTextField->text();
     if (name.isEmpty()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"),
-                                           QStringLiteral("Se han de informar todos los campos obligatorios *"),
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("Se han de informar todos los campos obligatorios *"));
         return;
     }
     const qint64 nameLimit = validations ? validations->blackboardProductNameLength : 0;
@@ -90,8 +90,8 @@ void BrochurePriceSetterViewController::createNewBlackboardProductBtn()
                             .arg(formatLength)
                             .arg(formatLimit));
     if (!messages.isEmpty()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"), messages.join(QLatin1Char('\n')),
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   messages.join(QLatin1Char('\n')));
         return;
     }
     SaveBrochuresOrder::Menu::BlackboardProduct product;

@@ -9,6 +9,7 @@
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -269,7 +270,7 @@ void BrochurePriceSetterViewController::configureHighlightCarousel(bool showAler
         }
     }
     if (showAlert)
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"), message, QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"), message);
 }
 
 // --- The carousel ---------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include "platform/ui/Alerts.h"
 
 namespace {
-const QString noConnection = QStringLiteral("No hay conexión a internet.");
+const QString noConnection = NetworkMessages::noConnectionText;
 
 void showVeil(bool show)
 {
@@ -128,8 +128,8 @@ void BrochurePriceSetterViewController::handleLocationChoice(int buttonIndex, co
         askForAddress();
         return;
     }
-    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), noConnection, QStringLiteral("Aceptar"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), noConnection);
         return;
     }
     requestPriceRecommendation(postalCode, locality);
@@ -150,8 +150,8 @@ void BrochurePriceSetterViewController::askForAddress()
 
 void BrochurePriceSetterViewController::searchAddress(const QString &address)
 {
-    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), noConnection, QStringLiteral("Aceptar"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), noConnection);
         return;
     }
     showVeil(true);
@@ -192,8 +192,8 @@ void BrochurePriceSetterViewController::showAddressOptions(const QList<SearchMap
 
 void BrochurePriceSetterViewController::useAddressOption(const SearchMapsResponse::Address &address)
 {
-    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), noConnection, QStringLiteral("Aceptar"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), noConnection);
         return;
     }
     requestPriceRecommendation(address.zip.value_or(QString()), address.city.value_or(QString()));

@@ -1,6 +1,5 @@
 #include "brochure/prices/pricesetter/BrochurePriceSetterViewController.h"
 
-#include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/EditFilters.h"
 #include "app/shared/RoundedUITextField.h"
@@ -13,6 +12,7 @@
 #include "brochure/prices/volume/VolumeEditorViewController.h"
 #include "core/AppSingleton.h"
 #include "core/ApplicationKinds.h"
+#include "core/NetworkManager.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -110,7 +110,6 @@ BrochurePriceSetterViewController::BrochurePriceSetterViewController(QWidget *pa
 {
     setObjectName(QStringLiteral("BrochurePriceSetterViewController"));
     isLandscape = [this] { return width() >= height(); };
-    isConnectedToNetwork = [] { return HomeShell::isConnectedToNetwork(); };
     registerSegue(rawValue(SegueIdentifier::showPriceAssistant), SegueKind::Present,
                   [] { return new BrochurePriceAssistantViewController; });
     registerSegue(rawValue(SegueIdentifier::showProfitAccount), SegueKind::Present,

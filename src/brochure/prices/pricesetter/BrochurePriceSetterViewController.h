@@ -164,8 +164,6 @@ public:
     FeatureType typeFeature = FeatureType::empty;
 
     std::optional<PriceRecommendationResponse> priceRecommendations;
-    // Whether a request can go out now (the app's reachability check unless a test sets it).
-    std::function<bool()> isConnectedToNetwork;
 
     // The screen's orientation as the layout sees it (wider than high).
     std::function<bool()> isLandscape;
