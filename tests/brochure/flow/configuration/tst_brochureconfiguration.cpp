@@ -30,6 +30,18 @@
 
 namespace {
 
+// The form's sixteen text fields in their order of entry.
+QList<RoundedUITextField *> textFieldsInOrder(const BrochureConfigurationViewController &screen)
+{
+    const CustomerBlock &block = *screen.customerBlock;
+    return {block.orvoTextField,          block.establishmentNameTextField, block.contactNameTextField,
+            block.contactEmailTextField,  block.contactTelephoneTextField,  block.provinceTextField,
+            block.municipalityTextField,  block.postalCodeTextField,        screen.localPhoneTextField,
+            screen.webSiteTextField,      screen.facebookTextField,         screen.twitterTextField,
+            screen.instagramTextField,    screen.firstFreeTextField,        screen.secondFreeTextField,
+            screen.thirdFreeTextField};
+}
+
 NetworkManager::Endpoints peerEndpoints(const BackofficePeer &peer)
 {
     NetworkManager::Endpoints endpoints;
@@ -215,22 +227,7 @@ private slots:
     {
         fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
         auto screen = makeScreen();
-        const QList<RoundedUITextField *> order{screen->customerBlock->orvoTextField,
-                                                screen->customerBlock->establishmentNameTextField,
-                                                screen->customerBlock->contactNameTextField,
-                                                screen->customerBlock->contactEmailTextField,
-                                                screen->customerBlock->contactTelephoneTextField,
-                                                screen->customerBlock->provinceTextField,
-                                                screen->customerBlock->municipalityTextField,
-                                                screen->customerBlock->postalCodeTextField,
-                                                screen->localPhoneTextField,
-                                                screen->webSiteTextField,
-                                                screen->facebookTextField,
-                                                screen->twitterTextField,
-                                                screen->instagramTextField,
-                                                screen->firstFreeTextField,
-                                                screen->secondFreeTextField,
-                                                screen->thirdFreeTextField};
+        const QList<RoundedUITextField *> order = textFieldsInOrder(*screen);
         for (qsizetype i = 0; i < order.size(); ++i)
             QCOMPARE(ViewTags::tag(order[i]), int(i + 1));
         order.first()->setFocus();
@@ -267,22 +264,7 @@ private slots:
         order->customerInformation = before;
         auto screen = makeScreen();
 
-        const QList<QLineEdit *> fields{screen->customerBlock->orvoTextField,
-                                        screen->customerBlock->establishmentNameTextField,
-                                        screen->customerBlock->contactNameTextField,
-                                        screen->customerBlock->contactEmailTextField,
-                                        screen->customerBlock->contactTelephoneTextField,
-                                        screen->customerBlock->provinceTextField,
-                                        screen->customerBlock->municipalityTextField,
-                                        screen->customerBlock->postalCodeTextField,
-                                        screen->localPhoneTextField,
-                                        screen->webSiteTextField,
-                                        screen->facebookTextField,
-                                        screen->twitterTextField,
-                                        screen->instagramTextField,
-                                        screen->firstFreeTextField,
-                                        screen->secondFreeTextField,
-                                        screen->thirdFreeTextField};
+        const QList<RoundedUITextField *> fields = textFieldsInOrder(*screen);
         for (int i = 0; i < fields.size(); ++i)
             fields[i]->setText(QStringLiteral(" valor %1 ").arg(i));
         screen->secondFreeTextField->clear();
