@@ -6,6 +6,7 @@ list(APPEND VELMO_APP_SOURCES
     shared/CarouselView.cpp shared/CarouselView.h
     shared/CellPictures.cpp shared/CellPictures.h
     shared/CollectionView.cpp shared/CollectionView.h
+    shared/CustomerBlock.cpp shared/CustomerBlock.h
     shared/CustomerSearchViewController.cpp shared/CustomerSearchViewController.h
     shared/DimmingEffect.cpp shared/DimmingEffect.h
     shared/DismissSegue.cpp shared/DismissSegue.h
@@ -21,6 +22,7 @@ list(APPEND VELMO_APP_SOURCES
     shared/RoundedUITextField.cpp shared/RoundedUITextField.h
     shared/RoundedUITextView.cpp shared/RoundedUITextView.h
     shared/SectionButton.cpp shared/SectionButton.h
+    shared/SectionMenuViewController.cpp shared/SectionMenuViewController.h
     shared/SharedImages.cpp shared/SharedImages.h
     shared/SharedScenes.cpp
     shared/AppStyle.cpp shared/AppStyle.h
@@ -32,7 +34,6 @@ list(APPEND VELMO_APP_SOURCES
     shared/TableKit.h
     shared/TableKitCells.cpp shared/TableKitCells.h
     shared/TableView.cpp shared/TableView.h
-    shared/TripleTuple.h
     shared/CellImageCarousel.cpp shared/CellImageCarousel.h
     shared/TutorialesController.cpp shared/TutorialesController.h
     shared/VeilView.cpp shared/VeilView.h)

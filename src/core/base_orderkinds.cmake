@@ -1,4 +1,6 @@
-# Small enumerations shared by the catalogue, the order model and the REST client.
+# Small enumerations and values shared by the catalogue, the order models and the REST
+# client.
 list(APPEND VELMO_CORE_BASE_SOURCES
     OrderRequestType.h
-    PriceType.h)
+    PriceType.h
+    TripleTuple.h)

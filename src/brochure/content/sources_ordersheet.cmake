@@ -2,5 +2,6 @@
 # and the logos of the brands printed on the chosen one.
 list(APPEND SECTION_SOURCES
     ordersheet/BrandLogoCell.cpp ordersheet/BrandLogoCell.h
-    ordersheet/BrochureOrderSheetViewController.cpp ordersheet/BrochureOrderSheetViewController.h)
+    ordersheet/BrochureOrderSheetViewController.cpp ordersheet/BrochureOrderSheetViewController.h
+    ordersheet/OrderSheetScenes.cpp)
 list(APPEND SECTION_SCENES registerBrochureOrderSheetScenes)

@@ -5,6 +5,7 @@ list(APPEND SECTION_SOURCES
     products/ProductListRules.cpp products/ProductListRules.h
     products/PriorityBrandSelectorView.cpp products/PriorityBrandSelectorView.h
     products/BrochureProductListViewController.cpp products/BrochureProductListViewController.h
+    products/ProductListScenes.cpp
     products/BrochureProductListTable.cpp
     products/BrochureProductListNewBrand.cpp)
 list(APPEND SECTION_SCENES registerBrochureProductListScenes)

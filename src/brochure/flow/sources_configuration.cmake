@@ -9,6 +9,7 @@ list(APPEND VELMO_BROCHURE_FLOW_SOURCES
     tiles/SelectableHighlightableElement.cpp tiles/SelectableHighlightableElement.h
     tiles/BrandSelectorCell.cpp tiles/BrandSelectorCell.h
     configuration/BrochureConfigurationViewController.cpp configuration/BrochureConfigurationViewController.h
+    configuration/ConfigurationScenes.cpp
     configuration/BrochureConfigurationOrder.cpp
     configuration/BrochureConfigurationTiles.cpp
     configuration/BrochureConfigurationCustomer.cpp)

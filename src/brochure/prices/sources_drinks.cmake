@@ -5,5 +5,6 @@ list(APPEND SECTION_SOURCES
     drinks/BeveragesTableViewCell.cpp drinks/BeveragesTableViewCell.h
     drinks/BeveragesTableView.cpp drinks/BeveragesTableView.h
     drinks/BrochureDrinkListViewController.cpp drinks/BrochureDrinkListViewController.h
-    drinks/BrochureDrinkListActions.cpp)
+    drinks/BrochureDrinkListActions.cpp
+    drinks/DrinkListScenes.cpp)
 list(APPEND SECTION_SCENES registerBrochureDrinkScenes)

@@ -20,9 +20,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
+// The QR pictures stand on a ring, the current one in front and its neighbours faded.
+const SharedStyle::CarouselArrangement qrCarousel = SharedStyle::halfRing(false, 1.0, -0.01);
+
 const std::optional<Brochures> &catalogueBrochures()
 {
     static const std::optional<Brochures> none;
@@ -223,11 +225,9 @@ void DemandBrandQrController::viewDidLoad()
                                brandQrQuantityDoorPicker.data(), brandQrQuantityTacoPicker.data(),
                                brandQrQuantityMetaPicker.data()})
         picker->reloadAllComponents();
-    // The QR pictures stand on a ring, the current one in front.
     for (CarouselView *carousel : {brandQrCarousel.data(), brandQrTacoCarousel.data(), brandQrMetaCarousel.data()}) {
         carousel->reloadData();
-        carousel->type = CarouselView::Type::rotary;
-        carousel->perspective = -0.01;
+        qrCarousel.applyTo(carousel);
         carousel->layoutItems();
     }
 }
@@ -499,19 +499,7 @@ QWidget *DemandBrandQrController::carouselItemView(CarouselView *carousel, int i
 
 qreal DemandBrandQrController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    switch (option) {
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::arc:
-        return M_PI;
-    case CarouselOption::fadeMin:
-    case CarouselOption::fadeMax:
-        return 0;
-    case CarouselOption::fadeMinAlpha:
-        return 0.6;
-    default:
-        return defaultValue;
-    }
+    return qrCarousel.option(option, defaultValue);
 }
 
 void DemandBrandQrController::carouselCurrentItemIndexDidChange(CarouselView *carousel)

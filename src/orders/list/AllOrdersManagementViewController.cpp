@@ -77,7 +77,7 @@ void AllOrdersManagementViewController::buildView()
 {
     auto *content = new QWidget(this);
     auto *page = new QVBoxLayout(content);
-    page->setContentsMargins(24, 16, 24, 16);
+    page->setContentsMargins(SharedStyle::pageMargins);
 
     auto *top = new QHBoxLayout;
     auto *title = sectionTitle(QStringLiteral("Pedidos"), content);

@@ -9,8 +9,8 @@
 //
 // Main thread only, like the screens that use it.
 
-#include "app/shared/TripleTuple.h"
 #include "core/OrderRequestType.h"
+#include "core/TripleTuple.h"
 #include "core/orders/SaveTextileOrder.h"
 #include "model/catalogue/Textile.h"
 

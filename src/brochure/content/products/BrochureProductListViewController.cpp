@@ -14,7 +14,6 @@
 #include "core/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -449,10 +448,4 @@ std::optional<bool> BrochureProductListViewController::isProductFormatSelected(q
                                                                                qint64 brandIdentifier) const
 {
     return actualOrder ? actualOrder->isProductFormatSelected(productIdentifier, brandIdentifier) : std::nullopt;
-}
-
-void registerBrochureProductListScenes()
-{
-    Storyboard::registerScene<BrochureProductListViewController>(BrochureProductListViewController::storyboardName,
-                                                                 BrochureProductListViewController::sceneIdentifier);
 }

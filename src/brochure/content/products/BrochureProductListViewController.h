@@ -183,6 +183,3 @@ private:
     bool m_newBrandPickersFilled = false;
     static bool isSameBrandCategory(const Product &brand, qint64 segmentId, qint64 typologyId, qint64 tasteId);
 };
-
-// Registers the brands-and-products screen under "Brochures".
-void registerBrochureProductListScenes();

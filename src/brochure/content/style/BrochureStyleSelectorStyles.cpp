@@ -353,7 +353,7 @@ void BrochureStyleSelectorViewController::saveSelectionsToOrderImpl()
 
 qreal BrochureStyleSelectorViewController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    return ContentViews::carouselOption(option, defaultValue);
+    return ContentViews::stylesCarousel().option(option, defaultValue);
 }
 
 int BrochureStyleSelectorViewController::numberOfCarouselItems(CarouselView *carousel)

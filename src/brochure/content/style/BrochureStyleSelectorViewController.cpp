@@ -439,10 +439,10 @@ QSize BrochureStyleSelectorViewController::thumbnailSize()
 void BrochureStyleSelectorViewController::viewDidLoad()
 {
     FormKeyboardViewController::viewDidLoad();
-    ContentViews::setUpRotary(detailedCarousel, -0.01);
-    ContentViews::setUpRotary(brandQrCarousel, -0.01);
-    ContentViews::setUpRotary(brandQrTacoCarousel, -0.01);
-    ContentViews::setUpRotary(brandQrMetaCarousel, -0.01);
+    ContentViews::stylesCarousel().applyTo(detailedCarousel);
+    ContentViews::stylesCarousel().applyTo(brandQrCarousel);
+    ContentViews::stylesCarousel().applyTo(brandQrTacoCarousel);
+    ContentViews::stylesCarousel().applyTo(brandQrMetaCarousel);
     detailedCarousel->dataSource = this;
     detailedCarousel->delegate = this;
     for (PickerView *picker : {firstBrandPicker.data(), secondBrandPicker.data(), thirdBrandPicker.data()}) {

@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+// The section's scene registrar, as the app calls it at start.
+void registerBrochureProductListScenes();
+
 namespace {
 
 using Screen = BrochureProductListViewController;
