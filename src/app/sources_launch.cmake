@@ -8,6 +8,7 @@ list(APPEND VELMO_APP_SOURCES
     launch/LaunchScenes.cpp launch/LaunchScenes.h
     launch/LaunchViewController.cpp launch/LaunchViewController.h
     launch/LoginViewController.cpp launch/LoginViewController.h
+    launch/RootSwapSnapshot.cpp launch/RootSwapSnapshot.h
     launch/Translations.cpp launch/Translations.h
     launch/URLParser.cpp launch/URLParser.h
     launch/UrlSchemeServer.cpp launch/UrlSchemeServer.h)

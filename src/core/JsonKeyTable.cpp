@@ -1,9 +1,10 @@
 #include "core/JsonKeyTable.h"
 
+#include "core/JsonDates.h"
+
 #include <QByteArrayView>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <charconv>
@@ -359,16 +360,22 @@ bool JsonCodec<QDateTime>::decode(const QJsonValue &json, QDateTime &out, JsonEr
         error = typeError("a date text", json);
         return false;
     }
-    // The format must match exactly: no zone suffix, no fractions, two-digit fields.
-    static const QRegularExpression shape(QStringLiteral("^\\d{2}-\\d{2}-\\d{4} \\d{2}:\\d{2}:\\d{2}$"));
-    const QString text = json.toString();
-    QDateTime date;
-    if (shape.match(text).hasMatch())
-        date = QDateTime::fromString(text, QLatin1String(jsonDateFormat));
+    const QDateTime date = readJsonDate(json.toString());
     if (!date.isValid()) {
         error = {QString(), QStringLiteral("not a date in the form dd-MM-yyyy HH:mm:ss: %1").arg(describeJsonValue(json))};
         return false;
     }
+    out = date;
+    return true;
+}
+
+bool JsonCodec<QDateTime>::decodeNode(const JsonTree &tree, quint32 index, QDateTime &out, JsonError &error)
+{
+    // A plain text is read from the document's bytes as it stands.
+    const QByteArrayView text = tree.plainAsciiText(index);
+    const QDateTime date = text.isEmpty() ? QDateTime() : readJsonDate(text);
+    if (!date.isValid())
+        return decode(tree.toJsonValue(index), out, error);
     out = date;
     return true;
 }

@@ -300,6 +300,7 @@ struct JsonCodec<CompactUrl> {
 template <>
 struct JsonCodec<QDateTime> {
     static bool decode(const QJsonValue &json, QDateTime &out, JsonError &error);
+    static bool decodeNode(const JsonTree &tree, quint32 index, QDateTime &out, JsonError &error);
     static QJsonValue encode(const QDateTime &value);
 };
 

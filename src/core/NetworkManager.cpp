@@ -1,5 +1,6 @@
 #include "core/NetworkManager.h"
 
+#include "core/AnswerOnWorker.h"
 #include "core/CatalogueDownload.h"
 #include "core/GenericOrderResponse.h"
 #include "core/OrderKey.h"
@@ -303,18 +304,19 @@ void NetworkManager::fetchOrderList(const std::optional<QString> &orderId, const
                                     std::optional<qint64> currentYear, bool cloud, Success<OrderList> success,
                                     Failure failure)
 {
-    request<OrderList>(m_endpoints.address(QStringLiteral("retrieveBrochureOrderListURL")), Method::post,
-                       ParameterEncoding::urlFormBody,
-                       QVariantMap{{QStringLiteral("order_id"), orderId.value_or(QString())},
-                                   {QStringLiteral("orvo"), customerCode.value_or(QString())},
-                                   {QStringLiteral("pdv"), pointOfSale.value_or(QString())},
-                                   {QStringLiteral("state_id"), stateId.value_or(QString())},
-                                   {QStringLiteral("sin_confirmar"), withoutConfirmation.value_or(0)},
-                                   {QStringLiteral("sin_completar"), withoutCompletion.value_or(0)},
-                                   {QStringLiteral("current_year"), currentYear.value_or(0)},
-                                   // The server reads the switch as a digit.
-                                   {QStringLiteral("cloud"), cloud ? 1 : 0}},
-                       std::move(success), std::move(failure));
+    // A thousand orders are most of a megabyte: decoded on a worker.
+    send(m_endpoints.address(QStringLiteral("retrieveBrochureOrderListURL")), Method::post,
+         ParameterEncoding::urlFormBody,
+         QVariantMap{{QStringLiteral("order_id"), orderId.value_or(QString())},
+                     {QStringLiteral("orvo"), customerCode.value_or(QString())},
+                     {QStringLiteral("pdv"), pointOfSale.value_or(QString())},
+                     {QStringLiteral("state_id"), stateId.value_or(QString())},
+                     {QStringLiteral("sin_confirmar"), withoutConfirmation.value_or(0)},
+                     {QStringLiteral("sin_completar"), withoutCompletion.value_or(0)},
+                     {QStringLiteral("current_year"), currentYear.value_or(0)},
+                     // The server reads the switch as a digit.
+                     {QStringLiteral("cloud"), cloud ? 1 : 0}},
+         answerDecodedOnWorker<OrderList>(std::move(success), std::move(failure)), {});
 }
 
 void NetworkManager::fetchBrochureOrder(qint64 orderId, Success<RetrieveBrochureOrderListResponse> success,

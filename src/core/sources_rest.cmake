@@ -2,6 +2,7 @@
 list(APPEND VELMO_CORE_SOURCES
     NetworkResponses.cpp NetworkResponses.h
     NetworkManager.cpp NetworkManager.h
+    AnswerOnWorker.h
     NetworkManagerShared.cpp
     ServerReachability.cpp ServerReachability.h
     CatalogueDownload.cpp CatalogueDownload.h)

@@ -105,7 +105,9 @@ void OrderDiskManager::sweepStaleTemporaryFiles(const QString &folderPath)
 
 QString OrderDiskManager::ordersDirectoryURL() const
 {
-    return QDir(AppPaths::documents()).filePath(QStringLiteral("orders"));
+    // The folders are made when the store is; every file path passes here, and a listing
+    // of the orders screen reads hundreds of files.
+    return QDir(AppPaths::documentsLocation()).filePath(QStringLiteral("orders"));
 }
 
 bool OrderDiskManager::isAcceptableName(const QString &name)

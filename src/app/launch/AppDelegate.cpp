@@ -4,6 +4,7 @@
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchSettingKeys.h"
 #include "app/launch/LaunchViewController.h"
+#include "app/launch/RootSwapSnapshot.h"
 #include "app/launch/URLParser.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/NetPricesFile.h"
@@ -24,11 +25,7 @@
 #include "storage/OrderSyncManager.h"
 
 #include <QDateTime>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QTimer>
 
 namespace {
@@ -300,32 +297,8 @@ void AppDelegate::setRootViewController(ViewController *screen)
     m_window->setRootViewController(screen);
     if (snapshot.isNull())
         return;
-
     // The old screen's picture lies over the new one and grows while it fades out.
-    auto *picture = new QLabel(screen);
-    picture->setObjectName(QStringLiteral("rootSwapSnapshot"));
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    picture->setPixmap(snapshot);
-    picture->setScaledContents(true);
-    const QRect start(QPoint(0, 0), m_window->size());
-    picture->setGeometry(start);
-    picture->show();
-    picture->raise();
-    auto *opacity = new QGraphicsOpacityEffect(picture);
-    opacity->setOpacity(1.0);
-    picture->setGraphicsEffect(opacity);
-
-    auto *group = new QParallelAnimationGroup(picture);
-    auto *fade = new QPropertyAnimation(opacity, "opacity", group);
-    fade->setDuration(1000);
-    fade->setEndValue(0.0);
-    auto *grow = new QPropertyAnimation(picture, "geometry", group);
-    grow->setDuration(1000);
-    QRect end(0, 0, int(start.width() * 1.5), int(start.height() * 1.5));
-    end.moveCenter(start.center());
-    grow->setEndValue(end);
-    connect(group, &QAbstractAnimation::finished, picture, &QObject::deleteLater);
-    group->start();
+    new RootSwapSnapshot(snapshot, screen);
 }
 
 void AppDelegate::showScreen(RootScreen screen)

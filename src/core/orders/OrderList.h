@@ -22,6 +22,7 @@ struct OrderList {
         std::optional<QString> noConfirm;
         std::optional<QString> noComplete;
 
+        static constexpr bool jsonKeyTableOnly = true;
         bool operator==(const Summary &) const = default;
         static JsonResult<Summary> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
@@ -48,6 +49,7 @@ struct OrderList {
         // Set by the orders screen only; never read from or written to the JSON.
         std::optional<OrderSyncState> syncState;
 
+        static constexpr bool jsonKeyTableOnly = true;
         bool operator==(const Order &) const = default;
         static JsonResult<Order> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
@@ -72,6 +74,7 @@ struct OrderList {
         // Set by the orders screen only; never read from or written to the JSON.
         std::optional<OrderSyncState> syncState;
 
+        static constexpr bool jsonKeyTableOnly = true;
         bool operator==(const OrderTextile &) const = default;
         static JsonResult<OrderTextile> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
@@ -81,6 +84,9 @@ struct OrderList {
     std::optional<QList<Order>> orders;
     std::optional<QList<OrderTextile>> textileOrders;
 
+    // Read straight from the answer's bytes: a list of a thousand orders is most of a
+    // megabyte of JSON.
+    static constexpr bool jsonKeyTableOnly = true;
     bool operator==(const OrderList &) const = default;
     static JsonResult<OrderList> fromJson(const QJsonValue &json);
     // The app only reads this answer; writing it serves tests and logs.

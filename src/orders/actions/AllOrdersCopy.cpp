@@ -144,6 +144,8 @@ void AllOrdersManagementViewController::overwriteCopy(const SaveBrochuresOrder &
 void AllOrdersManagementViewController::addCopiedRow(const SaveBrochuresOrder &copy, const QString &name,
                                                      const QDateTime &date, bool replace)
 {
+    // A new file: the next answer reads the files anew.
+    forgetLocalOrders();
     // The complete file name, as every listed row has it, so that editing, sending and
     // deleting the new row find its file.
     const SavedOrderRow row = brochureFileRow(copy, withExtension(name), OrderDiskManager::DirectoryName::draft, date);

@@ -122,6 +122,8 @@ void AllOrdersManagementViewController::deleteLocalFile(const SavedOrderRow &row
     const OrderDiskManager &disk = OrderDiskManager::shared();
     const bool removed = row.isBrochure() ? disk.deleteOrder<SaveBrochuresOrder>(row.filename, *row.state)
                                           : disk.deleteOrder<SaveTextileOrder>(row.filename, *row.state);
+    if (removed)
+        forgetLocalOrders();
     finishDeletion(removed, row);
 }
 

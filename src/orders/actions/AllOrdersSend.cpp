@@ -107,7 +107,7 @@ void AllOrdersManagementViewController::sendAction(QObject *sender)
     }
 }
 
-void AllOrdersManagementViewController::sendSucceeded(const SavedOrderRow &, bool fileRemoved)
+void AllOrdersManagementViewController::sendSucceeded(const SavedOrderRow &row, bool fileRemoved)
 {
     setVeilHidden(true);
     if (!fileRemoved) {
@@ -116,6 +116,10 @@ void AllOrdersManagementViewController::sendSucceeded(const SavedOrderRow &, boo
                                        "dispositivo."));
         return;
     }
+    // Its row goes at once: the files are read again off the main thread, and until
+    // then the row of a sent order must not offer to send it again.
+    if (const std::optional<int> index = indexOfRow(row))
+        draftsOrderList.removeAt(*index);
     loadLocalOrders();
     loadServerOrders();
     if (savedOrdersTable)

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -194,6 +195,11 @@ void AllOrdersManagementViewController::resizeEvent(QResizeEvent *event)
         syncHelpView->setRestingGeometry(QRect(0, height(), width(), height()));
 }
 
+void AllOrdersManagementViewController::waitForWorker()
+{
+    LocalOrderRowsRead::worker().waitForDone();
+}
+
 // --- life cycle --------------------------------------------------------------------
 
 void AllOrdersManagementViewController::viewDidLoad()
@@ -248,7 +254,21 @@ void AllOrdersManagementViewController::reloadAllOrders()
 
 void AllOrdersManagementViewController::loadLocalOrders()
 {
-    draftsOrderList = listLocalOrderRows(OrderDiskManager::shared());
+    // Read and decoded on the worker; the saved list shows them when they are read,
+    // unless a later reading has started meanwhile.
+    m_localRead = LocalOrderRowsRead::start(
+        OrderDiskManager::shared(), this, [this](const LocalOrderRowsRead &read, const QList<SavedOrderRow> &rows) {
+            if (&read != m_localRead.get())
+                return;
+            draftsOrderList = rows;
+            if (savedOrdersTable)
+                savedOrdersTable->reloadData();
+        });
+}
+
+void AllOrdersManagementViewController::forgetLocalOrders()
+{
+    m_localRead.reset();
 }
 
 void AllOrdersManagementViewController::loadServerOrders()
@@ -281,12 +301,21 @@ void AllOrdersManagementViewController::resubmitBrochuresSync()
 
 void AllOrdersManagementViewController::applyOrderList(const OrderList &answer)
 {
-    // Merged into the files as they are now, never into the rows of an earlier answer,
-    // so that a retry or two overlapping loads list each cloud draft once.
-    MergedOrderLists merged = mergeOrderList(listLocalOrderRows(OrderDiskManager::shared()), answer);
-    sentBrochureOrders = std::move(merged.sentBrochureOrders);
-    sentTextileOrders = std::move(merged.sentTextileOrders);
-    const OrderList::Summary &summary = answer.summary;
+    // Merged on the worker into the files as this screen last read them (once per
+    // reload, and again once it has changed one itself), never into the rows of an
+    // earlier answer, so that a retry or two overlapping loads list each cloud draft once.
+    if (!m_localRead)
+        m_localRead = LocalOrderRowsRead::start(OrderDiskManager::shared(), this);
+    m_localRead->merge(answer, this, [this, summary = answer.summary](const MergedOrderLists &merged) {
+        showMergedOrderLists(merged, summary);
+    });
+}
+
+void AllOrdersManagementViewController::showMergedOrderLists(const MergedOrderLists &merged,
+                                                             const OrderList::Summary &summary)
+{
+    sentBrochureOrders = merged.sentBrochureOrders;
+    sentTextileOrders = merged.sentTextileOrders;
     const QString none = QStringLiteral("-");
     if (withoutConfirmNumberLabel)
         withoutConfirmNumberLabel->setText(summary.noConfirm.value_or(none));
@@ -296,7 +325,7 @@ void AllOrdersManagementViewController::applyOrderList(const OrderList &answer)
         withoutTrosvikCodeLabel->setText(summary.noComplete.value_or(none));
     if (sentOrdersTable)
         sentOrdersTable->reloadData();
-    draftsOrderList = std::move(merged.savedRows);
+    draftsOrderList = merged.savedRows;
     if (savedOrdersTable)
         savedOrdersTable->reloadData();
     setVeilHidden(true);

@@ -19,6 +19,7 @@
 
 class BrochureIntermediateData;
 class DispatchGroup;
+class LocalOrderRowsRead;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -81,9 +82,13 @@ public:
 
     // --- loading ---
     virtual void reloadAllOrders();
+    // Starts reading the order files off the main thread; the saved list shows them
+    // once they are read.
     virtual void loadLocalOrders();
     virtual void loadServerOrders();
-    // The success handler of the normal list load.
+    // The success handler of the normal list load: the answer is merged into the order
+    // files off the main thread, and the lists and counters show the outcome when it is
+    // ready (the veil goes then).
     void applyOrderList(const OrderList &answer);
     // The failure handler of the normal list load: the update alert, or "Error" with
     // the server's messages, "Trabajar en local" and "Intentar de nuevo".
@@ -91,6 +96,11 @@ public:
 
     // Back to the main navigation (the home screen).
     void closeSceneAction();
+
+    // Waits until what the screens handed to their worker (reading the order files,
+    // merging answers) has ended, as the app does when it quits; a test does before it
+    // replaces what the worker uses.
+    static void waitForWorker();
 
     // --- actions on the rows (each button's tag is its row's index) ---
     virtual void editAction(QObject *sender);
@@ -181,6 +191,9 @@ private:
     void configureSentRow(SentOrdersCell *cell, const OrderList::Order &order, int index);
     void resubmitBrochuresSync();
     void setVeilHidden(bool hidden);
+    void showMergedOrderLists(const MergedOrderLists &merged, const OrderList::Summary &summary);
+    // After the screen has changed an order file itself: the next answer reads them anew.
+    void forgetLocalOrders();
     void showOrderListFailure(const QStringList &messages);
     void confirmEdit(const SavedOrderRow &asked);
     bool textileSectionAvailable() const;
@@ -196,6 +209,8 @@ private:
     void sentListFailed(const NetworkError &error, const std::optional<QStringList> &messages, QuickFilter filter);
     void prepareAfterSalesSegue(const StoryboardSegue &segue);
 
+    // The order files as the screen last read them, which the server's answers merge into.
+    std::shared_ptr<LocalOrderRowsRead> m_localRead;
     quint64 m_reloadObserver = 0;
     bool m_observingReload = false;
 };

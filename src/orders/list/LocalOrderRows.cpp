@@ -1,6 +1,11 @@
 #include "orders/list/LocalOrderRows.h"
 
+#include "platform/foundation/MainThread.h"
 #include "storage/StoredOrderTypes.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 template <class Order, class MakeRow>
@@ -25,4 +30,47 @@ QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk)
     appendRows<SaveTextileOrder>(rows, disk, Dir::outbox, textileFileRow);
     sortSavedOrdersNewestFirst(rows);
     return rows;
+}
+
+QThreadPool &LocalOrderRowsRead::worker()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setObjectName(QStringLiteral("OrdersScreenWorker"));
+        // What it is doing ends before the app's shared objects go.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] { made->waitForDone(); });
+        return made;
+    }();
+    return *pool;
+}
+
+std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskManager &disk, QObject *context,
+                                                              Read read)
+{
+    std::shared_ptr<LocalOrderRowsRead> reading(new LocalOrderRowsRead);
+    // The context is only looked at on the main thread, where it may go away.
+    worker().start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read)] {
+        reading->m_rows = listLocalOrderRows(disk);
+        if (!read)
+            return;
+        dispatchToMain([reading, guard, read, rows = reading->m_rows] {
+            if (guard)
+                read(*reading, rows);
+        });
+    });
+    return reading;
+}
+
+void LocalOrderRowsRead::merge(OrderList answer, QObject *context, Merged merged)
+{
+    worker().start([reading = shared_from_this(), answer = std::move(answer), guard = QPointer<QObject>(context),
+                    merged = std::move(merged)] {
+        auto lists = std::make_shared<const MergedOrderLists>(mergeOrderList(reading->m_rows, answer));
+        dispatchToMain([guard, lists, merged] {
+            if (guard)
+                merged(*lists);
+        });
+    });
 }

@@ -4,10 +4,43 @@
 
 #include <QList>
 
+#include <functional>
+#include <memory>
+
 class OrderDiskManager;
+class QObject;
+class QThreadPool;
 
 // The rows of the order files on the device: brochure drafts, brochure outbox, textile
 // drafts, textile outbox, each folder in the store's order, then all of them newest
 // first. A file that does not read or decode is left out without a word; the others
 // are listed as usual.
 QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk);
+
+// One reading of the order files for the orders screen, made on the screen's worker, off
+// the main thread: hundreds of files are read and decoded. The server's answers are
+// merged into the rows of a reading on the same worker, after the reading, so a load
+// reads the files once however many answers it merges. What the worker makes reaches the
+// main thread only, and only while the given context lives.
+class LocalOrderRowsRead : public std::enable_shared_from_this<LocalOrderRowsRead> {
+public:
+    using Read = std::function<void(const LocalOrderRowsRead &read, const QList<SavedOrderRow> &rows)>;
+    using Merged = std::function<void(const MergedOrderLists &merged)>;
+
+    // Starts reading `disk`'s files (the store outlives the reading); `read`, when
+    // given, gets the rows on the main thread.
+    static std::shared_ptr<LocalOrderRowsRead> start(const OrderDiskManager &disk, QObject *context, Read read = {});
+
+    // Merges `answer` into the rows of this reading once they are read; `merged` gets
+    // the lists on the main thread.
+    void merge(OrderList answer, QObject *context, Merged merged);
+
+    // The screen's worker: one thread, so what is asked of it runs in the order asked.
+    // The app waits for it when it quits.
+    static QThreadPool &worker();
+
+private:
+    LocalOrderRowsRead() = default;
+    // Written by the reading and read by the merges after it, all on the worker.
+    QList<SavedOrderRow> m_rows;
+};

@@ -13,7 +13,12 @@ QString ensured(const QString &path)
 
 QString AppPaths::documents()
 {
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Documents"));
+    return ensured(documentsLocation());
+}
+
+QString AppPaths::documentsLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Documents");
 }
 
 QString AppPaths::caches()

@@ -8,6 +8,9 @@
 // Each call creates the folder when it is missing.
 namespace AppPaths {
 QString documents();
+// The documents folder's path, without making the folder: for a store that makes its own
+// folders once and then reads a file at every call.
+QString documentsLocation();
 QString caches();
 QString applicationSupport();
 }

@@ -4,6 +4,7 @@
 // root swap and the screen switcher, launch hand-offs and tapped notifications.
 #include "app/launch/AppDelegate.h"
 #include "app/launch/LaunchViewController.h"
+#include "app/launch/RootSwapSnapshot.h"
 
 #include "LaunchFixture.h"
 #include "core/AppNotifications.h"
@@ -25,7 +26,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QGraphicsEffect>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,6 +59,8 @@ private slots:
     void terminationWritesTheSessionFiles();
     void keychainThatDoesNotAnswerHoldsNeitherStartNorEnd();
     void rootSwapAnimatesOnlyOverAnEarlierRoot();
+    void rootSwapFramesOnlyRepaintThePicture();
+    void rootSwapLeavesTheNewRootToTheUserAtOnce();
     void showScreenReplacesTheWholeWindow();
     void launchHandsOverPushTokenAndAsksForPermission();
     void launchSweepsWhatKilledWritesLeft();
@@ -348,14 +355,135 @@ void TestAppDelegate::rootSwapAnimatesOnlyOverAnEarlierRoot()
     QVERIFY(QTest::qWaitForWindowExposed(delegate->window()));
     auto *first = new ViewController;
     delegate->setRootViewController(first);
-    QVERIFY(!first->findChild<QLabel *>(QStringLiteral("rootSwapSnapshot")));
+    QVERIFY(!first->findChild<RootSwapSnapshot *>());
 
     auto *second = new ViewController;
     delegate->setRootViewController(second);
     QCOMPARE(delegate->window()->rootViewController(), second);
-    QVERIFY(second->findChild<QLabel *>(QStringLiteral("rootSwapSnapshot")));
+    QVERIFY(second->findChild<RootSwapSnapshot *>());
     // The snapshot goes once the 1 s animation has run.
-    QTRY_VERIFY_WITH_TIMEOUT(!second->findChild<QLabel *>(QStringLiteral("rootSwapSnapshot")), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!second->findChild<RootSwapSnapshot *>(), 3000);
+}
+
+namespace {
+// A root with a few widgets laid out, as a real screen has.
+ViewController *screenWithFields(QPushButton **button = nullptr, QLineEdit **field = nullptr)
+{
+    auto *root = new ViewController;
+    auto *layout = new QVBoxLayout(root);
+    auto *title = new QLabel(QStringLiteral("Inicio"), root);
+    auto *edit = new QLineEdit(root);
+    auto *push = new QPushButton(QStringLiteral("Pedidos"), root);
+    layout->addWidget(title);
+    layout->addWidget(edit);
+    layout->addWidget(push);
+    layout->addStretch(1);
+    if (button)
+        *button = push;
+    if (field)
+        *field = edit;
+    return root;
+}
+
+// Counts what a frame may not do to the widgets it watches: move, resize or lay them out.
+class GeometryWatch : public QObject {
+public:
+    int changes = 0;
+    void watch(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget *child : widget->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+            ++changes;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+}
+
+void TestAppDelegate::rootSwapFramesOnlyRepaintThePicture()
+{
+    auto delegate = makeDelegate(true);
+    QVERIFY(QTest::qWaitForWindowExposed(delegate->window()));
+    delegate->setRootViewController(screenWithFields());
+    QTest::qWait(50);
+    ViewController *second = screenWithFields();
+    delegate->setRootViewController(second);
+    auto *snapshot = second->findChild<RootSwapSnapshot *>();
+    QVERIFY(snapshot);
+    QPointer<RootSwapSnapshot> alive(snapshot);
+    QVERIFY(snapshot->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(snapshot->focusPolicy(), Qt::NoFocus);
+    // The new root settles into the window once; from then on the frames run.
+    QTRY_VERIFY_WITH_TIMEOUT(snapshot->progress() > 0.05, 3000);
+    QCOMPARE(snapshot->geometry(), second->rect());
+    QCOMPARE(second->rect(), delegate->window()->rootViewController()->rect());
+
+    GeometryWatch watch;
+    watch.watch(second);
+    PaintCount frames;
+    snapshot->installEventFilter(&frames);
+    const double before = snapshot->progress();
+    QTRY_VERIFY_WITH_TIMEOUT(alive && snapshot->progress() > before + 0.3 && frames.paints >= 3, 3000);
+    // Frames were painted, and each one only drew the picture: nothing moved, grew or was
+    // laid out again, and no graphics effect renders anything off screen.
+    QCOMPARE(watch.changes, 0);
+    QCOMPARE(snapshot->geometry(), second->rect());
+    QVERIFY(!snapshot->graphicsEffect());
+    for (QWidget *widget : delegate->window()->findChildren<QWidget *>())
+        QVERIFY2(!widget->graphicsEffect(), widget->metaObject()->className());
+    QTRY_VERIFY_WITH_TIMEOUT(!alive, 3000);
+}
+
+void TestAppDelegate::rootSwapLeavesTheNewRootToTheUserAtOnce()
+{
+    auto delegate = makeDelegate(true);
+    QVERIFY(QTest::qWaitForWindowExposed(delegate->window()));
+    delegate->setRootViewController(screenWithFields());
+    QTest::qWait(50);
+    QPushButton *button = nullptr;
+    QLineEdit *field = nullptr;
+    ViewController *second = screenWithFields(&button, &field);
+    delegate->setRootViewController(second);
+    QPointer<RootSwapSnapshot> snapshot(second->findChild<RootSwapSnapshot *>());
+    QVERIFY(snapshot);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible() && button->width() > 0, 2000);
+    QVERIFY(snapshot && snapshot->progress() < 0.9);
+
+    // A tap where the button shows goes through the picture to the button, through the
+    // window as a user's tap does; typing then reaches the field that was tapped.
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QWindow *window = delegate->window()->windowHandle();
+    const QPoint onButton = button->mapTo(delegate->window(), button->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
+    QCOMPARE(clicked.count(), 1);
+    const QPoint onField = field->mapTo(delegate->window(), field->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, {}, onField);
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("ORV"));
+    QCOMPARE(field->text(), QStringLiteral("ORV"));
+    QVERIFY(snapshot);
 }
 
 void TestAppDelegate::showScreenReplacesTheWholeWindow()

@@ -15,28 +15,6 @@
 using Dir = OrderDiskManager::DirectoryName;
 
 namespace {
-// "<status>|<file title>|<number>" of every saved row, in table order.
-QStringList savedRows(AllOrdersManagementViewController *screen)
-{
-    QStringList rows;
-    for (TableViewCell *cell : screen->savedOrdersTable->visibleCells()) {
-        auto *saved = qobject_cast<SavedOrdersCell *>(cell);
-        rows.append(saved ? saved->statusLabel->text() + QLatin1Char('|') + saved->fileNameLabel->text()
-                                + QLatin1Char('|') + saved->numberLabel->text()
-                          : QStringLiteral("empty"));
-    }
-    return rows;
-}
-
-QStringList sentRows(AllOrdersManagementViewController *screen)
-{
-    QStringList rows;
-    for (TableViewCell *cell : screen->sentOrdersTable->visibleCells()) {
-        auto *sent = qobject_cast<SentOrdersCell *>(cell);
-        rows.append(sent ? sent->orderNumber->text() : QStringLiteral("empty"));
-    }
-    return rows;
-}
 
 QHash<QString, QString> form(const RecordedRequest &request)
 {
@@ -80,13 +58,14 @@ void TestOrdersLoading::listsTheFilesNewestFirstAndLeavesOutWhatDoesNotDecode()
     AllOrdersManagementViewController *screen = nullptr;
     auto window = m_fixture.showOrdersScreen(&screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
-    QCOMPARE(savedRows(screen), (QStringList{"Guardado local|Último|77", "Guardado local|Polos|",
-                                             "Pendiente de envío|Sin enviar|", "Guardado local|Primero|"}));
+    QCOMPARE(OrdersTestFixture::savedRows(screen), (QStringList{"Guardado local|Último|77", "Guardado local|Polos|",
+                                                                "Pendiente de envío|Sin enviar|",
+                                                                "Guardado local|Primero|"}));
     QCOMPARE(screen->draftsOrderList.at(2).state, std::optional<Dir>(Dir::outbox));
     QVERIFY(screen->draftsOrderList.at(1).isTextile());
     QVERIFY(m_fixture.alerts->isEmpty());
     // The empty sent list shows its single row.
-    QCOMPARE(sentRows(screen), QStringList{"empty"});
+    QCOMPARE(OrdersTestFixture::sentRows(screen), QStringList{"empty"});
 }
 
 void TestOrdersLoading::asksForTheListWithTheFiltersAndTheCloudFlag()
@@ -120,12 +99,13 @@ void TestOrdersLoading::theSampleAnswerFillsCountersSentOrdersAndCloudDrafts()
     QCOMPARE(screen->realizedNumberLabel->text(), QStringLiteral("4"));
     QCOMPARE(screen->withoutConfirmNumberLabel->text(), QStringLiteral("1"));
     QCOMPARE(screen->withoutTrosvikCodeLabel->text(), QStringLiteral("1"));
-    QCOMPARE(sentRows(screen), (QStringList{"1002", "1001"}));
+    QCOMPARE(OrdersTestFixture::sentRows(screen), (QStringList{"1002", "1001"}));
     QCOMPARE(screen->sentTextileOrders->size(), 1);
     // The device's draft first (it is the newest), once, synchronised; then the other
     // cloud drafts by their dates.
-    QCOMPARE(savedRows(screen), (QStringList{"Sincronizado|Mi carta|1004", "En la nube|Polos La Alameda|5002",
-                                             "En la nube|Pizarra terraza|1003"}));
+    QCOMPARE(OrdersTestFixture::savedRows(screen),
+             (QStringList{"Sincronizado|Mi carta|1004", "En la nube|Polos La Alameda|5002",
+                          "En la nube|Pizarra terraza|1003"}));
     QVERIFY(m_fixture.alerts->isEmpty());
 }
 
@@ -148,9 +128,11 @@ void TestOrdersLoading::offlineListsOnlyTheFilesAndResubmitsTheSync()
     QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Sólo se muestran pedidos guardados localmente."));
     QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
     QVERIFY(screen->veloView->isHidden());
-    QCOMPARE(savedRows(screen), (QStringList{"Pendiente de envío|C|", "Guardado local|B|", "Guardado local|A|"}));
+    // The files are read off the main thread: listed as soon as they are.
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(screen),
+                              (QStringList{"Pendiente de envío|C|", "Guardado local|B|", "Guardado local|A|"}), 5000);
     QVERIFY(screen->sentBrochureOrders && screen->sentBrochureOrders->isEmpty());
-    QCOMPARE(sentRows(screen), QStringList{"empty"});
+    QCOMPARE(OrdersTestFixture::sentRows(screen), QStringList{"empty"});
     const auto due = OrdersTestFixture::pendingSyncRequestDate();
     QVERIFY(due);
     QVERIFY(*due < QDateTime::currentDateTimeUtc().addSecs(60));
@@ -171,8 +153,9 @@ void TestOrdersLoading::aStoppedBackOfficeListsTheLocalOrders()
     QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Sólo se muestran pedidos guardados localmente."));
     QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
     QVERIFY(screen->veloView->isHidden());
-    QCOMPARE(savedRows(screen), (QStringList{"Pendiente de envío|C|", "Guardado local|A|"}));
-    QCOMPARE(sentRows(screen), QStringList{"empty"});
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(screen),
+                              (QStringList{"Pendiente de envío|C|", "Guardado local|A|"}), 5000);
+    QCOMPARE(OrdersTestFixture::sentRows(screen), QStringList{"empty"});
 
     // The next load knows at once: the same notice, no veil, no waiting on a request.
     QVERIFY(m_fixture.alerts->tap(QStringLiteral("Aceptar")));
@@ -211,7 +194,7 @@ void TestOrdersLoading::tryingAgainHidesTheVeilAndAsksAgain()
     QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Caído."));
     QVERIFY(m_fixture.alerts->tap(QStringLiteral("Intentar de nuevo")));
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(sentRows(screen), QStringList{"3001"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::sentRows(screen), QStringList{"3001"}, 5000);
     QVERIFY(screen->veloView->isHidden());
 
     // Without a connection the retry shows its notice and leaves no veil behind.
@@ -253,13 +236,13 @@ void TestOrdersLoading::overlappingAndRepeatedLoadsListEachCloudDraftOnce()
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
     QTest::qWait(400);
     const QStringList expected{"Guardado local|Local|", "En la nube|Vitrina|812"};
-    QCOMPARE(savedRows(screen), expected);
+    QCOMPARE(OrdersTestFixture::savedRows(screen), expected);
     // And one after an answer.
     screen->loadServerOrders();
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 3, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
-    QCOMPARE(savedRows(screen), expected);
-    QCOMPARE(sentRows(screen), QStringList{"900"});
+    QCOMPARE(OrdersTestFixture::savedRows(screen), expected);
+    QCOMPARE(OrdersTestFixture::sentRows(screen), QStringList{"900"});
 }
 
 void TestOrdersLoading::anAnswerForAScreenThatIsGoneDoesNothing()

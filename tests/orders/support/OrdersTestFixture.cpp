@@ -6,6 +6,7 @@
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/list/OrdersTableCells.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/ui/AppWindow.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTest>
@@ -69,6 +72,8 @@ bool OrdersTestFixture::setUp()
 
 void OrdersTestFixture::tearDown()
 {
+    // What the screens left on their worker ends before the next test's files come.
+    AllOrdersManagementViewController::waitForWorker();
     HomeShell::setScreenSwitcher({});
     releaseHooks();
     delegate.reset();
@@ -176,6 +181,28 @@ QByteArray OrdersTestFixture::listAnswer(const QJsonArray &brochure, const QJson
 {
     return QJsonDocument(QJsonObject{{"resumen", summary}, {"pedidos", brochure}, {"pedidos_textil", textile}})
         .toJson(QJsonDocument::Compact);
+}
+
+QStringList OrdersTestFixture::savedRows(AllOrdersManagementViewController *screen)
+{
+    QStringList rows;
+    for (TableViewCell *cell : screen->savedOrdersTable->visibleCells()) {
+        auto *saved = qobject_cast<SavedOrdersCell *>(cell);
+        rows.append(saved ? saved->statusLabel->text() + QLatin1Char('|') + saved->fileNameLabel->text()
+                                + QLatin1Char('|') + saved->numberLabel->text()
+                          : QStringLiteral("empty"));
+    }
+    return rows;
+}
+
+QStringList OrdersTestFixture::sentRows(AllOrdersManagementViewController *screen)
+{
+    QStringList rows;
+    for (TableViewCell *cell : screen->sentOrdersTable->visibleCells()) {
+        auto *sent = qobject_cast<SentOrdersCell *>(cell);
+        rows.append(sent ? sent->orderNumber->text() : QStringLiteral("empty"));
+    }
+    return rows;
 }
 
 std::unique_ptr<AppWindow> OrdersTestFixture::showOrdersScreen(AllOrdersManagementViewController **screen)

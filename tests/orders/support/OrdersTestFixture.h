@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -67,6 +68,11 @@ struct OrdersTestFixture : PeerSessionFixture {
     static QByteArray listAnswer(const QJsonArray &brochure, const QJsonArray &textile = {},
                                  const QJsonObject &summary = {{"total", "4"}, {"sin_confirmar", "1"},
                                                                {"sin_completar", "2"}});
+
+    // "<status>|<file title>|<number>" of every saved row in view, in table order ("empty"
+    // for the empty list's row); the numbers of the sent rows in view likewise.
+    static QStringList savedRows(AllOrdersManagementViewController *screen);
+    static QStringList sentRows(AllOrdersManagementViewController *screen);
 
     // The orders screen in a window, shown (it has loaded and requested once).
     std::unique_ptr<AppWindow> showOrdersScreen(AllOrdersManagementViewController **screen);
