@@ -5,7 +5,9 @@ list(APPEND SECTION_SOURCES
     style/BrochureImagePreviewViewController.cpp style/BrochureImagePreviewViewController.h
     style/BrochureStyleSelectorViewController.cpp style/BrochureStyleSelectorViewController.h
     style/BrochureStyleSelectorStyles.cpp
-    style/BrochureStyleSelectorQuantities.cpp
+    style/StyleQuantities.cpp style/StyleQuantities.h
+    style/CoverLogoPickers.cpp style/CoverLogoPickers.h
+    style/StyleAttributeTable.cpp style/StyleAttributeTable.h
     style/StyleScenes.cpp)
 list(APPEND SECTION_SCENES registerBrochureStyleScenes)
 list(APPEND SECTION_LIBS velmo_platform_images)

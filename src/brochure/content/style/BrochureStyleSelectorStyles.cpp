@@ -5,7 +5,6 @@
 #include "app/shared/SharedImages.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
 
 #include <QLabel>
@@ -17,22 +16,6 @@
 #include <algorithm>
 
 namespace {
-// The shared integer formatter's reading of a field, or none.
-std::optional<qint64> integerOf(const QLineEdit *field)
-{
-    if (!field)
-        return std::nullopt;
-    const auto value = AppFormatter::shared().integerFormatter.number(field->text());
-    if (!value)
-        return std::nullopt;
-    return qint64(*value);
-}
-
-QString styleIntegerText(qint64 value)
-{
-    return AppFormatter::shared().integerFormatter.string(double(value));
-}
-
 // The value at a picker's chosen row, or none when the picker has no row or the list is
 // shorter (the lists and the pickers are filled from the same catalogue).
 std::optional<qint64> valueAtSelectedRow(const QList<qint64> &values, const PickerView *picker)
@@ -54,58 +37,6 @@ std::optional<Brochures::Style> BrochureStyleSelectorViewController::currentStyl
     return brochureStyles->at(index);
 }
 
-QList<Brochures::Logo> BrochureStyleSelectorViewController::logosForCurrentStyle() const
-{
-    const auto style = currentStyle();
-    if (!style || !brochure)
-        return {};
-    QList<Brochures::Logo> logos;
-    for (qint64 identifier : style->logotypeIdentifiers) {
-        for (const auto &logo : brochure->logos) {
-            if (logo.id == identifier && menuBrandSelectIds.contains(logo.brandId)) {
-                logos.append(logo);
-                break;
-            }
-        }
-    }
-    std::stable_sort(logos.begin(), logos.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
-    return logos;
-}
-
-std::optional<Brochures::BottleandlogoType> BrochureStyleSelectorViewController::bottleAndLogoTypeForCurrentStyle() const
-{
-    const auto style = currentStyle();
-    if (!style || !style->bottleandlogoTypeId || !brochure)
-        return std::nullopt;
-    for (const auto &type : brochure->bottleandlogoTypes) {
-        if (type.id == *style->bottleandlogoTypeId)
-            return type;
-    }
-    return std::nullopt;
-}
-
-QList<Attribute> BrochureStyleSelectorViewController::attributesForCurrentStyle() const
-{
-    const auto style = currentStyle();
-    return style ? style->attributesList : QList<Attribute>();
-}
-
-QList<SaveBrochuresOrder::Menu::MenuStyleAttribute> BrochureStyleSelectorViewController::defaultAttributeValues() const
-{
-    QList<SaveBrochuresOrder::Menu::MenuStyleAttribute> values;
-    const auto style = currentStyle();
-    if (!style)
-        return values;
-    for (const Attribute &attribute : style->attributesList) {
-        SaveBrochuresOrder::Menu::MenuStyleAttribute value;
-        value.attributeId = attribute.id;
-        value.menuStyleId = style->id;
-        value.value = QString();
-        values.append(value);
-    }
-    return values;
-}
-
 // --- restore and save --------------------------------------------------------------
 
 void BrochureStyleSelectorViewController::restoreSelectionsFromOrder()
@@ -124,79 +55,32 @@ void BrochureStyleSelectorViewController::restoreSelectionsFromOrder()
     }
     detailedCarousel->scrollToItemAtIndex(styleIndex, false);
     // The logo pickers offer the logos of the style now shown.
-    firstBrandPicker->reloadAllComponents();
-    secondBrandPicker->reloadAllComponents();
-    thirdBrandPicker->reloadAllComponents();
+    coverLogos->reloadPickers();
 
-    // 2. The cover logos: the order's complete set, or else the pickers as the user left
-    // them for this style (an incomplete set is kept there, not in the order).
-    if (!isSectionStyleDigital) {
-        const QList<Brochures::Logo> offered = logosForCurrentStyle();
-        auto indexOf = [&offered](qint64 identifier) {
-            for (int index = 0; index < offered.size(); ++index)
-                if (offered.at(index).id == identifier)
-                    return index;
-            return -1;
-        };
-        PickerView *pickers[] = {firstBrandPicker, secondBrandPicker, thirdBrandPicker};
-        QLabel *labels[] = {firstBrandLabel, secondBrandLabel, thirdBrandLabel};
-        bool restored = false;
-        if (const auto logos = order->selectedLogos()) {
-            const int first = indexOf(logos->firstIdentifier);
-            const int second = indexOf(logos->secondIdentifier);
-            const int third = indexOf(logos->thirdIdentifier);
-            if (first >= 0 && second >= 0 && third >= 0) {
-                const int rows[] = {first, second, third};
-                for (int k = 0; k < 3; ++k) {
-                    pickers[k]->selectRow(rows[k] + 1, 0);
-                    labels[k]->setText(offered.at(rows[k]).brand);
-                }
-                restored = true;
-            }
-        }
-        const auto style = currentStyle();
-        const auto &picks = order->coverLogoPicks;
-        if (!restored && style && picks && picks->styleIdentifier == style->id) {
-            for (int k = 0; k < 3; ++k) {
-                const std::optional<qint64> &picked = picks->logoIdentifiers.at(k);
-                const int row = picked ? indexOf(*picked) : -1;
-                if (row >= 0) {
-                    pickers[k]->selectRow(row + 1, 0);
-                    labels[k]->setText(offered.at(row).brand);
-                } else if (!picked) {
-                    pickers[k]->selectRow(0, 0);
-                    labels[k]->setText(QStringLiteral("--"));
-                }
-            }
-        }
-    }
+    // 2. The cover logos.
+    if (!isSectionStyleDigital)
+        coverLogos->restoreFromOrder(*order);
 
     // 3. The brand QR code.
-    int qrIndex = -1;
-    if (const auto qr = order->selectedBrandQr()) {
-        for (int index = 0; index < filteredBrandQrs.size(); ++index) {
-            if (filteredBrandQrs.at(index).id == *qr) {
-                qrIndex = index;
-                break;
-            }
-        }
-    }
+    const QList<Brochures::BrandQr> &qrs = qrSection->brandQrs;
+    const int qrIndex = order->selectedBrandQr() ? qrSection->indexOfQr(*order->selectedBrandQr()) : -1;
     if (qrIndex >= 0) {
         brandQrCarousel->scrollToItemAtIndex(qrIndex, false);
         brandQrTacoCarousel->scrollToItemAtIndex(qrIndex, false);
         brandQrMetaCarousel->scrollToItemAtIndex(qrIndex, false);
-        brandQrCarouselLabel->setText(filteredBrandQrs.at(qrIndex).name);
-    } else if (!filteredBrandQrs.isEmpty()) {
-        brandQrCarouselLabel->setText(filteredBrandQrs.first().name);
+        brandQrCarouselLabel->setText(qrs.at(qrIndex).name);
+    } else if (!qrs.isEmpty()) {
+        brandQrCarouselLabel->setText(qrs.first().name);
     } else {
         brandQrCarouselLabel->clear();
     }
 
     // 4. The QR type.
+    const QList<Brochures::BrandQrType> &types = qrSection->brandQrTypes;
     int typeRow = -1;
     if (const auto type = order->selectedBrandQrType()) {
-        for (int index = 0; index < brandQrTypes.size(); ++index) {
-            if (brandQrTypes.at(index).id == *type) {
+        for (int index = 0; index < types.size(); ++index) {
+            if (types.at(index).id == *type) {
                 typeRow = index;
                 break;
             }
@@ -204,59 +88,36 @@ void BrochureStyleSelectorViewController::restoreSelectionsFromOrder()
     }
     if (typeRow >= 0) {
         brandQrTypePicker->selectRow(typeRow, 0);
-        updateBrandQrSection(brandQrTypes.at(typeRow).id);
-    } else if (!brandQrTypes.isEmpty()) {
+        updateBrandQrSection(types.at(typeRow).id);
+    } else if (!types.isEmpty()) {
         brandQrTypePicker->selectRow(0, 0);
-        updateBrandQrSection(brandQrTypes.first().id);
+        updateBrandQrSection(types.first().id);
     } else {
         updateBrandQrSection(std::nullopt);
     }
 
     // 5. The QR quantities.
-    auto restoreQuantity = [](const std::optional<Brochures::BrandQrSubtype> &subtype,
-                              const std::optional<qint64> &quantity, PickerView *picker) {
+    using Row = BrandQrSection::QuantityRow;
+    auto restoreQuantity = [this](Row row, const std::optional<qint64> &quantity, PickerView *picker) {
+        const std::optional<Brochures::BrandQrSubtype> &subtype = qrSection->subtype(row);
         if (!subtype || !quantity)
             return;
-        const qsizetype row = subtype->values.indexOf(*quantity);
-        if (row >= 0)
-            picker->selectRow(int(row), 0);
+        const qsizetype index = subtype->values.indexOf(*quantity);
+        if (index >= 0)
+            picker->selectRow(int(index), 0);
     };
-    restoreQuantity(brandQrSubtypeMesa, order->selectedQuantityQr, brandQrQuantityTablePicker);
-    restoreQuantity(brandQrSubtypePuerta, order->selectedQuantityQrCircular, brandQrQuantityDoorPicker);
-    restoreQuantity(brandQrSubtypeTaco, order->selectedQuantityQrTaco, brandQrQuantityTacoPicker);
-    restoreQuantity(brandQrSubtypeMeta, order->selectedQuantityQrMeta, brandQrQuantityMetaPicker);
+    restoreQuantity(Row::mesa, order->selectedQuantityQr, brandQrQuantityTablePicker);
+    restoreQuantity(Row::puerta, order->selectedQuantityQrCircular, brandQrQuantityDoorPicker);
+    restoreQuantity(Row::taco, order->selectedQuantityQrTaco, brandQrQuantityTacoPicker);
+    restoreQuantity(Row::meta, order->selectedQuantityQrMeta, brandQrQuantityMetaPicker);
 
     // 6. The numbers.
-    const bool numbersKnown = order->selectedLanguageIdentifiers && order->selectedNumberOfBrochures;
-    const qint64 main = numbersKnown ? order->selectedNumberOfBrochures->main : 0;
-    const qint64 second = numbersKnown ? order->selectedNumberOfBrochures->secondary.value_or(0) : 0;
-    const qint64 holders = order->menuHolderQuantity.value_or(0);
-    const QList<qint64> range = brochureTypeParameters ? brochureTypeParameters->rangeOrderQuantity : QList<qint64>();
-    if (range.isEmpty()) {
-        numberBrochuresTextField->setText(styleIntegerText(main));
-        secondPriceNumberBrochuresTextField->setText(styleIntegerText(second));
-        numberHolderTextField->setText(styleIntegerText(holders));
-    } else {
-        auto choose = [&range](PickerView *picker, qint64 value) {
-            const qsizetype row = range.indexOf(value);
-            if (row >= 0)
-                picker->selectRow(int(row), 0);
-        };
-        choose(selectorQuantity1Picker, main);
-        choose(selectorQuantity2Picker, second);
-        choose(selectorHolderPicker, holders);
-    }
-    if (numbersKnown) {
-        numberBrochuresTextField->setText(styleIntegerText(main));
-        if (order->selectedNumberOfBrochures->secondary)
-            secondPriceNumberBrochuresTextField->setText(styleIntegerText(*order->selectedNumberOfBrochures->secondary));
-        numberHolderTextField->setText(styleIntegerText(holders));
-    }
+    quantities->restoreFromOrder(*order);
 
     // 7. The attributes.
-    if (!attributesForCurrentStyle().isEmpty() && order->valuesMenuStyleAttributes &&
+    if (!attributes->attributesForCurrentStyle().isEmpty() && order->valuesMenuStyleAttributes &&
         !order->valuesMenuStyleAttributes->isEmpty())
-        attributeTable->reloadData();
+        attributes->reloadData();
 }
 
 void BrochureStyleSelectorViewController::saveSelectionsToOrderImpl()
@@ -267,86 +128,39 @@ void BrochureStyleSelectorViewController::saveSelectionsToOrderImpl()
 
     if (!isSectionStyleDigital) {
         order->selectStyle(styleIdentifier);
-        const int r1 = firstBrandPicker->selectedRowInComponent(0);
-        const int r2 = secondBrandPicker->selectedRowInComponent(0);
-        const int r3 = thirdBrandPicker->selectedRowInComponent(0);
-        const QList<Brochures::Logo> logos = logosForCurrentStyle();
-        auto picked = [&logos](int row) -> std::optional<qint64> {
-            return row > 0 && row - 1 < logos.size() ? std::optional<qint64>(logos.at(row - 1).id) : std::nullopt;
-        };
-        // Every pick is kept for the page, whether or not the three make a set.
-        if (styleIdentifier)
-            order->coverLogoPicks =
-                BrochureIntermediateData::CoverLogoPicks{*styleIdentifier, {picked(r1), picked(r2), picked(r3)}};
-        if (r1 != -1 && r2 != -1 && r3 != -1 && !logos.isEmpty()) {
-            auto identifier = [&picked](int row) -> qint64 { return picked(row).value_or(-1); };
-            order->selectLogos(identifier(r1), identifier(r2), identifier(r3), 1, 2, 3);
-        }
-
-        const QList<qint64> range = brochureTypeParameters ? brochureTypeParameters->rangeOrderQuantity : QList<qint64>();
-        qint64 main = 0;
-        if (!range.isEmpty())
-            main = valueAtSelectedRow(range, selectorQuantity1Picker).value_or(0);
-        else
-            main = integerOf(numberBrochuresTextField).value_or(0);
-
-        std::optional<qint64> second;
-        if (!order->selectedSecondPriceType()) {
-            removeSecondPriceViews();
-        } else if (!range.isEmpty()) {
-            second = valueAtSelectedRow(range, selectorQuantity2Picker);
-        } else {
-            second = integerOf(secondPriceNumberBrochuresTextField);
-        }
-
-        std::optional<qint64> holders;
-        if (!brochureTypeParameters || !brochureTypeParameters->withMenuHolder) {
-            unitsHolderStackView->hide();
-        } else if (!range.isEmpty()) {
-            holders = valueAtSelectedRow(range, selectorHolderPicker).value_or(0);
-        } else {
-            holders = integerOf(numberHolderTextField).value_or(0);
-        }
-
-        if (order->selectedLanguageIdentifiers)
-            order->selectedNumberOfBrochures = BrochureIntermediateData::MainAndSecondary{main, second};
-        order->menuHolderQuantity = holders;
+        coverLogos->saveToOrder(*order, styleIdentifier);
+        quantities->saveToOrder(*order);
         return;
     }
 
     order->selectStyleDigital(styleIdentifier);
     // A type picker or carousel without rows, or a type without the subtype its quantity
     // needs, stores nothing for that value rather than reading past a list.
-    const int typeRow = brandQrTypePicker->selectedRowInComponent(0);
-    if (typeRow < 0 || typeRow >= brandQrTypes.size())
+    const std::optional<Brochures::BrandQrType> type = qrSection->chosenType();
+    if (!type)
         return;
-    const Brochures::BrandQrType type = brandQrTypes.at(typeRow);
-    order->selectBrandQrType(type);
-    auto quantity = [&type](qint64 forType, const std::optional<Brochures::BrandQrSubtype> &subtype,
-                            const PickerView *picker, std::optional<qint64> &field) {
-        if (type.id != forType) {
+    order->selectBrandQrType(*type);
+    using Row = BrandQrSection::QuantityRow;
+    auto quantity = [this, &type](Row row, const PickerView *picker, std::optional<qint64> &field) {
+        if (type->id != Brochures::BrandQrType::supportTypeId(row)) {
             field = 0;
             return;
         }
+        const std::optional<Brochures::BrandQrSubtype> &subtype = qrSection->subtype(row);
         if (!subtype)
             return;
         if (const auto value = valueAtSelectedRow(subtype->values, picker))
             field = *value;
     };
-    quantity(1, brandQrSubtypeMesa, brandQrQuantityTablePicker, order->selectedQuantityQr);
-    quantity(1, brandQrSubtypePuerta, brandQrQuantityDoorPicker, order->selectedQuantityQrCircular);
-    quantity(2, brandQrSubtypeTaco, brandQrQuantityTacoPicker, order->selectedQuantityQrTaco);
-    quantity(3, brandQrSubtypeMeta, brandQrQuantityMetaPicker, order->selectedQuantityQrMeta);
+    quantity(Row::mesa, brandQrQuantityTablePicker, order->selectedQuantityQr);
+    quantity(Row::puerta, brandQrQuantityDoorPicker, order->selectedQuantityQrCircular);
+    quantity(Row::taco, brandQrQuantityTacoPicker, order->selectedQuantityQrTaco);
+    quantity(Row::meta, brandQrQuantityMetaPicker, order->selectedQuantityQrMeta);
 
-    int qrIndex = 0;
-    if (type.id == 1)
-        qrIndex = brandQrCarousel->currentItemIndex();
-    else if (type.id == 2)
-        qrIndex = brandQrTacoCarousel->currentItemIndex();
-    else if (type.id == 3)
-        qrIndex = brandQrMetaCarousel->currentItemIndex();
-    if (qrIndex >= 0 && qrIndex < filteredBrandQrs.size())
-        order->selectBrandQr(filteredBrandQrs.at(qrIndex));
+    CarouselView *carousel = qrSection->carouselForType(type->id);
+    const int qrIndex = carousel ? carousel->currentItemIndex() : 0;
+    if (qrIndex >= 0 && qrIndex < qrSection->brandQrs.size())
+        order->selectBrandQr(qrSection->brandQrs.at(qrIndex));
 }
 
 // --- the style carousel ------------------------------------------------------------
@@ -360,8 +174,6 @@ int BrochureStyleSelectorViewController::numberOfCarouselItems(CarouselView *car
 {
     if (carousel == detailedCarousel)
         return brochureStyles ? int(brochureStyles->size()) : 0;
-    if (carousel == brandQrCarousel || carousel == brandQrTacoCarousel || carousel == brandQrMetaCarousel)
-        return int(filteredBrandQrs.size());
     return 0;
 }
 
@@ -376,26 +188,8 @@ QSize BrochureStyleSelectorViewController::styleItemSize() const
 
 QWidget *BrochureStyleSelectorViewController::makeCarouselItemView(CarouselView *carousel, int index, QWidget *reusing)
 {
-    if (carousel != detailedCarousel) {
-        // A brand QR image of the carousel's own QR type.
-        auto *view = qobject_cast<FittedPictureLabel *>(reusing);
-        if (!view) {
-            view = new FittedPictureLabel;
-            view->resize(qMax(1, carousel->width() / 5), qMax(1, carousel->height()));
-        }
-        const qint64 typeId = carousel == brandQrCarousel ? 1 : carousel == brandQrTacoCarousel ? 2 : 3;
-        HashedResource image;
-        if (index >= 0 && index < filteredBrandQrs.size()) {
-            for (const auto &entry : filteredBrandQrs.at(index).types) {
-                if (entry.id == typeId) {
-                    image = entry.image;
-                    break;
-                }
-            }
-        }
-        ContentViews::loadImage(view, image);
-        return view;
-    }
+    if (carousel != detailedCarousel)
+        return reusing;
 
     QWidget *item = reusing;
     if (!item) {
@@ -449,13 +243,8 @@ QSize BrochureStyleSelectorViewController::styleImageSize()
 
 void BrochureStyleSelectorViewController::currentItemDidChange(CarouselView *carousel)
 {
-    if (carousel == detailedCarousel) {
+    if (carousel == detailedCarousel)
         updateStyleCounter();
-        return;
-    }
-    const int index = carousel ? carousel->currentItemIndex() : -1;
-    if (index >= 0 && index < filteredBrandQrs.size())
-        brandQrCarouselLabel->setText(filteredBrandQrs.at(index).name);
 }
 
 void BrochureStyleSelectorViewController::updateStyleCounter()
@@ -474,80 +263,38 @@ void BrochureStyleSelectorViewController::updateLogoAndAttributeVisibility(Carou
 {
     if (carousel != detailedCarousel)
         return;
-    logoSelectorRequiredLabel->hide();
-    logoSelectorLabel->hide();
-    if (logoSelectorHideableViews)
-        for (const auto &view : std::as_const(*logoSelectorHideableViews))
-            if (view)
-                view->hide();
-    attributeTableStackView->hide();
+    coverLogos->hideLogoSelector();
+    attributes->hideAttributeTable();
 }
 
 void BrochureStyleSelectorViewController::reloadBrandPickers(CarouselView *carousel)
 {
     if (carousel != detailedCarousel)
         return;
-    firstBrandPicker->reloadAllComponents();
-    secondBrandPicker->reloadAllComponents();
-    thirdBrandPicker->reloadAllComponents();
-    if (bottleAndLogoTypeForCurrentStyle()) {
-        QPointer<BrochureStyleSelectorViewController> self(this);
+    coverLogos->reloadPickers();
+    if (coverLogos->bottleAndLogoTypeForCurrentStyle()) {
+        QPointer<CoverLogoPickers> logos(coverLogos);
         QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->showLogoSelector();
+            coverLogos,
+            [logos] {
+                if (logos)
+                    logos->showLogoSelector();
             },
             Qt::QueuedConnection);
     }
     updateForCurrentStyle();
 }
 
-void BrochureStyleSelectorViewController::showLogoSelector()
-{
-    const auto type = bottleAndLogoTypeForCurrentStyle();
-    if (!type)
-        return;
-    logoSelectorHeightConstraint = int(type->heightSampleApp);
-    if (logoSelectorHideableViews)
-        for (const auto &view : std::as_const(*logoSelectorHideableViews))
-            if (view)
-                view->setFixedHeight(qMax(60, logoSelectorHeightConstraint));
-    logoSelectorRequiredLabel->show();
-    logoSelectorLabel->show();
-    logoSelectorRequiredLabel->setText(type->isRequired ? QStringLiteral("* Obligatorio.") : QStringLiteral("Opcional."));
-    if (logoSelectorHideableViews)
-        for (const auto &view : std::as_const(*logoSelectorHideableViews))
-            if (view)
-                view->show();
-}
-
-void BrochureStyleSelectorViewController::showAttributeTable()
-{
-    const QList<Attribute> attributes = attributesForCurrentStyle();
-    if (attributes.isEmpty()) {
-        attributeTableStackView->hide();
-        return;
-    }
-    int height = 0;
-    for (const Attribute &attribute : attributes)
-        height += attribute.rowKind() == Attribute::RowKind::picker ? 114 : 68;
-    attributesConstrains = height;
-    attributeTable->setFixedHeight(attributesConstrains + 4);
-    attributeTableStackView->show();
-    attributeTable->reloadData();
-}
-
 void BrochureStyleSelectorViewController::updateForCurrentStyle()
 {
     const auto style = currentStyle();
     const auto order = BrochureIntermediateData::shared();
-    if (!attributesForCurrentStyle().isEmpty()) {
+    if (!attributes->attributesForCurrentStyle().isEmpty()) {
         // The section's own style decides: the digital style in the digital section.
         const auto held = isSectionStyleDigital ? order->selectedStyleDigital() : order->selectedStyle();
         if (!held || !style || *held != style->id)
-            order->valuesMenuStyleAttributes = defaultAttributeValues();
-        showAttributeTable();
+            order->valuesMenuStyleAttributes = attributes->defaultAttributeValues();
+        attributes->showAttributeTable();
     }
     if (!style)
         return;

@@ -48,7 +48,8 @@ PickerView *makePicker(QWidget *parent, const QString &name, int height = 96)
 }
 
 BrochureStyleSelectorViewController::BrochureStyleSelectorViewController(QWidget *parent)
-    : FormKeyboardViewController(parent)
+    : FormKeyboardViewController(parent), quantities(new StyleQuantities(this)), coverLogos(new CoverLogoPickers(this)),
+      attributes(new StyleAttributeTable(this))
 {
     setObjectName(QStringLiteral("BrochureStyleSelectorViewController"));
     if (const auto &catalogue = AppSingleton::shared().applicationInformation; catalogue && catalogue->brochures) {
@@ -205,6 +206,12 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     logoLayout->addWidget(pickers);
     logoSelectorHideableViews = QList<QPointer<QWidget>>{pickers};
     layout->addWidget(logoSelectorBlock);
+    coverLogos->attach({{firstBrandPicker, secondBrandPicker, thirdBrandPicker},
+                        {firstBrandLabel, secondBrandLabel, thirdBrandLabel},
+                        logoSelectorLabel,
+                        logoSelectorRequiredLabel,
+                        *logoSelectorHideableViews},
+                       [this] { return currentStyle(); });
     // Hidden until a style with a logo block comes to rest.
     logoSelectorLabel->hide();
     logoSelectorRequiredLabel->hide();
@@ -223,18 +230,14 @@ QWidget *BrochureStyleSelectorViewController::buildChoicesColumn()
 
     attributeTableStackView = ContentViews::makeGroup(column);
     attributeTableStackView->setObjectName(QStringLiteral("attributeTableStackView"));
-    auto *attributes = new QVBoxLayout(attributeTableStackView);
+    auto *rows = new QVBoxLayout(attributeTableStackView);
     attributeTableTitleLabel = makeLabel(QStringLiteral("Personaliza"), attributeTableStackView,
                                          QStringLiteral("attributeTableTitleLabel"));
-    attributes->addWidget(attributeTableTitleLabel);
+    rows->addWidget(attributeTableTitleLabel);
     attributeTable = new TableView(attributeTableStackView);
     attributeTable->setObjectName(QStringLiteral("attributeTable"));
-    attributeTable->registerCell<AttributesTableViewCell>(QStringLiteral("attributeCell"));
-    attributeTable->registerCell<PickerAttributeTableViewCell>(QStringLiteral("pickerAttributeCell"));
-    attributeTable->registerCell<ImageAttributeTableViewCell>(QStringLiteral("imageAttributeCell"));
-    attributeTable->dataSource = this;
-    attributeTable->delegate = this;
-    attributes->addWidget(attributeTable);
+    attributes->attach({this, attributeTableStackView, attributeTable}, [this] { return currentStyle(); });
+    rows->addWidget(attributeTable);
     attributeTableStackView->hide();
     layout->addWidget(attributeTableStackView);
     layout->addStretch(1);
@@ -258,7 +261,7 @@ QWidget *BrochureStyleSelectorViewController::buildQuantities(QWidget *parent)
         field->setShouldChangeText([this, guard](const QString &newText) {
             if (!guard)
                 return true;
-            return validateNumericInput(guard, TextRange{0, guard->text().size()}, newText);
+            return quantities->validateNumericInput(guard, TextRange{0, guard->text().size()}, newText);
         });
         return field;
     };
@@ -309,10 +312,20 @@ QWidget *BrochureStyleSelectorViewController::buildQuantities(QWidget *parent)
 
     minimumAndMaximumNumberOfBrochureLabel = QList<QPointer<QLabel>>{brochureLimits};
     minimumAndMaximumNumberOfHolderLabel = QList<QPointer<QLabel>>{holderLimits};
-    for (PickerView *picker : {selectorQuantity1Picker.data(), selectorQuantity2Picker.data(), selectorHolderPicker.data()}) {
-        picker->dataSource = this;
-        picker->delegate = this;
-    }
+    StyleQuantities::Views views;
+    views.numberOfBrochuresStackView = numberOfBrochuresStackView;
+    views.unitsHolderStackView = unitsHolderStackView;
+    views.secondPriceValuesHideableViews = *secondPriceValuesHideableViews;
+    views.numberOfBrochuresLabel = numberOfBrochuresLabel;
+    views.numberOfBrochuresSecondLabel = numberOfBrochuresSecondLabel;
+    views.numberBrochuresTextField = numberBrochuresTextField;
+    views.numberHolderTextField = numberHolderTextField;
+    views.secondPriceNumberBrochuresTextField = secondPriceNumberBrochuresTextField;
+    views.limitLabels = {brochureLimits, holderLimits};
+    views.selectorQuantity1Picker = selectorQuantity1Picker;
+    views.selectorQuantity2Picker = selectorQuantity2Picker;
+    views.selectorHolderPicker = selectorHolderPicker;
+    quantities->attach(views);
     return box;
 }
 
@@ -325,8 +338,6 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
                                  QStringLiteral("brandQrTypeLabel"));
     layout->addWidget(brandQrTypeLabel);
     brandQrTypePicker = makePicker(selectorBrandQrStackView, QStringLiteral("brandQrTypePicker"));
-    brandQrTypePicker->dataSource = this;
-    brandQrTypePicker->delegate = this;
     layout->addWidget(brandQrTypePicker);
 
     qrsFormStackView = new QWidget(selectorBrandQrStackView);
@@ -337,8 +348,6 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
         auto *carousel = new CarouselView(qrsFormStackView);
         carousel->setObjectName(name);
         carousel->setFixedHeight(140);
-        carousel->dataSource = this;
-        carousel->delegate = this;
         // A code's picture is a fifth of the carousel wide, as high as the carousel.
         connect(carousel, &CarouselView::resized, this, [carousel] {
             carousel->resizeItems(QSize(qMax(1, carousel->width() / 5), qMax(1, carousel->height())));
@@ -364,8 +373,6 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
     auto addQuantity = [this, form](QPointer<QLabel> &label, QPointer<PickerView> &picker, const QString &name) {
         label = makeLabel(QString(), qrsFormStackView, name + QStringLiteral("Label"));
         picker = makePicker(qrsFormStackView, name + QStringLiteral("Picker"), 80);
-        picker->dataSource = this;
-        picker->delegate = this;
         form->addWidget(label);
         form->addWidget(picker);
     };
@@ -374,6 +381,23 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
     addQuantity(brandQrQuantityTacoLabel, brandQrQuantityTacoPicker, QStringLiteral("brandQrQuantityTaco"));
     addQuantity(brandQrQuantityMetaLabel, brandQrQuantityMetaPicker, QStringLiteral("brandQrQuantityMeta"));
     layout->addWidget(qrsFormStackView);
+
+    BrandQrSection::Views views;
+    views.typePicker = brandQrTypePicker;
+    views.quantityLabels = {brandQrQuantityTableLabel, brandQrQuantityDoorLabel, brandQrQuantityTacoLabel,
+                            brandQrQuantityMetaLabel};
+    views.quantityPickers = {brandQrQuantityTablePicker, brandQrQuantityDoorPicker, brandQrQuantityTacoPicker,
+                             brandQrQuantityMetaPicker};
+    for (int row = 0; row < 4; ++row)
+        views.quantityRowViews[row] = {views.quantityLabels[row].data(), views.quantityPickers[row].data()};
+    views.tableAndDoorCarousel = brandQrCarousel;
+    views.tacoCarousel = brandQrTacoCarousel;
+    views.methacrylateCarousel = brandQrMetaCarousel;
+    views.carouselLabel = brandQrCarouselLabel;
+    BrandQrSection::Look look;
+    look.carouselOption = &ContentViews::carouselOption;
+    qrSection = new BrandQrSection(views, std::move(look), this);
+    connect(qrSection, &BrandQrSection::typeChosen, this, [this](qint64 typeId) { updateBrandQrSection(typeId); });
     return selectorBrandQrStackView;
 }
 
@@ -462,14 +486,14 @@ void BrochureStyleSelectorViewController::viewDidLoad()
     ContentViews::setUpRotary(brandQrMetaCarousel, -0.01);
     detailedCarousel->dataSource = this;
     detailedCarousel->delegate = this;
-    for (PickerView *picker : {firstBrandPicker.data(), secondBrandPicker.data(), thirdBrandPicker.data()}) {
-        picker->dataSource = this;
-        picker->delegate = this;
-    }
 
     const AppSingleton &session = AppSingleton::shared();
     if (session.applicationInformation)
         brochure = session.applicationInformation->brochures;
+    if (brochure) {
+        coverLogos->catalogueLogos = brochure->logos;
+        coverLogos->bottleandlogoTypes = brochure->bottleandlogoTypes;
+    }
     if (!session.actualSection || session.actualSection->kind() != SectionIdentifier::Case::Brochure)
         return;
     const std::optional<BrochureType> kind = session.actualSection->brochureType();
@@ -483,6 +507,7 @@ void BrochureStyleSelectorViewController::viewDidLoad()
     }
     if (infoBrochureType)
         brochureTypeParameters = infoBrochureType->parameters;
+    quantities->brochureTypeParameters = brochureTypeParameters;
     attributeTableTitleLabel->setText(attributeTableTitleLabel->text() + QStringLiteral(" ") +
                                       (infoBrochureType ? infoBrochureType->name : QString()));
     isSectionStyleDigital = session.isSectionDigital;
@@ -570,75 +595,38 @@ void BrochureStyleSelectorViewController::viewWillAppear()
         covers.append(CoverState{style.id, true});
     isCoverStileList = covers;
 
-    filteredBrandQrs.clear();
-    for (const auto &qr : std::as_const(unfilteredBrandQrs)) {
-        if (infoBrochureType && qr.applicationFather == infoBrochureType->applicationFather)
-            filteredBrandQrs.append(qr);
-    }
     brandQrTypesIds = brochureTypeParameters ? brochureTypeParameters->brandQrTypes : std::nullopt;
-    brandQrTypes.clear();
-    if (brochure && brandQrTypesIds) {
-        for (const auto &type : brochure->brandQrTypes) {
-            if (brandQrTypesIds->contains(type.id))
-                brandQrTypes.append(type);
-        }
-    }
-    struct SubtypeRow {
-        qint64 typeId;
-        qint64 subtypeId;
-        std::optional<Brochures::BrandQrSubtype> *property;
-        QLabel *label;
-    };
-    const SubtypeRow rows[] = {{1, 1, &brandQrSubtypeMesa, brandQrQuantityTableLabel},
-                               {1, 2, &brandQrSubtypePuerta, brandQrQuantityDoorLabel},
-                               {2, 3, &brandQrSubtypeTaco, brandQrQuantityTacoLabel},
-                               {3, 4, &brandQrSubtypeMeta, brandQrQuantityMetaLabel}};
-    for (const SubtypeRow &row : rows) {
-        const auto type = std::find_if(brandQrTypes.cbegin(), brandQrTypes.cend(),
-                                       [&](const auto &candidate) { return candidate.id == row.typeId; });
-        if (type == brandQrTypes.cend())
-            continue;
-        *row.property = std::nullopt;
-        for (const auto &subtype : type->subtypes) {
-            if (subtype.id == row.subtypeId) {
-                *row.property = subtype;
-                break;
-            }
-        }
-        row.label->setText(*row.property ? (*row.property)->description : QString());
-    }
+    qrSection->offer(infoBrochureType ? BrandQrSection::brandQrsOf(unfilteredBrandQrs, infoBrochureType->applicationFather)
+                                      : QList<Brochures::BrandQr>(),
+                     brochure ? BrandQrSection::offeredTypes(*brochure, brandQrTypesIds)
+                              : QList<Brochures::BrandQrType>());
 
     initialSize = styleImageSize();
     detailedCarousel->reloadData();
     miniatureCollection->reloadData();
-    brandQrCarousel->reloadData();
-    brandQrTacoCarousel->reloadData();
-    brandQrMetaCarousel->reloadData();
-    for (PickerView *picker : {brandQrTypePicker.data(), brandQrQuantityTablePicker.data(), brandQrQuantityDoorPicker.data(),
-                               brandQrQuantityTacoPicker.data(), brandQrQuantityMetaPicker.data(),
-                               selectorQuantity1Picker.data(), selectorQuantity2Picker.data(), selectorHolderPicker.data()})
-        picker->reloadAllComponents();
+    qrSection->reloadCarousels();
+    qrSection->reloadPickers();
+    quantities->reloadPickers();
     actualOrder = order;
     updateStyleCounter();
     selectedBrands = order->selectedProducts();
     menuBrandSelectIds.clear();
     for (const Product &product : std::as_const(selectedBrands))
         menuBrandSelectIds.append(product.id);
-    for (PickerView *picker : {firstBrandPicker.data(), secondBrandPicker.data(), thirdBrandPicker.data()})
-        picker->reloadAllComponents();
+    coverLogos->menuBrandSelectIds = menuBrandSelectIds;
+    coverLogos->reloadPickers();
     restoreSelectionsFromOrder();
     if (const auto type = session.actualSection->brochureType())
-        configureQuantityLabels(*type);
+        quantities->configureQuantityLabels(brochure, *type);
     // The logo block and the attributes of the style shown. A style the order does not
     // hold yet is settled on as after a scroll, so that its attributes can be answered.
-    if (bottleAndLogoTypeForCurrentStyle())
-        showLogoSelector();
+    coverLogos->showLogoSelector();
     const auto current = currentStyle();
     const auto held = isSectionStyleDigital ? order->selectedStyleDigital() : order->selectedStyle();
     if (current && held != current->id)
         updateForCurrentStyle();
     else
-        showAttributeTable();
+        attributes->showAttributeTable();
 
     removeObservers();
     m_observers.append(NotificationCenter::shared().addObserver(
@@ -664,6 +652,32 @@ void BrochureStyleSelectorViewController::removeObservers()
     for (quint64 token : std::as_const(m_observers))
         NotificationCenter::shared().removeObserver(token);
     m_observers.clear();
+}
+
+void BrochureStyleSelectorViewController::updateBrandQrSection(std::optional<qint64> typeId)
+{
+    using Type = Brochures::BrandQrType;
+    const qint64 type = typeId.value_or(0);
+    qrSection->showType(type);
+    // The type's carousel comes to the code the other carousel shows.
+    if (type == Type::methacrylateTypeId)
+        brandQrMetaCarousel->scrollToItemAtIndex(brandQrCarousel->currentItemIndex(), true);
+    else if (type == Type::tacoTypeId)
+        brandQrTacoCarousel->scrollToItemAtIndex(brandQrCarousel->currentItemIndex(), true);
+    else if (type == Type::tableAndDoorTypeId)
+        brandQrCarousel->scrollToItemAtIndex(brandQrTacoCarousel->currentItemIndex(), true);
+}
+
+void BrochureStyleSelectorViewController::textFieldDidBeginEditing(QLineEdit *field)
+{
+    FormKeyboardViewController::textFieldDidBeginEditing(field);
+    attributes->fieldDidBeginEditing(field);
+}
+
+void BrochureStyleSelectorViewController::textFieldDidEndEditing(QLineEdit *field)
+{
+    FormKeyboardViewController::textFieldDidEndEditing(field);
+    attributes->fieldDidEndEditing(field);
 }
 
 // --- turning over, zoom and banner ------------------------------------------------
@@ -718,25 +732,15 @@ void BrochureStyleSelectorViewController::prepareForSegue(const StoryboardSegue 
         preview->imageToShow = cover ? brochureStyles->at(index).firstImage : brochureStyles->at(index).secondImage;
         return;
     }
-    const int row = brandQrTypePicker->selectedRowInComponent(0);
-    if (row < 0 || row >= brandQrTypes.size())
-        return;
-    const qint64 typeId = brandQrTypes.at(row).id;
-    CarouselView *carousel = typeId == 1 ? brandQrCarousel.data()
-                             : typeId == 2 ? brandQrTacoCarousel.data()
-                             : typeId == 3 ? brandQrMetaCarousel.data()
-                                           : nullptr;
+    const std::optional<Brochures::BrandQrType> type = qrSection->chosenType();
+    CarouselView *carousel = type ? qrSection->carouselForType(type->id) : nullptr;
     if (!carousel)
         return;
     const int index = carousel->currentItemIndex();
-    if (index < 0 || index >= filteredBrandQrs.size())
+    if (index < 0 || index >= qrSection->brandQrs.size())
         return;
-    for (const auto &image : filteredBrandQrs.at(index).types) {
-        if (image.id == typeId) {
-            preview->imageToShow = image.image;
-            return;
-        }
-    }
+    if (const auto picture = BrandQrSection::pictureOf(qrSection->brandQrs.at(index), type->id))
+        preview->imageToShow = *picture;
 }
 
 void BrochureStyleSelectorViewController::showPreferredBrandsBannerNotification()

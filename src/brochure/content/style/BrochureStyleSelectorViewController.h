@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/BrandQrSection.h"
 #include "app/shared/CarouselView.h"
 #include "app/shared/CollectionView.h"
 #include "app/shared/EditFilters.h"
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
+#include "brochure/content/style/CoverLogoPickers.h"
+#include "brochure/content/style/StyleAttributeTable.h"
+#include "brochure/content/style/StyleQuantities.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
@@ -34,11 +38,7 @@ class BrochureStyleSelectorViewController : public FormKeyboardViewController,
                                             public CarouselDataSource,
                                             public CarouselDelegate,
                                             public CollectionViewDataSource,
-                                            public CollectionViewDelegate,
-                                            public PickerViewDataSource,
-                                            public PickerViewDelegate,
-                                            public TableViewDataSource,
-                                            public TableViewDelegate {
+                                            public CollectionViewDelegate {
     Q_OBJECT
 public:
     explicit BrochureStyleSelectorViewController(QWidget *parent = nullptr);
@@ -73,8 +73,6 @@ public:
     QPointer<QLabel> logoSelectorRequiredLabel;
     QPointer<QLabel> logoSelectorLabel;
     std::optional<QList<QPointer<QWidget>>> logoSelectorHideableViews;
-    // The logo block's height (the constraint's constant).
-    int logoSelectorHeightConstraint = 0;
     QPointer<QWidget> logoSelectorBlock;
     // banner and veil
     QPointer<QWidget> preferredBrandWarningBannerView;
@@ -117,8 +115,6 @@ public:
     QPointer<QLabel> attributeTableTitleLabel;
     QPointer<TableView> attributeTable;
     QPointer<QLabel> brandQrTypeLabel;
-    // The attribute table's height (the constraint's constant).
-    int attributesConstrains = 0;
     QPointer<QWidget> qrsFormStackView;
 
     std::optional<QList<Brochures::Style>> unorderedStyles;
@@ -128,13 +124,16 @@ public:
     std::optional<Brochures::Type> infoBrochureType;
     std::optional<Brochures::Type::Parameters> brochureTypeParameters;
     QList<Brochures::BrandQr> unfilteredBrandQrs;
-    QList<Brochures::BrandQr> filteredBrandQrs;
     std::optional<QList<qint64>> brandQrTypesIds = QList<qint64>();
-    QList<Brochures::BrandQrType> brandQrTypes;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeMesa;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypePuerta;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeTaco;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeMeta;
+    // The brand QR codes, QR types and subtypes offered, behind the QR type picker, the
+    // quantity rows and the QR carousels.
+    BrandQrSection *qrSection = nullptr;
+    // The numbers of brochures, second-price brochures and holders.
+    StyleQuantities *const quantities;
+    // The three cover logo pickers and their block.
+    CoverLogoPickers *const coverLogos;
+    // The attribute rows of the style shown.
+    StyleAttributeTable *const attributes;
     std::optional<QSize> initialSize;
     std::optional<QList<CoverState>> isCoverStileList;
     QList<Product> selectedBrands;
@@ -148,10 +147,6 @@ public:
 
     // Derived from the style carousel's current item.
     std::optional<Brochures::Style> currentStyle() const;
-    QList<Brochures::Logo> logosForCurrentStyle() const;
-    std::optional<Brochures::BottleandlogoType> bottleAndLogoTypeForCurrentStyle() const;
-    QList<Attribute> attributesForCurrentStyle() const;
-    QList<SaveBrochuresOrder::Menu::MenuStyleAttribute> defaultAttributeValues() const;
     // Whether one of a style's preferred brands is among the order's chosen brands.
     bool suitsSelectedBrand(const Brochures::Style &style) const;
 
@@ -176,19 +171,8 @@ public:
     virtual void currentItemDidChange(CarouselView *carousel);
     virtual void updateLogoAndAttributeVisibility(CarouselView *carousel);
     virtual void reloadBrandPickers(CarouselView *carousel);
-    virtual bool validateNumericInput(QLineEdit *field, TextRange range, const QString &replacement);
-    virtual void updateQuantityInputs(bool usePickers);
     virtual void updateBrandQrSection(std::optional<qint64> typeId);
-    virtual void configureQuantityLabels(BrochureType brochureType);
-    virtual void updateSecondPriceViews(bool hasSecondPrice, bool printSecondPrice);
-    virtual TableViewCell *makeAttributeCell(TableView *tableView, const IndexPath &indexPath);
-    void showLogoSelector();
     void showPreferredBrandsBannerIfNeeded();
-    // Sizes and shows the attribute table for the current style (hidden without attributes).
-    void showAttributeTable();
-    // Takes the second-price views off the screen for the rest of its life.
-    void removeSecondPriceViews();
-    bool secondPriceViewsRemoved() const { return m_secondPriceViewsRemoved; }
     // The size of a style item: initialSize, smaller in a landscape window.
     QSize styleItemSize() const;
 
@@ -208,22 +192,7 @@ public:
     CollectionViewCell *cellForItemAt(CollectionView *view, const IndexPath &indexPath) override;
     void didSelectItemAt(CollectionView *view, const IndexPath &indexPath) override;
 
-    // Pickers.
-    int numberOfComponents(PickerView *) override { return 1; }
-    int numberOfRowsInComponent(PickerView *picker, int component) override;
-    QString titleForRow(PickerView *picker, int row, int component) override;
-    QWidget *viewForRow(PickerView *picker, int row, int component, QWidget *reusing) override;
-    void didSelectRow(PickerView *picker, int row, int component) override;
-
-    // Attribute table.
-    int numberOfRowsInSection(TableView *table, int section) override;
-    TableViewCell *cellForRowAt(TableView *table, const IndexPath &indexPath) override
-    {
-        return makeAttributeCell(table, indexPath);
-    }
-    std::optional<int> heightForRowAt(TableView *table, const IndexPath &indexPath) override;
-
-    // Text fields.
+    // Text fields: the attribute rows' own.
     void textFieldDidBeginEditing(QLineEdit *field) override;
     void textFieldDidEndEditing(QLineEdit *field) override;
 
@@ -245,11 +214,6 @@ private:
     QWidget *buildBrandQrs(QWidget *parent);
     void layoutVeilAndBanner();
     void removeObservers();
-    bool isLogoPicker(const PickerView *picker) const;
-    QLabel *labelOfLogoPicker(const PickerView *picker) const;
-    std::optional<Brochures::BrandQrSubtype> subtypeOfQuantityPicker(const PickerView *picker) const;
-    // The attribute of a row tag, when the tag is a row of the current attributes.
-    std::optional<Attribute> attributeForTag(int tag) const;
     void viewDidLayoutSubviews();
     // initialSize again from the present sizes, and the style items resized to it.
     void relayoutStyleItems();
@@ -257,5 +221,4 @@ private:
 
     std::optional<QSize> m_thumbnailSize;
     QList<quint64> m_observers;
-    bool m_secondPriceViewsRemoved = false;
 };
