@@ -32,12 +32,6 @@ void logSerializingFailure(const QString &location, const QString &error)
 }
 }
 
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
 std::optional<QString> documentFilePath(const QString &fileName)
 {
     if (!isPlainFileName(fileName))

@@ -9,15 +9,13 @@
 // login answer and catalogue are private to the user.
 
 #include "core/JSONCoders.h"
+#include "platform/foundation/PlainFileName.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// True for one plain file name: not empty, not "." or "..", no "/", "\" or NUL.
-bool isPlainFileName(const QString &name);
 
 // The path of a documents file, or nothing without a documents folder or for a bad name.
 std::optional<QString> documentFilePath(const QString &fileName);

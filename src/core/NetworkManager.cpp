@@ -471,14 +471,26 @@ void NetworkManager::sendRawOrder(const QString &fileName, const QByteArray &con
 void NetworkManager::sendRawOrder(const QString &fileName, QJsonObject order, Success<SimpleResponse> success,
                                   Failure failure)
 {
+    sendRawOrderRequest(rawOrderRequest(fileName, std::move(order)), std::move(success), std::move(failure));
+}
+
+NetworkManager::RawOrderRequest NetworkManager::rawOrderRequest(const QString &fileName, QJsonObject order)
+{
     // Straight from the object to the body: a detour through a variant map costs more
     // than the request itself in a long chain, and gives the same bytes (keys sorted,
     // compact). The order's key goes in the header, as with every send of the order.
-    const QString key = order.take(QLatin1String(OrderKey::member)).toString();
+    RawOrderRequest request;
+    request.key = order.take(QLatin1String(OrderKey::member)).toString();
     order.insert(QStringLiteral("fileName"), fileName);
-    sendJSONBody(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post,
-                 QJsonDocument(order).toJson(QJsonDocument::Compact),
-                 answerHandler<SimpleResponse>(std::move(success), std::move(failure)), key);
+    request.body = QJsonDocument(order).toJson(QJsonDocument::Compact);
+    return request;
+}
+
+void NetworkManager::sendRawOrderRequest(const RawOrderRequest &request, Success<SimpleResponse> success,
+                                         Failure failure)
+{
+    sendJSONBody(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post, request.body,
+                 answerHandler<SimpleResponse>(std::move(success), std::move(failure)), request.key);
 }
 
 void NetworkManager::fetchUserInformation(Success<LoginResult> success, Failure failure)

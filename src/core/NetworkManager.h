@@ -210,10 +210,20 @@ public:
     // Sends an outbox file's JSON object with "fileName" set to `fileName`.
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);
-    // The same for an order already in its JSON form (the chain upload encodes each order
-    // at its turn): the body is the one its encoded bytes would give, without writing and
-    // parsing them on the way.
+    // The same for an order already in its JSON form: the body is the one its encoded
+    // bytes would give, without writing and parsing them on the way.
     void sendRawOrder(const QString &fileName, QJsonObject order, Success<SimpleResponse> success, Failure failure);
+    // That request made ahead: its body (the order's object with "fileName" set and its key
+    // taken out, compact, keys sorted) and the order's key for its header. Making it
+    // touches nothing of the client, so a worker makes the requests of a chain upload
+    // before the chain starts.
+    struct RawOrderRequest {
+        QByteArray body;
+        QString key;
+    };
+    static RawOrderRequest rawOrderRequest(const QString &fileName, QJsonObject order);
+    // Posts a request that rawOrderRequest() made.
+    void sendRawOrderRequest(const RawOrderRequest &request, Success<SimpleResponse> success, Failure failure);
     // The address search: the addresses the server finds for a typed address. Defined
     // with the search's other pieces in AddressSearch.cpp. `keyPath` ("a.b") decodes the
     // answer found under those keys; absent decodes the whole body.

@@ -206,16 +206,3 @@ QByteArray xmlPropertyList(const QJsonValue &value)
     plist_to_xml_free(xml);
     return result;
 }
-
-QByteArray binaryPropertyList(const QJsonValue &value)
-{
-    PlistPtr root(fromJson(value));
-    if (!root)
-        return QByteArray();
-    char *bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &bin, &length);
-    const QByteArray result(bin, qsizetype(length));
-    plist_to_bin_free(bin);
-    return result;
-}

@@ -17,4 +17,3 @@ JsonResult<QJsonValue> parsePropertyList(const QByteArray &data);
 // A property list of a JSON tree of strings, Booleans, numbers, arrays and objects.
 // Integral numbers are written as integers, others as reals; null is left out.
 QByteArray xmlPropertyList(const QJsonValue &value);
-QByteArray binaryPropertyList(const QJsonValue &value);

@@ -13,6 +13,8 @@ public:
 
     void sendRawOrder(const QString &fileName, const QJsonObject &order, std::function<void()> success,
                       std::function<void()> failure) override;
+    void sendRawOrderBody(const QString &fileName, const QByteArray &body, const QString &key,
+                          std::function<void()> success, std::function<void()> failure) override;
 
 private:
     NetworkManager &m_client;

@@ -37,8 +37,13 @@ void OrderUploadManager::uploadOrder(const Notification &)
     if (m_orders.isEmpty())
         return;
     const PendingOrder next = m_orders.takeLast();
-    const std::optional<QJsonObject> order = next.encode();
     auto self = shared_from_this();
+    if (next.body) {
+        m_sender.sendRawOrderBody(next.fileName, *next.body, next.key, [self] { self->finished(); },
+                                  [self] { self->finished(); });
+        return;
+    }
+    const std::optional<QJsonObject> order = next.encode ? next.encode() : std::nullopt;
     if (!order) {
         // Counts as a failed request, so the caller still sees one post and one leave
         // per order; finishing later keeps a run of such orders from nesting calls.

@@ -22,6 +22,11 @@ public:
     virtual ~RawOrderSender() = default;
     virtual void sendRawOrder(const QString &fileName, const QJsonObject &order, std::function<void()> success,
                               std::function<void()> failure) = 0;
+    // The same with the request made before the chain started
+    // (NetworkManager::rawOrderRequest): its body, which holds the file name already, and
+    // the order's key for its header.
+    virtual void sendRawOrderBody(const QString &fileName, const QByteArray &body, const QString &key,
+                                  std::function<void()> success, std::function<void()> failure) = 0;
 };
 
 // Sends copies of the stored brochure orders to the server one after the other, when the
@@ -42,6 +47,12 @@ public:
         // object, not its text: the REST client adds the file name and writes the body,
         // so text made here would only be parsed again.
         std::function<std::optional<QJsonObject>()> encode;
+        // The request body, made before the chain started (the home screen makes them on
+        // the worker that reads the order files, so that a turn of the chain on the main
+        // thread only sends), and the order's key that goes with it. When the body is set,
+        // `encode` is not called; an order that could not be encoded has neither.
+        std::optional<QByteArray> body;
+        QString key;
     };
 
     // Starts nothing; the manager observes "UploadOrder" from any sender from now on.

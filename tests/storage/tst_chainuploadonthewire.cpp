@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -98,10 +99,28 @@ private slots:
         NotificationCenter::shared().post(AppNotification::UploadOrder);
         QTRY_COMPARE_WITH_TIMEOUT(answered, 2, 5000);
 
+        // The home screen's way: the request made on a worker before the chain starts.
+        NetworkManager::RawOrderRequest made;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            made = NetworkManager::rawOrderRequest(QStringLiteral("Pedido.qzd"), encodeToJSONObject(*order).value());
+        }));
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        auto secondGroup = std::make_shared<DispatchGroup>();
+        secondGroup->enter();
+        secondGroup->notify([&] { ++answered; });
+        manager = OrderUploadManager::create(
+            QList<OrderUploadManager::PendingOrder>{{QStringLiteral("Pedido.qzd"), {}, made.body, made.key}},
+            secondGroup, sender);
+        NotificationCenter::shared().post(AppNotification::UploadOrder);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 5000);
+
         const auto requests = peer.requestsTo(QStringLiteral("/api/sendRawOrder"));
-        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.size(), 3);
         QVERIFY(requests.at(1).body.contains("\"fileName\":\"Pedido.qzd\""));
         QCOMPARE(requests.at(1).body, requests.at(0).body);
+        QCOMPARE(requests.at(2).body, requests.at(0).body);
+        QCOMPARE(requests.at(2).header("Idempotency-Key"), requests.at(0).header("Idempotency-Key"));
     }
 
     void sendsEachOrderOnceFromTheEndWithItsFileName()

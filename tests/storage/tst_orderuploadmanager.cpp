@@ -2,6 +2,7 @@
 
 #include "StorageTestOrders.h"
 #include "core/AppNotifications.h"
+#include "core/NetworkManager.h"
 #include "storage/OrderDiskManager.h"
 
 #include <QDir>
@@ -27,8 +28,20 @@ public:
         const bool fails = failing.contains(fileName);
         QTimer::singleShot(1, qApp, [success, failure, fails] { fails ? failure() : success(); });
     }
+    // A request made before the chain: noted as the object its body holds, less its file
+    // name, with its key.
+    void sendRawOrderBody(const QString &fileName, const QByteArray &body, const QString &key,
+                          std::function<void()> success, std::function<void()> failure) override
+    {
+        QJsonObject order = QJsonDocument::fromJson(body).object();
+        bodyNames.append(order.take(QStringLiteral("fileName")).toString());
+        bodyKeys.append(key);
+        sendRawOrder(fileName, order, std::move(success), std::move(failure));
+    }
 
     QList<std::pair<QString, QJsonObject>> sent;
+    QStringList bodyNames;
+    QStringList bodyKeys;
     QSet<QString> failing;
     QStringList *events = nullptr;
 };
@@ -51,6 +64,7 @@ private slots:
     void chainSendsFromTheEndWithProgress_data();
     void chainSendsFromTheEndWithProgress();
     void sentOrderIsTheRecordsEncoding();
+    void orderThatCannotBeEncodedCountsAsFinished_data();
     void orderThatCannotBeEncodedCountsAsFinished();
     void releasedGroupIsSkipped();
     void runningRequestKeepsTheManagerAlive();
@@ -58,7 +72,10 @@ private slots:
 
 private:
     void observe();
-    std::shared_ptr<OrderUploadManager> start(const QList<std::pair<QString, TestBrochureOrder>> &orders);
+    // `prepared`: each order's request body is made first, as the home screen does on its
+    // worker; otherwise the chain encodes each order at its turn.
+    std::shared_ptr<OrderUploadManager> start(const QList<std::pair<QString, TestBrochureOrder>> &orders,
+                                              bool prepared = false);
     bool waitForGroup(int ms = 5000) { return m_group->wait(0) || (QTest::qWaitFor([&] { return m_groupDone; }, ms)); }
 
     QStringList m_events;
@@ -104,7 +121,7 @@ void TestOrderUploadManager::observe()
 }
 
 std::shared_ptr<OrderUploadManager>
-TestOrderUploadManager::start(const QList<std::pair<QString, TestBrochureOrder>> &orders)
+TestOrderUploadManager::start(const QList<std::pair<QString, TestBrochureOrder>> &orders, bool prepared)
 {
     for (qsizetype i = 0; i < orders.size(); ++i)
         m_group->enter();
@@ -112,7 +129,22 @@ TestOrderUploadManager::start(const QList<std::pair<QString, TestBrochureOrder>>
         m_groupDone = true;
         m_events.append(QStringLiteral("group done"));
     });
-    auto manager = OrderUploadManager::create(orders, m_group, m_sender);
+    std::shared_ptr<OrderUploadManager> manager;
+    if (prepared) {
+        QList<OrderUploadManager::PendingOrder> pending;
+        for (const auto &[fileName, record] : orders) {
+            OrderUploadManager::PendingOrder next{fileName, {}, std::nullopt, {}};
+            if (const auto object = encodeToJSONObject(record)) {
+                NetworkManager::RawOrderRequest request = NetworkManager::rawOrderRequest(fileName, *object);
+                next.body = request.body;
+                next.key = request.key;
+            }
+            pending.append(next);
+        }
+        manager = OrderUploadManager::create(pending, m_group, m_sender);
+    } else {
+        manager = OrderUploadManager::create(orders, m_group, m_sender);
+    }
     m_events.clear(); // the notify of an empty group ran at once
     m_groupDone = orders.isEmpty() ? false : m_groupDone;
     NotificationCenter::shared().post(QStringLiteral("UploadOrder"));
@@ -136,15 +168,21 @@ void TestOrderUploadManager::chainSendsFromTheEndWithProgress_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("failing");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("one order") << QStringList{"A.qzd"} << QStringList{}
-                               << QStringList{"UploadOrder", "send A.qzd", "UploadOrder", "progress 1/1", "group done"};
+    QTest::addColumn<bool>("prepared");
+    const QStringList one{"UploadOrder", "send A.qzd", "UploadOrder", "progress 1/1", "group done"};
     const QStringList three{"UploadOrder", "send C.qzd",  "UploadOrder",  "send B.qzd",   "progress 2/3",
                             "UploadOrder", "send A.qzd",  "progress 3/3", "UploadOrder",  "progress 3/3",
                             "group done"};
-    QTest::newRow("three orders") << QStringList{"A.qzd", "B.qzd", "C.qzd"} << QStringList{} << three;
-    QTest::newRow("a failure in the middle") << QStringList{"A.qzd", "B.qzd", "C.qzd"} << QStringList{"B.qzd"} << three;
-    QTest::newRow("every one fails") << QStringList{"A.qzd", "B.qzd", "C.qzd"}
-                                     << QStringList{"A.qzd", "B.qzd", "C.qzd"} << three;
+    for (const bool prepared : {false, true}) {
+        const char *way = prepared ? ", bodies made first" : ", encoded at each turn";
+        QTest::addRow("one order%s", way) << QStringList{"A.qzd"} << QStringList{} << one << prepared;
+        QTest::addRow("three orders%s", way) << QStringList{"A.qzd", "B.qzd", "C.qzd"} << QStringList{} << three
+                                             << prepared;
+        QTest::addRow("a failure in the middle%s", way)
+            << QStringList{"A.qzd", "B.qzd", "C.qzd"} << QStringList{"B.qzd"} << three << prepared;
+        QTest::addRow("every one fails%s", way)
+            << QStringList{"A.qzd", "B.qzd", "C.qzd"} << QStringList{"A.qzd", "B.qzd", "C.qzd"} << three << prepared;
+    }
 }
 
 void TestOrderUploadManager::chainSendsFromTheEndWithProgress()
@@ -152,16 +190,22 @@ void TestOrderUploadManager::chainSendsFromTheEndWithProgress()
     QFETCH(QStringList, files);
     QFETCH(QStringList, failing);
     QFETCH(QStringList, expected);
+    QFETCH(bool, prepared);
     m_sender.failing = QSet<QString>(failing.cbegin(), failing.cend());
     QList<std::pair<QString, TestBrochureOrder>> orders;
     for (const QString &file : files)
         orders.append({file, order(file)});
 
-    auto manager = start(orders);
+    auto manager = start(orders, prepared);
     QVERIFY(waitForGroup());
     QTest::qWait(20); // nothing more may follow
     QCOMPARE(m_events, expected);
     QCOMPARE(manager->remainingOrders(), 0);
+    // A body made first carries its own file name.
+    QStringList sentNames;
+    for (const auto &[fileName, object] : std::as_const(m_sender.sent))
+        sentNames.append(fileName);
+    QCOMPARE(m_sender.bodyNames, prepared ? sentNames : QStringList());
 
     // Idle: a further "UploadOrder" sends nothing.
     NotificationCenter::shared().post(QStringLiteral("UploadOrder"));
@@ -183,11 +227,19 @@ void TestOrderUploadManager::sentOrderIsTheRecordsEncoding()
     QCOMPARE(sent.value(QStringLiteral("delivery_date")).toString(), QStringLiteral("09-03-2024 08:05:07"));
 }
 
+void TestOrderUploadManager::orderThatCannotBeEncodedCountsAsFinished_data()
+{
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("encoded at its turn") << false;
+    QTest::newRow("its body made first") << true;
+}
+
 void TestOrderUploadManager::orderThatCannotBeEncodedCountsAsFinished()
 {
+    QFETCH(bool, prepared);
     const TestBrochureOrder broken{QStringLiteral("Bar Roto"), 1, std::nullopt,
                                    std::numeric_limits<double>::quiet_NaN()};
-    auto manager = start({{QStringLiteral("A.qzd"), order("A")}, {QStringLiteral("roto.qzd"), broken}});
+    auto manager = start({{QStringLiteral("A.qzd"), order("A")}, {QStringLiteral("roto.qzd"), broken}}, prepared);
     QVERIFY(waitForGroup());
     QCOMPARE(m_events, (QStringList{"UploadOrder", "UploadOrder", "send A.qzd", "progress 2/2", "UploadOrder",
                                     "progress 2/2", "group done"}));

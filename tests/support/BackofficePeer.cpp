@@ -4,10 +4,13 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 std::optional<QByteArray> RecordedRequest::header(const QByteArray &name) const
 {
@@ -47,14 +50,61 @@ QJsonObject RecordedRequest::jsonBody() const
     return QJsonDocument::fromJson(body).object();
 }
 
+// Hands each connection to the HTTP server as QTcpServer would, counting them.
+class BackofficePeer::CountingServer : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+    int accepted = 0;
+    int open = 0;
+    int mostAtOnce = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        ++accepted;
+        mostAtOnce = std::max(mostAtOnce, ++open);
+        // Once per connection, whichever comes first.
+        auto ended = std::make_shared<bool>(false);
+        auto close = [this, ended] {
+            if (!std::exchange(*ended, true))
+                --open;
+        };
+        connect(socket, &QTcpSocket::disconnected, this, close);
+        connect(socket, &QObject::destroyed, this, close);
+        addPendingConnection(socket);
+    }
+};
+
 BackofficePeer::BackofficePeer(QObject *parent) : QAbstractHttpServer(parent) {}
 
 BackofficePeer::~BackofficePeer() = default;
 
 bool BackofficePeer::start(quint16 port)
 {
-    m_port = listen(QHostAddress::LocalHost, port);
-    return m_port != 0;
+    auto *server = new CountingServer(this);
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        delete server;
+        return false;
+    }
+    bind(server);
+    m_server = server;
+    m_port = server->serverPort();
+    return true;
+}
+
+int BackofficePeer::connectionsAccepted() const
+{
+    return m_server ? m_server->accepted : 0;
+}
+
+int BackofficePeer::mostConnectionsAtOnce() const
+{
+    return m_server ? m_server->mostAtOnce : 0;
 }
 
 QString BackofficePeer::baseAddress() const

@@ -101,6 +101,10 @@ public:
     using Fallback = std::function<std::optional<ScriptedAnswer>(const RecordedRequest &)>;
     void setFallback(Fallback fallback) { m_fallback = std::move(fallback); }
 
+    // Connections the peer has accepted so far, and the most that were open at once.
+    int connectionsAccepted() const;
+    int mostConnectionsAtOnce() const;
+
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -121,6 +125,8 @@ private:
     ScriptedAnswer answerFor(const RecordedRequest &request);
 
     quint16 m_port = 0;
+    class CountingServer;
+    CountingServer *m_server = nullptr;
     QHash<QString, QList<ScriptedAnswer>> m_scripts;
     QList<RecordedRequest> m_requests;
     Fallback m_fallback;

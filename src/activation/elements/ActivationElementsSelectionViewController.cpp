@@ -219,7 +219,7 @@ void ActivationElementsSelectionViewController::viewWillAppear()
 void ActivationElementsSelectionViewController::viewDidAppear()
 {
     ViewController::viewDidAppear();
-    if (selectedActivation && selectedActivation->numberMade >= selectedActivation->quota) {
+    if (selectedActivation && !selectedActivation->hasQuotaLeft()) {
         AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"),
                                            QStringLiteral("No dispones de cupo para realizar más activaciones de este tipo"),
                                            elementsAcceptTitle);

@@ -15,7 +15,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace {
 constexpr int customerRows = 5;
@@ -225,10 +224,7 @@ void ActivationsSendViewController::writeBack(QLineEdit *field)
 
 bool ActivationsSendViewController::checkFieldFormat(const Attribute &attribute, const QString &text)
 {
-    const QString pattern = attribute.fieldValidation.value_or(QString());
-    const QRegularExpression expression(pattern, QRegularExpression::MultilineOption);
-    // One match anywhere is enough: an unanchored pattern passes when part of the text fits.
-    const bool fits = expression.isValid() && expression.match(text).hasMatch();
+    const bool fits = attribute.acceptsValue(text);
     if (!fits)
         AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"), attribute.invalidValueMessage(),
                                            QStringLiteral("Aceptar"));

@@ -235,7 +235,7 @@ void ActivationsSendViewController::viewDidLoad()
     }
     previousDays = selectedActivation ? std::optional<qint64>(selectedActivation->antelationDays) : std::nullopt;
     // Without an activation there is nothing to order; with its quota used up neither.
-    if (!selectedActivation || selectedActivation->numberMade >= selectedActivation->quota)
+    if (!selectedActivation || !selectedActivation->hasQuotaLeft())
         sendButton->setEnabled(false);
     attributesTableView->reloadData();
 }
@@ -583,7 +583,7 @@ void ActivationsSendViewController::handleAnswer(const SaveBrochuresOrderActivat
     ActivationInformation &activation = *selectedActivation;
     activation.quota = answer.quota.value_or(activation.quota);
     activation.numberMade = answer.numberMade ? *answer.numberMade : activation.numberMade + 1;
-    if (activation.numberMade < activation.quota && activation.canBeRelatedWithAnotherActivations) {
+    if (activation.hasQuotaLeft() && activation.canBeRelatedWithAnotherActivations) {
         // Relating needs the new order's number; without one the order is simply done.
         if (!answer.orderId) {
             showRelateQuestionAnswer(AlertPresenter::cancelButtonIndex, answer);
@@ -599,7 +599,7 @@ void ActivationsSendViewController::handleAnswer(const SaveBrochuresOrderActivat
                                            });
         return;
     }
-    const QString suffix = activation.numberMade >= activation.quota
+    const QString suffix = !activation.hasQuotaLeft()
                                ? QStringLiteral("\n\nYa no dispones de cupo para realizar más activaciones de este tipo")
                                : QString();
     // The space after the full stop stays even without the sentence after it.

@@ -1,17 +1,12 @@
 #include "app/home/AppImages.h"
 
 #include "platform/foundation/AppBundle.h"
+#include "platform/foundation/PlainFileName.h"
 
 #include <QFileInfo>
 #include <QPixmapCache>
 
 namespace {
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
 QString pathOf(const QString &name)
 {
     const QString fileName = QStringLiteral("images/") + name + QStringLiteral(".png");
@@ -27,7 +22,7 @@ QString pathOf(const QString &name)
 
 QPixmap appImage(const QString &name)
 {
-    if (!isPlainName(name))
+    if (!isPlainFileName(name))
         return {};
     const QString key = QStringLiteral("velmo-app-image:") + name;
     QPixmap pixmap;

@@ -8,8 +8,11 @@
 #include <utility>
 
 // A count shown on the veil (images fetched, orders sent) that may change hundreds of
-// times a second: it is shown at most once a frame, the latest count of the frame, and
-// the last one (done reaching total) at once, so it never lands after the next step's text.
+// times a second: it is shown at most once a frame of the count, the latest count of the
+// frame, and the last one (done reaching total) at once, so it never lands after the next
+// step's text. A frame of the count is a tenth of a second: as often as a reader takes a
+// number in, and each count shown repaints the see-through veil and the screen under it,
+// which in a chain upload of quick answers cost the chain more than its own work.
 //
 // A count that must wait is shown from a timer, never from inside the report: between
 // two shown counts the event loop has turned at least once, so the window has painted the
@@ -17,7 +20,7 @@
 class FrameCoalescedCount : public QObject {
 public:
     using Show = std::function<void(qsizetype done, qsizetype total)>;
-    static constexpr qint64 frameMs = 16;
+    static constexpr qint64 frameMs = 100;
 
     explicit FrameCoalescedCount(Show show, QObject *parent = nullptr);
 

@@ -48,17 +48,6 @@ QHash<qint64, bool> allowedOptions(const std::optional<LoginResult> &loginResult
     return map;
 }
 
-QList<ApplicationType> visibleOptions(const std::optional<LoginResult> &loginResult)
-{
-    const QHash<qint64, bool> allowed = allowedOptions(loginResult);
-    QList<ApplicationType> visible;
-    for (ApplicationType type : homeScreenApplicationTypes()) {
-        if (allowed.value(rawValue(type), false))
-            visible.append(type);
-    }
-    return visible;
-}
-
 std::optional<Route> route(ApplicationType type)
 {
     using enum ApplicationType;

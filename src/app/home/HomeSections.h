@@ -17,9 +17,6 @@ namespace HomeSections {
 // its kinds out (one switch, showCarteleria, governs two kinds).
 QHash<qint64, bool> allowedOptions(const std::optional<LoginResult> &loginResult);
 
-// The kinds whose buttons show, in the order of the home screen.
-QList<ApplicationType> visibleOptions(const std::optional<LoginResult> &loginResult);
-
 // Where a section button leads: its segue and the scene the segue shows.
 struct Route {
     QString segue;

@@ -2,7 +2,9 @@
 
 #include <QProgressBar>
 
-// A progress bar read and written as a fraction from 0.0 to 1.0.
+// A progress bar read and written as a fraction from 0.0 to 1.0. A new value is painted
+// with the window's next frame, as any other change of the screen: QProgressBar paints
+// at once on a new value, which on a see-through veil repaints the screen under it.
 class ProgressView : public QProgressBar {
     Q_OBJECT
 public:
@@ -20,7 +22,14 @@ public:
         if (!(fraction >= 0.0))
             fraction = 0.0;
         m_progress = qMin(fraction, 1.0);
-        setValue(int(m_progress * steps + 0.5));
+        const int newValue = int(m_progress * steps + 0.5);
+        if (newValue == value())
+            return;
+        // A widget whose updates are off is not painted at once; turning them on again
+        // asks for a paint with the next frame.
+        setUpdatesEnabled(false);
+        setValue(newValue);
+        setUpdatesEnabled(true);
     }
     double progress() const { return m_progress; }
 

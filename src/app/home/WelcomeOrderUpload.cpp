@@ -30,6 +30,12 @@ public:
         NetworkRawOrderSender(NetworkManager::shared()).sendRawOrder(fileName, order, std::move(success),
                                                                      std::move(failure));
     }
+    void sendRawOrderBody(const QString &fileName, const QByteArray &body, const QString &key,
+                          std::function<void()> success, std::function<void()> failure) override
+    {
+        NetworkRawOrderSender(NetworkManager::shared()).sendRawOrderBody(fileName, body, key, std::move(success),
+                                                                         std::move(failure));
+    }
 };
 
 RawOrderSender &rawOrderSender()
@@ -46,10 +52,20 @@ WelcomeViewController::PendingOrders WelcomeViewController::gatherPendingOrders(
     for (OrderDiskManager::DirectoryName directory :
          {OrderDiskManager::DirectoryName::draft, OrderDiskManager::DirectoryName::outbox}) {
         for (const StoredOrderFile &file : disk.listOrderFiles<SaveBrochuresOrder>(directory)) {
+            const auto order = disk.loadOrder<SaveBrochuresOrder>(file.fileName, directory);
+            if (!order)
+                continue;
             // A copy carries its order's key, as the order's own sending does, so a back
-            // office can tell the two for one order.
-            if (auto order = disk.loadOrder<SaveBrochuresOrder>(file.fileName, directory))
-                orders.emplaceBack(file.fileName, withStoredOrderKey(std::move(*order), directory, file.fileName));
+            // office can tell the two for one order. It is encoded here, on the worker, so
+            // that a turn of the chain only sends.
+            OrderUploadManager::PendingOrder pending{file.fileName, {}, std::nullopt, {}};
+            if (const std::optional<QJsonObject> object =
+                    encodeToJSONObject(withStoredOrderKey(*order, directory, file.fileName))) {
+                NetworkManager::RawOrderRequest request = NetworkManager::rawOrderRequest(file.fileName, *object);
+                pending.body = std::move(request.body);
+                pending.key = std::move(request.key);
+            }
+            orders.append(std::move(pending));
         }
     }
     return orders;
@@ -73,8 +89,8 @@ void WelcomeViewController::tryToUploadOrders()
         beginUploadRun({});
         return;
     }
-    // Reading the files is the only part that may leave the main thread; the run itself
-    // (group, uploader, requests, veil) starts back there.
+    // Reading the files and making the request bodies are the only parts that may leave
+    // the main thread; the run itself (group, uploader, requests, veil) starts back there.
     QThreadPool::globalInstance()->start([self] {
         PendingOrders orders = gatherPendingOrders();
         dispatchToMain([self, orders = std::move(orders)] {

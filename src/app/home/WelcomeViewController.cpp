@@ -124,14 +124,20 @@ void WelcomeViewController::buildView()
     progressVeilView->setPalette(veilPalette);
     auto *veil = new QVBoxLayout(progressVeilView);
     veil->addStretch(1);
+    constexpr int veilContentWidth = 420;
     progressIndicatorView = new ProgressView(progressVeilView);
     progressIndicatorView->setObjectName(QStringLiteral("progressIndicatorView"));
-    progressIndicatorView->setFixedWidth(420);
+    progressIndicatorView->setFixedWidth(veilContentWidth);
     progressMessageLabel = new QLabel(progressVeilView);
     progressMessageLabel->setObjectName(QStringLiteral("progressMessageLabel"));
     progressMessageLabel->setAlignment(Qt::AlignCenter);
+    // The text changes with every count shown, up to ten times a second for a whole
+    // upload or refresh: a label of a fixed size is only repainted, a label that may grow
+    // has the veil laid out again each time.
+    progressMessageLabel->ensurePolished();
+    progressMessageLabel->setFixedSize(veilContentWidth, progressMessageLabel->fontMetrics().lineSpacing() * 2);
     veil->addWidget(progressIndicatorView, 0, Qt::AlignHCenter);
-    veil->addWidget(progressMessageLabel);
+    veil->addWidget(progressMessageLabel, 0, Qt::AlignHCenter);
     veil->addStretch(1);
     progressVeilView->hide();
 

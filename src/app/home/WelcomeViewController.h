@@ -3,6 +3,7 @@
 #include "core/ApplicationKinds.h"
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/ViewController.h"
+#include "storage/OrderUploadManager.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -17,13 +18,11 @@ class DispatchGroup;
 class FrameCoalescedCount;
 class LayoutConstraint;
 class NotificationsView;
-class OrderUploadManager;
 class ProgressView;
 class QLabel;
 class QToolButton;
 class WelcomeButton;
 struct Notification;
-struct SaveBrochuresOrder;
 
 // The home screen. It offers the order sections the login answer allows, shows the
 // user's notifications, logs out, and keeps the session fresh: user information,
@@ -31,14 +30,16 @@ struct SaveBrochuresOrder;
 // server asks for one. A veil with a bar and a text covers it while that runs.
 //
 // All of its work runs on the main thread; only the reading of the order files for
-// the upload runs on a worker, whose result comes back to the main thread.
+// the upload (and the making of their request bodies) runs on a worker, whose result
+// comes back to the main thread.
 class WelcomeViewController : public ViewController {
     Q_OBJECT
 public:
     explicit WelcomeViewController(QWidget *parent = nullptr);
     ~WelcomeViewController() override;
 
-    using PendingOrders = QList<std::pair<QString, SaveBrochuresOrder>>;
+    // Each with its request body made already.
+    using PendingOrders = QList<OrderUploadManager::PendingOrder>;
 
     // --- resource refresh ---
     QPointer<QWidget> progressVeilView;

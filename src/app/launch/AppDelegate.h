@@ -50,6 +50,9 @@ public:
     AppWindow *window() const { return m_window; }
     // Takes the window (the program's first one, showing the initial scene).
     void setWindow(AppWindow *window);
+    // The orientations a turning tablet would allow. The desktop window has one fixed
+    // size and never turns, so nothing rotates by it: the lock (and the screens' own
+    // portrait-only answers) only keep what the screens ask for.
     int orientationLock = allOrientations;
     int supportedInterfaceOrientations() const { return orientationLock; }
 
@@ -129,6 +132,5 @@ private:
     int m_initialChoice = 0;
 };
 
-// Keeps the interface to the orientations of `mask`. A desktop window does not turn,
-// so only the delegate's lock is kept, for the screens that read it.
+// Keeps the interface to the orientations of `mask` (see `orientationLock`).
 void lockOrientation(int mask, int orientation);

@@ -23,7 +23,6 @@ DatePicker::DatePicker(QWidget *parent)
     m_time = now.time();
     m_zone = now.timeZone();
     m_calendar->setSelectedDate(now.date());
-    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { emit dateChanged(date()); });
 }
 
 QDateTime DatePicker::date() const

@@ -26,9 +26,6 @@ public:
 
     QCalendarWidget *calendar() const { return m_calendar; }
 
-signals:
-    void dateChanged(const QDateTime &date);
-
 private:
     QCalendarWidget *m_calendar = nullptr;
     // The time of day and zone of the date shown; the calendar only picks the day.

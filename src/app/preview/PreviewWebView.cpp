@@ -84,7 +84,6 @@ void PreviewWebView::load(const QUrl &url, std::chrono::milliseconds timeout)
     m_url = url;
     m_content = Content::loading;
     showEmpty();
-    emit loadStarted();
 
     if (url.isLocalFile() && m_allowsLocalFiles) {
         QFile file(url.toLocalFile());

@@ -60,7 +60,6 @@ public:
     static bool isPdf(const QByteArray &body, const QByteArray &contentType);
 
 signals:
-    void loadStarted();
     void loadFinished(bool ok);
 
 private:

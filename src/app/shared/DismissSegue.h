@@ -3,7 +3,8 @@
 class ViewController;
 
 // A segue that closes the screen that presented its source instead of showing a
-// destination.
+// destination. No desktop screen performs it yet (each presented screen closes itself),
+// but it stays the shared way for one to do so.
 class DismissSegue {
 public:
     explicit DismissSegue(ViewController *source) : m_source(source) {}

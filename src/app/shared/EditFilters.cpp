@@ -110,11 +110,6 @@ EditFilters::TextCheck EditFilters::alphanumericCheck()
     return [](const QString &text) { return text.isEmpty() || isAlphanumericText(text); };
 }
 
-EditFilters::TextCheck EditFilters::spanishTextCheck()
-{
-    return [](const QString &text) { return text.isEmpty() || isSpanishText(text); };
-}
-
 EditFilters::TextCheck EditFilters::numericCheck(NumberParser parser)
 {
     return [parser = std::move(parser)](const QString &text) {

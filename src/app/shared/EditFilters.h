@@ -49,6 +49,5 @@ std::optional<double> parseDoubleWithFormatter(const QString &text);
 // The same rules as whole-text checks, for RoundedUITextField::setShouldChangeText.
 using TextCheck = std::function<bool(const QString &newText)>;
 TextCheck alphanumericCheck();
-TextCheck spanishTextCheck();
 TextCheck numericCheck(NumberParser parser);
 }

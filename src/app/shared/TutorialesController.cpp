@@ -7,6 +7,7 @@
 #include "app/preview/WebPreviewViewController.h"
 
 #include "core/AppSingleton.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"
 
@@ -17,8 +18,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 ManualCellImageCarousel::ManualCellImageCarousel(QWidget *parent) : CellImageCarousel(parent)
 {
@@ -75,10 +74,9 @@ void TutorialesController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     const AppSingleton &session = AppSingleton::shared();
-    QList<ApplicationInformation::Manual> sorted =
-        session.applicationInformation ? session.applicationInformation->manuals : QList<ApplicationInformation::Manual>();
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto &a, const auto &b) { return a.position < b.position; });
+    const QList<ApplicationInformation::Manual> sorted = session.applicationInformation
+        ? sortedByPosition(session.applicationInformation->manuals)
+        : QList<ApplicationInformation::Manual>();
     unfilteredManuales = sorted;
     // The types in the order they first appear among the sorted manuals.
     QStringList types;

@@ -257,26 +257,12 @@ bool BrochureIntermediateData::selectBlackboardType(qint64 identifier)
     return true;
 }
 
-namespace {
-
-// The brand counts of a brochure type: the ordinary bounds, unless the type lets the user
-// lay the beers out as a list (any layout but the ordinary one, or none chosen yet).
-std::pair<std::optional<qint64>, std::optional<qint64>>
-brandLimits(const Brochures::Type::Parameters &parameters, std::optional<qint64> storedLayout)
-{
-    if (!parameters.withMenuFormat || storedLayout == 1)
-        return {parameters.minBrandSelection, parameters.maxBrandSelection};
-    return {parameters.minBrandListSelection, parameters.maxBrandListSelection};
-}
-
-} // namespace
-
 qint64 BrochureIntermediateData::lowerSelectionLimit(qint64 defaultValue) const
 {
     const Brochures::Type *type = openBrochureTypeRecord();
     if (!type || !type->parameters)
         return defaultValue;
-    return brandLimits(*type->parameters, selectedFormatVisualizeId).first.value_or(defaultValue);
+    return type->parameters->brandSelectionBounds(selectedFormatVisualizeId, defaultValue, defaultValue).minimum;
 }
 
 qint64 BrochureIntermediateData::upperSelectionLimit(qint64 defaultValue) const
@@ -284,7 +270,7 @@ qint64 BrochureIntermediateData::upperSelectionLimit(qint64 defaultValue) const
     const Brochures::Type *type = openBrochureTypeRecord();
     if (!type || !type->parameters)
         return defaultValue;
-    return brandLimits(*type->parameters, selectedFormatVisualizeId).second.value_or(defaultValue);
+    return type->parameters->brandSelectionBounds(selectedFormatVisualizeId, defaultValue, defaultValue).maximum;
 }
 
 template <class Map>

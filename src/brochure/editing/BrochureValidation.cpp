@@ -90,20 +90,25 @@ QStringList BrochureIntermediateData::validationErrors(OrderRequestType requestT
             errors << QStringLiteral("No se ha introducido un número de cartas.");
         } else {
             const MainAndSecondary counts = *selectedNumberOfBrochures;
-            if (counts.main < parameters.minimumOrderQuantity)
-                errors << QStringLiteral("El número de cartas principal es inferior al mínimo permitido (")
-                              + decimal(parameters.minimumOrderQuantity) + QStringLiteral(").");
-            else if (counts.main > parameters.maximumOrderQuantity)
-                errors << QStringLiteral("El número de cartas principal es superior al máximo permitido (")
-                              + decimal(parameters.maximumOrderQuantity) + QStringLiteral(").");
-            if (parameters.multiPrices && counts.secondary) {
-                if (*counts.secondary < parameters.minimumOrderQuantity)
-                    errors << QStringLiteral("El número de cartas secundario es inferior al mínimo permitido (")
-                                  + decimal(parameters.minimumOrderQuantity) + QStringLiteral(").");
-                else if (*counts.secondary > parameters.maximumOrderQuantity)
-                    errors << QStringLiteral("El número de cartas secundario es superior al máximo permitido (")
-                                  + decimal(parameters.maximumOrderQuantity) + QStringLiteral(").");
-            }
+            using Fit = Brochures::Type::Parameters::QuantityFit;
+            const auto checkCount = [&](qint64 count, const QString &tooFew, const QString &tooMany) {
+                switch (parameters.orderQuantityFit(count)) {
+                case Fit::belowMinimum:
+                    errors << tooFew + decimal(parameters.minimumOrderQuantity) + QStringLiteral(").");
+                    break;
+                case Fit::aboveMaximum:
+                    errors << tooMany + decimal(parameters.maximumOrderQuantity) + QStringLiteral(").");
+                    break;
+                case Fit::within:
+                    break;
+                }
+            };
+            checkCount(counts.main, QStringLiteral("El número de cartas principal es inferior al mínimo permitido ("),
+                       QStringLiteral("El número de cartas principal es superior al máximo permitido ("));
+            if (parameters.multiPrices && counts.secondary)
+                checkCount(*counts.secondary,
+                           QStringLiteral("El número de cartas secundario es inferior al mínimo permitido ("),
+                           QStringLiteral("El número de cartas secundario es superior al máximo permitido ("));
         }
     }
 

@@ -9,9 +9,7 @@ bool ActivationInformation::Attribute::acceptsValue(const QString &value) const
     if (!fieldValidation)
         return true;
     const QRegularExpression expression(*fieldValidation, QRegularExpression::MultilineOption);
-    if (!expression.isValid())
-        return true;
-    return expression.match(value).hasMatch();
+    return expression.isValid() && expression.match(value).hasMatch();
 }
 
 QString ActivationInformation::Attribute::invalidValueMessage() const

@@ -34,9 +34,9 @@ struct ActivationsInformation {
 
                 // Whether a typed value passes the field's expression: ^ and $ also
                 // match at line ends, and a match anywhere in the value is enough.
-                // Without an expression any value passes; so does every value when
-                // the server's expression does not compile, since the user could
-                // otherwise never complete the form.
+                // Without an expression any value passes. An expression that does not
+                // compile matches nothing, so every value fails it; the form only warns,
+                // keeps the value and lets the user go on.
                 bool acceptsValue(const QString &value) const;
                 // "El formato para este campo es " and the expression.
                 QString invalidValueMessage() const;

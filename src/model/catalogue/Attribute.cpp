@@ -1,8 +1,8 @@
 #include "model/catalogue/Attribute.h"
 
-#include <QLocale>
+#include "model/catalogue/ByPosition.h"
 
-#include <algorithm>
+#include <QLocale>
 
 Attribute::RowKind Attribute::rowKind() const
 {
@@ -32,10 +32,7 @@ bool Attribute::acceptsEditedText(const QString &resultingText) const
 
 QList<Attribute::SortableElement> Attribute::sortedValues() const
 {
-    QList<SortableElement> sorted = values;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const SortableElement &a, const SortableElement &b) { return a.position < b.position; });
-    return sorted;
+    return sortedByPosition(values);
 }
 
 JsonResult<Attribute::SortableElement> Attribute::SortableElement::fromJson(const QJsonValue &json)

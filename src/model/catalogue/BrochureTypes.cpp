@@ -18,11 +18,15 @@ QString BrochuresType::Parameters::orderQuantityLimitsText() const
     return QStringLiteral("min: %1, max: %2").arg(minimumOrderQuantity).arg(maximumOrderQuantity);
 }
 
-bool BrochuresType::Parameters::acceptsOrderQuantity(qint64 quantity) const
+BrochuresType::Parameters::QuantityFit BrochuresType::Parameters::orderQuantityFit(qint64 quantity) const
 {
     if (!checkUnitsNumber)
-        return true;
-    return quantity >= minimumOrderQuantity && quantity <= maximumOrderQuantity;
+        return QuantityFit::within;
+    if (quantity < minimumOrderQuantity)
+        return QuantityFit::belowMinimum;
+    if (quantity > maximumOrderQuantity)
+        return QuantityFit::aboveMaximum;
+    return QuantityFit::within;
 }
 
 JsonResult<BrochuresType::Parameters> BrochuresType::Parameters::fromJson(const QJsonValue &json)

@@ -69,8 +69,10 @@ struct BrochuresType {
         bool picksOrderQuantity() const { return !rangeOrderQuantity.isEmpty(); }
         // "min: 10, max: 500", the text of the limit labels when the units are checked.
         QString orderQuantityLimitsText() const;
-        // Whether a number of brochures respects the limits (always, when they are not checked).
-        bool acceptsOrderQuantity(qint64 quantity) const;
+        // Where a number of brochures stands against the limits: within them (always, when
+        // they are not checked), under the minimum or over the maximum.
+        enum class QuantityFit { within, belowMinimum, aboveMaximum };
+        QuantityFit orderQuantityFit(qint64 quantity) const;
         // The print-format block is shown, and a print format required, only when
         // the kind lists at least one.
         bool offersMenuFormatPrints() const { return menuFormatPrintIds && !menuFormatPrintIds->isEmpty(); }

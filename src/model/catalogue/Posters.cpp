@@ -1,5 +1,7 @@
 #include "model/catalogue/Posters.h"
 
+#include "model/catalogue/ByPosition.h"
+
 #include <algorithm>
 
 JsonResult<Posters::SupportType> Posters::SupportType::fromJson(const QJsonValue &json)
@@ -146,17 +148,9 @@ QList<Posters::Classification> Posters::offeredClassifications(const QList<Promo
         if (used)
             offered.append(classification);
     }
-    std::stable_sort(offered.begin(), offered.end(),
-                     [](const Classification &a, const Classification &b) { return a.position < b.position; });
-    return offered;
+    return sortedByPosition(offered);
 }
 
-QList<Posters::Promotion> Posters::sortedByPosition(QList<Promotion> promotions)
-{
-    std::stable_sort(promotions.begin(), promotions.end(),
-                     [](const Promotion &a, const Promotion &b) { return a.position < b.position; });
-    return promotions;
-}
 
 JsonResult<Posters> Posters::fromJson(const QJsonValue &json)
 {

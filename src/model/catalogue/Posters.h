@@ -100,8 +100,6 @@ struct Posters {
     // The classifications the picker's carousel offers after its "all" item: those
     // to which at least one of `shown` belongs, by position (stable).
     QList<Classification> offeredClassifications(const QList<Promotion> &shown) const;
-    // Promotions by position; equal positions keep the catalogue's order.
-    static QList<Promotion> sortedByPosition(QList<Promotion> promotions);
 
     static constexpr bool jsonKeyTableOnly = true;
 

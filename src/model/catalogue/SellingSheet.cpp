@@ -1,12 +1,10 @@
 #include "model/catalogue/SellingSheet.h"
 
-#include <algorithm>
+#include "model/catalogue/ByPosition.h"
 
 QList<SellingSheet::Style> SellingSheet::sortedStyles() const
 {
-    QList<Style> sorted = styles;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Style &a, const Style &b) { return a.position < b.position; });
-    return sorted;
+    return sortedByPosition(styles);
 }
 
 JsonResult<SellingSheet::Validation> SellingSheet::Validation::fromJson(const QJsonValue &json)

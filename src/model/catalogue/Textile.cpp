@@ -1,17 +1,8 @@
 #include "model/catalogue/Textile.h"
 
-#include <algorithm>
+#include "model/catalogue/ByPosition.h"
 
-namespace {
-template <class T>
-QList<T> byPosition(QList<T> list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const T &a, const T &b) { return a.position < b.position; });
-    return list;
-}
-}
-
-QList<Textile::Item> Textile::defaultItems(ApplicationType section) const
+QList<Textile::Item> Textile::defaultItems(const QList<Item> &items, ApplicationType section)
 {
     QList<Item> shown;
     for (const Item &item : items) {
@@ -21,9 +12,9 @@ QList<Textile::Item> Textile::defaultItems(ApplicationType section) const
     return shown;
 }
 
-QList<Textile::Color> Textile::sortedColors() const { return byPosition(colors); }
-QList<Textile::Size> Textile::sortedSizes() const { return byPosition(sizes); }
-QList<Textile::Typography> Textile::sortedTypographies() const { return byPosition(typographies); }
+QList<Textile::Color> Textile::sortedColors() const { return sortedByPosition(colors); }
+QList<Textile::Size> Textile::sortedSizes() const { return sortedByPosition(sizes); }
+QList<Textile::Typography> Textile::sortedTypographies() const { return sortedByPosition(typographies); }
 
 JsonResult<Textile::Validations> Textile::Validations::fromJson(const QJsonValue &json)
 {

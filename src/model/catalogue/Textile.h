@@ -99,8 +99,8 @@ struct Textile {
     QList<Typography> typographies;
     QList<Item> items;
 
-    // The articles the picker's carousels show for a textile section.
-    QList<Item> defaultItems(ApplicationType section) const;
+    // The articles of `items` that the picker's carousels show for a textile section.
+    static QList<Item> defaultItems(const QList<Item> &items, ApplicationType section);
     // Lists as the textile screens offer them: by position, ties in catalogue order.
     QList<Color> sortedColors() const;
     QList<Size> sortedSizes() const;

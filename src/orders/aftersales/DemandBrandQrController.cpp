@@ -7,6 +7,7 @@
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
@@ -57,11 +58,8 @@ DemandBrandQrController::DemandBrandQrController(QWidget *parent) : FormKeyboard
 {
     setObjectName(storyboardIdentifier());
     // Every brand QR of the catalogue, by position; equal positions keep catalogue order.
-    if (const auto &brochures = catalogueBrochures()) {
-        unfilteredbrandQrs = brochures->brandQrs;
-        std::stable_sort(unfilteredbrandQrs.begin(), unfilteredbrandQrs.end(),
-                         [](const Brochures::BrandQr &a, const Brochures::BrandQr &b) { return a.position < b.position; });
-    }
+    if (const auto &brochures = catalogueBrochures())
+        unfilteredbrandQrs = sortedByPosition(brochures->brandQrs);
     buildView();
 }
 

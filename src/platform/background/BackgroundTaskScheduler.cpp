@@ -124,11 +124,6 @@ QList<BackgroundTaskRequest> BackgroundTaskScheduler::pendingTaskRequests() cons
     return load(&error, &damaged);
 }
 
-void BackgroundTaskScheduler::setNetworkAvailableCheck(std::function<bool()> check)
-{
-    m_options.networkAvailable = std::move(check);
-}
-
 QList<BackgroundTaskRequest> BackgroundTaskScheduler::load(QString *error, bool *damaged) const
 {
     *damaged = false;
@@ -301,7 +296,6 @@ void BackgroundTaskScheduler::launch(const BackgroundTaskRequest &request)
         ++m_summary->launched;
 
     qInfo().noquote() << "Background task" << request.identifier << "launched";
-    emit taskLaunched(request.identifier);
 
     LaunchHandler handler = registration.handler;
     if (registration.queue == HandlerQueue::main)

@@ -70,8 +70,6 @@ public:
     void cancelAll();
     QList<BackgroundTaskRequest> pendingTaskRequests() const;
 
-    void setNetworkAvailableCheck(std::function<bool()> check);
-
     // Launching has finished: no more registrations; due requests run now (queued)
     // and then every poll interval.
     void start();
@@ -99,7 +97,6 @@ public:
     QString storagePath() const { return m_storagePath; }
 
 signals:
-    void taskLaunched(const QString &identifier);
     void taskFinished(const QString &identifier, bool success, bool expired);
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/foundation/AppBundle.h"
 
+#include "platform/foundation/PlainFileName.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,8 +9,7 @@ std::optional<QString> AppBundle::pathForResource(const QString &name, const QSt
 {
     const QString fileName = type.isEmpty() ? name : name + QLatin1Char('.') + type;
     // A resource name is one plain file name: nothing may walk out of the folder.
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
-        || fileName.startsWith(QLatin1Char('.')))
+    if (!isPlainFileName(fileName))
         return std::nullopt;
 
     const QString overrideDir = qEnvironmentVariable(resourcesOverrideVariable);

@@ -2,19 +2,6 @@
 
 namespace http {
 
-QByteArray methodName(Method method)
-{
-    switch (method) {
-    case Method::get:
-        return "GET";
-    case Method::post:
-        return "POST";
-    case Method::delete_:
-        return "DELETE";
-    }
-    return "GET";
-}
-
 QString HttpError::toString() const
 {
     switch (kind) {

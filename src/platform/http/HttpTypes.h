@@ -15,8 +15,6 @@ namespace http {
 // delete_: DELETE (the bare word is the language's).
 enum class Method { get, post, delete_ };
 
-QByteArray methodName(Method method);
-
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // Largest answer body of an ordinary request: a login, an order's answer, a list of

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QThread>
 
 #include <atomic>
@@ -137,21 +139,33 @@ std::optional<QImage> ImageCache::image(const QString &cacheKey)
     return decoded;
 }
 
-bool ImageCache::store(const QString &cacheKey, const QByteArray &data, QImage *decoded)
+namespace {
+// Whether some image format recognises the start of `data` (its signature), without
+// decoding it.
+bool isImageData(const QByteArray &data)
 {
-    if (cacheKey.isEmpty())
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
         return false;
-    const QImage image = QImage::fromData(data);
-    if (image.isNull())
-        return false;
-    if (decoded)
-        *decoded = image;
+    QImageReader reader(&buffer);
+    return reader.canRead();
+}
+}
 
-    if (!QDir().mkpath(m_folder)) {
+bool ImageCache::ensureFolder(bool again)
+{
+    if (!again && m_folderMade.load(std::memory_order_acquire))
+        return true;
+    const bool made = QDir().mkpath(m_folder);
+    m_folderMade.store(made, std::memory_order_release);
+    if (!made)
         qInfo().noquote() << QStringLiteral("Cannot create the image cache folder") << m_folder;
-        keepInMemory(cacheKey, image);
-        return false;
-    }
+    return made;
+}
+
+bool ImageCache::writeFile(const QString &cacheKey, const QByteArray &data)
+{
     // A cache file is written without a sync to disk: one lost in a crash is only fetched
     // again, and a sync per image would cost more than the download. The bytes go to a
     // name of this write alone and are renamed into place, so a reader never sees half a
@@ -162,15 +176,39 @@ bool ImageCache::store(const QString &cacheKey, const QByteArray &data, QImage *
                                        .arg(quintptr(QThread::currentThreadId()), 0, 16)
                                        .arg(writes.fetch_add(1));
     QFile file(partial);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size()
-        && file.flush();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // The folder went away under the cache (it was cleared from outside): made again.
+        if (QFileInfo::exists(m_folder) || !ensureFolder(true) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+    }
+    bool written = file.write(data) == data.size() && file.flush();
     file.close();
     written = written && file.error() == QFileDevice::NoError;
     // POSIX rename replaces an older file of the key in one step (QFile::rename would not).
     if (!written || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-        qInfo().noquote() << QStringLiteral("Cannot write an image cache file:") << path;
         QFile::remove(partial);
-        keepInMemory(cacheKey, image);
+        return false;
+    }
+    return true;
+}
+
+bool ImageCache::store(const QString &cacheKey, const QByteArray &data, QImage *decoded)
+{
+    if (cacheKey.isEmpty())
+        return false;
+    QImage image;
+    if (decoded) {
+        image = QImage::fromData(data);
+        if (image.isNull())
+            return false;
+        *decoded = image;
+    } else if (!isImageData(data)) {
+        return false;
+    }
+    if (!ensureFolder() || !writeFile(cacheKey, data)) {
+        qInfo().noquote() << QStringLiteral("Cannot write an image cache file:") << diskPath(cacheKey);
+        if (!image.isNull())
+            keepInMemory(cacheKey, image);
         return false;
     }
     // A picture held from before is the old one of the key.
@@ -200,5 +238,6 @@ void ImageCache::clearMemory()
 void ImageCache::removeAll()
 {
     clearMemory();
+    m_folderMade.store(false, std::memory_order_release);
     QDir(m_folder).removeRecursively();
 }

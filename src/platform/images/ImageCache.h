@@ -7,6 +7,7 @@
 #include <QWaitCondition>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +20,8 @@
 // A disk file is named from the SHA-256 of its key, never from the key itself: the key
 // comes from the server and must not choose a path. Files are written whole under a
 // passing name and renamed into place, without a sync to disk (a lost file is fetched
-// again). Bytes that do not decode as an image are refused and never stored.
+// again). Bytes that are no image are refused and never stored; a prefetched picture is
+// decoded only when a screen asks for it.
 //
 // store() and image() may run on any thread; the downloader stores from worker threads.
 class ImageCache {
@@ -49,9 +51,12 @@ public:
     // From memory, else read and decoded from disk (and kept in memory); nothing when
     // absent or when the disk file no longer decodes (it is then removed).
     std::optional<QImage> image(const QString &cacheKey);
-    // Decodes `data` (handed back in `decoded`) and writes it to disk; false (nothing
-    // stored) when it is not an image or the disk write fails (the image then stays in
-    // memory for this run only).
+    // Writes `data` to disk as it came; false when nothing was written. With `decoded`
+    // (a screen waits for the picture) it is decoded first and handed back, and bytes
+    // that do not decode are refused; should the disk write fail, the picture then stays
+    // in memory for this run only. Without it (a prefetch) nothing is decoded: only bytes
+    // that no image format recognises are refused, and a damaged picture is found, and
+    // dropped, when a screen first asks for it.
     virtual bool store(const QString &cacheKey, const QByteArray &data, QImage *decoded = nullptr);
 
     // Work of other threads on this cache: the cache is not destroyed (its destructor
@@ -74,8 +79,12 @@ public:
 
 private:
     void keepInMemory(const QString &cacheKey, const QImage &image);
+    // Makes the folder once; again only after removeAll() or when it has gone.
+    bool ensureFolder(bool again = false);
+    bool writeFile(const QString &cacheKey, const QByteArray &data);
 
     QString m_folder;
+    std::atomic<bool> m_folderMade{false};
     mutable QMutex m_mutex;
     QCache<QString, QImage> m_memory;
     std::shared_ptr<Lifetime> m_lifetime;

@@ -1,16 +1,15 @@
 #include "platform/images/ImageDownloader.h"
 
 #include "platform/images/ImageCache.h"
-#include "platform/http/TransferBounds.h"
+#include "platform/http/DownloadPool.h"
+
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
-#include <QNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QThread>
 
 namespace {
@@ -25,18 +24,11 @@ QEvent::Type deliverResultsEvent()
 }
 }
 
-// The download thread's side: its network sessions, the lists taking turns and the
-// replies under way.
+// The download thread's side: its connection pool, the lists taking turns and the
+// downloads under way.
 class ImageDownloader::Network : public QObject {
 public:
-    explicit Network(ImageDownloader *owner) : m_owner(owner)
-    {
-        for (QNetworkAccessManager &session : m_sessions) {
-            session.setTransferTimeout(downloadTimeoutMs);
-            // A redirect to a plain-text address after a secure one is refused.
-            session.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        }
-    }
+    explicit Network(ImageDownloader *owner) : m_owner(owner), m_pool(poolOptions()) {}
 
     // A list whose downloads take turns: at most `limit` under way.
     struct Turns {
@@ -53,31 +45,26 @@ public:
         takeTurns(turns);
     }
 
-    // The answer is stored in the cache of `lifetime`, unless that cache is gone by then.
-    // `ended` runs on this thread once the transfer is over (before the store).
-    void get(const QString &cacheKey, const QUrl &url, const std::shared_ptr<ImageCache::Lifetime> &lifetime,
-             std::function<void()> ended = {})
+    // The answer is stored in the cache of `lifetime`, unless that cache is gone by then;
+    // with `decode` (a screen waits for it) the picture is decoded too. `ended` runs on
+    // this thread once the transfer is over (before the store).
+    void get(const QString &cacheKey, const QUrl &url, bool decode,
+             const std::shared_ptr<ImageCache::Lifetime> &lifetime, std::function<void()> ended = {})
     {
-        // Each session does its transfers on a thread of its own; two share the work of
-        // a refresh of thousands of small files.
-        QNetworkAccessManager &session = m_sessions[m_nextSession++ % std::size(m_sessions)];
-        QNetworkReply *reply = session.get(QNetworkRequest(url));
-        m_replies.insert(reply);
-        const auto overrun = http::boundTransfer(reply);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, cacheKey, lifetime, ended, overrun] {
-            m_replies.remove(reply);
-            reply->deleteLater();
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // One pool of at most six connections to a host, for every download of the app's
+        // pictures: a refresh's two lists and the screens' own share it.
+        m_pool.get(url, [this, cacheKey, decode, lifetime, ended](http::DownloadPool::Answer answer) {
             ImageCache *cache = nullptr;
-            if (!http::arrivedWhole(*reply, *overrun) || status < 200 || status > 299
+            if (!answer.arrived || answer.status < 200 || answer.status > 299
                 || !(cache = ImageCache::beginUse(lifetime))) {
-                m_owner->post(Result{cacheKey, QImage()});
+                m_owner->post(Result{cacheKey, false, QImage()});
             } else {
                 ImageDownloader *owner = m_owner;
-                owner->m_storePool.start([owner, cache, cacheKey, bytes = reply->readAll()] {
+                owner->m_storePool.start([owner, cache, cacheKey, decode, bytes = std::move(answer.body)] {
                     QImage image;
-                    cache->store(cacheKey, bytes, &image);
-                    owner->post(Result{cacheKey, image});
+                    const bool stored = cache->store(cacheKey, bytes, decode ? &image : nullptr);
+                    // A picture that decoded but could not be written is still shown.
+                    owner->post(Result{cacheKey, stored || !image.isNull(), image});
                     cache->endBackgroundUse();
                 });
             }
@@ -88,26 +75,31 @@ public:
 
     void abortAll()
     {
-        // Entries whose turn has not come fail at once; aborting finishes each reply
-        // synchronously, which posts its failure.
+        // Entries whose turn has not come fail at once; the pool ends the downloads under
+        // way synchronously, which posts their failures.
         const QList<std::shared_ptr<Turns>> lists = m_turns;
         for (const std::shared_ptr<Turns> &turns : lists) {
             for (qsizetype i = turns->next; i < turns->entries.size(); ++i)
-                m_owner->post(Result{turns->entries.at(i).first, QImage()});
+                m_owner->post(Result{turns->entries.at(i).first, false, QImage()});
             turns->next = turns->entries.size();
         }
-        const QSet<QNetworkReply *> replies = m_replies;
-        for (QNetworkReply *reply : replies)
-            reply->abort();
+        m_pool.abortAll();
     }
 
 private:
+    static http::DownloadPool::Options poolOptions()
+    {
+        http::DownloadPool::Options options;
+        options.silenceTimeout = std::chrono::milliseconds(downloadTimeoutMs);
+        return options;
+    }
+
     void takeTurns(const std::shared_ptr<Turns> &turns)
     {
         while (turns->running < turns->limit && turns->next < turns->entries.size()) {
             const auto [key, url] = turns->entries.at(turns->next++);
             ++turns->running;
-            get(key, url, turns->lifetime, [this, turns] {
+            get(key, url, false, turns->lifetime, [this, turns] {
                 --turns->running;
                 takeTurns(turns);
             });
@@ -118,9 +110,7 @@ private:
 
     ImageDownloader *m_owner;
     QList<std::shared_ptr<Turns>> m_turns;
-    QNetworkAccessManager m_sessions[2];
-    unsigned m_nextSession = 0;
-    QSet<QNetworkReply *> m_replies;
+    http::DownloadPool m_pool;
 };
 
 ImageDownloader::ImageDownloader(ImageCache *cache, QObject *parent) : QObject(parent), m_cache(cache)
@@ -192,14 +182,14 @@ void ImageDownloader::download(const ImageResource &resource, QObject *context, 
             completion(Outcome::failed, QImage());
         return;
     }
-    m_waiters[key].append(Waiter{context, context != nullptr, std::move(completion)});
+    m_waiters[key].append(Waiter{context, context != nullptr, true, std::move(completion)});
     if (m_inFlight.contains(key))
         return;
     m_inFlight.insert(key);
     Network *worker = network();
     const QUrl url = resource.downloadURL;
     QMetaObject::invokeMethod(
-        worker, [worker, key, url, lifetime = cache().lifetime()] { worker->get(key, url, lifetime); },
+        worker, [worker, key, url, lifetime = cache().lifetime()] { worker->get(key, url, true, lifetime); },
         Qt::QueuedConnection);
 }
 
@@ -221,7 +211,7 @@ void ImageDownloader::downloadInTurn(const QList<ImageResource> &resources, int 
             each(Outcome::failed, QImage());
             continue;
         }
-        m_waiters[key].append(Waiter{context, context != nullptr, std::move(each)});
+        m_waiters[key].append(Waiter{context, context != nullptr, false, std::move(each)});
         if (m_inFlight.contains(key))
             continue;
         m_inFlight.insert(key);
@@ -275,9 +265,22 @@ void ImageDownloader::deliverResults(qsizetype limit)
     if (more)
         QCoreApplication::postEvent(this, new QEvent(deliverResultsEvent()), Qt::LowEventPriority);
     for (const Result &result : std::as_const(results)) {
+        QList<Waiter> waiters = m_waiters.take(result.cacheKey);
+        if (result.stored && result.image.isNull()
+            && std::any_of(waiters.cbegin(), waiters.cend(), [](const Waiter &w) { return w.wantsImage; })) {
+            // A prefetch stored the bytes without decoding them, and a screen joined it
+            // meanwhile: the picture is decoded for it on a worker, the list hears now.
+            QList<Waiter> wanting;
+            QList<Waiter> others;
+            for (Waiter &waiter : waiters)
+                (waiter.wantsImage ? wanting : others).append(std::move(waiter));
+            m_waiters.insert(result.cacheKey, std::move(wanting));
+            decodeStored(result.cacheKey);
+            notify(others, Outcome::downloaded, QImage());
+            continue;
+        }
         m_inFlight.remove(result.cacheKey);
-        notify(m_waiters.take(result.cacheKey), result.image.isNull() ? Outcome::failed : Outcome::downloaded,
-               result.image);
+        notify(waiters, result.stored ? Outcome::downloaded : Outcome::failed, result.image);
     }
     // Qt's tables keep the room of their largest size: after a prefetch of thousands,
     // hundreds of kilobytes for nothing.
@@ -285,6 +288,18 @@ void ImageDownloader::deliverResults(qsizetype limit)
         m_inFlight = {};
         m_waiters = {};
     }
+}
+
+void ImageDownloader::decodeStored(const QString &cacheKey)
+{
+    m_storePool.start([this, cacheKey, lifetime = cache().lifetime()] {
+        std::optional<QImage> image;
+        if (ImageCache *cache = ImageCache::beginUse(lifetime)) {
+            image = cache->image(cacheKey);
+            cache->endBackgroundUse();
+        }
+        post(Result{cacheKey, image.has_value(), image.value_or(QImage())});
+    });
 }
 
 void ImageDownloader::notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image)
@@ -304,6 +319,9 @@ void ImageDownloader::cancelAll()
         Network *worker = m_network;
         QMetaObject::invokeMethod(worker, [worker] { worker->abortAll(); }, Qt::BlockingQueuedConnection);
     }
+    m_storePool.waitForDone();
+    deliverResults();
+    // The pictures those answers had decoded for a screen.
     m_storePool.waitForDone();
     deliverResults();
     // Nothing should be left; whatever is still counts as failed.

@@ -21,12 +21,15 @@ class QAbstractButton;
 class QLabel;
 
 // Fetches images into the cache: from memory or disk when it holds them, else from the
-// network. Only http and https addresses are fetched; an answer counts only with a 2xx
-// status and bytes that decode as an image. Two requests for one key while its
-// download runs share that download.
+// network, over one pool of at most six connections to a host. Only http and https
+// addresses are fetched; an answer counts only with a 2xx status and bytes that are an
+// image. A download a screen asked for (fetch(), download()) is decoded and handed back;
+// a list's download (downloadInTurn()) is only stored, its completion gets no picture.
+// Two requests for one key while its download runs share that download.
 //
 // Calls and completions belong to the main thread. The downloads themselves run on a
-// thread of their own and each answer is decoded and written to the cache on a worker,
+// thread of their own and each answer is written to the cache (and decoded, when a
+// screen waits for it) on a worker,
 // so a refresh of thousands of images leaves the main thread free for the screen and
 // for the app's other requests. A download whose cache is destroyed meanwhile fails.
 class ImageDownloader : public QObject {
@@ -74,11 +77,14 @@ private:
     struct Waiter {
         QPointer<QObject> context;
         bool hasContext = false;
+        // A screen that shows the picture, as opposed to a prefetch that only stores it.
+        bool wantsImage = false;
         Completion completion;
     };
     struct Result {
         QString cacheKey;
-        QImage image; // null when the download failed
+        bool stored = false; // false when the download failed
+        QImage image;        // null when it was not decoded
     };
 
     ImageCache &cache() const;
@@ -88,6 +94,8 @@ private:
     // Completes the waiters of the results posted so far (at most `limit` of them when
     // above zero; a later delivery takes the rest).
     void deliverResults(qsizetype limit = 0);
+    // Reads and decodes the stored picture on a worker and posts it as a result.
+    void decodeStored(const QString &cacheKey);
     static void notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image);
 
     ImageCache *m_cache = nullptr;

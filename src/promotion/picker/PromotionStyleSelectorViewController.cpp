@@ -6,6 +6,7 @@
 #include "app/shared/SharedStyle.h"
 #include "core/AppSingleton.h"
 #include "core/PostScriptFonts.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -19,8 +20,6 @@
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 ImageResource imageResource(const HashedResource &resource)
@@ -63,12 +62,6 @@ QLabel *carouselImage(QWidget *reusing)
     image->clear();
     return image;
 }
-
-template <class T>
-void sortByPosition(QList<T> &list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const T &a, const T &b) { return a.position < b.position; });
-}
 }
 
 PromotionStyleSelectorViewController::PromotionStyleSelectorViewController(QWidget *parent) : ViewController(parent)
@@ -89,7 +82,7 @@ QList<PromotionListEntry> PromotionStyleSelectorViewController::entries(const QL
                                                                         std::optional<qint64> onlyLanguageId)
 {
     QList<PromotionListEntry> list;
-    for (const Posters::Promotion &promotion : Posters::sortedByPosition(promotions)) {
+    for (const Posters::Promotion &promotion : sortedByPosition(promotions)) {
         std::optional<PromotionListEntry> entry = PromotionListEntry::fromPromotion(promotion, onlyLanguageId);
         if (entry)
             list.append(*entry);
@@ -195,8 +188,7 @@ void PromotionStyleSelectorViewController::viewDidLoad()
                 brands.append(product);
         }
     }
-    sortByPosition(brands);
-    brandList = brands;
+    brandList = sortedByPosition(brands);
 
     // 4. Classifications, in both modes from the poster catalogue.
     QList<Posters::Classification> offered;
@@ -206,8 +198,7 @@ void PromotionStyleSelectorViewController::viewDidLoad()
                 offered.append(classification);
         }
     }
-    sortByPosition(offered);
-    classifications = offered;
+    classifications = sortedByPosition(offered);
 
     // 5. Title by the kind of poster section.
     if (session.actualSection && session.actualSection->kind() == SectionIdentifier::Case::Promotion) {

@@ -199,7 +199,6 @@ void PageViewController::moveTo(ViewController *page)
     m_pageControl->setCurrentPage(m_current);
     m_pageControl->raise();
     updatePageButtons();
-    emit currentPageChanged(m_current);
 }
 
 bool PageViewController::event(QEvent *event)

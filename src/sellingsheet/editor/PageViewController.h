@@ -70,9 +70,6 @@ public:
     // How far a drag must travel across the screen to turn the page.
     static constexpr int swipeDistance = 80;
 
-signals:
-    void currentPageChanged(int index);
-
 protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

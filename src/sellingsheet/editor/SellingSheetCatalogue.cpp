@@ -1,8 +1,7 @@
 #include "sellingsheet/editor/SellingSheetCatalogue.h"
 
 #include "core/AppSingleton.h"
-
-#include <algorithm>
+#include "model/catalogue/ByPosition.h"
 
 namespace {
 QList<Product> sessionBrands()
@@ -14,10 +13,7 @@ QList<Product> sessionBrands()
 
 QList<Product> SellingSheetCatalogue::sortedBrands()
 {
-    QList<Product> brands = sessionBrands();
-    std::stable_sort(brands.begin(), brands.end(),
-                     [](const Product &a, const Product &b) { return a.position < b.position; });
-    return brands;
+    return sortedByPosition(sessionBrands());
 }
 
 QList<Product::ProductFormat> SellingSheetCatalogue::sheetFormats(const QList<Product> &brands)
@@ -37,10 +33,8 @@ QList<Product::ProductFormat> SellingSheetCatalogue::formatsByPosition()
     QList<Product::ProductFormat> formats;
     for (const Product &brand : sessionBrands())
         formats += brand.productList;
-    std::stable_sort(formats.begin(), formats.end(),
-                     [](const Product::ProductFormat &a, const Product::ProductFormat &b) { return a.position < b.position; });
     QList<Product::ProductFormat> shown;
-    for (const Product::ProductFormat &format : std::as_const(formats)) {
+    for (const Product::ProductFormat &format : sortedByPosition(formats)) {
         if (format.showOnSellingSheet)
             shown.append(format);
     }

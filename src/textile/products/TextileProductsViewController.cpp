@@ -9,6 +9,7 @@
 #include "app/shared/SharedViews.h"
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "textile/editing/TextileIntermediateData.h"
@@ -58,12 +59,6 @@ std::optional<Textile::Item> firstArticle(const std::function<bool(const Textile
         }
     }
     return std::nullopt;
-}
-
-template <class T>
-void sortByPosition(QList<T> &list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const T &a, const T &b) { return a.position < b.position; });
 }
 
 // Whole units a field stands for: a text that is no number, or a negative, fractional
@@ -225,19 +220,13 @@ QList<Textile::Item> TextileProductsViewController::itemsOfBrand(std::optional<q
         if (item.brandIdentifier == *brandIdentifier && item.applicationType == *section)
             items.append(item);
     }
-    sortByPosition(items);
-    return items;
+    return sortedByPosition(items);
 }
 
 QList<Textile::Item> TextileProductsViewController::defaultItems() const
 {
-    QList<Textile::Item> items;
     const auto section = openSection();
-    for (const Textile::Item &item : availableItems) {
-        if (item.isDefault && section && item.applicationType == *section)
-            items.append(item);
-    }
-    return items;
+    return section ? Textile::defaultItems(availableItems, *section) : QList<Textile::Item>();
 }
 
 QList<Textile::Item> TextileProductsViewController::formatItemsOf(const QList<Textile::Item> &items)
@@ -280,7 +269,7 @@ void TextileProductsViewController::viewWillAppear()
                    }))
                 availableBrands.append(product);
         }
-        sortByPosition(availableBrands);
+        availableBrands = sortedByPosition(availableBrands);
     }
     reloadCarousel(brandsCarousel);
     updateVisibility();
@@ -577,12 +566,8 @@ void TextileProductsViewController::buildColorRow(const QSet<qint64> &colorIdent
     const Textile *t = textile();
     if (!t)
         return;
-    QList<Textile::Color> colors;
-    for (const Textile::Color &color : t->colors) {
-        if (colorIdentifiers.contains(color.identifier))
-            colors.append(color);
-    }
-    sortByPosition(colors);
+    QList<Textile::Color> colors = t->sortedColors();
+    colors.removeIf([&](const Textile::Color &color) { return !colorIdentifiers.contains(color.identifier); });
     const int side = itemColorsStackView->height();
     for (const Textile::Color &color : std::as_const(colors)) {
         auto *swatch = new SelectableCircleUIView(itemColorsStackView);
@@ -615,12 +600,8 @@ void TextileProductsViewController::buildSizeRows(const QSet<qint64> &sizeIdenti
     const Textile *t = textile();
     if (!t)
         return;
-    QList<Textile::Size> sizes;
-    for (const Textile::Size &size : t->sizes) {
-        if (sizeIdentifiers.contains(size.identifier))
-            sizes.append(size);
-    }
-    sortByPosition(sizes);
+    QList<Textile::Size> sizes = t->sortedSizes();
+    sizes.removeIf([&](const Textile::Size &size) { return !sizeIdentifiers.contains(size.identifier); });
     const auto units = TextileIntermediateData::shared()->sizesForSelection();
     for (const Textile::Size &size : std::as_const(sizes))
         stack->insertWidget(stack->count() - 1, makeSizeRow(size, units));

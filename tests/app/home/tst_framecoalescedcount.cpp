@@ -32,7 +32,7 @@ void TestFrameCoalescedCount::aBurstShowsItsLatestCountOnALaterTurn()
     // them is shown there, even once the frame is over.
     for (qsizetype done = 1; done < 500; ++done)
         count.report(done, 1000);
-    QTest::qSleep(20);
+    QTest::qSleep(int(FrameCoalescedCount::frameMs) + 5);
     for (qsizetype done = 500; done < 999; ++done)
         count.report(done, 1000);
     QCOMPARE(shown.counts.size(), 1);

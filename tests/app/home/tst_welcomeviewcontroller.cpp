@@ -4,6 +4,7 @@
 #include "../../../bench/LargeCatalogue.h"
 
 #include "app/home/ButtonsContainerView.h"
+#include "app/home/FrameCoalescedCount.h"
 #include "app/home/HomeShell.h"
 #include "app/home/NotificationsView.h"
 #include "app/home/ProgressView.h"
@@ -44,6 +45,24 @@ SaveBrochuresOrder sampleOrder()
         return {};
     return decodeJSON<SaveBrochuresOrder>(file.readAll()).toOptional().value_or(SaveBrochuresOrder());
 }
+
+// Counts the events of one type that a widget receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *target, QEvent::Type type) : m_type(type) { target->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
 
 QStringList texts(const QSignalSpy &spy)
 {
@@ -86,6 +105,7 @@ private slots:
     void progressWithATotalOfZeroShowsZero();
     void uploadIsSeenWhileItRuns();
     void progressIsShownAtMostOnceAFrame();
+    void theVeilsCountIsPaintedWithTheFrameAlone();
 
 private:
     WelcomeViewController *openHome(bool show = true);
@@ -400,7 +420,7 @@ void TestWelcomeViewController::largeCatalogueShowsItsImageCountsAtMostOnceAFram
         QVERIFY2(counts.at(i).paintsBefore > counts.at(i - 1).paintsBefore,
                  qPrintable(QStringLiteral("%1 replaced %2 before it was painted")
                                 .arg(counts.at(i).text, counts.at(i - 1).text)));
-    QVERIFY2(counts.size() <= elapsedMs / 16 + 2,
+    QVERIFY2(counts.size() <= elapsedMs / FrameCoalescedCount::frameMs + 2,
              qPrintable(QStringLiteral("%1 counts in %2 ms").arg(counts.size()).arg(elapsedMs)));
     // The session holds the catalogue, and its file the bytes as they came.
     QCOMPARE(AppSingleton::shared().applicationInformation->products.size(), 700);
@@ -431,8 +451,11 @@ void TestWelcomeViewController::pendingOrdersGoOutFromTheEndWithProgress()
     AppSingleton::shared().loginResult = result;
 
     QStringList expected;
-    for (const auto &[fileName, pending] : WelcomeViewController::gatherPendingOrders())
-        expected.prepend(fileName);
+    for (const OrderUploadManager::PendingOrder &pending : WelcomeViewController::gatherPendingOrders()) {
+        expected.prepend(pending.fileName);
+        // Each body is made on the reading worker, ready for its turn.
+        QVERIFY(pending.body.has_value());
+    }
     QCOMPARE(expected.size(), 3);
     QCOMPARE(expected.first(), QStringLiteral("Sin enviar.qzd"));
 
@@ -573,7 +596,7 @@ void TestWelcomeViewController::progressIsShownAtMostOnceAFrame()
     clock.start();
     for (int done = 1; done < 100; ++done)
         report(done, 100);
-    const qint64 frames = clock.elapsed() / 16 + 1;
+    const qint64 frames = clock.elapsed() / FrameCoalescedCount::frameMs + 1;
     QCOMPARE(textSpy.first().at(0).toString(), QStringLiteral("Enviando pedidos 1/100"));
     QVERIFY2(textSpy.size() <= frames, qPrintable(QString::number(textSpy.size())));
     // The latest count follows within the frame; none of those in between.
@@ -586,6 +609,39 @@ void TestWelcomeViewController::progressIsShownAtMostOnceAFrame()
     QCOMPARE(home->progressIndicatorView->progress(), 1.0);
     QTest::qWait(50);
     QCOMPARE(textSpy.last().at(0).toString(), QStringLiteral("Enviando pedidos 100/100"));
+}
+
+void TestWelcomeViewController::theVeilsCountIsPaintedWithTheFrameAlone()
+{
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    home->progressVeilView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(home->window()));
+    QTest::qWait(50);
+    EventCounter layoutPasses(home->progressVeilView, QEvent::LayoutRequest);
+    EventCounter barPaints(home->progressIndicatorView, QEvent::Paint);
+    EventCounter textPaints(home->progressMessageLabel, QEvent::Paint);
+    // Counts as the chain posts them, handed to the screen as its observer would; the
+    // first and the last are shown at once.
+    for (const int done : {1, 3}) {
+        std::optional<Notification> posted;
+        const auto observer = NotificationCenter::shared().addObserver(
+            AppNotification::UploadingOrderChangedProgress, m_context.get(),
+            [&posted](const Notification &note) { posted = note; });
+        AppNotification::postUploadingOrderChangedProgress(done, 3);
+        NotificationCenter::shared().removeObserver(observer);
+        QVERIFY(posted.has_value());
+        const int paintedBefore = barPaints.count;
+        home->updateOrderSendingProgress(*posted);
+        QCOMPARE(home->progressMessageLabel->text(), QStringLiteral("Enviando pedidos %1/3").arg(done));
+        // Not painted inside the update: with the window's next frame, as the text.
+        QCOMPARE(barPaints.count, paintedBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(barPaints.count > paintedBefore, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(textPaints.count > 0, 2000);
+    }
+    QCOMPARE(home->progressIndicatorView->progress(), 1.0);
+    // The veil keeps its layout: a new text is only painted.
+    QCOMPARE(layoutPasses.count, 0);
 }
 
 QTEST_MAIN(TestWelcomeViewController)

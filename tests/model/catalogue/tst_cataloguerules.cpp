@@ -1,6 +1,7 @@
 #include "CatalogueFixture.h"
 
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/catalogue/ByPosition.h"
 
 #include <QSet>
 #include <QTest>
@@ -8,6 +9,8 @@
 using namespace catalogue_fixture;
 
 Q_DECLARE_METATYPE(Attribute::RowKind)
+using QuantityFit = Brochures::Type::Parameters::QuantityFit;
+Q_DECLARE_METATYPE(QuantityFit)
 
 namespace {
 using OptionalInt = std::optional<qint64>;
@@ -118,22 +121,22 @@ void TestCatalogueRules::orderQuantity_data()
 {
     QTest::addColumn<bool>("checked");
     QTest::addColumn<qint64>("quantity");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("below minimum") << true << qint64(9) << false;
-    QTest::newRow("at minimum") << true << qint64(10) << true;
-    QTest::newRow("at maximum") << true << qint64(500) << true;
-    QTest::newRow("above maximum") << true << qint64(501) << false;
-    QTest::newRow("unchecked") << false << qint64(1000) << true;
+    QTest::addColumn<QuantityFit>("fit");
+    QTest::newRow("below minimum") << true << qint64(9) << QuantityFit::belowMinimum;
+    QTest::newRow("at minimum") << true << qint64(10) << QuantityFit::within;
+    QTest::newRow("at maximum") << true << qint64(500) << QuantityFit::within;
+    QTest::newRow("above maximum") << true << qint64(501) << QuantityFit::aboveMaximum;
+    QTest::newRow("unchecked") << false << qint64(1000) << QuantityFit::within;
 }
 
 void TestCatalogueRules::orderQuantity()
 {
     QFETCH(bool, checked);
     QFETCH(qint64, quantity);
-    QFETCH(bool, accepted);
+    QFETCH(QuantityFit, fit);
     Brochures::Type::Parameters parameters = *sample().brochures->parameters(BrochureType::beer);
     parameters.checkUnitsNumber = checked;
-    QCOMPARE(parameters.acceptsOrderQuantity(quantity), accepted);
+    QCOMPARE(parameters.orderQuantityFit(quantity), fit);
     QCOMPARE(parameters.orderQuantityLimitsText(), QStringLiteral("min: 10, max: 500"));
     QVERIFY(!parameters.picksOrderQuantity());
     QVERIFY(sample().brochures->parameters(BrochureType::menu)->picksOrderQuantity());
@@ -254,7 +257,7 @@ void TestCatalogueRules::fieldExpression_data()
     QTest::newRow("matches on a later line") << phone << "llamar al\n612345678" << true;
     QTest::newRow("match anywhere") << std::optional<QString>(QStringLiteral("[0-9]+")) << "calle 12" << true;
     QTest::newRow("no expression") << std::optional<QString>() << "lo que sea" << true;
-    QTest::newRow("expression that does not compile") << std::optional<QString>(QStringLiteral("([")) << "x" << true;
+    QTest::newRow("expression that does not compile") << std::optional<QString>(QStringLiteral("([")) << "x" << false;
 }
 
 void TestCatalogueRules::fieldExpression()
@@ -335,7 +338,7 @@ void TestCatalogueRules::posterPicker()
     all[2].classificationIdentifier = 3;
     // Positions 2, 1, 1: the second, the third, the first.
     QCOMPARE(idsOf(posters.offeredClassifications(all)), (QList<qint64>{2, 3, 1}));
-    QCOMPARE(Posters::sortedByPosition(posters.promotions)[0].id, 12);
+    QCOMPARE(sortedByPosition(posters.promotions)[0].id, 12);
 }
 
 void TestCatalogueRules::orderingByPosition()
@@ -407,8 +410,8 @@ void TestCatalogueRules::validationLimits()
 void TestCatalogueRules::textileRules()
 {
     const Textile &textile = *sample().textile;
-    QCOMPARE(idsOf(textile.defaultItems(ApplicationType::textil)), QList<qint64>{1});
-    QCOMPARE(idsOf(textile.defaultItems(ApplicationType::textilWine)), QList<qint64>{3});
+    QCOMPARE(idsOf(Textile::defaultItems(textile.items, ApplicationType::textil)), QList<qint64>{1});
+    QCOMPARE(idsOf(Textile::defaultItems(textile.items, ApplicationType::textilWine)), QList<qint64>{3});
     QVERIFY(textile.validations.cartMeetsMinimum(2));
     QVERIFY(!textile.validations.cartMeetsMinimum(1));
     Textile::Validations none{0, 25};

@@ -217,11 +217,13 @@ void TestOrdersSentFilters::aSentOrdersNumberOpensItsLink()
     auto *cell = qobject_cast<SentOrdersCell *>(screen->sentOrdersTable->cellForRowAt(IndexPath{0, 0}));
     QVERIFY(cell);
     cell->orderNumber->click();
-    QTest::qWait(50);
-    QCOMPARE(m_fixture.opener->opened.size(), opened);
+    // The tap either opens the link or tells why it cannot.
     if (alertTitle.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.opener->opened.size(), opened, 2000);
         QVERIFY(m_fixture.alerts->isEmpty());
     } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.alerts->isEmpty(), 2000);
+        QCOMPARE(m_fixture.opener->opened.size(), opened);
         QCOMPARE(m_fixture.alerts->last().title(), alertTitle);
         QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Póngase en contacto con soporte."));
     }

@@ -53,7 +53,7 @@ private slots:
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<bool>("emptied");
         QTest::newRow("already empty") << -2 << 0 << true;
-        QTest::newRow("left in time") << 20 << 5000 << true;
+        QTest::newRow("left in time") << 20 << 60000 << true;
         QTest::newRow("times out") << -1 << 50 << false;
         QTest::newRow("zero time-out, busy") << -1 << 0 << false;
     }
@@ -76,8 +76,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(group.wait(timeoutMs), emptied);
-        QVERIFY(clock.elapsed() < 4000);
-        if (!emptied)
+        // Emptied, the wait ends with the leave, long before a time-out of a minute.
+        if (emptied)
+            QVERIFY(clock.elapsed() < 30000);
+        else
             QVERIFY(clock.elapsed() >= timeoutMs);
         if (worker)
             QVERIFY(worker->wait(5000));

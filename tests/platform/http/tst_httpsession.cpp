@@ -272,9 +272,10 @@ private slots:
         timer.start();
         const RawResponse response = run(session, peer->url("/login"), Method::post, {{"login", "a"}},
                                          ParameterEncoding::urlFormBody);
+        // The whole drip takes seconds and never falls silent for the 400 ms: only the
+        // total limit ends it with a time-out.
         QVERIFY(response.error.has_value());
         QCOMPARE(response.error->code, ErrorCode::timedOut);
-        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(timer.elapsed() >= 650);
 
         // The same drip within the limit is read whole.

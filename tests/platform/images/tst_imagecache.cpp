@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -46,6 +45,13 @@ ScriptedAnswer png(QColor colour = Qt::red, int side = 4, int delayMs = 0)
 {
     return ScriptedAnswer{200, TestImages::png(colour, side), delayMs, "image/png"};
 }
+
+// A PNG's signature and header with no pixels after them: it names its format, it does
+// not decode.
+QByteArray damagedPng()
+{
+    return TestImages::png(Qt::green, 8).left(33);
+}
 }
 
 class TestImageCache : public QObject {
@@ -71,6 +77,11 @@ private slots:
     void labelAndButtonGetTheImage();
     void lateAnswerDoesNotReplaceANewerRequest();
     void memoryKeepsToItsBudgetAndTheDiskServesTheRest();
+    void aRefreshKeepsToSixConnectionsToOneHost();
+    void prefetchStoresTheBytesAsReceived_data();
+    void prefetchStoresTheBytesAsReceived();
+    void aScreenJoiningAPrefetchGetsThePicture();
+    void theFolderIsMadeAgainWhenItHasGone();
 
 private:
     ImageResource resource(const QString &key, const QString &path) const
@@ -137,6 +148,8 @@ void TestImageCache::singleImageOutcome_data()
     QTest::newRow("png") << "k1" << "peer:/images/a.png" << 200 << image << true << 1;
     QTest::newRow("not found") << "k2" << "peer:/images/a.png" << 404 << image << false << 1;
     QTest::newRow("not an image") << "k3" << "peer:/images/a.png" << 200 << QByteArray("<html>") << false << 1;
+    // A screen's download is decoded before it is stored.
+    QTest::newRow("damaged png") << "k5" << "peer:/images/a.png" << 200 << damagedPng() << false << 1;
     QTest::newRow("file address") << "k4" << "file:///etc/hostname" << 200 << image << false << 0;
     QTest::newRow("no key") << "" << "peer:/images/a.png" << 200 << image << false << 0;
 }
@@ -290,11 +303,10 @@ void TestImageCache::downloadWhoseCacheIsGoneFails()
                         [&](ImageDownloader::Outcome o, const QImage &) { outcome = o; });
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 1, 5000);
     // The cache goes while its download waits for the answer: that must neither wait
-    // for the download nor have the answer written into a cache that is no more.
-    QElapsedTimer clock;
-    clock.start();
+    // for the download nor have the answer written into a cache that is no more. The
+    // peer answers from this thread's event loop, so the cache went before the answer.
     cache.reset();
-    QVERIFY(clock.elapsed() < 250);
+    QVERIFY(!outcome.has_value());
     QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5000);
     QCOMPARE(*outcome, ImageDownloader::Outcome::failed);
     QVERIFY(!QDir(m_dir->filePath(QStringLiteral("Gone"))).exists()
@@ -420,6 +432,108 @@ void TestImageCache::memoryKeepsToItsBudgetAndTheDiskServesTheRest()
     ImageCache reopened(cache.folder(), 3 * pictureBytes);
     QVERIFY(!reopened.holdsInMemory(QStringLiteral("k5")));
     QCOMPARE(reopened.image(QStringLiteral("k5")).value_or(QImage()).size(), QSize(16, 16));
+}
+
+void TestImageCache::aRefreshKeepsToSixConnectionsToOneHost()
+{
+    // As the home screen refreshes: two lists of five downloads at once each, and a screen
+    // asking for a picture of its own meanwhile.
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 20); });
+    QList<ImageResource> first;
+    QList<ImageResource> second;
+    for (int i = 0; i < 30; ++i) {
+        first.append(resource(QStringLiteral("one-%1").arg(i), QStringLiteral("/images/one%1.png").arg(i)));
+        second.append(resource(QStringLiteral("two-%1").arg(i), QStringLiteral("/images/two%1.png").arg(i)));
+    }
+    ImagePrefetcher withProgress(first, m_cache.get(), m_downloader.get());
+    ImagePrefetcher silent(second, m_cache.get(), m_downloader.get());
+    withProgress.setMaxConcurrentDownloads(5);
+    silent.setMaxConcurrentDownloads(5);
+    withProgress.start();
+    silent.start();
+    QLabel label;
+    ImageLoading::setImage(&label, resource("shown", "/images/shown.png"), {}, m_downloader.get());
+    QTRY_VERIFY_WITH_TIMEOUT(withProgress.isFinished() && silent.isFinished(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!label.pixmap().isNull(), 5000);
+    QCOMPARE(withProgress.report().completed.size() + silent.report().completed.size(), 60);
+    QCOMPARE(m_peer->requests().size(), 61);
+    // Six at once, and the same six all along.
+    QCOMPARE(m_peer->mostConnectionsAtOnce(), 6);
+    QCOMPARE(m_peer->connectionsAccepted(), 6);
+}
+
+void TestImageCache::prefetchStoresTheBytesAsReceived_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("showable");
+
+    QTest::newRow("png") << TestImages::png(Qt::blue, 6) << true << true;
+    QTest::newRow("not an image") << QByteArray("<html><body>Mantenimiento</body></html>") << false << false;
+    // Its header says PNG: it is stored undecoded, and refused when a screen asks for it.
+    QTest::newRow("damaged png") << damagedPng() << true << false;
+}
+
+void TestImageCache::prefetchStoresTheBytesAsReceived()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, stored);
+    QFETCH(bool, showable);
+
+    m_peer->script(QStringLiteral("/images/p.png"), ScriptedAnswer{200, body, 0, "image/png"});
+    const QString key = QStringLiteral("p");
+    ImagePrefetcher prefetcher({resource(key, "/images/p.png")}, m_cache.get(), m_downloader.get());
+    prefetcher.start();
+    QTRY_VERIFY_WITH_TIMEOUT(prefetcher.isFinished(), 5000);
+    QCOMPARE(prefetcher.report().completed.size(), stored ? 1 : 0);
+    QCOMPARE(prefetcher.report().failed.size(), stored ? 0 : 1);
+    // Nothing is decoded for a list: the bytes lie on disk as they came.
+    QVERIFY(!m_cache->holdsInMemory(key));
+    QFile file(m_cache->diskPath(key));
+    QCOMPARE(file.exists(), stored);
+    if (stored) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), body);
+        file.close();
+    }
+
+    // A screen asking for it decodes it then; a damaged picture is dropped, so that the
+    // next refresh fetches it again.
+    const std::optional<QImage> shown = m_cache->image(key);
+    QCOMPARE(shown.has_value(), showable);
+    if (showable)
+        QCOMPARE(shown->size(), QSize(6, 6));
+    QCOMPARE(QFileInfo::exists(m_cache->diskPath(key)), showable);
+}
+
+void TestImageCache::aScreenJoiningAPrefetchGetsThePicture()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::blue, 9, 300); });
+    const ImageResource picture = resource("joined", "/images/joined.png");
+    ImagePrefetcher prefetcher({picture}, m_cache.get(), m_downloader.get());
+    prefetcher.start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 1, 5000);
+    // The screen comes while the list's download is under way: it joins it.
+    QLabel label;
+    ImageLoading::setImage(&label, picture, {}, m_downloader.get());
+    QTRY_VERIFY_WITH_TIMEOUT(prefetcher.isFinished(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!label.pixmap().isNull(), 5000);
+    QCOMPARE(label.pixmap().size(), QSize(9, 9));
+    QCOMPARE(prefetcher.report().completed.size(), 1);
+    QCOMPARE(m_peer->requests().size(), 1);
+}
+
+void TestImageCache::theFolderIsMadeAgainWhenItHasGone()
+{
+    QVERIFY(m_cache->store(QStringLiteral("before"), TestImages::png(Qt::red, 2)));
+    // Cleared from outside while the app runs (a system cleaner, the user).
+    QVERIFY(QDir(m_cache->folder()).removeRecursively());
+    QVERIFY(m_cache->store(QStringLiteral("after"), TestImages::png(Qt::red, 3)));
+    QVERIFY(QFileInfo(m_cache->diskPath(QStringLiteral("after"))).isFile());
+    m_cache->removeAll();
+    QVERIFY(!QDir(m_cache->folder()).exists());
+    QVERIFY(m_cache->store(QStringLiteral("again"), TestImages::png(Qt::red, 4)));
+    QCOMPARE(m_cache->image(QStringLiteral("again"))->size(), QSize(4, 4));
 }
 
 QTEST_MAIN(TestImageCache)

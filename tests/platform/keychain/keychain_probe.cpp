@@ -1,7 +1,8 @@
 // A small program for the keychain queue's tests, run in a process of its own:
 //   keychain_probe abandon   queues work on a keychain that never answers, then ends;
 //   keychain_probe save      saves an item through the queue and prints the status
-//                            (run where the Secret Service's collection is locked).
+//                            (run where the Secret Service's collection is locked); its
+//                            store waits ten minutes before it gives up.
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/KeychainQueue.h"
 #include "platform/keychain/SecretServiceKeychain.h"
@@ -28,7 +29,9 @@ int main(int argc, char **argv)
         return code;
     }
     if (mode == QLatin1String("save")) {
-        auto store = std::make_shared<SecretServiceKeychain>(QStringLiteral("Velmo Pedidos probe"));
+        // A time-out far beyond the test's wait: only a refusal at once ends the probe in time.
+        auto store = std::make_shared<SecretServiceKeychain>(QStringLiteral("Velmo Pedidos probe"),
+                                                             std::chrono::minutes(10));
         KeychainQueue::run<KeychainStatus>(
             &app, [store] { return store->add(QStringLiteral("https://probe.example/"), QStringLiteral("p"), "p"); },
             [](KeychainStatus status) {

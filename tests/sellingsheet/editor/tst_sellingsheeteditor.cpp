@@ -272,10 +272,10 @@ void SellingSheetEditorTest::pageButtonsAndKeysTurnThePagesInOrder()
     QCOMPARE(editor->currentViewController(), style);
 
     // On to the data page by mouse: the style on screen is recorded as the page leaves.
+    const QString before = style->imagenCount->text();
     style->showNextStyle();
-    QTRY_VERIFY_WITH_TIMEOUT(style->imagenCount->text() != QStringLiteral("1/3"), 3000);
-    // Once the slide is over, the style it stopped on is the one shown.
-    QTest::qWait(600);
+    // The count follows once the slide is over: the style it stopped on is the one shown.
+    QTRY_VERIFY_WITH_TIMEOUT(style->imagenCount->text() != before, 3000);
     const QString shown = style->imagenCount->text();
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(editor->currentViewController(), page<DataViewController>());

@@ -6,6 +6,7 @@
 #include "brochure/content/ordersheet/BrandLogoCell.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/Storyboard.h"
 
@@ -224,9 +225,7 @@ void BrochureOrderSheetViewController::deviceOrientationDidChange()
 QList<Brochures::OrderSheet> BrochureOrderSheetViewController::sortedOrderSheets()
 {
     const Brochures *brochures = sessionBrochures();
-    QList<Brochures::OrderSheet> sheets = brochures ? brochures->orderSheets : QList<Brochures::OrderSheet>();
-    std::stable_sort(sheets.begin(), sheets.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
-    return sheets;
+    return brochures ? sortedByPosition(brochures->orderSheets) : QList<Brochures::OrderSheet>();
 }
 
 void BrochureOrderSheetViewController::setAvailableBrands(const std::optional<QList<AvailableBrand>> &brands)
@@ -279,9 +278,8 @@ void BrochureOrderSheetViewController::applyCurrentOrderSheet()
                 printed.append(brand);
         }
     }
-    std::stable_sort(printed.begin(), printed.end(), [](const Product &a, const Product &b) { return a.position < b.position; });
     QList<AvailableBrand> brands;
-    for (const Product &brand : printed)
+    for (const Product &brand : sortedByPosition(printed))
         brands.append(AvailableBrand{order->selectedBrands.contains(brand.id), brand});
     setAvailableBrands(brands);
 }

@@ -7,6 +7,7 @@
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QCheckBox>
@@ -245,8 +246,7 @@ void BrochureOrderPennantViewController::viewDidLoad()
 void BrochureOrderPennantViewController::viewWillAppear()
 {
     FormKeyboardViewController::viewWillAppear();
-    QList<Brochures::Style> styles = unorderedStyles.value_or(QList<Brochures::Style>());
-    std::stable_sort(styles.begin(), styles.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
+    const QList<Brochures::Style> styles = sortedByPosition(unorderedStyles.value_or(QList<Brochures::Style>()));
     brochureStyles = styles;
     QList<CoverState> covers;
     for (const auto &style : styles)

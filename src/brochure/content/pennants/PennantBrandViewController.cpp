@@ -8,6 +8,7 @@
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
+#include "model/catalogue/ByPosition.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -131,15 +132,12 @@ void PennantBrandViewController::viewWillAppear()
 {
     ViewController::viewWillAppear();
     const QList<Brochures::PennantBrand> all = unorderedStyles.value_or(QList<Brochures::PennantBrand>());
-    auto byPosition = [](const auto &a, const auto &b) { return a.position < b.position; };
-    QList<Brochures::PennantBrand> sorted = all;
-    std::stable_sort(sorted.begin(), sorted.end(), byPosition);
-    pennantStyles = sorted;
+    pennantStyles = sortedByPosition(all);
     QList<Brochures::PennantBrand> offered;
     for (const auto &pennant : all)
         if (isPennantBrandOfSelectedBrands(pennant))
             offered.append(pennant);
-    std::stable_sort(offered.begin(), offered.end(), byPosition);
+    offered = sortedByPosition(offered);
     pennantStylesFilter = offered;
     QList<CoverState> covers;
     for (const auto &pennant : std::as_const(offered))

@@ -9,6 +9,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 
@@ -52,11 +53,8 @@ BrochureStyleSelectorViewController::BrochureStyleSelectorViewController(QWidget
       attributes(new StyleAttributeTable(this))
 {
     setObjectName(QStringLiteral("BrochureStyleSelectorViewController"));
-    if (const auto &catalogue = AppSingleton::shared().applicationInformation; catalogue && catalogue->brochures) {
-        unfilteredBrandQrs = catalogue->brochures->brandQrs;
-        std::stable_sort(unfilteredBrandQrs.begin(), unfilteredBrandQrs.end(),
-                         [](const auto &a, const auto &b) { return a.position < b.position; });
-    }
+    if (const auto &catalogue = AppSingleton::shared().applicationInformation; catalogue && catalogue->brochures)
+        unfilteredBrandQrs = sortedByPosition(catalogue->brochures->brandQrs);
     buildView();
     registerSegue(styleZoomSegueIdentifier, SegueKind::Present, [] { return new BrochureImagePreviewViewController; });
 }
@@ -64,21 +62,6 @@ BrochureStyleSelectorViewController::BrochureStyleSelectorViewController(QWidget
 BrochureStyleSelectorViewController::~BrochureStyleSelectorViewController()
 {
     removeObservers();
-}
-
-QString BrochureStyleSelectorViewController::rawValue(TypeZooms zoom)
-{
-    return zoom == TypeZooms::zoomStyle ? QStringLiteral("style") : QStringLiteral("style_qr");
-}
-
-std::optional<BrochureStyleSelectorViewController::TypeZooms>
-BrochureStyleSelectorViewController::typeZoomsFromRawValue(const QString &raw)
-{
-    if (raw == QLatin1String("style"))
-        return TypeZooms::zoomStyle;
-    if (raw == QLatin1String("style_qr"))
-        return TypeZooms::zoomStyleQr;
-    return std::nullopt;
 }
 
 // --- the view ----------------------------------------------------------------------

@@ -46,8 +46,6 @@ public:
 
     // Which image the zoom shows.
     enum class TypeZooms { zoomStyle, zoomStyleQr };
-    static QString rawValue(TypeZooms zoom);
-    static std::optional<TypeZooms> typeZoomsFromRawValue(const QString &raw);
 
     struct CoverState {
         qint64 styleIdentifier = 0;

@@ -3,10 +3,9 @@
 #include "app/shared/SharedImages.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "model/catalogue/ByPosition.h"
 
 #include <QLabel>
-
-#include <algorithm>
 
 CoverLogoPickers::CoverLogoPickers(QObject *parent) : QObject(parent) {}
 
@@ -34,8 +33,7 @@ QList<Brochures::Logo> CoverLogoPickers::logosForCurrentStyle() const
             }
         }
     }
-    std::stable_sort(logos.begin(), logos.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
-    return logos;
+    return sortedByPosition(logos);
 }
 
 std::optional<Brochures::BottleandlogoType> CoverLogoPickers::bottleAndLogoTypeForCurrentStyle() const

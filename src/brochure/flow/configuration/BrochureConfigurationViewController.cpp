@@ -6,6 +6,7 @@
 #include "app/shared/SharedStyle.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/NetworkManager.h"
+#include "model/catalogue/ByPosition.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
@@ -293,12 +294,8 @@ void BrochureConfigurationViewController::viewDidLoad()
         validations = catalogue->validations;
         brochure = catalogue->brochures;
     }
-    if (brochure) {
-        QList<Brochures::Language> languages = brochure->languages;
-        std::stable_sort(languages.begin(), languages.end(),
-                         [](const auto &a, const auto &b) { return a.position < b.position; });
-        languagesBrochuresList = languages;
-    }
+    if (brochure)
+        languagesBrochuresList = sortedByPosition(brochure->languages);
 
     const std::optional<BrochureType> kind = sectionBrochureType();
     const auto parameters = (kind && brochure) ? brochure->parameters(*kind) : std::nullopt;

@@ -629,14 +629,14 @@ private slots:
 
         // Listed last (its position is after every shown brand), scrolled to once the save returns.
         QCOMPARE(identifiers(screen->brandsList), (QList<qint64>{1, 2, 4, 3, 5, -1}));
-        QTRY_VERIFY_WITH_TIMEOUT(screen->brandsTableView->contentOffsetY() > 0, 3000);
-        QTest::qWait(500);
-        // Scrolled there, its header is in view.
-        QWidget *header = screen->brandsTableView->headerViewForSection(5);
-        QVERIFY(header);
-        // Its header at the top, or as near as the end of the list lets it come.
-        const int expected = qMin(header->geometry().top(), screen->brandsTableView->verticalScrollBar()->maximum());
-        QCOMPARE(screen->brandsTableView->contentOffsetY(), expected);
+        // Scrolled there, its header is in view: at the top, or as near as the end of the
+        // list lets it come.
+        const auto headerPlace = [&] {
+            QWidget *header = screen->brandsTableView->headerViewForSection(5);
+            return header ? qMin(header->geometry().top(), screen->brandsTableView->verticalScrollBar()->maximum()) : -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(headerPlace() > 0, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->brandsTableView->contentOffsetY(), headerPlace(), 3000);
 
         // Its formats are chosen like any other's, and count.
         tap(tileOf(screen, -1, -2));

@@ -1,1 +1,0 @@
-// Keeps velmo_core a real archive while its areas are added one by one.

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/http/TransferBounds.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace http {
+
+// Plain GET downloads (the catalogue's pictures) over kept-alive HTTP/1.1 connections:
+// at most `connectionsPerHost` connections to one host at once, as browsers and curl
+// keep, each taking the next waiting download to its host as soon as an answer is in.
+// A refresh of thousands of small files then costs what their bytes cost, not a
+// connection each.
+//
+// QNetworkAccessManager is not used for these: it reads an answer's header one byte per
+// system call on a plain connection and drops kept-alive connections between answers,
+// which for thousands of pictures costs several times the transfer itself.
+//
+// Redirects are followed (at most `maximumRedirects`), never from https to http. The
+// bounds of a plain download hold: the body size and the total time of TransferLimits,
+// and a silence on the connection of `silenceTimeout`. A kept-alive connection that the
+// server closed before it answered is retried once on a fresh one (a GET may be sent
+// again). TLS is verified as the platform does by default.
+//
+// Lives on one thread; every call and every completion belongs to it.
+class DownloadPool : public QObject {
+public:
+    static constexpr int connectionsPerHost = 6;
+    static constexpr int maximumRedirects = 20;
+    // The most header bytes an answer may have.
+    static constexpr qsizetype maximumHeaderBytes = 64 * 1024;
+
+    struct Options {
+        TransferLimits limits;
+        // Longest silence of a transfer under way before it fails as timed out.
+        std::chrono::milliseconds silenceTimeout{std::chrono::seconds(60)};
+        // An unused connection is closed after this long.
+        std::chrono::milliseconds idleTimeout{std::chrono::seconds(30)};
+    };
+
+    // What one download came to: a whole answer (any status), or why there is none.
+    struct Answer {
+        bool arrived = false;
+        int status = 0;
+        QByteArray body;
+        QString error;
+    };
+    using Completion = std::function<void(Answer answer)>;
+
+    explicit DownloadPool(QObject *parent = nullptr);
+    explicit DownloadPool(Options options, QObject *parent = nullptr);
+    // Open connections close; downloads still waiting or under way are dropped without
+    // their completions (abortAll() first to have them).
+    ~DownloadPool() override;
+
+    // Only http and https addresses with a host are fetched; any other fails at once.
+    void get(const QUrl &url, Completion completion);
+    // Every download waiting or under way completes as failed before this returns.
+    void abortAll();
+
+    // Connections open now (connecting, busy or idle), over every host.
+    int openConnections() const;
+
+private:
+    struct Download;
+    struct Connection;
+    struct Host {
+        std::deque<std::unique_ptr<Download>> waiting;
+        QList<Connection *> connections;
+    };
+
+    static QString hostKey(const QUrl &url);
+    Host *findHost(const QString &key);
+    // The connection of that id while it is open; connections are found by id, never by
+    // an address that may since belong to another.
+    Connection *liveConnection(const QString &key, quint64 id);
+    void enqueue(std::unique_ptr<Download> download, bool first);
+    // Hands the waiting downloads of `key` to idle connections and opens new ones up
+    // to the limit.
+    void dispatch(const QString &key);
+    void openConnection(const QString &key, const QUrl &url);
+    void start(Connection *connection, std::unique_ptr<Download> download);
+    void sendRequest(Connection *connection);
+    void readAnswer(Connection *connection);
+    // Parses what the buffer holds. The connection may be gone (or busy with another
+    // download) when it returns.
+    void parse(Connection *connection);
+    void answerComplete(Connection *connection);
+    void connectionEnded(Connection *connection, const QString &error);
+    void fail(Connection *connection, const QString &error);
+    void armTimer(Connection *connection);
+    void timerFired(Connection *connection);
+    void closeConnection(Connection *connection);
+    void finish(std::unique_ptr<Download> download, Answer answer);
+
+    Options m_options;
+    // Node-based: a host found stays where it is while others come and go.
+    std::unordered_map<QString, Host> m_hosts;
+    quint64 m_lastConnectionId = 0;
+};
+
+} // namespace http

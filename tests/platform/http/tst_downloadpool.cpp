@@ -1,0 +1,436 @@
+// The pool of kept-alive connections the pictures come over, against the back-office
+// peer and, for what that peer cannot send (chunked bodies, interim answers, a body
+// that ends with the connection, a connection dropped between answers), a server of
+// scripted bytes on 127.0.0.1.
+#include "platform/http/DownloadPool.h"
+#include "support/BackofficePeer.h"
+
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <optional>
+
+using namespace http;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(ScriptedAnswer)
+
+namespace {
+
+// Answers each request (a header ending in an empty line) with the next scripted
+// reply; the last one repeats. A reply may close the connection after its bytes, or
+// close it instead of answering.
+class RawPeer : public QObject {
+public:
+    struct Reply {
+        QByteArray bytes;
+        bool closeAfter = false;
+    };
+
+    // With `tls`, over TLS with the certificate of tests/data/tls.
+    bool start(const std::optional<QSslConfiguration> &tls = std::nullopt)
+    {
+        if (tls) {
+            auto *secure = new QSslServer(this);
+            secure->setSslConfiguration(*tls);
+            m_server.reset(secure);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+        }
+        // Handed over once connected (for TLS, once the handshake is over).
+        connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+                ++m_connections;
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    buffer->append(socket->readAll());
+                    qsizetype end;
+                    while ((end = buffer->indexOf("\r\n\r\n")) >= 0) {
+                        buffer->remove(0, end + 4);
+                        ++m_requests;
+                        const Reply reply = m_replies.size() > 1 ? m_replies.takeFirst() : m_replies.value(0);
+                        socket->write(reply.bytes);
+                        if (reply.closeAfter) {
+                            socket->disconnectFromHost();
+                            return;
+                        }
+                    }
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        return m_server->listen(QHostAddress::LocalHost, 0);
+    }
+    void script(QList<Reply> replies) { m_replies = std::move(replies); }
+    QUrl url(const QString &path = QStringLiteral("/p.png")) const
+    {
+        const bool secure = qobject_cast<QSslServer *>(m_server.get()) != nullptr;
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                        .arg(secure ? QStringLiteral("https") : QStringLiteral("http"))
+                        .arg(m_server->serverPort())
+                        .arg(path));
+    }
+    int connections() const { return m_connections; }
+    int requests() const { return m_requests; }
+
+private:
+    std::unique_ptr<QTcpServer> m_server;
+    QList<Reply> m_replies;
+    int m_connections = 0;
+    int m_requests = 0;
+};
+
+QByteArray answer(const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray readTestFile(const QString &name)
+{
+    QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/tls/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}
+
+class tst_DownloadPool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void connectionsAreKeptAliveAndAtMostSixAtOnce();
+    void answerBodies_data();
+    void answerBodies();
+    void brokenAnswersFailAndThePoolGoesOn_data();
+    void brokenAnswersFailAndThePoolGoesOn();
+    void redirects_data();
+    void redirects();
+    void aConnectionDroppedAsTheRequestGoesIsRetriedOnce_data();
+    void aConnectionDroppedAsTheRequestGoesIsRetriedOnce();
+    void anUnreachableHostFailsEveryDownload();
+    void abortAllEndsEveryDownloadAtOnce();
+    void securePicturesAreVerified_data();
+    void securePicturesAreVerified();
+
+private:
+    // Starts a download whose answer lands in the returned slot.
+    std::shared_ptr<std::optional<DownloadPool::Answer>> get(DownloadPool &pool, const QUrl &url)
+    {
+        auto slot = std::make_shared<std::optional<DownloadPool::Answer>>();
+        pool.get(url, [slot](DownloadPool::Answer answer) { *slot = std::move(answer); });
+        return slot;
+    }
+
+    std::unique_ptr<BackofficePeer> m_peer;
+};
+
+void tst_DownloadPool::init()
+{
+    m_peer = std::make_unique<BackofficePeer>();
+    QVERIFY(m_peer->start());
+}
+
+void tst_DownloadPool::cleanup()
+{
+    m_peer.reset();
+}
+
+void tst_DownloadPool::connectionsAreKeptAliveAndAtMostSixAtOnce()
+{
+    m_peer->setFallback([](const RecordedRequest &request) {
+        return ScriptedAnswer{200, request.path.toUtf8(), 40, "image/png", {}, 0, -1};
+    });
+    DownloadPool pool;
+    QList<std::shared_ptr<std::optional<DownloadPool::Answer>>> answers;
+    int mostOpen = 0;
+    for (int i = 0; i < 20; ++i) {
+        answers.append(get(pool, m_peer->url(QStringLiteral("/images/%1.png").arg(i))));
+        mostOpen = std::max(mostOpen, pool.openConnections());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(answers.cbegin(), answers.cend(), [](const auto &a) { return a->has_value(); }),
+                             10000);
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(answers.at(i)->value().arrived);
+        QCOMPARE(answers.at(i)->value().status, 200);
+        QCOMPARE(answers.at(i)->value().body, QStringLiteral("/images/%1.png").arg(i).toUtf8());
+    }
+    QCOMPARE(mostOpen, 6);
+    QCOMPARE(m_peer->mostConnectionsAtOnce(), 6);
+
+    // The next downloads go over the connections already open.
+    for (int i = 0; i < 5; ++i) {
+        auto again = get(pool, m_peer->url(QStringLiteral("/images/again.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(again->has_value(), 5000);
+        QVERIFY(again->value().arrived);
+    }
+    QCOMPARE(m_peer->connectionsAccepted(), 6);
+    QCOMPARE(m_peer->requests().size(), 25);
+    QCOMPARE(m_peer->requests().first().header("Host"), m_peer->url().authority().toUtf8());
+}
+
+void tst_DownloadPool::answerBodies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("reused"); // the next download goes over the same connection
+
+    QTest::newRow("length") << answer("picture") << 200 << QByteArray("picture") << true;
+    QTest::newRow("header names in any case")
+        << QByteArray("HTTP/1.1 200 OK\r\ncontent-LENGTH: 3\r\nX-Other: a:b\r\n\r\nabc") << 200 << QByteArray("abc")
+        << true;
+    QTest::newRow("chunked, with an extension and a trailer")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;name=x\r\npict\r\n3\r\nure\r\n0\r\n"
+                      "Checksum: 1\r\n\r\n")
+        << 200 << QByteArray("picture") << true;
+    QTest::newRow("until the connection ends")
+        << QByteArray("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\n\r\npicture") << 200 << QByteArray("picture")
+        << false;
+    QTest::newRow("an interim answer first")
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") + answer("picture") << 200 << QByteArray("picture") << true;
+    QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << 204 << QByteArray() << true;
+    QTest::newRow("the server closes it") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\nx")
+                                          << 200 << QByteArray("x") << false;
+    QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno") << 404
+                               << QByteArray("no") << true;
+}
+
+void tst_DownloadPool::answerBodies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, reused);
+
+    RawPeer raw;
+    QVERIFY(raw.start());
+    const bool endsWithConnection = !reused;
+    raw.script({RawPeer::Reply{reply, endsWithConnection}});
+    DownloadPool pool;
+    for (int round = 0; round < 2; ++round) {
+        auto got = get(pool, raw.url());
+        QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 5000);
+        QVERIFY2(got->value().arrived, qPrintable(got->value().error));
+        QCOMPARE(got->value().status, status);
+        QCOMPARE(got->value().body, body);
+    }
+    QCOMPARE(raw.requests(), 2);
+    QCOMPARE(raw.connections(), reused ? 1 : 2);
+}
+
+void tst_DownloadPool::brokenAnswersFailAndThePoolGoesOn_data()
+{
+    QTest::addColumn<ScriptedAnswer>("broken");
+    QTest::addColumn<QByteArray>("raw"); // sent by the raw peer instead, when not empty
+
+    const QByteArray big(4096, 'x');
+    QTest::newRow("cut mid-body") << ScriptedAnswer{200, big, 0, "image/png", {}, 0, 100} << QByteArray();
+    QTest::newRow("announced too large") << ScriptedAnswer{200, big, 0, "image/png", {}, 0, -1} << QByteArray();
+    QTest::newRow("silent too long") << ScriptedAnswer{200, "x", 2000, "image/png", {}, 0, -1} << QByteArray();
+    QTest::newRow("chunks too large")
+        << ScriptedAnswer{} << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2000\r\n") + big;
+    QTest::newRow("not http") << ScriptedAnswer{} << QByteArray("SSH-2.0-OpenSSH\r\n\r\n");
+    QTest::newRow("a bad length") << ScriptedAnswer{} << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: -3\r\n\r\n");
+    QTest::newRow("a header without end") << ScriptedAnswer{} << "HTTP/1.1 200 OK\r\nX: " + QByteArray(70 * 1024, 'a');
+    QTest::newRow("a trailer without end")
+        << ScriptedAnswer{}
+        << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\nX: " + QByteArray(70 * 1024, 'a');
+}
+
+void tst_DownloadPool::brokenAnswersFailAndThePoolGoesOn()
+{
+    QFETCH(ScriptedAnswer, broken);
+    QFETCH(QByteArray, raw);
+
+    DownloadPool::Options options;
+    options.limits.maximumBodySize = 1024;
+    options.silenceTimeout = 300ms;
+    DownloadPool pool(options);
+    RawPeer rawPeer;
+    QUrl url = m_peer->url(QStringLiteral("/images/broken.png"));
+    if (!raw.isEmpty()) {
+        QVERIFY(rawPeer.start());
+        rawPeer.script({RawPeer::Reply{raw, false}});
+        url = rawPeer.url();
+    } else {
+        m_peer->script(QStringLiteral("/images/broken.png"), broken);
+    }
+    auto got = get(pool, url);
+    QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 5000);
+    QVERIFY(!got->value().arrived);
+    QVERIFY(!got->value().error.isEmpty());
+    QCOMPARE(pool.openConnections(), 0);
+
+    // A sound answer after it comes as usual.
+    m_peer->script(QStringLiteral("/images/sound.png"), ScriptedAnswer{200, "ok", 0, "image/png", {}, 0, -1});
+    auto sound = get(pool, m_peer->url(QStringLiteral("/images/sound.png")));
+    QTRY_VERIFY_WITH_TIMEOUT(sound->has_value(), 5000);
+    QVERIFY(sound->value().arrived);
+    QCOMPARE(sound->value().body, QByteArray("ok"));
+}
+
+void tst_DownloadPool::redirects_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<bool>("arrives");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("relative") << QByteArray("/images/there.png") << true << 2;
+    QTest::newRow("absolute") << QByteArray("PEER/images/there.png") << true << 2;
+    QTest::newRow("to itself for ever") << QByteArray("/images/here.png") << false << DownloadPool::maximumRedirects + 1;
+    QTest::newRow("to a file") << QByteArray("file:///etc/passwd") << false << 1;
+}
+
+void tst_DownloadPool::redirects()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(bool, arrives);
+    QFETCH(int, requests);
+
+    location.replace("PEER", m_peer->baseAddress().toUtf8());
+    m_peer->script(QStringLiteral("/images/here.png"),
+                   ScriptedAnswer{302, {}, 0, "text/plain", {{"Location", location}}, 0, -1});
+    m_peer->script(QStringLiteral("/images/there.png"), ScriptedAnswer{200, "there", 0, "image/png", {}, 0, -1});
+    DownloadPool pool;
+    auto got = get(pool, m_peer->url(QStringLiteral("/images/here.png")));
+    QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 5000);
+    QCOMPARE(got->value().arrived, arrives);
+    if (arrives)
+        QCOMPARE(got->value().body, QByteArray("there"));
+    QCOMPARE(m_peer->requests().size(), requests);
+}
+
+void tst_DownloadPool::aConnectionDroppedAsTheRequestGoesIsRetriedOnce_data()
+{
+    QTest::addColumn<bool>("freshOneAnswers");
+    QTest::newRow("the fresh connection answers") << true;
+    QTest::newRow("the fresh connection drops too") << false;
+}
+
+void tst_DownloadPool::aConnectionDroppedAsTheRequestGoesIsRetriedOnce()
+{
+    QFETCH(bool, freshOneAnswers);
+
+    // The first answer keeps the connection; the server drops it when the next request
+    // comes, as a server does with a kept-alive connection it has just timed out.
+    RawPeer raw;
+    QVERIFY(raw.start());
+    const RawPeer::Reply drop{QByteArray(), true};
+    raw.script({RawPeer::Reply{answer("first"), false}, drop,
+                freshOneAnswers ? RawPeer::Reply{answer("second"), false} : drop});
+    DownloadPool pool;
+    auto first = get(pool, raw.url());
+    QTRY_VERIFY_WITH_TIMEOUT(first->has_value(), 5000);
+    QVERIFY(first->value().arrived);
+
+    auto second = get(pool, raw.url());
+    QTRY_VERIFY_WITH_TIMEOUT(second->has_value(), 5000);
+    QCOMPARE(second->value().arrived, freshOneAnswers);
+    if (freshOneAnswers)
+        QCOMPARE(second->value().body, QByteArray("second"));
+    QCOMPARE(raw.requests(), 3);
+    QCOMPARE(raw.connections(), 2);
+}
+
+void tst_DownloadPool::anUnreachableHostFailsEveryDownload()
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
+        closedPort = taken.serverPort();
+    }
+    DownloadPool pool;
+    QList<std::shared_ptr<std::optional<DownloadPool::Answer>>> answers;
+    for (int i = 0; i < 10; ++i)
+        answers.append(get(pool, QUrl(QStringLiteral("http://127.0.0.1:%1/p%2.png").arg(closedPort).arg(i))));
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(answers.cbegin(), answers.cend(), [](const auto &a) { return a->has_value(); }),
+                             10000);
+    for (const auto &got : std::as_const(answers))
+        QVERIFY(!got->value().arrived);
+    QTRY_COMPARE_WITH_TIMEOUT(pool.openConnections(), 0, 5000);
+
+    auto notHttp = get(pool, QUrl(QStringLiteral("ftp://127.0.0.1/p.png")));
+    QVERIFY(notHttp->has_value());
+    QVERIFY(!notHttp->value().arrived);
+}
+
+void tst_DownloadPool::abortAllEndsEveryDownloadAtOnce()
+{
+    m_peer->setFallback([](const RecordedRequest &) { return ScriptedAnswer{200, "late", 3000, "image/png", {}, 0, -1}; });
+    DownloadPool pool;
+    QList<std::shared_ptr<std::optional<DownloadPool::Answer>>> answers;
+    for (int i = 0; i < 10; ++i)
+        answers.append(get(pool, m_peer->url(QStringLiteral("/images/slow%1.png").arg(i))));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), DownloadPool::connectionsPerHost, 5000);
+    pool.abortAll();
+    for (const auto &got : std::as_const(answers)) {
+        QVERIFY(got->has_value());
+        QVERIFY(!got->value().arrived);
+    }
+    QCOMPARE(pool.openConnections(), 0);
+    QTest::qWait(100);
+    QCOMPARE(m_peer->requests().size(), DownloadPool::connectionsPerHost);
+}
+
+void tst_DownloadPool::securePicturesAreVerified_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<bool>("toPlainHttp");
+    QTest::addColumn<bool>("arrives");
+
+    QTest::newRow("a trusted server") << true << false << true;
+    QTest::newRow("a server no authority vouches for") << false << false << false;
+    QTest::newRow("a redirect from https to http") << true << true << false;
+}
+
+void tst_DownloadPool::securePicturesAreVerified()
+{
+    QFETCH(bool, trusted);
+    QFETCH(bool, toPlainHttp);
+    QFETCH(bool, arrives);
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS backend");
+
+    const QSslCertificate certificate(readTestFile(QStringLiteral("localhost.crt")));
+    const QSslKey key(readTestFile(QStringLiteral("localhost.key")), QSsl::Rsa);
+    QVERIFY(!certificate.isNull() && !key.isNull());
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(certificate);
+    serving.setPrivateKey(key);
+    RawPeer secure;
+    QVERIFY(secure.start(serving));
+    RawPeer plain;
+    QVERIFY(plain.start());
+    plain.script({RawPeer::Reply{answer("plain"), false}});
+    secure.script({RawPeer::Reply{toPlainHttp ? "HTTP/1.1 302 Found\r\nLocation: " + plain.url().toEncoded()
+                                                   + "\r\nContent-Length: 0\r\n\r\n"
+                                             : answer("secure"),
+                                 false}});
+
+    // The platform's own trust, with the test certificate added when it is trusted.
+    const QSslConfiguration platform = QSslConfiguration::defaultConfiguration();
+    if (trusted) {
+        QSslConfiguration trusting = platform;
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    DownloadPool pool;
+    auto got = get(pool, secure.url());
+    QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 10000);
+    QSslConfiguration::setDefaultConfiguration(platform);
+    QCOMPARE(got->value().arrived, arrives);
+    if (arrives)
+        QCOMPARE(got->value().body, QByteArray("secure"));
+    QCOMPARE(plain.requests(), 0);
+}
+
+QTEST_MAIN(tst_DownloadPool)
+#include "tst_downloadpool.moc"
