@@ -3,7 +3,6 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
-#include "brochure/content/style/AttributeCells.h"
 #include "brochure/content/style/BrochureImagePreviewViewController.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
@@ -16,12 +15,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 const QString styleZoomSegueIdentifier = QStringLiteral("zoomSegueIdentifier");
@@ -39,6 +37,16 @@ QLabel *makeLabel(const QString &text, QWidget *parent, const QString &name = {}
     return label;
 }
 
+// The value at a picker's chosen row, or none when the picker has no row or the list is
+// shorter (the lists and the pickers are filled from the same catalogue).
+std::optional<qint64> valueAtSelectedRow(const QList<qint64> &values, const PickerView *picker)
+{
+    const int row = picker ? picker->selectedRowInComponent(0) : -1;
+    if (row < 0 || row >= values.size())
+        return std::nullopt;
+    return values.at(row);
+}
+
 PickerView *makePicker(QWidget *parent, const QString &name, int height = 96)
 {
     auto *picker = new PickerView(parent);
@@ -49,7 +57,7 @@ PickerView *makePicker(QWidget *parent, const QString &name, int height = 96)
 }
 
 BrochureStyleSelectorViewController::BrochureStyleSelectorViewController(QWidget *parent)
-    : FormKeyboardViewController(parent), quantities(new StyleQuantities(this)), coverLogos(new CoverLogoPickers(this)),
+    : FormKeyboardViewController(parent), styles(new StyleCarousel(this)), quantities(new StyleQuantities(this)), coverLogos(new CoverLogoPickers(this)),
       attributes(new StyleAttributeTable(this))
 {
     setObjectName(QStringLiteral("BrochureStyleSelectorViewController"));
@@ -123,8 +131,6 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     detailedCarousel->setObjectName(QStringLiteral("detailedCarousel"));
     detailedCarousel->setMinimumHeight(220);
     layout->addWidget(detailedCarousel, 1);
-    // The menu settles the step's size only after showing it: the items follow.
-    connect(detailedCarousel, &CarouselView::resized, this, [this] { relayoutStyleItems(); });
 
     auto *controls = new QHBoxLayout;
     flipStyleButton = new QPushButton(QStringLiteral("Girar"), column);
@@ -144,11 +150,10 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     miniatureCollection->setObjectName(QStringLiteral("miniatureCollection"));
     miniatureCollection->setFixedHeight(96);
     miniatureCollection->collectionViewLayout()->scrollDirection = CollectionViewFlowLayout::ScrollDirection::horizontal;
-    miniatureCollection->registerCell<ImageStyleCell>(QStringLiteral("imageMiniatureCell"));
-    miniatureCollection->dataSource = this;
-    miniatureCollection->delegate = this;
-    miniatureCollection->installEventFilter(this);
     layout->addWidget(miniatureCollection);
+    styles->attach({this, detailedCarousel, miniatureCollection, selectedAndTotalNumberOfStylesLabel});
+    connect(styles, &StyleCarousel::scrolling, this, [this] { updateLogoAndAttributeVisibility(); });
+    connect(styles, &StyleCarousel::cameToRest, this, [this] { reloadBrandPickers(); });
 
     logoSelectorBlock = new QWidget(column);
     logoSelectorBlock->setObjectName(QStringLiteral("logoSelectorBlock"));
@@ -405,59 +410,6 @@ void BrochureStyleSelectorViewController::layoutVeilAndBanner()
     }
 }
 
-bool BrochureStyleSelectorViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    // The strip's own layout pass: its first real size gives the thumbnails theirs, and
-    // the style items (as wide as the strip) follow every size.
-    if (watched == miniatureCollection && event->type() == QEvent::Resize) {
-        viewDidLayoutSubviews();
-        relayoutStyleItems();
-    }
-    return FormKeyboardViewController::eventFilter(watched, event);
-}
-
-void BrochureStyleSelectorViewController::relayoutStyleItems()
-{
-    if (!detailedCarousel || !miniatureCollection)
-        return;
-    initialSize = styleImageSize();
-    const QSize item = styleItemSize();
-    for (int index = 0; index < detailedCarousel->numberOfItems(); ++index) {
-        if (QWidget *view = detailedCarousel->itemViewAtIndex(index)) {
-            view->resize(item);
-            if (auto *mark = view->findChild<QLabel *>(QStringLiteral("preferredMark")))
-                mark->move(item.width() - int(0.08 * item.width()) - mark->width(), 0);
-        }
-    }
-    detailedCarousel->layoutItems();
-}
-
-void BrochureStyleSelectorViewController::viewDidLayoutSubviews()
-{
-    if (!miniatureCollection || miniatureCollection->height() <= 0 || miniatureCollection->width() <= 0)
-        return;
-    const bool first = !m_thumbnailSize;
-    miniatureCollection->collectionViewLayout()->itemSize = QSizeF(thumbnailSize());
-    if (first)
-        miniatureCollection->reloadData();
-}
-
-QSize BrochureStyleSelectorViewController::thumbnailSize()
-{
-    if (m_thumbnailSize)
-        return *m_thumbnailSize;
-    const QSize bounds = miniatureCollection->size();
-    const int height = qMax(1, bounds.height());
-    int width = qMax(1, (bounds.width() - 40) / 5);
-    if (brochureStyles && !brochureStyles->isEmpty()) {
-        if (const auto image = ContentViews::cachedImage(brochureStyles->first().thumbImage);
-            image && image->height() > 0)
-            width = qMax(1, int(height * qreal(image->width()) / image->height()));
-    }
-    m_thumbnailSize = QSize(width, height);
-    return *m_thumbnailSize;
-}
-
 // --- life cycle --------------------------------------------------------------------
 
 void BrochureStyleSelectorViewController::viewDidLoad()
@@ -467,8 +419,6 @@ void BrochureStyleSelectorViewController::viewDidLoad()
     ContentViews::setUpRotary(brandQrCarousel, -0.01);
     ContentViews::setUpRotary(brandQrTacoCarousel, -0.01);
     ContentViews::setUpRotary(brandQrMetaCarousel, -0.01);
-    detailedCarousel->dataSource = this;
-    detailedCarousel->delegate = this;
 
     const AppSingleton &session = AppSingleton::shared();
     if (session.applicationInformation)
@@ -562,21 +512,7 @@ void BrochureStyleSelectorViewController::viewWillAppear()
     QList<qint64> chosen;
     for (const Product &product : order->selectedProducts())
         chosen.append(product.id);
-    selectedBrandIdentifiers = chosen;
-
-    QList<Brochures::Style> styles = unorderedStyles.value_or(QList<Brochures::Style>());
-    std::stable_sort(styles.begin(), styles.end(), [this](const Brochures::Style &a, const Brochures::Style &b) {
-        const bool aSuits = suitsSelectedBrand(a);
-        const bool bSuits = suitsSelectedBrand(b);
-        if (aSuits != bSuits)
-            return aSuits;
-        return a.position < b.position;
-    });
-    brochureStyles = styles;
-    QList<CoverState> covers;
-    for (const auto &style : styles)
-        covers.append(CoverState{style.id, true});
-    isCoverStileList = covers;
+    styles->showStyles(unorderedStyles.value_or(QList<Brochures::Style>()), chosen);
 
     brandQrTypesIds = brochureTypeParameters ? brochureTypeParameters->brandQrTypes : std::nullopt;
     qrSection->offer(infoBrochureType ? BrandQrSection::brandQrsOf(unfilteredBrandQrs, infoBrochureType->applicationFather)
@@ -584,14 +520,11 @@ void BrochureStyleSelectorViewController::viewWillAppear()
                      brochure ? BrandQrSection::offeredTypes(*brochure, brandQrTypesIds)
                               : QList<Brochures::BrandQrType>());
 
-    initialSize = styleImageSize();
-    detailedCarousel->reloadData();
-    miniatureCollection->reloadData();
     qrSection->reloadCarousels();
     qrSection->reloadPickers();
     quantities->reloadPickers();
     actualOrder = order;
-    updateStyleCounter();
+    styles->updateStyleCounter();
     selectedBrands = order->selectedProducts();
     menuBrandSelectIds.clear();
     for (const Product &product : std::as_const(selectedBrands))
@@ -665,26 +598,9 @@ void BrochureStyleSelectorViewController::textFieldDidEndEditing(QLineEdit *fiel
 
 // --- turning over, zoom and banner ------------------------------------------------
 
-int BrochureStyleSelectorViewController::currentStyleIndex() const
-{
-    const int index = detailedCarousel ? detailedCarousel->currentItemIndex() : -1;
-    if (!brochureStyles || index < 0 || index >= brochureStyles->size())
-        return -1;
-    return index;
-}
-
-void BrochureStyleSelectorViewController::flipCurrentStyle()
-{
-    const int index = currentStyleIndex();
-    if (index < 0 || !isCoverStileList || index >= isCoverStileList->size())
-        return;
-    (*isCoverStileList)[index].isCover = !(*isCoverStileList)[index].isCover;
-    detailedCarousel->reloadItemAtIndex(index, false);
-}
-
 void BrochureStyleSelectorViewController::flipStyleButtonAction()
 {
-    flipCurrentStyle();
+    styles->flipCurrentStyle();
 }
 
 void BrochureStyleSelectorViewController::zoomStyleButtonAction()
@@ -708,11 +624,8 @@ void BrochureStyleSelectorViewController::prepareForSegue(const StoryboardSegue 
     if (!preview)
         return;
     if (zoomSelected == TypeZooms::zoomStyle) {
-        const int index = currentStyleIndex();
-        if (index < 0)
-            return;
-        const bool cover = isCoverStileList && index < isCoverStileList->size() ? isCoverStileList->at(index).isCover : true;
-        preview->imageToShow = cover ? brochureStyles->at(index).firstImage : brochureStyles->at(index).secondImage;
+        if (const auto image = styles->shownImage())
+            preview->imageToShow = *image;
         return;
     }
     const std::optional<Brochures::BrandQrType> type = qrSection->chosenType();
@@ -737,34 +650,175 @@ void BrochureStyleSelectorViewController::bannerCloseAction()
     NotificationCenter::shared().post(AppNotification::PreferredBrandsBannerClosed);
 }
 
-bool BrochureStyleSelectorViewController::suitsSelectedBrand(const Brochures::Style &style) const
+// --- restore and save --------------------------------------------------------------
+
+void BrochureStyleSelectorViewController::restoreSelectionsFromOrder()
 {
-    if (!selectedBrandIdentifiers)
-        return false;
-    return std::any_of(style.preferredBrands.cbegin(), style.preferredBrands.cend(),
-                       [this](qint64 brand) { return selectedBrandIdentifiers->contains(brand); });
+    const auto order = BrochureIntermediateData::shared();
+    // 1. The style.
+    const auto held = isSectionStyleDigital ? order->selectedStyleDigital() : order->selectedStyle();
+    int styleIndex = 0;
+    if (const auto &offered = styles->brochureStyles; held && offered) {
+        for (int index = 0; index < offered->size(); ++index) {
+            if (offered->at(index).id == *held) {
+                styleIndex = index;
+                break;
+            }
+        }
+    }
+    detailedCarousel->scrollToItemAtIndex(styleIndex, false);
+    // The logo pickers offer the logos of the style now shown.
+    coverLogos->reloadPickers();
+
+    // 2. The cover logos.
+    if (!isSectionStyleDigital)
+        coverLogos->restoreFromOrder(*order);
+
+    // 3. The brand QR code.
+    const QList<Brochures::BrandQr> &qrs = qrSection->brandQrs;
+    const int qrIndex = order->selectedBrandQr() ? qrSection->indexOfQr(*order->selectedBrandQr()) : -1;
+    if (qrIndex >= 0) {
+        brandQrCarousel->scrollToItemAtIndex(qrIndex, false);
+        brandQrTacoCarousel->scrollToItemAtIndex(qrIndex, false);
+        brandQrMetaCarousel->scrollToItemAtIndex(qrIndex, false);
+        brandQrCarouselLabel->setText(qrs.at(qrIndex).name);
+    } else if (!qrs.isEmpty()) {
+        brandQrCarouselLabel->setText(qrs.first().name);
+    } else {
+        brandQrCarouselLabel->clear();
+    }
+
+    // 4. The QR type.
+    const QList<Brochures::BrandQrType> &types = qrSection->brandQrTypes;
+    int typeRow = -1;
+    if (const auto type = order->selectedBrandQrType()) {
+        for (int index = 0; index < types.size(); ++index) {
+            if (types.at(index).id == *type) {
+                typeRow = index;
+                break;
+            }
+        }
+    }
+    if (typeRow >= 0) {
+        brandQrTypePicker->selectRow(typeRow, 0);
+        updateBrandQrSection(types.at(typeRow).id);
+    } else if (!types.isEmpty()) {
+        brandQrTypePicker->selectRow(0, 0);
+        updateBrandQrSection(types.first().id);
+    } else {
+        updateBrandQrSection(std::nullopt);
+    }
+
+    // 5. The QR quantities.
+    using Row = BrandQrSection::QuantityRow;
+    auto restoreQuantity = [this](Row row, const std::optional<qint64> &quantity, PickerView *picker) {
+        const std::optional<Brochures::BrandQrSubtype> &subtype = qrSection->subtype(row);
+        if (!subtype || !quantity)
+            return;
+        const qsizetype index = subtype->values.indexOf(*quantity);
+        if (index >= 0)
+            picker->selectRow(int(index), 0);
+    };
+    restoreQuantity(Row::mesa, order->selectedQuantityQr, brandQrQuantityTablePicker);
+    restoreQuantity(Row::puerta, order->selectedQuantityQrCircular, brandQrQuantityDoorPicker);
+    restoreQuantity(Row::taco, order->selectedQuantityQrTaco, brandQrQuantityTacoPicker);
+    restoreQuantity(Row::meta, order->selectedQuantityQrMeta, brandQrQuantityMetaPicker);
+
+    // 6. The numbers.
+    quantities->restoreFromOrder(*order);
+
+    // 7. The attributes.
+    if (!attributes->attributesForCurrentStyle().isEmpty() && order->valuesMenuStyleAttributes &&
+        !order->valuesMenuStyleAttributes->isEmpty())
+        attributes->reloadData();
 }
 
-// --- thumbnail strip ---------------------------------------------------------------
-
-int BrochureStyleSelectorViewController::numberOfItemsInSection(CollectionView *, int)
+void BrochureStyleSelectorViewController::saveSelectionsToOrderImpl()
 {
-    return brochureStyles ? int(brochureStyles->size()) : 0;
+    const auto order = BrochureIntermediateData::shared();
+    const auto style = currentStyle();
+    const std::optional<qint64> styleIdentifier = style ? std::optional<qint64>(style->id) : std::nullopt;
+
+    if (!isSectionStyleDigital) {
+        order->selectStyle(styleIdentifier);
+        coverLogos->saveToOrder(*order, styleIdentifier);
+        quantities->saveToOrder(*order);
+        return;
+    }
+
+    order->selectStyleDigital(styleIdentifier);
+    // A type picker or carousel without rows, or a type without the subtype its quantity
+    // needs, stores nothing for that value rather than reading past a list.
+    const std::optional<Brochures::BrandQrType> type = qrSection->chosenType();
+    if (!type)
+        return;
+    order->selectBrandQrType(*type);
+    using Row = BrandQrSection::QuantityRow;
+    auto quantity = [this, &type](Row row, const PickerView *picker, std::optional<qint64> &field) {
+        if (type->id != Brochures::BrandQrType::supportTypeId(row)) {
+            field = 0;
+            return;
+        }
+        const std::optional<Brochures::BrandQrSubtype> &subtype = qrSection->subtype(row);
+        if (!subtype)
+            return;
+        if (const auto value = valueAtSelectedRow(subtype->values, picker))
+            field = *value;
+    };
+    quantity(Row::mesa, brandQrQuantityTablePicker, order->selectedQuantityQr);
+    quantity(Row::puerta, brandQrQuantityDoorPicker, order->selectedQuantityQrCircular);
+    quantity(Row::taco, brandQrQuantityTacoPicker, order->selectedQuantityQrTaco);
+    quantity(Row::meta, brandQrQuantityMetaPicker, order->selectedQuantityQrMeta);
+
+    CarouselView *carousel = qrSection->carouselForType(type->id);
+    const int qrIndex = carousel ? carousel->currentItemIndex() : 0;
+    if (qrIndex >= 0 && qrIndex < qrSection->brandQrs.size())
+        order->selectBrandQr(qrSection->brandQrs.at(qrIndex));
 }
 
-CollectionViewCell *BrochureStyleSelectorViewController::cellForItemAt(CollectionView *view, const IndexPath &indexPath)
+void BrochureStyleSelectorViewController::updateLogoAndAttributeVisibility()
 {
-    auto *cell = static_cast<ImageStyleCell *>(view->dequeueReusableCell(QStringLiteral("imageMiniatureCell"), indexPath));
-    if (!cell || !brochureStyles || indexPath.row >= brochureStyles->size())
-        return cell;
-    const Brochures::Style &style = brochureStyles->at(indexPath.row);
-    ContentViews::loadImage(cell->styleImageCellButton, style.thumbImage);
-    cell->capImageView->setPixmap(SharedImages::named(QStringLiteral("preferente_big")));
-    cell->capImageView->setVisible(suitsSelectedBrand(style));
-    return cell;
+    coverLogos->hideLogoSelector();
+    attributes->hideAttributeTable();
 }
 
-void BrochureStyleSelectorViewController::didSelectItemAt(CollectionView *, const IndexPath &indexPath)
+void BrochureStyleSelectorViewController::reloadBrandPickers()
 {
-    detailedCarousel->scrollToItemAtIndex(indexPath.row, true);
+    coverLogos->reloadPickers();
+    if (coverLogos->bottleAndLogoTypeForCurrentStyle()) {
+        QPointer<CoverLogoPickers> logos(coverLogos);
+        QMetaObject::invokeMethod(
+            coverLogos,
+            [logos] {
+                if (logos)
+                    logos->showLogoSelector();
+            },
+            Qt::QueuedConnection);
+    }
+    updateForCurrentStyle();
+}
+
+void BrochureStyleSelectorViewController::updateForCurrentStyle()
+{
+    const auto style = currentStyle();
+    const auto order = BrochureIntermediateData::shared();
+    if (!attributes->attributesForCurrentStyle().isEmpty()) {
+        // The section's own style decides: the digital style in the digital section.
+        const auto held = isSectionStyleDigital ? order->selectedStyleDigital() : order->selectedStyle();
+        if (!held || !style || *held != style->id)
+            order->valuesMenuStyleAttributes = attributes->defaultAttributeValues();
+        attributes->showAttributeTable();
+    }
+    if (!style)
+        return;
+    if (isSectionStyleDigital)
+        order->selectStyleDigital(style->id);
+    else
+        order->selectStyle(style->id);
+}
+
+void BrochureStyleSelectorViewController::showPreferredBrandsBannerIfNeeded()
+{
+    if (styles->anySuitsSelectedBrand())
+        preferredBrandWarningBannerView->show();
 }

@@ -9,6 +9,7 @@
 #include "app/shared/TableView.h"
 #include "brochure/content/style/CoverLogoPickers.h"
 #include "brochure/content/style/StyleAttributeTable.h"
+#include "brochure/content/style/StyleCarousel.h"
 #include "brochure/content/style/StyleQuantities.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "model/brochure/SaveBrochuresOrder.h"
@@ -33,12 +34,7 @@ class QPushButton;
 // section, and the answers to the style's attributes. The choices reach the order when
 // the menu leaves the step (saveSelectionsToOrder), except the style itself and the
 // attribute answers, which are stored as they change.
-class BrochureStyleSelectorViewController : public FormKeyboardViewController,
-                                            public SerializeAutoSave,
-                                            public CarouselDataSource,
-                                            public CarouselDelegate,
-                                            public CollectionViewDataSource,
-                                            public CollectionViewDelegate {
+class BrochureStyleSelectorViewController : public FormKeyboardViewController, public SerializeAutoSave {
     Q_OBJECT
 public:
     explicit BrochureStyleSelectorViewController(QWidget *parent = nullptr);
@@ -47,10 +43,7 @@ public:
     // Which image the zoom shows.
     enum class TypeZooms { zoomStyle, zoomStyleQr };
 
-    struct CoverState {
-        qint64 styleIdentifier = 0;
-        bool isCover = true;
-    };
+    using CoverState = StyleCarousel::CoverState;
 
     TypeZooms zoomSelected = TypeZooms::zoomStyle;
 
@@ -116,13 +109,14 @@ public:
     QPointer<QWidget> qrsFormStackView;
 
     std::optional<QList<Brochures::Style>> unorderedStyles;
-    std::optional<QList<Brochures::Style>> brochureStyles;
     bool isSectionStyleDigital = false;
     std::optional<Brochures> brochure;
     std::optional<Brochures::Type> infoBrochureType;
     std::optional<Brochures::Type::Parameters> brochureTypeParameters;
     QList<Brochures::BrandQr> unfilteredBrandQrs;
     std::optional<QList<qint64>> brandQrTypesIds = QList<qint64>();
+    // The styles in the carousel and the strip.
+    StyleCarousel *const styles;
     // The brand QR codes, QR types and subtypes offered, behind the QR type picker, the
     // quantity rows and the QR carousels.
     BrandQrSection *qrSection = nullptr;
@@ -132,21 +126,12 @@ public:
     CoverLogoPickers *const coverLogos;
     // The attribute rows of the style shown.
     StyleAttributeTable *const attributes;
-    std::optional<QSize> initialSize;
-    std::optional<QList<CoverState>> isCoverStileList;
     QList<Product> selectedBrands;
     QList<qint64> menuBrandSelectIds;
     std::shared_ptr<BrochureIntermediateData> actualOrder;
-    std::optional<QList<qint64>> selectedBrandIdentifiers;
 
-    // The strip's item size, computed at the first layout and then kept.
-    QSize thumbnailSize();
-    bool hasThumbnailSize() const { return m_thumbnailSize.has_value(); }
-
-    // Derived from the style carousel's current item.
-    std::optional<Brochures::Style> currentStyle() const;
-    // Whether one of a style's preferred brands is among the order's chosen brands.
-    bool suitsSelectedBrand(const Brochures::Style &style) const;
+    // The style the carousel shows.
+    std::optional<Brochures::Style> currentStyle() const { return styles->currentStyle(); }
 
     // Actions.
     void flipStyleButtonAction();
@@ -158,37 +143,17 @@ public:
     void saveSelectionsToOrder() override { saveSelectionsToOrderImpl(); }
 
     // The screen's operations, in their slot order.
-    virtual void flipCurrentStyle();
     virtual void restoreSelectionsFromOrder();
     virtual void saveSelectionsToOrderImpl();
-    virtual void updateStyleCounter();
+    // Settles on the style shown: blank attribute answers for a style the order does not
+    // hold yet, and the style into the order.
     virtual void updateForCurrentStyle();
-    virtual QSize styleImageSize();
-    virtual int numberOfCarouselItems(CarouselView *carousel);
-    virtual QWidget *makeCarouselItemView(CarouselView *carousel, int index, QWidget *reusing);
-    virtual void currentItemDidChange(CarouselView *carousel);
-    virtual void updateLogoAndAttributeVisibility(CarouselView *carousel);
-    virtual void reloadBrandPickers(CarouselView *carousel);
+    // While the styles move, the logo block and the attributes are out of sight.
+    virtual void updateLogoAndAttributeVisibility();
+    // Once they rest: the style's logos, its logo block and its attributes.
+    virtual void reloadBrandPickers();
     virtual void updateBrandQrSection(std::optional<qint64> typeId);
     void showPreferredBrandsBannerIfNeeded();
-    // The size of a style item: initialSize, smaller in a landscape window.
-    QSize styleItemSize() const;
-
-    // Carousel data source and delegate.
-    int numberOfItemsInCarousel(CarouselView *carousel) override { return numberOfCarouselItems(carousel); }
-    QWidget *viewForItemAt(CarouselView *carousel, int index, QWidget *reusing) override
-    {
-        return makeCarouselItemView(carousel, index, reusing);
-    }
-    void carouselCurrentItemIndexDidChange(CarouselView *carousel) override { currentItemDidChange(carousel); }
-    qreal valueForOption(CarouselView *carousel, CarouselOption option, qreal defaultValue) override;
-    void carouselDidScroll(CarouselView *carousel) override { updateLogoAndAttributeVisibility(carousel); }
-    void carouselDidEndScrollingAnimation(CarouselView *carousel) override { reloadBrandPickers(carousel); }
-
-    // Thumbnail strip.
-    int numberOfItemsInSection(CollectionView *view, int section) override;
-    CollectionViewCell *cellForItemAt(CollectionView *view, const IndexPath &indexPath) override;
-    void didSelectItemAt(CollectionView *view, const IndexPath &indexPath) override;
 
     // Text fields: the attribute rows' own.
     void textFieldDidBeginEditing(QLineEdit *field) override;
@@ -202,7 +167,6 @@ protected:
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildView();
@@ -212,11 +176,5 @@ private:
     QWidget *buildBrandQrs(QWidget *parent);
     void layoutVeilAndBanner();
     void removeObservers();
-    void viewDidLayoutSubviews();
-    // initialSize again from the present sizes, and the style items resized to it.
-    void relayoutStyleItems();
-    int currentStyleIndex() const;
-
-    std::optional<QSize> m_thumbnailSize;
     QList<quint64> m_observers;
 };

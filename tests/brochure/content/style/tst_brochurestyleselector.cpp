@@ -190,7 +190,7 @@ private slots:
         }
         BrochureStyleSelectorViewController *screen = open(digital);
         QCOMPARE(styleIds(screen->unorderedStyles), offered);
-        QCOMPARE(styleIds(screen->brochureStyles), offered);
+        QCOMPARE(styleIds(screen->styles->brochureStyles), offered);
         QCOMPARE(screen->veilView->isVisible(), veiled);
         if (!veilText.isEmpty())
             QCOMPARE(screen->veilLabel->text(), veilText);
@@ -212,7 +212,7 @@ private slots:
         // Style 1 (position 2) prefers brands 1 and 2.
         chooseBrands({1});
         BrochureStyleSelectorViewController *screen = open();
-        QCOMPARE(styleIds(screen->brochureStyles), (QList<qint64>{1, 12, 13, 11, 10}));
+        QCOMPARE(styleIds(screen->styles->brochureStyles), (QList<qint64>{1, 12, 13, 11, 10}));
         auto markShown = [screen](int index) {
             auto *cell = qobject_cast<ImageStyleCell *>(screen->miniatureCollection->cellForItemAt({0, index}));
             return cell && !cell->capImageView->isHidden();
