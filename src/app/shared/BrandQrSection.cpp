@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 using BrandQrType = Brochures::BrandQrType;
 constexpr BrandQrSection::QuantityRow allRows[] = {BrandQrSection::QuantityRow::mesa,

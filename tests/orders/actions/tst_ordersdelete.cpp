@@ -2,6 +2,7 @@
 // (a DELETE with its JSON body), both, and every alert on the way.
 #include "orders/support/OrdersTestFixture.h"
 
+#include "orders/actions/SavedOrderRoads.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/ui/AppWindow.h"
