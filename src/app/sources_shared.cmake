@@ -14,6 +14,7 @@ list(APPEND VELMO_APP_SOURCES
     shared/HexColor.cpp shared/HexColor.h
     shared/ImagePreviewViewController.cpp shared/ImagePreviewViewController.h
     shared/IndexPath.h
+    shared/OrderHandOverAlerts.cpp shared/OrderHandOverAlerts.h
     shared/PickerView.cpp shared/PickerView.h
     shared/RemoteImages.cpp shared/RemoteImages.h
     shared/RequestErrors.cpp shared/RequestErrors.h

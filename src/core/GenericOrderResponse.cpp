@@ -10,6 +10,16 @@ JsonResult<GenericOrderResponse> GenericOrderResponse::fromJson(const QJsonValue
     return in.finish(std::move(r));
 }
 
+std::optional<QString> GenericOrderResponse::refusalText() const
+{
+    if (!errors)
+        return std::nullopt;
+    QStringList lines{QStringLiteral("No se ha podido completar la operación.")};
+    for (auto entry = errors->cbegin(); entry != errors->cend(); ++entry)
+        lines += entry.value();
+    return lines.join(QLatin1Char('\n'));
+}
+
 QJsonObject GenericOrderResponse::toJson() const
 {
     JsonKeyWriter out;

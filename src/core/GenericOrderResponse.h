@@ -22,6 +22,11 @@ struct GenericOrderResponse {
 
     bool operator==(const GenericOrderResponse &) const = default;
 
+    // An answer carrying "errors" (even none) is the server refusing the order. What the
+    // user is told then: "No se ha podido completar la operación." and every message,
+    // one a line; nothing for an answer that refuses nothing.
+    std::optional<QString> refusalText() const;
+
     static JsonResult<GenericOrderResponse> fromJson(const QJsonValue &json);
     // The app only reads this answer; writing it serves tests and logs.
     QJsonObject toJson() const;

@@ -70,8 +70,9 @@ struct ServerResponseError {
 // What a failure callback receives: the HTTP client's error, or the handler's own.
 using NetworkError = std::variant<http::HttpError, ServerResponseError>;
 
-// The two fixed texts of failed requests.
+// The fixed texts of requests that fail or cannot go out.
 namespace NetworkMessages {
+inline const QString noConnectionText = QStringLiteral("No hay conexión a internet.");
 inline const QString timeOutText = QStringLiteral(
     "No podemos procesar su petición por exceso de tiempo. Inténtelo más tarde.");
 inline const QString incidentText = QStringLiteral(

@@ -7,6 +7,7 @@ velmo_add_test(tst_textileproducts
 # The road of a textile order from the home screen, online and offline.
 velmo_add_test(tst_textileroad
     SOURCES screens/tst_textileroad.cpp screens/TextileScreenFixture.cpp screens/TextileScreenFixture.h
+            TextileSampleOrder.cpp TextileSampleOrder.h
     LIBS velmo_textile velmo_test_session TIMEOUT 90)
 # A saved textile order opened from the orders list, with the orders tests' fixture.
 velmo_add_test(tst_textileorderediting SOURCES screens/tst_textileorderediting.cpp

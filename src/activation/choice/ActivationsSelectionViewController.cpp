@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString acceptTitle = QStringLiteral("Aceptar");
 
 QRectF buttonFrame(const ActivationsSelectionViewController::Activation &activation)
 {
@@ -117,11 +116,11 @@ void ActivationsSelectionViewController::viewWillAppear()
                 button->setSelected(ViewTags::tag(button) == selectedActivation->id);
         }
     }
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         // The alert says why nothing is asked; the screen stays usable with the
         // catalogue's numbers, as after a failed request.
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
-                                           acceptTitle);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         veilView->hide();
         return;
     }
@@ -268,8 +267,8 @@ void ActivationsSelectionViewController::goToNextScene()
         performSegue(showActivationSegueIdentifier, this);
         return;
     }
-    AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"),
-                                       QStringLiteral("Selecciona una de las activaciones."), acceptTitle);
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                               QStringLiteral("Selecciona una de las activaciones."));
 }
 
 void ActivationsSelectionViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)

@@ -9,6 +9,7 @@
 #include "app/shared/SharedViews.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "storage/PDFCacheManager.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString elementsAcceptTitle = QStringLiteral("Aceptar");
 
 // A reused cell may still wait for the picture of its former element: asking for
 // none makes that answer go unused.
@@ -220,9 +220,8 @@ void ActivationElementsSelectionViewController::viewDidAppear()
 {
     ViewController::viewDidAppear();
     if (selectedActivation && !selectedActivation->hasQuotaLeft()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"),
-                                           QStringLiteral("No dispones de cupo para realizar más activaciones de este tipo"),
-                                           elementsAcceptTitle);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("No dispones de cupo para realizar más activaciones de este tipo"));
     }
 }
 
@@ -288,9 +287,8 @@ bool ActivationElementsSelectionViewController::shouldDeselectItemAt(CollectionV
         return true;
     if (!selectedActivation->itemsList.at(indexPath.item()).required)
         return true;
-    AlertPresenter::shared().showAlert(
-        this, QStringLiteral("Información"),
-        QStringLiteral("El elemento en el que ha pinchado no puede ser deseleccionado, es obligatorio."), elementsAcceptTitle);
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Información"),
+                               QStringLiteral("El elemento en el que ha pinchado no puede ser deseleccionado, es obligatorio."));
     return false;
 }
 
@@ -315,8 +313,8 @@ QList<ActivationElementsSelectionViewController::Item> ActivationElementsSelecti
 void ActivationElementsSelectionViewController::goToNextScene()
 {
     if (!selectedActivation) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"),
-                                           QStringLiteral("Selecciona una de las activaciones."), elementsAcceptTitle);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("Selecciona una de las activaciones."));
         return;
     }
     performSegue(showSendSceneIdentifier, this);

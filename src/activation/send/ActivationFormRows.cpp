@@ -226,8 +226,8 @@ bool ActivationsSendViewController::checkFieldFormat(const Attribute &attribute,
 {
     const bool fits = attribute.acceptsValue(text);
     if (!fits)
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"), attribute.invalidValueMessage(),
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   attribute.invalidValueMessage());
     return fits;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
+#include "storage/OrderHandOver.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -285,11 +286,6 @@ void ActivationsSendViewController::setVeilShown(bool shown)
         veilView->raise();
 }
 
-void ActivationsSendViewController::showAlert(const QString &title, const QString &message)
-{
-    AlertPresenter::shared().showAlert(this, title, message, accept);
-}
-
 // The day.
 
 void ActivationsSendViewController::calendarDidSelectDate(const QDate &date)
@@ -300,16 +296,16 @@ void ActivationsSendViewController::calendarDidSelectDate(const QDate &date)
     if (day < now) {
         calendarView->deselectDate(date);
         calendarView->setCurrentPage(now.date(), true);
-        showAlert(QStringLiteral("Disponibilidad de fiesta"),
-                  QStringLiteral("No es posible seleccionar una fecha anterior a la actual"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Disponibilidad de fiesta"),
+                                   QStringLiteral("No es posible seleccionar una fecha anterior a la actual"));
         return;
     }
     const qint64 leadDays = previousDays.value_or(0);
     if (day < now.addDays(leadDays)) {
         calendarView->deselectDate(date);
-        showAlert(QStringLiteral("Disponibilidad de fiesta"),
-                  QStringLiteral("Los días previos para solicitar una fiesta son ")
-                      + AppFormatter::shared().integerFormatter.string(double(leadDays)));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Disponibilidad de fiesta"),
+                                   QStringLiteral("Los días previos para solicitar una fiesta son ")
+                                       + AppFormatter::shared().integerFormatter.string(double(leadDays)));
         return;
     }
     DateFormatter &formatter = AppFormatter::shared().genericDateFormatter;
@@ -364,8 +360,8 @@ void ActivationsSendViewController::showTimePicker(QPushButton *sender)
             const std::optional<QDateTime> to = formatter.date(self->endTimeButton->text());
             if (from && to && !(*from < *to)) {
                 target->setText(start ? oldStart : oldEnd);
-                self->showAlert(QStringLiteral("Atención"),
-                                QStringLiteral("La hora de inicio ha de ser anterior a la de finalización."));
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Atención"),
+                                           QStringLiteral("La hora de inicio ha de ser anterior a la de finalización."));
             }
         });
 }
@@ -390,9 +386,10 @@ void ActivationsSendViewController::retrieveUserForLocation()
 void ActivationsSendViewController::searchAddress(const QString &direction)
 {
     setVeilShown(true);
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         setVeilShown(false);
-        showAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     QPointer<ActivationsSendViewController> self(this);
@@ -550,7 +547,7 @@ void ActivationsSendViewController::sendActivationOrder()
     saveFormToOrder();
     const QString errors = orderErrors();
     if (!errors.isEmpty()) {
-        showAlert(QStringLiteral("Atención"), errors);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"), errors);
         return;
     }
     setVeilShown(true);
@@ -571,7 +568,7 @@ void ActivationsSendViewController::sendActivationOrder()
             self->m_orderInFlight = false;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veilView,
                                           HomeShell::requestErrorInfo(error), messages, true,
-                                          QStringLiteral("El pedido no se puede realizar"));
+                                          OrderHandOver::failureTitle(OrderRequestType::sendToPrint));
         });
 }
 
@@ -636,9 +633,10 @@ void ActivationsSendViewController::showOrderDocument(const QString &successText
     AlertPresenter::shared().showAlert(this, QStringLiteral("Éxito"), successText, accept, std::nullopt, {},
                                        [self, hasDocument](const AlertTap &) {
                                            if (self && !hasDocument)
-                                               self->showAlert(QStringLiteral("Error"),
-                                                               QStringLiteral("No hay url para ver el pedido "
-                                                                              "realizado. Contacte con soporte."));
+                                               Alerts::showOneButtonAlert(AlertPresenter::shared(), self,
+                                                                          QStringLiteral("Error"),
+                                                                          QStringLiteral("No hay url para ver el pedido "
+                                                                                         "realizado. Contacte con soporte."));
                                        });
     setVeilShown(false);
 }

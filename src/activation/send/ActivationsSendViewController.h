@@ -146,7 +146,6 @@ private:
     void setVeilShown(bool shown);
     void endEditing();
     void writeBack(QLineEdit *field);
-    void showAlert(const QString &title, const QString &message);
     const Attribute *attributeForTag(int tag) const;
     bool isRowField(const QLineEdit *field) const;
     static ActivationOrder emptyOrder();

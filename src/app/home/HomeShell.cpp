@@ -1,7 +1,6 @@
 #include "app/home/HomeShell.h"
 #include "app/shared/RequestErrors.h"
 
-#include "core/NetworkManager.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
@@ -11,12 +10,6 @@
 namespace HomeShell {
 
 namespace {
-std::function<bool()> &connectivityCheck()
-{
-    static std::function<bool()> check;
-    return check;
-}
-
 RootSwitcher &rootSwitcher()
 {
     static RootSwitcher switcher;
@@ -28,17 +21,6 @@ ScreenSwitcher &screenSwitcher()
     static ScreenSwitcher switcher;
     return switcher;
 }
-}
-
-bool isConnectedToNetwork()
-{
-    const auto &check = connectivityCheck();
-    return check ? check() : NetworkManager::isConnectedToNetwork();
-}
-
-void setConnectivityCheck(std::function<bool()> check)
-{
-    connectivityCheck() = std::move(check);
 }
 
 void setRootViewController(QWidget *from, ViewController *root)

@@ -10,15 +10,11 @@
 class QWidget;
 class ViewController;
 
-// What the home and profile screens need of the app around them: the connection test,
-// the swap of the window's root screen, and the alerts' view of a failed request. The
-// application delegate installs its own root swap (with its animation); without one the
-// root of the screen's window is replaced directly.
+// What the home and profile screens need of the app around them: the swap of the
+// window's root screen and the alerts' view of a failed request. The application
+// delegate installs its own root swap (with its animation); without one the root of the
+// screen's window is replaced directly.
 namespace HomeShell {
-
-bool isConnectedToNetwork();
-// Null puts the reachability test back. Tests decide the connection with it.
-void setConnectivityCheck(std::function<bool()> check);
 
 using RootSwitcher = std::function<void(QWidget *from, ViewController *root)>;
 // Installs `root` as the root screen of the window that shows `from` (the window takes it).

@@ -139,9 +139,9 @@ void ProfileInformationViewController::viewDidLoad()
 
 void ProfileInformationViewController::viewWillAppear()
 {
-    if (!HomeShell::isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
-                                           QStringLiteral("Aceptar"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     showVeil(true);
@@ -198,9 +198,8 @@ void ProfileInformationViewController::editProfileInformationAction()
     QPointer<ProfileInformationViewController> self(this);
     auto refused = [self] {
         if (self)
-            AlertPresenter::shared().showAlert(self, QStringLiteral("Error"),
-                                               QStringLiteral("No se ha podido abrir el perfil."),
-                                               QStringLiteral("De acuerdo"));
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Error"),
+                                       QStringLiteral("No se ha podido abrir el perfil."), QStringLiteral("De acuerdo"));
     };
     if (!profileEditUrl) {
         refused();

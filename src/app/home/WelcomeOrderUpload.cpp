@@ -1,7 +1,6 @@
 // The home screen's copy of the pending brochure orders to the server.
 #include "app/home/WelcomeViewController.h"
 
-#include "app/home/HomeShell.h"
 #include "app/home/FrameCoalescedCount.h"
 #include "app/home/ProgressView.h"
 #include "core/AppNotifications.h"
@@ -74,7 +73,7 @@ WelcomeViewController::PendingOrders WelcomeViewController::gatherPendingOrders(
 void WelcomeViewController::tryToUploadOrders()
 {
     std::optional<LoginResult> &loginResult = AppSingleton::shared().loginResult;
-    const bool connected = HomeShell::isConnectedToNetwork();
+    const bool connected = NetworkManager::isConnectedToNetwork();
     const bool wanted = loginResult && loginResult->sendOrderInformation.value_or(false);
     // The copy goes out once per login answer that asks for it, whatever happens next.
     if (loginResult)

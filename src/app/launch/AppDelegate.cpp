@@ -54,8 +54,7 @@ bool holdsInteger(const QVariant &value)
 }
 
 AppDelegate::AppDelegate(QObject *parent)
-    : QObject(parent),
-      isConnectedToNetwork([] { return NetworkManager::isConnectedToNetwork(); })
+    : QObject(parent)
 {
     sharedDelegate() = this;
 }
@@ -232,7 +231,7 @@ void AppDelegate::continueLaunch(const std::optional<AuthManager::StoredCredenti
         return;
     }
     NetworkManager::shared().setAccessToken(stored->credentials.token);
-    if (!isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         restoreSessionOffline();
         return;
     }

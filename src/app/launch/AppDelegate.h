@@ -56,8 +56,6 @@ public:
     int orientationLock = allOrientations;
     int supportedInterfaceOrientations() const { return orientationLock; }
 
-    // Whether the device has a network; the REST client's test unless told otherwise.
-    std::function<bool()> isConnectedToNetwork;
     // The launch handler of the background sync of brochure orders; registered at
     // launch when set (by the order sync), and the task is scheduled again whenever
     // the app leaves the foreground.

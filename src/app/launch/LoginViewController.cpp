@@ -40,8 +40,7 @@ QPushButton *linkButton(const QString &text, const QString &name, QWidget *paren
 }
 
 LoginViewController::LoginViewController(QWidget *parent)
-    : FormKeyboardViewController(parent),
-      isConnectedToNetwork([] { return NetworkManager::isConnectedToNetwork(); })
+    : FormKeyboardViewController(parent)
 {
     setObjectName(QStringLiteral("LoginViewController"));
     SharedStyle::applyDarkScreen(this);
@@ -210,10 +209,10 @@ void LoginViewController::loginAction()
 void LoginViewController::performLogin(const std::optional<QString> &user, const std::optional<QString> &password,
                                        const std::optional<QString> &token, LoginKind kind)
 {
-    if (!isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         loginButton->setEnabled(true);
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
-                                           Alerts::acceptTitle);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     if (!user) {
@@ -296,7 +295,7 @@ void LoginViewController::storeRememberedCredentials()
     // person expect to be logged in again at the next start.
     const auto reportFailure = [this](bool stored) {
         if (!stored)
-            AlertPresenter::shared().showAlert(this, rememberFailedTitle, rememberFailedText, QStringLiteral("Aceptar"));
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), this, rememberFailedTitle, rememberFailedText);
     };
     if (retrievedCredentials)
         AuthManager::shared().updateCredentials(email, credentials, this, reportFailure);
@@ -355,10 +354,9 @@ void LoginViewController::NoDownloadInformationDebug()
 {
     const bool before = StoredSettings::boolValue(needToDownloadKey);
     StoredSettings::setBool(needToDownloadKey, !before);
-    AlertPresenter::shared().showAlert(this, QStringLiteral("Descargar Info"),
-                                       QStringLiteral("Se encuentra ")
-                                           + (before ? QStringLiteral("activado") : QStringLiteral("desactivado")),
-                                       Alerts::acceptTitle);
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Descargar Info"),
+                               QStringLiteral("Se encuentra ")
+                                   + (before ? QStringLiteral("activado") : QStringLiteral("desactivado")));
 }
 
 void LoginViewController::crashApplication()

@@ -56,9 +56,6 @@ public:
     std::optional<AuthManager::StoredCredentials> retrievedCredentials;
     AppSingleton *dataInstance = nullptr;
 
-    // Whether the device has a network; the REST client's test unless told otherwise.
-    std::function<bool()> isConnectedToNetwork;
-
     // Actions.
     void crashApplication();
     void NoDownloadInformationDebug();

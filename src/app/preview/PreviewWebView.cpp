@@ -3,6 +3,7 @@
 #include "platform/http/HttpSession.h"
 #include "platform/http/PdfDocument.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/UrlOpener.h"
 
 #include <QBuffer>
@@ -153,9 +154,8 @@ void PreviewWebView::finishWithWebPage()
             return;
         }
         self->m_message->setText(QStringLiteral("No se ha podido abrir la página."));
-        AlertPresenter::shared().showAlert(self, QStringLiteral("Atención"),
-                                           QStringLiteral("No se ha podido abrir la página en el navegador."),
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Atención"),
+                                   QStringLiteral("No se ha podido abrir la página en el navegador."));
     });
     m_content = Content::externalPage;
     emit loadFinished(true);

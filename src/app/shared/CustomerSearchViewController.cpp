@@ -92,7 +92,7 @@ void CustomerSearchViewController::lookUpChosenCustomer(QObject *form, qint64 cu
 }
 
 CustomerSearchViewController::CustomerSearchViewController(QWidget *parent)
-    : ViewController(parent), isConnectedToNetwork(&NetworkManager::isConnectedToNetwork)
+    : ViewController(parent)
 {
     setObjectName(storyboardIdentifier());
     SharedStyle::applyDarkScreen(this);
@@ -252,10 +252,10 @@ void CustomerSearchViewController::searchCustomers()
         customerTable->reloadData();
         return;
     }
-    if (isConnectedToNetwork && !isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         veloView->hide();
-        alerts().showAlert(this, QStringLiteral("Atención"), QStringLiteral("Sin conexión a internet."),
-                           Alerts::acceptTitle);
+        Alerts::showOneButtonAlert(alerts(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("Sin conexión a internet."));
         return;
     }
     const QVariantMap parameters{

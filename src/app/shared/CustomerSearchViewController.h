@@ -116,8 +116,7 @@ public:
     QString customerZipOld;
     QString cityOld;
 
-    // Where the screen asks whether the device is online, and shows its alerts.
-    std::function<bool()> isConnectedToNetwork;
+    // Where the screen shows its alerts.
     AlertPresenter *alertPresenter = nullptr;
 
     virtual void textFieldDidBeginEditing(QLineEdit *field);

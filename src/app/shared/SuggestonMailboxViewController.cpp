@@ -71,13 +71,13 @@ void SuggestonMailboxViewController::sendSuggestionAction(QObject *)
     const QString message = commentText->toPlainText();
     // Only the empty text is refused: blanks are the person's message.
     if (message.isEmpty()) {
-        alerts().showAlert(this, emptyMessageTitle, emptyMessageText, QStringLiteral("Ok"));
+        Alerts::showOneButtonAlert(alerts(), this, emptyMessageTitle, emptyMessageText, QStringLiteral("Ok"));
         return;
     }
     const int row = categoryPickerView->selectedRowInComponent(0);
     const QList<SuggestionCategory> categories = suggestionCategories.value_or(QList<SuggestionCategory>());
     if (row < 0 || row >= categories.size()) {
-        alerts().showAlert(this, emptyMessageTitle, noCategoryText, QStringLiteral("Ok"));
+        Alerts::showOneButtonAlert(alerts(), this, emptyMessageTitle, noCategoryText, QStringLiteral("Ok"));
         return;
     }
     veloView->show();
@@ -107,8 +107,9 @@ void SuggestonMailboxViewController::sendSuggestionAction(QObject *)
                 return;
             }
             self->veloView->hide();
-            self->alerts().showAlert(self, failureTitle, messages ? messages->join(QLatin1Char('\n')) : QString(),
-                                     QStringLiteral("Cancelar"));
+            Alerts::showOneButtonAlert(self->alerts(), self, failureTitle,
+                                       messages ? messages->join(QLatin1Char('\n')) : QString(),
+                                       QStringLiteral("Cancelar"));
         });
 }
 

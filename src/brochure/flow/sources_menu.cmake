@@ -6,5 +6,6 @@ list(APPEND VELMO_BROCHURE_FLOW_SOURCES
     menu/MenuScenes.cpp
     send/BrochureSendViewController.cpp send/BrochureSendViewController.h)
 list(APPEND VELMO_BROCHURE_FLOW_SCENES registerBrochureMenuScenes)
-# The summary's pictures come through the image cache.
-list(APPEND VELMO_BROCHURE_FLOW_LIBS velmo_platform_images)
+# The summary's pictures come through the image cache; the order's hand-over decides what
+# the send screen shows.
+list(APPEND VELMO_BROCHURE_FLOW_LIBS velmo_platform_images velmo_brochure_handover)

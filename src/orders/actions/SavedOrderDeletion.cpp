@@ -79,10 +79,11 @@ void SavedOrderDeletion::deleteLocalFile(const SavedOrderRow &row)
 void SavedOrderDeletion::deleteCloudDraft(qint64 identifier, const SectionIdentifier &section,
                                           std::function<void()> onDeleted, std::function<void()> onWorkLocally)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         // A retry may find the connection gone with the veil of the earlier attempt up.
         m_views.setVeilHidden(true);
-        m_views.showSimpleAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."), onWorkLocally);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText, Alerts::acceptTitle, onWorkLocally);
         return;
     }
     m_views.setVeilHidden(false);
@@ -102,8 +103,9 @@ void SavedOrderDeletion::deleteCloudDraft(qint64 identifier, const SectionIdenti
             self->m_views.setVeilHidden(true);
             // The row goes once this alert has closed, so that a second alert (the file
             // of a synchronised draft that cannot be removed) never hides behind it.
-            self->m_views.showSimpleAlert(QStringLiteral("Éxito"),
-                                          QStringLiteral("El borrador se ha eliminado en cloud."), onDeleted);
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), self->m_views.screen, QStringLiteral("Éxito"),
+                                       QStringLiteral("El borrador se ha eliminado en cloud."), Alerts::acceptTitle,
+                                       onDeleted);
         },
         [self, identifier, section, onDeleted, onWorkLocally](const NetworkError &error,
                                                               const std::optional<QStringList> &messages) {
@@ -141,7 +143,8 @@ void SavedOrderDeletion::deleteCloudDraft(qint64 identifier, const SectionIdenti
 void SavedOrderDeletion::finishDeletion(bool succeeded, const SavedOrderRow &row)
 {
     if (!succeeded) {
-        m_views.showSimpleAlert(QStringLiteral("Error"), notDeletedMessage(row.syncState));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Error"),
+                                   notDeletedMessage(row.syncState));
         return;
     }
     // Removed where the list has it now; a list rebuilt meanwhile may not list it at all.

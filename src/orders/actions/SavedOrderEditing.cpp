@@ -91,7 +91,7 @@ void SavedOrderEditing::confirmEdit(const SavedOrderRow &asked)
     BrochureIntermediateData::replaceSharedWithFresh();
 
     using Road = SavedOrderRoads::EditRoad;
-    switch (SavedOrderRoads::editRoad(row, HomeShell::isConnectedToNetwork())) {
+    switch (SavedOrderRoads::editRoad(row, NetworkManager::isConnectedToNetwork())) {
     case Road::openLocalBrochure:
         openLocalBrochureOrder(row);
         break;
@@ -114,9 +114,8 @@ void SavedOrderEditing::confirmEdit(const SavedOrderRow &asked)
 
 void SavedOrderEditing::showNoConnectionToDownload()
 {
-    AlertPresenter::shared().showAlert(m_views.screen, QStringLiteral("Sin conexión a internet"),
-                                       QStringLiteral("Se necesita conexión para descargar el pedido."),
-                                       Alerts::acceptTitle);
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Sin conexión a internet"),
+                               QStringLiteral("Se necesita conexión para descargar el pedido."));
 }
 
 void SavedOrderEditing::openLocalBrochureOrder(const SavedOrderRow &row)

@@ -7,6 +7,7 @@
 #include "orders/list/SavedOrdersList.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "storage/OrderHandOver.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -30,9 +31,10 @@ SavedOrderSending::SavedOrderSending(const OrdersScreenViews &views, SavedOrders
 
 void SavedOrderSending::sendAction(int rowIndex)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
-        m_views.showSimpleAlert(QStringLiteral("No se ha podido enviar el pedido"),
-                                QStringLiteral("Sin conexión a internet"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen,
+                                   QStringLiteral("No se ha podido enviar el pedido"),
+                                   QStringLiteral("Sin conexión a internet"));
         return;
     }
     if (rowIndex < 0 || rowIndex >= m_saved.draftsOrderList.size())
@@ -83,9 +85,9 @@ void SavedOrderSending::sendSucceeded(const SavedOrderRow &row, bool fileRemoved
 {
     m_views.setVeilHidden(true);
     if (!fileRemoved) {
-        m_views.showSimpleAlert(QStringLiteral("Enviado"),
-                                QStringLiteral("El pedido se ha enviado correctamente pero no se ha podido borrar del "
-                                               "dispositivo."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Enviado"),
+                                   QStringLiteral("El pedido se ha enviado correctamente pero no se ha podido borrar del "
+                                                  "dispositivo."));
         return;
     }
     // Its row goes at once: the files are read again off the main thread, and until
@@ -93,7 +95,8 @@ void SavedOrderSending::sendSucceeded(const SavedOrderRow &row, bool fileRemoved
     m_saved.removeRow(row);
     emit orderSent();
     m_saved.reloadData();
-    m_views.showSimpleAlert(QStringLiteral("Éxito"), QStringLiteral("Pedido realizado correctamente."));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Éxito"),
+                               QStringLiteral("Pedido realizado correctamente."));
 }
 
 void SavedOrderSending::sendFailed(const SavedOrderRow &row, const NetworkError &error,
@@ -108,7 +111,7 @@ void SavedOrderSending::sendFailed(const SavedOrderRow &row, const NetworkError 
     }
     QPointer<SavedOrderSending> self(this);
     Alerts::showConfirmationAlert(
-        AlertPresenter::shared(), m_views.screen, QStringLiteral("El pedido no se puede realizar"),
+        AlertPresenter::shared(), m_views.screen, OrderHandOver::failureTitle(OrderRequestType::sendToPrint),
         messages.value_or(QStringList()).join(QLatin1Char('\n')), QStringLiteral("Editar pedido"),
         QStringLiteral("Cancelar"),
         [self, row](const AlertResponse &) {

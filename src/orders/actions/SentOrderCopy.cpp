@@ -32,8 +32,9 @@ SentOrderCopy::SentOrderCopy(const OrdersScreenViews &views, const SentOrdersLis
 
 void SentOrderCopy::copyOrder(int rowIndex)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
-        m_views.showSimpleAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     const auto &sent = m_sent.sentBrochureOrders;
@@ -80,8 +81,9 @@ void SentOrderCopy::saveCopy(SaveBrochuresOrder copy, const QString &name, const
     // The field stops at the limit; a name that reaches here longer all the same is
     // refused before anything is written.
     if (name.toUtf8().size() > OrderDiskManager::maximumNameLength) {
-        m_views.showSimpleAlert(copyTitle, QStringLiteral("El nombre no puede tener más de %1 caracteres.")
-                                               .arg(OrderDiskManager::maximumNameLength));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
+                                   QStringLiteral("El nombre no puede tener más de %1 caracteres.")
+                                       .arg(OrderDiskManager::maximumNameLength));
         return;
     }
     copy.filename = name;
@@ -120,9 +122,11 @@ void SentOrderCopy::saveCopy(SaveBrochuresOrder copy, const QString &name, const
     }
     dispatchGroup->leave();
     if (written) {
-        m_views.showSimpleAlert(copyTitle, QStringLiteral("Su pedido ha sido copiado en local."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
+                                   QStringLiteral("Su pedido ha sido copiado en local."));
     } else {
-        m_views.showSimpleAlert(copyTitle, QStringLiteral("No se ha podido copiar el pedido en local."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
+                                   QStringLiteral("No se ha podido copiar el pedido en local."));
         m_views.setVeilHidden(true);
     }
 }
@@ -135,7 +139,8 @@ void SentOrderCopy::overwriteCopy(const SaveBrochuresOrder &copy, const QString 
         OrderDiskManager::shared().overwriteOrder(copy, fileName, OrderDiskManager::DirectoryName::draft);
     if (!rewritten) {
         // The old draft stays as it was, and so does its row.
-        m_views.showSimpleAlert(copyTitle, QStringLiteral("No se ha podido sobrescribir el pedido en local."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
+                                   QStringLiteral("No se ha podido sobrescribir el pedido en local."));
         m_views.setVeilHidden(true);
         return;
     }

@@ -69,8 +69,8 @@ void ClaimOrderViewController::sendClaim()
     // Not trimmed: a comment of blanks is a comment.
     const QString comment = commentText->toPlainText();
     if (comment.isEmpty()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atencion"),
-                                           QStringLiteral("Has de informar de un comentario."), QStringLiteral("Ok"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atencion"),
+                                   QStringLiteral("Has de informar de un comentario."), QStringLiteral("Ok"));
         return;
     }
     setVeilHidden(false);
@@ -105,8 +105,8 @@ void ClaimOrderViewController::sendClaim()
                                               QStringLiteral("Incidencia"));
                 return;
             }
-            AlertPresenter::shared().showAlert(self, QStringLiteral("Atención."),
-                                               messages.value_or(QStringList()).join(QLatin1Char('\n')),
-                                               QStringLiteral("Cancelar"));
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Atención."),
+                                       messages.value_or(QStringList()).join(QLatin1Char('\n')),
+                                       QStringLiteral("Cancelar"));
         });
 }

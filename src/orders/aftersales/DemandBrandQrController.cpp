@@ -271,9 +271,9 @@ void DemandBrandQrController::refuseDemand(const QString &reason)
     // The catalogue lacks what a demand needs: nothing can be sent, and the user is told
     // rather than left with a button that does nothing.
     qInfo().noquote() << "QR demand of order" << orderId << "not sent:" << reason;
-    AlertPresenter::shared().showAlert(this, QStringLiteral("Atención."),
-                                       QStringLiteral("No se puede solicitar la reimpresión de QR de este pedido."),
-                                       QStringLiteral("Cancelar"));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención."),
+                               QStringLiteral("No se puede solicitar la reimpresión de QR de este pedido."),
+                               QStringLiteral("Cancelar"));
 }
 
 void DemandBrandQrController::sendDemand()
@@ -356,9 +356,8 @@ void DemandBrandQrController::demandFailed(const NetworkError &error, const std:
                                       QStringLiteral("Incidencia"));
         return;
     }
-    AlertPresenter::shared().showAlert(this, QStringLiteral("Atención."),
-                                       messages.value_or(QStringList()).join(QLatin1Char('\n')),
-                                       QStringLiteral("Cancelar"));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención."),
+                               messages.value_or(QStringList()).join(QLatin1Char('\n')), QStringLiteral("Cancelar"));
 }
 
 void DemandBrandQrController::setVeilHidden(bool hidden)

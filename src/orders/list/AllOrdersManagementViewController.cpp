@@ -261,8 +261,8 @@ void AllOrdersManagementViewController::forgetLocalOrders()
 
 void AllOrdersManagementViewController::loadServerOrders()
 {
-    if (!HomeShell::isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, offlineTitle, offlineMessage, Alerts::acceptTitle);
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
     } else {
         setVeilHidden(false);
         QPointer<AllOrdersManagementViewController> self(this);
@@ -315,7 +315,7 @@ void AllOrdersManagementViewController::orderListFailed(const NetworkError &erro
     if (cannotReachServer(error)) {
         setVeilHidden(true);
         sent->reloadData();
-        AlertPresenter::shared().showAlert(this, offlineTitle, offlineMessage, Alerts::acceptTitle);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
         return;
     }
     const RequestErrorInfo info = HomeShell::requestErrorInfo(error);

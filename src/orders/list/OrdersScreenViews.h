@@ -3,8 +3,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 class ViewController;
 
@@ -16,8 +14,6 @@ struct OrdersScreenViews {
 
     // The veil covers the screen while a request runs.
     void setVeilHidden(bool hidden) const;
-    // The title, the message and "Aceptar", which runs `onClosed`.
-    void showSimpleAlert(const QString &title, const QString &message, std::function<void()> onClosed = {}) const;
 
     // The two answers to a list or deletion request that failed.
     static inline const QString workLocallyTitle = QStringLiteral("Trabajar en local");

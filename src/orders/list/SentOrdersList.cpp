@@ -94,7 +94,7 @@ QColor SentOrdersList::sentStateColor(OrderState state)
 int SentOrdersList::numberOfRowsInSection(TableView *, int)
 {
     // Offline only one row: the empty one, or the first order still listed.
-    if (!HomeShell::isConnectedToNetwork())
+    if (!NetworkManager::isConnectedToNetwork())
         return 1;
     return !sentBrochureOrders || sentBrochureOrders->isEmpty() ? 1 : int(sentBrochureOrders->size());
 }
@@ -178,8 +178,9 @@ void SentOrdersList::withoutFilterAction()
 void SentOrdersList::runQuickFilter(qint64 withoutConfirmation, qint64 withoutCompletion, qint64 currentYear,
                                     QuickFilter filter)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
-        m_views.screen.showSimpleAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen.screen, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     m_views.screen.setVeilHidden(false);
@@ -279,14 +280,16 @@ void SentOrdersList::previewURLAction(QObject *sender)
         return;
     const std::optional<QUrl> url = sentBrochureOrders->at(index).url;
     if (!url) {
-        m_views.screen.showSimpleAlert(QStringLiteral("No existe enlace para este pedido."), supportMessage);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen.screen,
+                                   QStringLiteral("No existe enlace para este pedido."), supportMessage);
         return;
     }
     QPointer<SentOrdersList> self(this);
     // Only web links leave the app: the server's text must not start another program.
     openWebLink(UrlOpener::shared(), *url, [self](bool opened) {
         if (self && !opened)
-            self->m_views.screen.showSimpleAlert(QStringLiteral("No se puede abrir el enlace."), supportMessage);
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), self->m_views.screen.screen,
+                                       QStringLiteral("No se puede abrir el enlace."), supportMessage);
     });
 }
 

@@ -212,9 +212,37 @@ bool serverProbeUnderWay()
     return state.probeWanted;
 }
 
+namespace {
+struct DeviceRouteOverride {
+    QMutex mutex;
+    std::function<bool()> route;
+};
+
+DeviceRouteOverride &deviceRouteOverride()
+{
+    static DeviceRouteOverride override;
+    return override;
+}
+}
+
+void setDeviceRouteForTesting(std::function<bool()> route)
+{
+    DeviceRouteOverride &override = deviceRouteOverride();
+    QMutexLocker lock(&override.mutex);
+    override.route = std::move(route);
+}
+
 bool isConnectedToNetwork()
 {
     const bool route = [] {
+        std::function<bool()> decided;
+        {
+            DeviceRouteOverride &override = deviceRouteOverride();
+            QMutexLocker lock(&override.mutex);
+            decided = override.route;
+        }
+        if (decided)
+            return decided();
         if (const auto reachability = backendReachability()) {
             probeOnNetworkChanges();
             return isReachable(*reachability);

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // Whether the device has a route to a network, without contacting any server.
@@ -29,8 +30,14 @@ std::optional<QNetworkInformation::Reachability> backendReachability();
 QList<InterfaceState> currentInterfaces();
 
 // The answer from whichever input this machine offers, and the server's own state below:
-// a route to the network is no use while the server cannot be reached.
+// a route to the network is no use while the server cannot be reached. Every screen's
+// connection test is this one (through NetworkManager::isConnectedToNetwork).
 bool isConnectedToNetwork();
+
+// The one stand-in for the connection: a test decides the device's route with `route`,
+// in place of the backend and the interfaces; the server's state still counts, as the app
+// learns it. Null gives the device its own answer back.
+void setDeviceRouteForTesting(std::function<bool()> route);
 
 // What the app learns of its server by talking to it. A request that could not reach it
 // at all marks it unreachable; any answer from it marks it reachable again. While it is

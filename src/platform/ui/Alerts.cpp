@@ -43,6 +43,19 @@ void Alerts::showRequestErrorAlert(AlertPresenter &presenter, QWidget *screen, Q
         veil->hide();
 }
 
+void Alerts::showOneButtonAlert(AlertPresenter &presenter, QWidget *screen, const std::optional<QString> &title,
+                                const QString &message, const QString &buttonTitle, std::function<void()> onClosed)
+{
+    Alert alert;
+    alert.title = title;
+    alert.message = message;
+    AlertAction button{buttonTitle, AlertActionStyle::Cancel, {}};
+    if (onClosed)
+        button.handler = [onClosed = std::move(onClosed)](const AlertResponse &) { onClosed(); };
+    alert.actions.append(button);
+    presenter.present(screen, alert);
+}
+
 void Alerts::showAlertWithCancel(AlertPresenter &presenter, QWidget *screen, const QString &title,
                                  const QString &message, const QString &cancelTitle, std::function<void()> onCancel)
 {

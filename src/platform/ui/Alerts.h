@@ -47,6 +47,12 @@ void showRequestErrorAlert(AlertPresenter &presenter, QWidget *screen, QWidget *
                            const std::optional<QStringList> &messages, bool showAlert, const QString &title,
                            UrlOpener *opener = nullptr);
 
+// The one-button alert: `title` (absent: none shown), `message` and only `buttonTitle`,
+// a cancel button that closes it and then runs `onClosed` when given.
+void showOneButtonAlert(AlertPresenter &presenter, QWidget *screen, const std::optional<QString> &title,
+                        const QString &message, const QString &buttonTitle = acceptTitle,
+                        std::function<void()> onClosed = {});
+
 // Only a cancel button; `onCancel` runs when it is tapped.
 void showAlertWithCancel(AlertPresenter &presenter, QWidget *screen, const QString &title, const QString &message,
                          const QString &cancelTitle, std::function<void()> onCancel);

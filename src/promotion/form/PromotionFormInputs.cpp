@@ -346,8 +346,9 @@ void PromotionViewController::didSelectCustomer(qint64 identifier)
 
 void PromotionViewController::lookUpCustomer(qint64 identifier)
 {
-    if (!connected()) {
-        showMessage(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."), QStringLiteral("Aceptar"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     setVeilShown(true);
@@ -356,9 +357,8 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
         this, identifier,
         [self](const std::optional<Customer> &found) {
             if (!found) {
-                self->showMessage(QStringLiteral("Información"),
-                                  CustomerSearchViewController::customerNotFoundMessage,
-                                  QStringLiteral("Ok"));
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Información"),
+                                           CustomerSearchViewController::customerNotFoundMessage, QStringLiteral("Ok"));
                 self->orvoTextField->clear();
                 self->establishmentNameTextField->clear();
                 self->customerId = std::nullopt;

@@ -32,18 +32,6 @@ const QString fieldDateFormat = QStringLiteral("dd-MM-yyyy");
 const QString serverDateFormat = QStringLiteral("yyyy-MM-dd");
 }
 
-bool PromotionViewController::connected() const
-{
-    return isConnectedToNetwork ? isConnectedToNetwork() : HomeShell::isConnectedToNetwork();
-}
-
-void PromotionViewController::showMessage(const std::optional<QString> &title, const QString &message,
-                                          const QString &button)
-{
-    AlertPresenter::shared().present(
-        this, Alert{Alert::Style::Alert, title, message, {AlertAction{button, AlertActionStyle::Cancel, {}}}, {}});
-}
-
 void PromotionViewController::endEditing()
 {
     // The field being edited hands its value over before anything reads the inputs.
@@ -69,7 +57,8 @@ void PromotionViewController::comprobateAndSendAction(QObject *sender)
     endEditing();
     const QStringList errors = formValidationErrors(isSend);
     if (!errors.isEmpty()) {
-        showMessage(attentionTitle, errors.join(QLatin1Char('\n')), okTitle);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, attentionTitle, errors.join(QLatin1Char('\n')),
+                                   okTitle);
         return;
     }
     submitPromotionOrder(makePromotionOrder(isSend));
@@ -158,8 +147,9 @@ void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
 {
     if (m_requestInFlight)
         return;
-    if (!connected()) {
-        showMessage(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."), QStringLiteral("Aceptar"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     setVeilShown(true);
@@ -173,18 +163,16 @@ void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
                 return;
             self->m_requestInFlight = false;
             self->setVeilShown(false);
-            if (response.errors) {
-                QStringList lines{QStringLiteral("No se ha podido completar la operación.")};
-                for (auto it = response.errors->cbegin(); it != response.errors->cend(); ++it)
-                    lines.append(it.value());
-                self->showMessage(attentionTitle, lines.join(QLatin1Char('\n')), okTitle);
+            if (const std::optional<QString> refusal = response.refusalText()) {
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, attentionTitle, *refusal, okTitle);
                 return;
             }
             if (self->requestType == OrderRequestType::sendPreview && response.PDFURL) {
                 self->previewUrl = response.PDFURL;
                 self->performSegue(previewPromotionSegue(), self);
             } else if (self->requestType == OrderRequestType::sendToPrint) {
-                self->showMessage(std::nullopt, QStringLiteral("Pedido realizado correctamente"), okTitle);
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, std::nullopt,
+                                           QStringLiteral("Pedido realizado correctamente"), okTitle);
             }
         },
         // The title follows the order that failed, whatever the form holds by then.

@@ -135,9 +135,6 @@ public:
     // The pictures chosen for image-attribute rows, by row; a cell shows its row's.
     QHash<int, QImage> attributePictures;
 
-    // Where the form asks whether the device is online (the shared test when empty).
-    std::function<bool()> isConnectedToNetwork;
-
     // The identifier a promotion newly put on `promotions` gets: one below the smallest
     // on the menu and never above -1, so it cannot repeat one still on the menu whatever
     // was deleted in between.
@@ -223,13 +220,11 @@ private:
     void endEditing();
     // Leaves the form the way it came.
     void leaveForm();
-    bool connected() const;
     bool isAttributeField(const QLineEdit *field) const;
     std::optional<Attribute> attributeOfRow(int row) const;
     std::optional<Attribute> attributeWithId(qint64 id) const;
     std::optional<QString> storedMenuValue(qint64 attributeId) const;
     void recordListValue(int attributeRow, int valueRow);
-    void showMessage(const std::optional<QString> &title, const QString &message, const QString &button);
     void setVeilShown(bool shown);
 
     QFileDialog *m_imagePicker = nullptr;

@@ -11,6 +11,7 @@
 #include "core/AppFormatter.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QCheckBox>
@@ -357,8 +358,8 @@ void ModifySingleModuleViewController::saveChangesAndDismissAction()
     if (!left && errors.isEmpty())
         errors.append(QStringLiteral("El número de cajas primario no es correcto."));
     if (!errors.isEmpty()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Información"), errors.join(QLatin1Char('\n')),
-                                           QStringLiteral("OK"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Información"),
+                                   errors.join(QLatin1Char('\n')), QStringLiteral("OK"));
         return;
     }
     SellingSheetOrder::Item built;

@@ -10,6 +10,7 @@
 #include "core/OrderKey.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QHBoxLayout>
@@ -378,7 +379,8 @@ void ModulesManagementController::comprobateAndSaveOrder()
         return;
     const QString errors = validationErrors(*sheet);
     if (!errors.isEmpty()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), errors, QStringLiteral("OK"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), errors,
+                                   QStringLiteral("OK"));
         return;
     }
     sheet->items = modules();
@@ -392,9 +394,8 @@ void ModulesManagementController::comprobateAndSaveOrder()
                                  : !disk.saveOrderNamedByDate(copy, draftFolder, currentDate()).isEmpty();
     if (!stored) {
         // Closing would lose the sheet: it stays open so that the user can try again.
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"),
-                                           QStringLiteral("No se ha podido guardar el pedido en disco."),
-                                           QStringLiteral("OK"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   QStringLiteral("No se ha podido guardar el pedido en disco."), QStringLiteral("OK"));
         return;
     }
     dismiss();

@@ -15,6 +15,7 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/OrderHandOver.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -27,8 +28,6 @@
 
 namespace {
 const QString errorTitle = QStringLiteral("Error");
-const QString acceptTitle = QStringLiteral("Aceptar");
-const QString noConnectionText = QStringLiteral("No hay conexión a internet.");
 constexpr auto listDraftFolder = OrderDiskManager::DirectoryName::draft;
 
 QString joinedMessages(const std::optional<QStringList> &messages)
@@ -39,7 +38,6 @@ QString joinedMessages(const std::optional<QStringList> &messages)
 
 SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewController(QWidget *parent)
     : ViewController(parent),
-      isConnectedToNetwork([] { return HomeShell::isConnectedToNetwork(); }),
       currentDate([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(storyboardIdentifier());
@@ -130,11 +128,6 @@ AlertPresenter &SellingSheetOrderListManagerViewController::alerts() const
     return AlertPresenter::shared();
 }
 
-bool SellingSheetOrderListManagerViewController::connected() const
-{
-    return !isConnectedToNetwork || isConnectedToNetwork();
-}
-
 void SellingSheetOrderListManagerViewController::setVeilShown(bool shown)
 {
     if (!veloOrderSheet)
@@ -144,29 +137,21 @@ void SellingSheetOrderListManagerViewController::setVeilShown(bool shown)
         veloOrderSheet->raise();
 }
 
-void SellingSheetOrderListManagerViewController::showSimpleAlert(const QString &title, const QString &message,
-                                                                 const QString &button)
-{
-    alerts().showAlert(this, title, message, button);
-}
-
 bool SellingSheetOrderListManagerViewController::showNoConnectionAlert()
 {
-    if (connected())
+    if (NetworkManager::isConnectedToNetwork())
         return false;
-    showSimpleAlert(errorTitle, noConnectionText, acceptTitle);
+    Alerts::showOneButtonAlert(alerts(), this, errorTitle, NetworkMessages::noConnectionText);
     return true;
 }
 
 bool SellingSheetOrderListManagerViewController::showRefusal(const GenericOrderResponse &answer)
 {
-    if (!answer.errors)
+    const std::optional<QString> refusal = answer.refusalText();
+    if (!refusal)
         return false;
     setVeilShown(false);
-    QStringList lines{QStringLiteral("No se ha podido completar la operación.")};
-    for (auto entry = answer.errors->cbegin(); entry != answer.errors->cend(); ++entry)
-        lines += entry.value();
-    showSimpleAlert(QStringLiteral("¡Atención!"), lines.join(QLatin1Char('\n')), QStringLiteral("Ok"));
+    Alerts::showOneButtonAlert(alerts(), this, QStringLiteral("¡Atención!"), *refusal, QStringLiteral("Ok"));
     return true;
 }
 
@@ -222,7 +207,8 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromDisk()
     const QFileInfo folder(
         disk.typeFolderPath(listDraftFolder, OrderTypeTraits<SellingSheetOrder>::folderName()));
     if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
-        showSimpleAlert(errorTitle, QStringLiteral("No se han podido obtener los pedidos de disco."), acceptTitle);
+        Alerts::showOneButtonAlert(alerts(), this, errorTitle,
+                                   QStringLiteral("No se han podido obtener los pedidos de disco."));
         setVeilShown(false);
         return;
     }
@@ -239,8 +225,8 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromDisk()
 void SellingSheetOrderListManagerViewController::loadOrdersFromServer()
 {
     setVeilShown(true);
-    if (!connected()) {
-        Alerts::showAlertWithCancel(alerts(), this, errorTitle, noConnectionText,
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showAlertWithCancel(alerts(), this, errorTitle, NetworkMessages::noConnectionText,
                                     QStringLiteral("Ver pedidos guardados localmente"),
                                     [self = QPointer(this)] {
                                         if (self)
@@ -417,7 +403,7 @@ void SellingSheetOrderListManagerViewController::previewButtonAction(UIButtonInd
             if (!self)
                 return;
             self->m_sendInFlight = false;
-            self->showFailure(error, messages, QStringLiteral("El pedido no se puede previsualizar"));
+            self->showFailure(error, messages, OrderHandOver::failureTitle(OrderRequestType::sendPreview));
         });
 }
 
@@ -453,7 +439,7 @@ void SellingSheetOrderListManagerViewController::sendDraft(const DiskOrder &draf
             if (self->showRefusal(answer))
                 return;
             self->setVeilShown(false);
-            self->showSimpleAlert(QString(), QStringLiteral("Pedido enviado correctamente"), acceptTitle);
+            Alerts::showOneButtonAlert(self->alerts(), self, QString(), QStringLiteral("Pedido enviado correctamente"));
             // The list may have been loaded again meanwhile: the draft is found by its file.
             const qsizetype index = self->diskIndexOf(filename);
             if (index >= 0)
@@ -462,17 +448,15 @@ void SellingSheetOrderListManagerViewController::sendDraft(const DiskOrder &draf
                 self->loadOrders();
                 return;
             }
-            self->showSimpleAlert(
-                errorTitle,
-                QStringLiteral("No se ha podido borrar el pedido almacenado en el iPad, pero sí se ha enviado a servidor."),
-                acceptTitle);
+            Alerts::showOneButtonAlert(self->alerts(), self, errorTitle,
+                                       QStringLiteral("No se ha podido borrar el pedido almacenado en el iPad, pero sí se ha enviado a servidor."));
             self->invoiceTableView->reloadData();
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
             self->m_sendInFlight = false;
-            self->showFailure(error, messages, QStringLiteral("El pedido no se puede realizar"));
+            self->showFailure(error, messages, OrderHandOver::failureTitle(OrderRequestType::sendToPrint));
         });
 }
 
@@ -515,7 +499,8 @@ void SellingSheetOrderListManagerViewController::storeCopy(SellingSheetOrder cop
     copy.idempotencyKey = OrderKey::make();
     const QString filename = OrderDiskManager::shared().saveOrderNamedByDate(copy, listDraftFolder, currentDate());
     if (filename.isEmpty()) {
-        showSimpleAlert(errorTitle, QStringLiteral("No se ha podido guardar el pedido en disco."), acceptTitle);
+        Alerts::showOneButtonAlert(alerts(), this, errorTitle,
+                                   QStringLiteral("No se ha podido guardar el pedido en disco."));
         return;
     }
     ordersFromDisk.prepend(DiskOrder{filename, copy});
@@ -556,7 +541,8 @@ void SellingSheetOrderListManagerViewController::removeDraftRow(int row)
     const QString filename = ordersFromDisk.at(row).filename;
     ordersFromDisk.removeAt(row);
     if (!OrderDiskManager::shared().deleteOrder<SellingSheetOrder>(filename, listDraftFolder))
-        showSimpleAlert(errorTitle, QStringLiteral("No se ha podido borrar el pedido de disco."), acceptTitle);
+        Alerts::showOneButtonAlert(alerts(), this, errorTitle,
+                                   QStringLiteral("No se ha podido borrar el pedido de disco."));
     if (ordersFromDisk.size() < 2) {
         invoiceTableView->reloadData();
         return;
@@ -598,8 +584,8 @@ void SellingSheetOrderListManagerViewController::cancelOnServer(const SellingShe
             if (!self)
                 return;
             self->setVeilShown(false);
-            self->showSimpleAlert(QString(), QStringLiteral("Pedido cancelado correctamente"),
-                                  QStringLiteral("Continuar"));
+            Alerts::showOneButtonAlert(self->alerts(), self, QString(),
+                                       QStringLiteral("Pedido cancelado correctamente"), QStringLiteral("Continuar"));
             // The row the sheet had, unless the list was loaded again meanwhile.
             qsizetype index = row < self->ordersFromServer.size() && self->ordersFromServer.at(row) == sheet ? row : -1;
             if (index < 0)

@@ -57,8 +57,7 @@ public:
     std::optional<IndexPath> orderIndex;
     std::optional<QUrl> previewUrl;
 
-    // Seams for tests: the connection test and the clock that names copies.
-    std::function<bool()> isConnectedToNetwork;
+    // A seam for tests: the clock that names copies.
     std::function<QDateTime()> currentDate;
 
     // The actions of the screen's buttons.
@@ -88,9 +87,7 @@ protected:
 
 private:
     AlertPresenter &alerts() const;
-    bool connected() const;
     void setVeilShown(bool shown);
-    void showSimpleAlert(const QString &title, const QString &message, const QString &button);
     bool showNoConnectionAlert();
     // An answer carrying "errors" (even none) is the server refusing the sheet.
     bool showRefusal(const GenericOrderResponse &answer);

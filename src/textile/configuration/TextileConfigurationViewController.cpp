@@ -22,7 +22,6 @@
 #include <cmath>
 
 namespace {
-const QString acceptTitle = QStringLiteral("Aceptar");
 
 QString textOf(const std::optional<QString> &value)
 {
@@ -300,7 +299,8 @@ void TextileConfigurationViewController::didSelectItemAt(CollectionView *, const
     const bool selected = indexPath.item() >= 0 && indexPath.item() < fonts.size()
                           && TextileIntermediateData::shared()->selectTypography(fonts.at(indexPath.item()).identifier);
     if (!selected)
-        showMessage(QStringLiteral("Error"), QStringLiteral("No se ha podido seleccionar la tipografía."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   QStringLiteral("No se ha podido seleccionar la tipografía."));
 }
 
 // --- customer search and lookup ----------------------------------------------------------------
@@ -318,9 +318,10 @@ void TextileConfigurationViewController::presentCustomerSearch()
 
 void TextileConfigurationViewController::didSelectCustomer(qint64 customerId)
 {
-    if (!HomeShell::isConnectedToNetwork()) {
+    if (!NetworkManager::isConnectedToNetwork()) {
         veilView->hide();
-        showMessage(QStringLiteral("Atención"), QStringLiteral("Es necesario conexión a internet"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("Es necesario conexión a internet"));
         return;
     }
     veilView->show();
@@ -333,8 +334,8 @@ void TextileConfigurationViewController::didSelectCustomer(qint64 customerId)
                 return;
             if (customers.isEmpty()) {
                 self->veilView->hide();
-                self->showMessage(QStringLiteral("Información"),
-                                  CustomerSearchViewController::customerNotFoundMessage);
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Información"),
+                                           CustomerSearchViewController::customerNotFoundMessage);
                 return;
             }
             const Customer &found = customers.first();
@@ -391,11 +392,8 @@ void TextileConfigurationViewController::locateDevice()
     };
     if (!manager->requestCurrentPlacemark()) {
         veilView->hide();
-        AlertPresenter::shared().present(
-            this, Alert{Alert::Style::Alert, std::nullopt,
-                        QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."),
-                        {AlertAction{acceptTitle, AlertActionStyle::Cancel, {}}},
-                        {}});
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, std::nullopt,
+                                   QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."));
     }
 }
 
@@ -404,8 +402,9 @@ void TextileConfigurationViewController::handlePlacemark(const std::optional<Pla
 {
     veilView->hide();
     if (error) {
-        showMessage(QStringLiteral("Error"), QStringLiteral("No se ha podido obtener la localización. Habilite los "
-                                                            "permisos de ubicación para la app."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   QStringLiteral("No se ha podido obtener la localización. Habilite los "
+                                                  "permisos de ubicación para la app."));
         return;
     }
     if (!placemark)
@@ -428,7 +427,3 @@ void TextileConfigurationViewController::handlePlacemark(const std::optional<Pla
                                        });
 }
 
-void TextileConfigurationViewController::showMessage(const QString &title, const QString &message)
-{
-    AlertPresenter::shared().showAlert(this, title, message, acceptTitle);
-}

@@ -83,7 +83,6 @@ private:
     void layoutFontCollection();
     void customTextChanged();
     void handlePlacemark(const std::optional<Placemark> &placemark, const std::optional<LocationError> &error);
-    void showMessage(const QString &title, const QString &message);
 
     QPointer<ReverseLocationManager> m_locationManager;
     bool m_filling = false;

@@ -6,6 +6,7 @@
 #include "app/shared/SharedViews.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "textile/editing/TextileIntermediateData.h"
 
 #include <QLabel>
@@ -89,7 +90,7 @@ void TextileProductsViewController::cartElementPanAction(QWidget *picture, qreal
         }
     }
     if (position < 0) {
-        showAlert(QStringLiteral("Error"), deleteFailed);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), deleteFailed);
         return;
     }
     const Textile::Item article = cart->at(position).item;
@@ -105,7 +106,7 @@ void TextileProductsViewController::cartElementPanAction(QWidget *picture, qreal
 void TextileProductsViewController::deleteCartLine(const Textile::Item &article, int)
 {
     if (!TextileIntermediateData::shared()->removeLine(TextileIntermediateData::uniqueItem(article))) {
-        showAlert(QStringLiteral("Error"), deleteFailed);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), deleteFailed);
         return;
     }
     // The collection has no single-item removal: the strip is drawn again without it.

@@ -12,6 +12,7 @@
 #include "model/catalogue/ByPosition.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "textile/editing/TextileIntermediateData.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,6 @@
 
 namespace {
 const QString attentionTitle = QStringLiteral("Atención");
-const QString productsAcceptTitle = QStringLiteral("Aceptar");
 const QString selectionRefused = QStringLiteral("No se ha podido seleccionar correctamente el elemento.");
 const QString colorRefused = QStringLiteral("No se ha podido seleccionar el color deseado.");
 const char sizeRowProperty[] = "velmoSizeRow";
@@ -197,14 +197,9 @@ void TextileProductsViewController::buildView()
     formatsAndGenderCarousel->delegate = this;
 }
 
-void TextileProductsViewController::showAlert(const QString &title, const QString &message)
-{
-    AlertPresenter::shared().showAlert(this, title, message, productsAcceptTitle);
-}
-
 void TextileProductsViewController::showAttention(const QString &message)
 {
-    showAlert(attentionTitle, message);
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, attentionTitle, message);
 }
 
 // --- The derived lists ----------------------------------------------------------------
@@ -791,7 +786,8 @@ void TextileProductsViewController::addToCart()
     if (cart && std::any_of(cart->begin(), cart->end(), [&](const TextileIntermediateData::CartItem &entry) {
             return TextileIntermediateData::lineMatchesArticle(wanted, entry.item);
         }))
-        showAlert(QStringLiteral("Éxito"), QStringLiteral("Cantidad modificada correctamente."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Éxito"),
+                                   QStringLiteral("Cantidad modificada correctamente."));
 
     for (auto it = units.cbegin(); it != units.cend(); ++it) {
         const auto article = std::find_if(articles.cbegin(), articles.cend(), [&it](const Textile::Item &item) {

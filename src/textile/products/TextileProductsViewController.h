@@ -107,7 +107,6 @@ protected:
 private:
     void buildView();
     void showAttention(const QString &message);
-    void showAlert(const QString &title, const QString &message);
     void reloadCarousel(CarouselView *carousel);
     void buildColorRow(const QSet<qint64> &colorIdentifiers, std::optional<qint64> marked);
     void buildSizeRows(const QSet<qint64> &sizeIdentifiers);

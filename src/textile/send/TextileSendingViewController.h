@@ -1,28 +1,30 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/OrderHandOverAlerts.h"
 #include "app/shared/TableView.h"
-#include "core/NetworkResponses.h"
-#include "core/OrderRequestType.h"
-#include "core/orders/SaveTextileOrder.h"
 #include "textile/TextileScenes.h"
 #include "textile/editing/TextileIntermediateData.h"
+#include "textile/handover/TextileOrderHandOver.h"
 
 #include <QList>
 #include <QPointer>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QPushButton;
 class VeilView;
 
-// The cart of a textile order and the ways to finish it: placing it, previewing the
-// server's document, or saving it under a name as a draft that the server keeps too.
-// Without a connection a placing goes to the outbox. The order lives in the shared
-// editing state; this screen only deletes whole cart rows and never clears the state.
+// The cart of a textile order and the buttons that finish it: placing it, previewing
+// the server's document, or saving it under a name as a draft that the server keeps too.
+// The hand-over decides (TextileOrderHandOver); the screen shows what it reports. The
+// order lives in the shared editing state; this screen only deletes whole cart rows and
+// never clears the state.
 class TextileSendingViewController : public FormKeyboardViewController,
+                                     public OrderHandOverAlerts,
                                      public TextileSectionScreen,
                                      public TableViewDataSource {
     Q_OBJECT
@@ -45,17 +47,17 @@ public:
     std::optional<QUrl> previewURL;
     std::optional<QUrl> orderURL;
 
+    // The order's hand-over, which reports here what the screen shows.
+    const std::unique_ptr<TextileOrderHandOver> handOver;
+
     void makeOrderOnServerAction();
-    void previewOrderAction() { sendOrder(OrderRequestType::sendPreview); }
-    void storeOrderOnDiskAction() { saveDraftAs(); }
-    void saveDraftAs();
-    // `key`: the key of the draft a cloud save sends; an order sent without one gets
-    // the REST client's.
-    void sendOrder(OrderRequestType requestType, const std::optional<QString> &key = std::nullopt);
-    // What a send does without a connection (or with a back office out of reach).
-    void sendOrderOffline(OrderRequestType requestType);
-    void saveToOutbox();
+    void previewOrderAction() { handOver->sendOrder(OrderRequestType::sendPreview); }
+    void storeOrderOnDiskAction() { handOver->saveDraftAs(); }
     void updateSummary();
+
+    void showVeil(bool shown) override;
+    void showPlacedOrder(const QUrl &orderURL) override;
+    void showPreview(const QUrl &previewURL) override;
 
     void reloadFromEditingState() override;
 
@@ -73,13 +75,6 @@ protected:
 
 private:
     void buildView();
-    void showMessage(const QString &title, const QString &message);
-    void showVeil(bool shown);
-    void handleResponse(OrderRequestType requestType, SaveTextileOrder order, const SaveTextileOrderResponse &response);
-    void saveDraftNamed(const QString &name, const std::optional<SaveTextileOrder> &draft);
-    void overwriteDraft(const QString &name, SaveTextileOrder draft);
+    QWidget *failureVeil() const override;
     bool hasRows() const { return items && !items->isEmpty(); }
-
-    // An order is on its way to the server: a second tap sends nothing until it answers.
-    bool m_requestInFlight = false;
 };

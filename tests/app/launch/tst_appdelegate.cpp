@@ -17,6 +17,7 @@
 #include "platform/foundation/StoredSettings.h"
 #include "platform/foundation/UnfinishedWrites.h"
 #include "platform/push/PushClient.h"
+#include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/ui/Storyboard.h"
@@ -93,13 +94,14 @@ void TestAppDelegate::cleanup()
         m_held->hold(false);
     m_held.reset();
     QVERIFY(settleKeychain());
+    reachability::setDeviceRouteForTesting({});
     m_fixture.tearDown();
 }
 
 std::unique_ptr<AppDelegate> TestAppDelegate::makeDelegate(bool online)
 {
     auto delegate = std::make_unique<AppDelegate>();
-    delegate->isConnectedToNetwork = [online] { return online; };
+    reachability::setDeviceRouteForTesting([online] { return online; });
     auto *window = new AppWindow;
     delegate->setWindow(window);
     window->show();

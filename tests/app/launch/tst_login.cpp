@@ -13,6 +13,7 @@
 #include "core/NetworkResponses.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/keychain/InMemoryKeychain.h"
+#include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -89,19 +90,19 @@ void TestLogin::cleanup()
     m_held.reset();
     QVERIFY(settleKeychain());
     m_delegate.reset();
+    reachability::setDeviceRouteForTesting({});
     m_fixture.tearDown();
 }
 
 void TestLogin::showLogin()
 {
     m_delegate = std::make_unique<AppDelegate>();
-    m_delegate->isConnectedToNetwork = [] { return true; };
+    reachability::setDeviceRouteForTesting([] { return true; });
     auto *window = new AppWindow;
     m_delegate->setWindow(window);
     window->show();
     m_delegate->loadInitialViewController();
     QVERIFY(login());
-    login()->isConnectedToNetwork = [] { return true; };
     QVERIFY(login()->isAppeared());
     // The remembered login fills the form when the keychain answers.
     QVERIFY(settleKeychain());
@@ -216,7 +217,7 @@ void TestLogin::keychainThatDoesNotAnswerHoldsNeitherFormNorLogin()
     m_delegate->loadInitialViewController();
     // The keychain never answers while it is held: the screen is up without its answer.
     QVERIFY(login());
-    login()->isConnectedToNetwork = [] { return true; };
+    reachability::setDeviceRouteForTesting([] { return true; });
     QTRY_COMPARE_WITH_TIMEOUT(m_held->heldOperations(), 1, 2000);
     // The form is the person's meanwhile.
     login()->rememberPasswordSwitch->setChecked(true);
@@ -281,7 +282,7 @@ void TestLogin::failedLoginShowsTheServersReason()
 void TestLogin::withoutNetworkNothingIsSent()
 {
     showLogin();
-    login()->isConnectedToNetwork = [] { return false; };
+    reachability::setDeviceRouteForTesting([] { return false; });
     typeAndLogin(ana, QStringLiteral("clave"));
     QCOMPARE(m_fixture.alerts->count(), 1);
     QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Error"));
@@ -444,7 +445,7 @@ void TestLogin::switchingRememberOffForgetsTheLogin()
     QVERIFY(AuthManager::shared().saveCredentials(ana, {QStringLiteral("clave"), QStringLiteral("t")}));
     StoredSettings::setBool(flagKey, true);
     m_delegate = std::make_unique<AppDelegate>();
-    m_delegate->isConnectedToNetwork = [] { return false; };
+    reachability::setDeviceRouteForTesting([] { return false; });
     auto *window = new AppWindow;
     m_delegate->setWindow(window);
     window->show();

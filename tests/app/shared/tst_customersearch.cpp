@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "app/shared/CustomerSearchViewController.h"
+#include "platform/reachability/Reachability.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -45,7 +46,7 @@ private:
         search->delegate = &chooser;
         search->codeCustomer = code;
         search->nameCustomer = name;
-        search->isConnectedToNetwork = [online] { return online; };
+        reachability::setDeviceRouteForTesting([online] { return online; });
         search->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
         presenter->present(search);
         return search;
@@ -66,7 +67,11 @@ private slots:
         presenter = new ViewController;
         fixture->show(presenter);
     }
-    void cleanup() { fixture.reset(); }
+    void cleanup()
+    {
+        reachability::setDeviceRouteForTesting({});
+        fixture.reset();
+    }
 
     void noCriteriaAsksForOneWithoutARequest()
     {

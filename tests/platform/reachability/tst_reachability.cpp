@@ -2,6 +2,7 @@
 
 #include "support/BlackholePort.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 
@@ -55,6 +56,30 @@ private slots:
         const auto backend = reachability::backendReachability();
         const bool expected = backend ? isReachable(*backend) : anyInterfaceUsable(currentInterfaces());
         QCOMPARE(isConnectedToNetwork(), expected);
+    }
+
+    // The route a test decides stands in for the device's only: a back office found out
+    // of reach still makes the check answer false, as it does for the app.
+    void aDecidedRouteStillHearsTheServer()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        closed.close();
+        bool route = false;
+        setDeviceRouteForTesting([&route] { return route; });
+        const auto restore = qScopeGuard([] {
+            setDeviceRouteForTesting({});
+            noteServerAnswered();
+        });
+        QVERIFY(!isConnectedToNetwork());
+        route = true;
+        QVERIFY(isConnectedToNetwork());
+        noteServerUnreachable(address);
+        QVERIFY(!isConnectedToNetwork());
+        noteServerAnswered();
+        QVERIFY(isConnectedToNetwork());
+        QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
     }
 
     // A server found out of reach stays so while its port refuses connections, and counts

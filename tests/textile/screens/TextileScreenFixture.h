@@ -6,6 +6,7 @@
 // recording alert presenter and URL opener, and a decided connection.
 
 #include "support/PeerSessionFixture.h"
+#include "textile/TextileSampleOrder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,11 +20,6 @@ struct TextileScreenFixture : PeerSessionFixture {
     bool setUp();
     void tearDown();
 
-    // A cart of article 1 (2 units of M), a complete customer, a text and font 1:
-    // an order that passes every check of the sample catalogue.
-    static void fillCompleteOrder();
-    // What the customer form holds once the user filled it: that customer, the text and font 1.
-    static void fillCustomerAndFont();
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
     // The names (without extension) of the textile order files of a folder, sorted.
     static QStringList textileOrderNames(bool outbox);

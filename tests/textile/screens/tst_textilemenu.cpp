@@ -82,7 +82,7 @@ private slots:
 
     void resetAnsweredNoKeepsEverything()
     {
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         auto *menu = openMenu();
         const auto state = TextileIntermediateData::shared();
         QTest::mouseClick(menu->menuButton(TextileMenuViewController::resetPosition), Qt::LeftButton);
@@ -108,7 +108,7 @@ private slots:
     void resetAnsweredYesEmptiesTheShownSection()
     {
         QFETCH(int, position);
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         auto *menu = openMenu();
         if (position != TextileMenuViewController::configurationPosition)
             QTest::mouseClick(menu->menuButton(position), Qt::LeftButton);

@@ -109,7 +109,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // What the customer form holds once the user filled it (the form has tests of its own).
-        TextileScreenFixture::fillCustomerAndFont();
+        TextileSampleOrder::fillCustomerAndFont();
         TextileSendingViewController *cart = openCart(menu);
         QVERIFY(cart);
         QCOMPARE(cart->addedElementsLabel->text(), QStringLiteral("Referencias: 1 unidades: 2"));
@@ -128,7 +128,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // What the customer form holds once the user filled it (the form has tests of its own).
-        TextileScreenFixture::fillCustomerAndFont();
+        TextileSampleOrder::fillCustomerAndFont();
         fixture.connected = false;
         TextileSendingViewController *cart = openCart(menu);
         QVERIFY(cart);

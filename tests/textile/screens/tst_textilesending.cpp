@@ -1,10 +1,10 @@
-#include "app/home/HomeShell.h"
 #include "TextileScreenFixture.h"
 
 #include "app/launch/AppDelegate.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
+#include "core/NetworkManager.h"
 #include "core/NetworkResponses.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderTypes.h"
@@ -66,7 +66,7 @@ private slots:
 
     void placingShowsTheOrderPageOnTheNextTap()
     {
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         open();
         QCOMPARE(screen->addedElementsLabel->text(), QStringLiteral("Referencias: 1 unidades: 2"));
         QCOMPARE(screen->showingTextLabel->text(), QStringLiteral("Bar Pepe"));
@@ -106,9 +106,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, title);
         fixture.peer->script(createPath, ScriptedAnswer::json(status, R"({"msg": "Cliente bloqueado"})"));
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         open();
-        screen->sendOrder(OrderRequestType(type));
+        screen->handOver->sendOrder(OrderRequestType(type));
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), title);
         QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Cliente bloqueado"));
@@ -120,7 +120,7 @@ private slots:
 
     void previewOpensTheDocument()
     {
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         open();
         QTest::mouseClick(screen->previewButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(screen->presentedViewController(), 5000);
@@ -145,9 +145,9 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, message);
         fixture.peer->script(createPath, ScriptedAnswer::json(200, R"({"order_id": 9})"));
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         open();
-        screen->sendOrder(OrderRequestType(type));
+        screen->handOver->sendOrder(OrderRequestType(type));
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error"));
         QCOMPARE(fixture.alerts->last().message(), message);
@@ -173,7 +173,7 @@ private slots:
         const OrderDiskManager &disk = OrderDiskManager::shared();
         QVERIFY(disk.saveOrder(QStringLiteral("Sin enviar"), SaveTextileOrder{}, OrderDiskManager::DirectoryName::outbox));
         QVERIFY(disk.saveOrder(QStringLiteral("Sin enviar(1)"), SaveTextileOrder{}, OrderDiskManager::DirectoryName::outbox));
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         fixture.connected = false;
         open();
         QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
@@ -206,10 +206,10 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, title);
         QFETCH(QString, message);
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         fixture.connected = false;
         open();
-        screen->sendOrder(OrderRequestType(type));
+        screen->handOver->sendOrder(OrderRequestType(type));
         QCOMPARE(fixture.alerts->count(), 1);
         QCOMPARE(fixture.alerts->last().title(), title);
         QCOMPARE(fixture.alerts->last().message(), message);
@@ -227,7 +227,7 @@ private slots:
     void stoppedBackOfficeCountsAsOffline()
     {
         QFETCH(bool, placing);
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         open();
         // Stopped: its port refuses connections until a back office listens on it again.
         const quint16 port = fixture.peer->port();
@@ -255,10 +255,10 @@ private slots:
         // Back again: once a probe has seen it, the next placing goes to the server.
         fixture.peer = std::make_unique<BackofficePeer>();
         QVERIFY(fixture.peer->start(port));
-        QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(NetworkManager::isConnectedToNetwork(), 5000);
         fixture.peer->script(createPath, ScriptedAnswer::json(200, "{\"url_order\": \"http://127.0.0.1/o/9\", \"order_id\": 9}"));
         const int alertsBefore = fixture.alerts->count();
-        screen->sendOrder(OrderRequestType::sendToPrint);
+        screen->handOver->sendOrder(OrderRequestType::sendToPrint);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == alertsBefore + 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Éxito"));
         QCOMPARE(fixture.peer->requestsTo(createPath).size(), 1);
@@ -267,7 +267,7 @@ private slots:
     void serverErrorIsNoOfflineCase()
     {
         fixture.peer->script(createPath, ScriptedAnswer{500, "<html>", 0, "text/html", {}, 0});
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         open();
         QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
@@ -278,7 +278,7 @@ private slots:
 
     void saveAsOnlineKeepsTheServersIdentifier()
     {
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         TextileIntermediateData::shared()->orderIdentifier = 77; // the order being edited
         open();
         QTest::mouseClick(screen->saveButton, Qt::LeftButton);
@@ -315,7 +315,7 @@ private slots:
         fixture.loseTheNextAnswer(
             createPath, cloud ? "{\"order_id\":61}" : "{\"order_id\":61,\"url_order\":\"http://127.0.0.1:8080/web/orders/61\"}",
             stalls);
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         open();
         QVERIFY(LostAnswerCases::tapSend(screen.data(), *fixture.alerts, cloud, QStringLiteral("Sin respuesta")));
         QTRY_VERIFY_WITH_TIMEOUT(fixture.showsTheLostAnswer(cloud, stalls), 5000);
@@ -346,7 +346,7 @@ private slots:
     void aCloudSaveWithoutItsNumberIsNotSynchronised()
     {
         fixture.peer->script(createPath, ScriptedAnswer::json(200, "{}"));
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         open();
         QTest::mouseClick(screen->saveButton, Qt::LeftButton);
         QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin numero")}));
@@ -363,7 +363,7 @@ private slots:
         SaveTextileOrder older;
         older.orderInformation.message = QStringLiteral("antes");
         QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Pepe"), older, OrderDiskManager::DirectoryName::draft));
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         TextileIntermediateData::shared()->orderIdentifier = 77;
         open();
         QTest::mouseClick(screen->saveButton, Qt::LeftButton);
@@ -389,7 +389,7 @@ private slots:
 
     void saveAsOfflineIsLocalOnly()
     {
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         fixture.connected = false;
         open();
         QTest::mouseClick(screen->saveButton, Qt::LeftButton);
@@ -425,7 +425,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         fixture.connected = false;
         open();
         QTest::mouseClick(screen->saveButton, Qt::LeftButton);
@@ -466,7 +466,7 @@ private slots:
 
     void cartTheCatalogueCannotDescribeShowsEmpty()
     {
-        TextileScreenFixture::fillCompleteOrder();
+        TextileSampleOrder::fillCompleteOrder();
         // A catalogue update dropped the article of the cart's only size.
         auto &items = AppSingleton::shared().applicationInformation->textile->items;
         items.removeIf([](const Textile::Item &item) { return item.identifier == 1; });

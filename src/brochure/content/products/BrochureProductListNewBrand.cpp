@@ -196,16 +196,14 @@ void BrochureProductListViewController::createNewBrandBtn()
     const QString description = brandDescriptionTextView->toPlainText();
 
     if (!typology || !taste || !segment || name.isEmpty()) {
-        AlertPresenter::shared().showAlert(this, attentionTitle,
-                                           QStringLiteral("Se han de informar todos los campos obligatorios *"),
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, attentionTitle,
+                                   QStringLiteral("Se han de informar todos los campos obligatorios *"));
         return;
     }
     for (const Product &shown : brandsList.value_or(QList<Product>())) {
         if (isSameBrandCategory(shown, segment->id, typology->id, taste->id) && shown.name == name) {
-            AlertPresenter::shared().showAlert(this, attentionTitle,
-                                               QStringLiteral("Este producto ya está añadido a la Carta"),
-                                               QStringLiteral("Aceptar"));
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), this, attentionTitle,
+                                       QStringLiteral("Este producto ya está añadido a la Carta"));
             return;
         }
     }

@@ -12,6 +12,7 @@
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QHBoxLayout>
@@ -268,9 +269,8 @@ void BrochureProductListViewController::viewDidLoad()
             if (format) {
                 numberOfFormatsToSelect = format->numberOfSelectableBrands;
             } else {
-                AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"),
-                                                   QStringLiteral("Debes elegir un formato para la pizarra en configuración."),
-                                                   QStringLiteral("Aceptar"));
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                           QStringLiteral("Debes elegir un formato para la pizarra en configuración."));
             }
             if (actualOrder->selectedFormatTypeIdentifier) {
                 for (const auto &formatType : brochure->blackboardFormatTypes) {

@@ -21,9 +21,9 @@ std::pair<QString, QString> BrochureConfigurationViewController::customerSearchP
 
 void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
 {
-    if (!isConnectedToNetwork || !isConnectedToNetwork()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
-                                           QStringLiteral("Aceptar"));
+    if (!NetworkManager::isConnectedToNetwork()) {
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   NetworkMessages::noConnectionText);
         return;
     }
     QPointer<BrochureConfigurationViewController> self(this);
@@ -31,10 +31,8 @@ void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
         this, identifier,
         [self](const std::optional<Customer> &found) {
             if (!found) {
-                AlertPresenter::shared().showAlert(
-                    self, QStringLiteral("Información"),
-                    CustomerSearchViewController::customerNotFoundMessage,
-                    QStringLiteral("Ok"));
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Información"),
+                                           CustomerSearchViewController::customerNotFoundMessage, QStringLiteral("Ok"));
                 return;
             }
             self->fillFromCustomer(*found);
@@ -99,11 +97,8 @@ void BrochureConfigurationViewController::locateDeviceAndFillFields()
     };
     if (!manager->requestCurrentPlacemark()) {
         AppNotification::postVisibilityVeilView(false);
-        AlertPresenter::shared().present(
-            this, Alert{Alert::Style::Alert, std::nullopt,
-                        QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."),
-                        {AlertAction{QStringLiteral("Aceptar"), AlertActionStyle::Cancel, {}}},
-                        {}});
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, std::nullopt,
+                                   QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."));
     }
 }
 

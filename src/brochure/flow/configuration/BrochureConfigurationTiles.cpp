@@ -8,6 +8,7 @@
 #include "core/NetworkManager.h"
 #include "model/brochure/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -273,8 +274,8 @@ std::optional<QUrl> BrochureConfigurationViewController::previewAddress() const
 void BrochureConfigurationViewController::previewAction()
 {
     if (orvoTextField->text().isEmpty()) {
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Atencion"),
-                                           QStringLiteral("Has de informar de un código cliente."), QStringLiteral("Ok"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atencion"),
+                                   QStringLiteral("Has de informar de un código cliente."), QStringLiteral("Ok"));
         return;
     }
     performSegue(previewSegueIdentifier, this);

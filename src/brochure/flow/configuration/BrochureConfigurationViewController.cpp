@@ -1,6 +1,5 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
-#include "app/home/HomeShell.h"
 #include "app/location/ReverseLocationManager.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/SharedStyle.h"
@@ -64,8 +63,7 @@ void setEnabledLook(QWidget *view, bool on, double offAlpha)
 BrochureConfigurationViewController::BrochureConfigurationViewController(QWidget *parent)
     : FormKeyboardViewController(parent),
       session(BrochureCatalogueSource::session()),
-      orderSource([] { return BrochureIntermediateData::shared(); }),
-      isConnectedToNetwork([] { return HomeShell::isConnectedToNetwork(); })
+      orderSource([] { return BrochureIntermediateData::shared(); })
 {
     SharedStyle::applyDarkScreen(this);
     registerSegue(previewSegueIdentifier, SegueKind::Present, [] { return new WebPreviewViewController; });
@@ -400,9 +398,8 @@ void BrochureConfigurationViewController::viewWillAppear()
     if (current && !current->showMessageOptionUploadMenu && brochureTypeParameters
         && brochureTypeParameters->withOptionUploadMenu) {
         current->showMessageOptionUploadMenu = true;
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Información"),
-                                           brochureTypeParameters->messageOptionUploadMenu.value_or(QString()),
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Información"),
+                                   brochureTypeParameters->messageOptionUploadMenu.value_or(QString()));
     }
 }
 
@@ -510,8 +507,8 @@ void BrochureConfigurationViewController::updateDigitalOptions(bool recompute)
             digitalBrouchureDemandStackView->setHidden(false);
             digitalBrochureDemandSwitch->setChecked(material);
             if (material)
-                AlertPresenter::shared().showAlert(this, QStringLiteral("Información"), messageToShowDemand,
-                                                   QStringLiteral("Aceptar"));
+                Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Información"),
+                                           messageToShowDemand);
         } else if (!digitalBrochureSwitch->isChecked()) {
             digitalBrouchureDemandStackView->setHidden(true);
             digitalBrochureDemandSwitch->setChecked(false);

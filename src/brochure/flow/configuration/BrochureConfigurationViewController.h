@@ -55,7 +55,6 @@ public:
     // the order it edits; the app's by default, set by a test before the view loads.
     BrochureCatalogueSource session;
     std::function<std::shared_ptr<BrochureIntermediateData>()> orderSource;
-    std::function<bool()> isConnectedToNetwork;
 
     // --- Outlets, by group ----------------------------------------------------------------
     QLabel *orvoLabel = nullptr;

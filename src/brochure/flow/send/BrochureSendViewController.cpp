@@ -1,27 +1,14 @@
 #include "brochure/flow/send/BrochureSendViewController.h"
 
-#include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/FittedPictureLabel.h"
-#include "app/shared/EditFilters.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/AppFormatter.h"
-#include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
-#include "core/DocumentFiles.h"
-#include "core/NetworkManager.h"
-#include "core/OrderKey.h"
-#include "core/ServerReachability.h"
-#include "platform/foundation/MainThread.h"
 #include "platform/images/ImageDownloader.h"
-#include "platform/ui/AlertPresenter.h"
-#include "platform/ui/Alerts.h"
 #include "platform/ui/UrlOpener.h"
-#include "storage/OrderSyncManager.h"
-#include "storage/StoredOrderTypes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,10 +21,6 @@
 #include <algorithm>
 
 namespace {
-const QString acceptTitle = QStringLiteral("Aceptar");
-const QString noConnectionTitle = QStringLiteral("Sin conexión a internet.");
-const QString notSavedMessage = QStringLiteral("Su pedido no se ha podido guardar");
-const QString draftErrorTitle = QStringLiteral("Error al guardar pedido.");
 const QString previewSegue = QStringLiteral("previewSegueIdentifier");
 // The app's own picture shown where no style has been chosen.
 const QString noStyleImageName = QStringLiteral("ImagenSinEstilo");
@@ -45,20 +28,6 @@ const QString noStyleImageName = QStringLiteral("ImagenSinEstilo");
 ImageResource cacheResource(const HashedResource &resource)
 {
     return ImageResource{resource.cacheKey, resource.downloadURL};
-}
-
-std::function<void()> &pendingOrderSync()
-{
-    static std::function<void()> sync;
-    return sync;
-}
-
-void runPendingOrderSync()
-{
-    if (pendingOrderSync())
-        pendingOrderSync()();
-    else
-        OrderSyncManager::shared().syncPendingBrochureOrder();
 }
 
 QString number(std::optional<qint64> value)
@@ -74,19 +43,6 @@ bool hasText(const std::optional<QString> &text)
 void append(QLabel *label, const QString &line, bool lineFeed = true)
 {
     label->setText(label->text() + line + (lineFeed ? QStringLiteral("\n") : QString()));
-}
-
-QString failureVerb(OrderRequestType type)
-{
-    switch (type) {
-    case OrderRequestType::sendToPrint:
-        return QStringLiteral("realizar");
-    case OrderRequestType::sendPreview:
-        return QStringLiteral("previsualizar");
-    case OrderRequestType::saveCloud:
-        return QStringLiteral("sincronizar");
-    }
-    return {};
 }
 
 std::optional<BrochureType> openBrochureType()
@@ -136,12 +92,10 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &tit
 }
 }
 
-void BrochureSendViewController::setPendingOrderSync(std::function<void()> sync)
-{
-    pendingOrderSync() = std::move(sync);
-}
-
-BrochureSendViewController::BrochureSendViewController(QWidget *parent) : FormKeyboardViewController(parent)
+BrochureSendViewController::BrochureSendViewController(QWidget *parent)
+    : FormKeyboardViewController(parent),
+      OrderHandOverAlerts(this),
+      handOver(std::make_unique<BrochureOrderHandOver>(*this))
 {
     setObjectName(QStringLiteral("BrochureSendViewController"));
     SharedStyle::applyDarkScreen(this);
@@ -551,7 +505,7 @@ void BrochureSendViewController::fillCustomerColumn()
 
 void BrochureSendViewController::showPrintedMyselfHelp()
 {
-    showOneButtonAlert(QStringLiteral("Información"), validations ? validations->printedMyselfHelptext : QString());
+    showMessage(QStringLiteral("Información"), validations ? validations->printedMyselfHelptext : QString());
 }
 
 void BrochureSendViewController::showPrintedByBrewerHelp()
@@ -560,7 +514,7 @@ void BrochureSendViewController::showPrintedByBrewerHelp()
     if (validations)
         text = brochureTypeParameters && brochureTypeParameters->withPrinter ? validations->printedVelmoHelptext
                                                                               : validations->printedMyselfHelptext;
-    showOneButtonAlert(QStringLiteral("Información"), text);
+    showMessage(QStringLiteral("Información"), text);
 }
 
 void BrochureSendViewController::infoOrderAction()
@@ -606,14 +560,9 @@ void BrochureSendViewController::endEditing()
         focused->clearFocus();
 }
 
-void BrochureSendViewController::showOneButtonAlert(const QString &title, const QString &message)
-{
-    AlertPresenter::shared().showAlert(this, title, message, acceptTitle);
-}
-
 void BrochureSendViewController::placeOrder(bool printedMyself)
 {
-    if (m_requestInFlight)
+    if (handOver->requestInFlight())
         return;
     BrochureIntermediateData::shared()->printedMyself = printedMyself;
     endEditing();
@@ -621,274 +570,44 @@ void BrochureSendViewController::placeOrder(bool printedMyself)
         openWebLink(UrlOpener::shared(), *orderURL);
         return;
     }
-    validateOrder(OrderRequestType::sendToPrint);
+    handOver->validateOrder(OrderRequestType::sendToPrint);
 }
 
 void BrochureSendViewController::previewAction()
 {
-    if (m_requestInFlight)
+    if (handOver->requestInFlight())
         return;
     endEditing();
-    validateOrder(OrderRequestType::sendPreview);
-}
-
-void BrochureSendViewController::validateOrder(OrderRequestType requestType)
-{
-    const bool checked = requestType != OrderRequestType::saveCloud;
-    auto order = BrochureIntermediateData::shared();
-    const QStringList errors = checked ? order->validationErrors(requestType) : QStringList();
-    if (!errors.isEmpty()) {
-        showOneButtonAlert(QStringLiteral("Pedido incompleto"), errors.join(QLatin1Char('\n')));
-        return;
-    }
-    const QStringList warnings = checked ? order->brandFormatWarnings() : QStringList();
-    if (warnings.isEmpty()) {
-        sendOrder(requestType);
-        return;
-    }
-    QPointer<BrochureSendViewController> self(this);
-    Alerts::showAlertWithOtherButton(AlertPresenter::shared(), this, QStringLiteral("¿Los precios son correctos?"),
-                                     warnings.join(QLatin1Char('\n')), QStringLiteral("Corregir"),
-                                     QStringLiteral("Continuar"), [self, requestType] {
-                                         if (self)
-                                             self->sendOrder(requestType);
-                                     });
-}
-
-void BrochureSendViewController::sendOrder(OrderRequestType requestType)
-{
-    if (m_requestInFlight)
-        return;
-    auto editing = BrochureIntermediateData::shared();
-    editing->orderIdentifier.reset();
-    if (!HomeShell::isConnectedToNetwork()) {
-        sendOrderOffline(requestType);
-        return;
-    }
-    // Queued, so the veil follows whatever the caller does right after starting the send.
-    dispatchToMain([] { AppNotification::postVisibilityVeilView(true); });
-    auto built = editing->makeSaveBrochuresOrder(requestType, requestType != OrderRequestType::saveCloud);
-    if (!built) {
-        // Nothing can be sent without an open brochure type in the catalogue.
-        dispatchToMain([] { AppNotification::postVisibilityVeilView(false); });
-        showOneButtonAlert(QStringLiteral("El pedido no se puede ") + failureVerb(requestType),
-                           NetworkMessages::incidentText);
-        return;
-    }
-    if (requestType == OrderRequestType::sendPreview)
-        built->menu.customer.imageLogo.reset();
-    // The cloud save is the draft just written, and goes under its key.
-    if (requestType == OrderRequestType::saveCloud && m_draft)
-        built->idempotencyKey = m_draft->idempotencyKey;
-    QPointer<BrochureSendViewController> self(this);
-    const SaveBrochuresOrder sent = *built;
-    m_requestInFlight = true;
-    auto answered = [self, sent, requestType](const SaveBrochuresOrderResponse &response) {
-        if (self) {
-            self->m_requestInFlight = false;
-            self->handleOrderResponse(response, requestType, sent);
-        } else {
-            AppNotification::postVisibilityVeilView(false);
-        }
-    };
-    auto failed = [self, sent, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
-        if (self) {
-            self->m_requestInFlight = false;
-            self->handleOrderFailure(error, messages, sent, requestType);
-        } else {
-            AppNotification::postVisibilityVeilView(false);
-        }
-    };
-    if (requestType == OrderRequestType::saveCloud) {
-        // The draft is on the device already: it goes under its claim, as every upload
-        // of a draft does, so a background run starting meanwhile does not send it too.
-        OrderSyncManager::uploadSavedDraft(sent, answered, failed, [self] {
-            // Queued like the veil's showing above, so it follows it.
-            dispatchToMain([] { AppNotification::postVisibilityVeilView(false); });
-            if (!self)
-                return;
-            self->m_requestInFlight = false;
-            self->showOneButtonAlert(QStringLiteral("Guardado sólo localmente"),
-                                     QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha "
-                                                    "podido sincronizar."));
-        });
-        return;
-    }
-    NetworkManager::shared().uploadBrochureOrder(sent, answered, failed);
-}
-
-void BrochureSendViewController::sendOrderOffline(OrderRequestType requestType)
-{
-    switch (requestType) {
-    case OrderRequestType::sendToPrint:
-        saveOrderInOutbox();
-        break;
-    case OrderRequestType::sendPreview:
-        showOneButtonAlert(QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."));
-        break;
-    case OrderRequestType::saveCloud:
-        showOneButtonAlert(QStringLiteral("Guardado sólo localmente"),
-                           QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido "
-                                          "sincronizar."));
-        runPendingOrderSync();
-        break;
-    }
-}
-
-void BrochureSendViewController::saveOrderInOutbox()
-{
-    AppNotification::postVisibilityVeilView(true);
-    auto order = BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
-    // The order the outbox keeps, under the key its copies and its sending will carry.
-    if (order)
-        order->idempotencyKey = OrderKey::make();
-    const OrderDiskManager &disk = OrderDiskManager::shared();
-    const QString base = QString::fromLatin1(OrderDiskManager::unsentOrderName);
-    QString name = base;
-    for (int n = 1; disk.orderExists<SaveBrochuresOrder>(name, OrderDiskManager::DirectoryName::outbox); ++n)
-        name = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
-    const bool written = order && disk.saveOrder(name, *order, OrderDiskManager::DirectoryName::outbox);
-    AppNotification::postVisibilityVeilView(false);
-    if (written)
-        showOneButtonAlert(noConnectionTitle, QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"")
-                                                  + name + QStringLiteral("\"."));
-    else
-        showOneButtonAlert(noConnectionTitle, notSavedMessage);
-}
-
-void BrochureSendViewController::handleOrderResponse(const SaveBrochuresOrderResponse &response,
-                                                     OrderRequestType requestType, [[maybe_unused]] SaveBrochuresOrder order)
-{
-    AppNotification::postVisibilityVeilView(false);
-    switch (requestType) {
-    case OrderRequestType::sendToPrint:
-        if (!response.urlOrder) {
-            showOneButtonAlert(QStringLiteral("Error"),
-                               QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
-            return;
-        }
-        TemporalBrochureFiles::remove();
-        buidOrderWithoutPrinted->hide();
-        printedMyselfButton->hide();
-        printedVelmoButton->hide();
-        printedVelmoCenterConstant = 0.0;
-        orderURL = response.urlOrder;
-        makeOrderButton->setText(QStringLiteral("Ver pedido"));
-        showOneButtonAlert(QStringLiteral("Éxito"), response.message.value_or(QString()));
-        return;
-    case OrderRequestType::sendPreview:
-        if (!response.urlPDF) {
-            showOneButtonAlert(QStringLiteral("Error"),
-                               QStringLiteral("No hay url que previsualizar. Contacte con soporte."));
-            return;
-        }
-        previewURL = response.urlPDF;
-        performSegue(previewSegue, this);
-        return;
-    case OrderRequestType::saveCloud:
-        showOneButtonAlert(QStringLiteral("Pedido guardado"),
-                           QStringLiteral("El pedido se encuentra guardado en local y sincronizado"));
-        // The draft itself has taken the id already, while its upload still held it.
-        if (response.orderId)
-            BrochureIntermediateData::shared()->orderIdentifier = response.orderId;
-        return;
-    }
-}
-
-void BrochureSendViewController::handleOrderFailure(const NetworkError &error,
-                                                    const std::optional<QStringList> &messages,
-                                                    const SaveBrochuresOrder &order, OrderRequestType requestType)
-{
-    AppNotification::postVisibilityVeilView(false);
-    // A back office that cannot be reached at all is being offline: the order takes the
-    // offline road (nothing of it reached the server, so keeping it sends no second copy).
-    if (cannotReachServer(error)) {
-        sendOrderOffline(requestType);
-        return;
-    }
-    const QString title = QStringLiteral("El pedido no se puede ") + failureVerb(order.save);
-    Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, nullptr, HomeShell::requestErrorInfo(error),
-                                  messages, true, title);
-    if (requestType == OrderRequestType::saveCloud)
-        runPendingOrderSync();
+    handOver->validateOrder(OrderRequestType::sendPreview);
 }
 
 void BrochureSendViewController::askDraftName()
 {
-    if (m_requestInFlight)
+    if (handOver->requestInFlight())
         return;
     endEditing();
-    auto editing = BrochureIntermediateData::shared();
-    editing->orderIdentifier.reset();
-    m_draft = editing->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
-    // Every save is an order of its own in the cloud: its key is new, also when it
-    // replaces a draft of the same name.
-    if (m_draft)
-        m_draft->idempotencyKey = OrderKey::make();
-    QPointer<BrochureSendViewController> self(this);
-    Alerts::showTextInputAlert(
-        AlertPresenter::shared(), this, QStringLiteral("Guardar como"), QStringLiteral("Nombre:"),
-        QStringLiteral("Guardar"),
-        [self](const QString &name) {
-            if (self)
-                self->saveDraft(name);
-        },
-        QStringLiteral("Cancelar"), {}, [alphanumeric = EditFilters::alphanumericCheck()](const QString &text) {
-            return alphanumeric(text) && text.toUtf8().size() <= OrderDiskManager::maximumNameLength;
-        });
+    handOver->askDraftName();
 }
 
-void BrochureSendViewController::saveDraft(const QString &name)
+void BrochureSendViewController::showVeil(bool)
 {
-    if (name.isEmpty())
-        return;
-    // The field stops at the limit; a name that reaches here longer all the same is
-    // refused before anything changes.
-    if (name.toUtf8().size() > OrderDiskManager::maximumNameLength) {
-        showOneButtonAlert(draftErrorTitle, QStringLiteral("El nombre no puede tener más de %1 caracteres.")
-                                                .arg(OrderDiskManager::maximumNameLength));
-        return;
-    }
-    BrochureIntermediateData::shared()->fileName = name;
-    if (!m_draft) {
-        showOneButtonAlert(draftErrorTitle, notSavedMessage);
-        return;
-    }
-    m_draft->filename = name;
-    const OrderDiskManager &disk = OrderDiskManager::shared();
-    if (disk.orderExists<SaveBrochuresOrder>(name, OrderDiskManager::DirectoryName::draft)) {
-        QPointer<BrochureSendViewController> self(this);
-        Alerts::showAlertWithOtherButton(AlertPresenter::shared(), this, QStringLiteral("Atención"),
-                                         QStringLiteral("Ya existe un archivo con ese nombre. ¿desea sobrescribirlo?"),
-                                         QStringLiteral("No"), QStringLiteral("Sí"), [self] {
-                                             if (self)
-                                                 self->overwriteDraft();
-                                         });
-        return;
-    }
-    AppNotification::postVisibilityVeilView(true);
-    const bool written = disk.saveOrder(name, *m_draft, OrderDiskManager::DirectoryName::draft);
-    AppNotification::postVisibilityVeilView(false);
-    if (written)
-        validateOrder(OrderRequestType::saveCloud);
-    else
-        showOneButtonAlert(draftErrorTitle, notSavedMessage);
+    // The hand-over asks the brochure menu for its veil itself.
 }
 
-void BrochureSendViewController::overwriteDraft()
+void BrochureSendViewController::showPlacedOrder(const QUrl &url)
 {
-    AppNotification::postVisibilityVeilView(true);
-    const bool written = m_draft && m_draft->filename
-                         && OrderDiskManager::shared().overwriteOrder(
-                             *m_draft, *m_draft->filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension),
-                             OrderDiskManager::DirectoryName::draft);
-    if (written) {
-        validateOrder(OrderRequestType::saveCloud);
-        AppNotification::postVisibilityVeilView(false);
-    } else {
-        AppNotification::postVisibilityVeilView(false);
-        showOneButtonAlert(draftErrorTitle, notSavedMessage);
-    }
+    buidOrderWithoutPrinted->hide();
+    printedMyselfButton->hide();
+    printedVelmoButton->hide();
+    printedVelmoCenterConstant = 0.0;
+    orderURL = url;
+    makeOrderButton->setText(QStringLiteral("Ver pedido"));
+}
+
+void BrochureSendViewController::showPreview(const QUrl &url)
+{
+    previewURL = url;
+    performSegue(previewSegue, this);
 }
 
 void BrochureSendViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)

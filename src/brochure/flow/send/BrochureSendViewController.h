@@ -1,20 +1,17 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/OrderHandOverAlerts.h"
 #include "app/shared/SharedViews.h"
-#include "core/NetworkResponses.h"
-#include "core/OrderRequestType.h"
-#include "model/brochure/SaveBrochuresOrder.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "brochure/handover/BrochureOrderHandOver.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Validations.h"
 
 #include <QList>
 #include <QPointer>
-#include <QStringList>
 #include <QUrl>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -22,20 +19,15 @@ class QPushButton;
 class QTextEdit;
 
 // The last section of a brochure order: the summary of what the order holds, with the
-// missing data listed apart, and the ways to hand it over: placing it (printed by the
-// brewer or by the customer), previewing the server's document, and saving it as a
-// named draft synchronised with the server; offline a placing goes to the outbox and a
-// save to the background uploader.
-class BrochureSendViewController : public FormKeyboardViewController {
+// missing data listed apart, and the buttons that hand it over: placing it (printed by
+// the brewer or by the customer), previewing the server's document, and saving it as a
+// named draft synchronised with the server. The hand-over decides (BrochureOrderHandOver);
+// the screen shows what it reports.
+class BrochureSendViewController : public FormKeyboardViewController, public OrderHandOverAlerts {
     Q_OBJECT
 public:
     explicit BrochureSendViewController(QWidget *parent = nullptr);
     ~BrochureSendViewController() override;
-
-    // What a save-and-sync does when the server cannot take it now: hand the order of
-    // the editing state to the background uploader (OrderSyncManager::shared() unless
-    // replaced; tests install a recorder). Null puts the shared uploader back.
-    static void setPendingOrderSync(std::function<void()> sync);
 
     QPointer<QLabel> localNameLabel;
     QPointer<QLabel> styleImage;
@@ -81,8 +73,6 @@ public:
     void showOrderImages();
     void fillEstablishmentColumn();
     void fillCustomerColumn();
-    void validateOrder(OrderRequestType requestType);
-    void sendOrder(OrderRequestType requestType);
     void showPrintedMyselfHelp();
     void showPrintedByBrewerHelp();
     void askDraftName();
@@ -98,15 +88,12 @@ public:
     // The end of editing of the support comment keeps it with the customer.
     void textViewDidEndEditing(QWidget *textView) override;
 
-    // What a send does without a connection (or with a back office out of reach).
-    void sendOrderOffline(OrderRequestType requestType);
-    void saveOrderInOutbox();
-    void handleOrderResponse(const SaveBrochuresOrderResponse &response, OrderRequestType requestType,
-                             SaveBrochuresOrder order);
-    void handleOrderFailure(const NetworkError &error, const std::optional<QStringList> &messages,
-                            const SaveBrochuresOrder &order, OrderRequestType requestType);
-    void saveDraft(const QString &name);
-    void overwriteDraft();
+    // The order's hand-over, which reports here what the screen shows.
+    const std::unique_ptr<BrochureOrderHandOver> handOver;
+
+    void showVeil(bool shown) override;
+    void showPlacedOrder(const QUrl &orderURL) override;
+    void showPreview(const QUrl &previewURL) override;
 
 protected:
     void viewDidLoad() override;
@@ -117,14 +104,9 @@ protected:
 private:
     void buildView();
     void endEditing();
-    void showOneButtonAlert(const QString &title, const QString &message);
     void applyPrintingChoices();
     // A style's first picture (or the no-style picture without a choice) and a chosen
     // logo's picture, through the image cache; an identifier not in the catalogue shows none.
     void showStylePicture(QLabel *view, std::optional<qint64> styleId);
     void showLogoPicture(QLabel *view, qint64 logoId);
-
-    std::optional<SaveBrochuresOrder> m_draft;
-    // An order is on its way to the server: a second tap sends nothing until it answers.
-    bool m_requestInFlight = false;
 };

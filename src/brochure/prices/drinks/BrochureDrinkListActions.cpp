@@ -78,7 +78,8 @@ void BrochureDrinkListViewController::showNewCategoryPrompt()
 void BrochureDrinkListViewController::showNewProductPrompt()
 {
     if (!selectedCategory) {
-        showNotice(QStringLiteral("Atención"), QStringLiteral("Seleccione primero una categoría."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("Seleccione primero una categoría."));
         return;
     }
     const int limit = validations ? int(validations->productName) : 0;
@@ -93,8 +94,8 @@ void BrochureDrinkListViewController::showNewFormatPrompt()
 {
     const qint64 maximum = productFormatLimit();
     if (selectedProductFormatCount() >= maximum) {
-        showNotice(QStringLiteral("Atención"),
-                   QStringLiteral("El número maximo de formatos para un producto es ") + QString::number(maximum));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("El número maximo de formatos para un producto es ") + QString::number(maximum));
         return;
     }
     if (!checkProductOfSelectedCategory())
@@ -203,8 +204,8 @@ void BrochureDrinkListViewController::removeCategory(qint64 identifier, const Be
         selectedProductsTable->reloadData();
         return;
     }
-    showNotice(QStringLiteral("Error"),
-               QStringLiteral("No se ha podido deseleccionar la categoría '") + category->name + u'\'');
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                               QStringLiteral("No se ha podido deseleccionar la categoría '") + category->name + u'\'');
 }
 
 void BrochureDrinkListViewController::removeProduct(const BeverageRef &category, qint64 identifier,
@@ -212,7 +213,8 @@ void BrochureDrinkListViewController::removeProduct(const BeverageRef &category,
 {
     if (!BrochureIntermediateData::shared()->selectBeverage(false, category->identifier, identifier, false,
                                                             std::nullopt)) {
-        showNotice(QStringLiteral("Error"), QStringLiteral("No se ha podido eliminar el producto '") + entry->name + u'\'');
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   QStringLiteral("No se ha podido eliminar el producto '") + entry->name + u'\'');
         return;
     }
     refreshProductList();
@@ -225,9 +227,10 @@ void BrochureDrinkListViewController::removeFormat(const BeverageRef &category, 
 {
     if (!BrochureIntermediateData::shared()->selectBeverage(false, category->identifier, identifier, false,
                                                             formatName)) {
-        showNotice(QStringLiteral("Error"), QStringLiteral("No se ha podido eliminar el formato '")
-                                                + entry->formatName.value_or(QString())
-                                                + QStringLiteral("' del producto '") + entry->name + u'\'');
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   QStringLiteral("No se ha podido eliminar el formato '")
+                                       + entry->formatName.value_or(QString())
+                                       + QStringLiteral("' del producto '") + entry->name + u'\'');
         return;
     }
     refreshProductList();

@@ -6,6 +6,7 @@
 #include "brochure/prices/drinks/TableArrayDataSource.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -323,7 +324,8 @@ bool BrochureDrinkListViewController::checkProductOfSelectedCategory()
 {
     if (selectedCategory && selectedProduct && m_selectedProductCategory == selectedCategory->identifier)
         return true;
-    showNotice(QStringLiteral("Atención"), QStringLiteral("Seleccione primero un producto."));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                               QStringLiteral("Seleccione primero un producto."));
     return false;
 }
 
@@ -331,8 +333,8 @@ void BrochureDrinkListViewController::selectFormat(const IndexPath &indexPath)
 {
     const qint64 limit = productFormatLimit();
     if (selectedProductFormatCount() >= limit) {
-        showNotice(QStringLiteral("Atención"),
-                   QStringLiteral("El número maximo de formatos para un producto es ") + QString::number(limit));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                                   QStringLiteral("El número maximo de formatos para un producto es ") + QString::number(limit));
         return;
     }
     const auto format = formatsDataSource->itemAtIndexPath(indexPath);
@@ -346,7 +348,8 @@ void BrochureDrinkListViewController::selectFormat(const IndexPath &indexPath)
                                                            selectedProduct->identifier, false, format->formatName))
         reloadFormats();
     else
-        showNotice(QStringLiteral("Error"), QStringLiteral("El producto no ha podido ser seleccionado."));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+                                   QStringLiteral("El producto no ha podido ser seleccionado."));
 }
 
 void BrochureDrinkListViewController::reloadFormats()
@@ -375,11 +378,6 @@ void BrochureDrinkListViewController::searchTextChanged(QLineEdit *searchBar, co
     refreshProductList();
     if (selectedProduct)
         fillFormatList();
-}
-
-void BrochureDrinkListViewController::showNotice(const QString &title, const QString &message)
-{
-    AlertPresenter::shared().showAlert(this, title, message, QStringLiteral("Aceptar"));
 }
 
 void BrochureDrinkListViewController::saveSelectionsToOrder()

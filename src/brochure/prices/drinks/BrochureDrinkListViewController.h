@@ -115,7 +115,6 @@ protected:
 
 private:
     void buildView();
-    void showNotice(const QString &title, const QString &message);
     // The number of formats the order holds for the selected product.
     qsizetype selectedProductFormatCount() const;
     qint64 productFormatLimit() const;

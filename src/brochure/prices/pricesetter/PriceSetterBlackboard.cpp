@@ -8,6 +8,7 @@
 #include "brochure/prices/pricesetter/PriceSetterSettings.h"
 #include "core/AppFormatter.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QLabel>
@@ -257,8 +258,7 @@ void PriceSetterBlackboard::createNewBlackboardProductBtn()
     const qint64 nameLimit = m_settings.validations ? m_settings.validations->blackboardProductNameLength : 0;
     const qint64 formatLimit = m_settings.validations ? m_settings.validations->blackboardFormatNameLength : 0;
     if (const auto refusal = PriceSetterBlackboardRules::lineRefusal(name, format, nameLimit, formatLimit)) {
-        AlertPresenter::shared().showAlert(m_views.screen, QStringLiteral("Atención"), *refusal,
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Atención"), *refusal);
         return;
     }
     Line product;

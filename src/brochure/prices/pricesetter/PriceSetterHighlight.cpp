@@ -11,6 +11,7 @@
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 
 #include <QLabel>
 
@@ -247,8 +248,7 @@ void PriceSetterHighlight::configureHighlightCarousel(bool showAlert)
         }
     }
     if (showAlert)
-        AlertPresenter::shared().showAlert(m_views.screen, QStringLiteral("Atención"), message,
-                                           QStringLiteral("Aceptar"));
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Atención"), message);
 }
 
 // --- The carousel ---------------------------------------------------------------------------

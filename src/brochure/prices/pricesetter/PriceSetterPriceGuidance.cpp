@@ -1,6 +1,5 @@
 #include "brochure/prices/pricesetter/PriceSetterPriceGuidance.h"
 
-#include "app/home/HomeShell.h"
 #include "app/location/ReverseLocationManager.h"
 #include "app/shared/RequestErrors.h"
 #include "core/AppNotifications.h"
@@ -19,7 +18,6 @@ void showVeil(bool show)
 
 PriceSetterPriceGuidance::PriceSetterPriceGuidance(QWidget *screen) : QObject(screen), m_screen(screen)
 {
-    isConnectedToNetwork = [] { return HomeShell::isConnectedToNetwork(); };
 }
 
 ReverseLocationManager *PriceSetterPriceGuidance::locationManager()
@@ -31,10 +29,10 @@ ReverseLocationManager *PriceSetterPriceGuidance::locationManager()
 
 bool PriceSetterPriceGuidance::connectedOrSaySo()
 {
-    if (isConnectedToNetwork && isConnectedToNetwork())
+    if (NetworkManager::isConnectedToNetwork())
         return true;
-    AlertPresenter::shared().showAlert(m_screen, QStringLiteral("Error"), QStringLiteral("No hay conexión a internet."),
-                                       QStringLiteral("Aceptar"));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), m_screen, QStringLiteral("Error"),
+                               NetworkMessages::noConnectionText);
     return false;
 }
 

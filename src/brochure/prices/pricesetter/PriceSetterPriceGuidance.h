@@ -26,8 +26,6 @@ public:
 
     std::optional<qint64> selectedProductIdentifier;
     std::optional<PriceRecommendationResponse> priceRecommendations;
-    // Whether a request can go out now (the app's reachability check unless a test sets it).
-    std::function<bool()> isConnectedToNetwork;
 
     // Made on first need; it lives as long as the screen.
     ReverseLocationManager *locationManager();

@@ -2,6 +2,7 @@
 
 #include "app/shared/SharedStyle.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -120,6 +121,6 @@ void VolumeEditorViewController::saveChangeAction()
         dismiss();
         return;
     }
-    AlertPresenter::shared().showAlert(this, QStringLiteral("Atención"), QStringLiteral("No se ha podido guardar el cambio."),
-                                       QStringLiteral("Aceptar"));
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                               QStringLiteral("No se ha podido guardar el cambio."));
 }

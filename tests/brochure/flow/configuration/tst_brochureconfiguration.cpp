@@ -7,6 +7,7 @@
 #include "app/shared/CustomerSearchViewController.h"
 #include "core/NetworkManager.h"
 #include "model/brochure/CustomerLogo.h"
+#include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
@@ -66,7 +67,7 @@ class TestBrochureConfiguration : public QObject {
         screen->session = fixture->source();
         auto current = order;
         screen->orderSource = [current] { return current; };
-        screen->isConnectedToNetwork = [] { return true; };
+        reachability::setDeviceRouteForTesting([] { return true; });
         auto window = std::make_unique<AppWindow>();
         window->setRootViewController(screen);
         window->show();
@@ -106,6 +107,7 @@ private slots:
     void cleanup()
     {
         windows.clear();
+        reachability::setDeviceRouteForTesting({});
         AlertPresenter::setShared(nullptr);
     }
 
@@ -366,7 +368,7 @@ private slots:
         fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
         peer->script(QStringLiteral("/api/customers"), ScriptedAnswer::json(status, body));
         auto screen = makeScreen();
-        screen->isConnectedToNetwork = [online] { return online; };
+        reachability::setDeviceRouteForTesting([online] { return online; });
         screen->orvoTextField->setText(QStringLiteral("kept"));
         screen->didSelectCustomer(9);
         QTRY_VERIFY_WITH_TIMEOUT(alerts->count() == 1, 5000);

@@ -75,13 +75,13 @@ private slots:
         // As the app does: requests that name the section take the open one.
         manager->setSectionProvider([] { return AppSingleton::shared().actualSection; });
         NetworkManager::installShared(std::move(manager));
-        BrochureSendViewController::setPendingOrderSync([] {});
+        BrochureOrderHandOver::setPendingOrderSync([] {});
     }
 
     void cleanup()
     {
         window.reset();
-        BrochureSendViewController::setPendingOrderSync({});
+        BrochureOrderHandOver::setPendingOrderSync({});
         fixture.peer->setFallback({});
         fixture.tearDown();
         editing.reset();

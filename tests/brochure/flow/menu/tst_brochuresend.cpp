@@ -1,7 +1,6 @@
 #include "FlowTestFixture.h"
 #include "brochure/editing/EditingFixture.h"
 
-#include "app/home/HomeShell.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/AppSingleton.h"
@@ -105,7 +104,7 @@ void TestBrochureSend::init()
 {
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
     backgroundSyncs = 0;
-    BrochureSendViewController::setPendingOrderSync([this] { ++backgroundSyncs; });
+    BrochureOrderHandOver::setPendingOrderSync([this] { ++backgroundSyncs; });
     Storyboard::registerScene(QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"),
                               [] { return new PreviewStandIn; });
 }
@@ -113,7 +112,7 @@ void TestBrochureSend::init()
 void TestBrochureSend::cleanup()
 {
     window.reset();
-    BrochureSendViewController::setPendingOrderSync({});
+    BrochureOrderHandOver::setPendingOrderSync({});
     if (schedulerFolder) {
         // A run still on a worker, and what it queued, end against this test's parts.
         QThreadPool::globalInstance()->waitForDone(5000);
@@ -140,7 +139,7 @@ void TestBrochureSend::useBackgroundSync()
     UserNotificationCenter::setCurrent(std::move(recording));
     OrderSyncManager::installShared(std::make_unique<OrderSyncManager>());
     // The app's own upload after a failure, not the count that stands in for it.
-    BrochureSendViewController::setPendingOrderSync({});
+    BrochureOrderHandOver::setPendingOrderSync({});
 }
 
 void TestBrochureSend::useCompleteOrder(BrochureType type)
@@ -202,7 +201,7 @@ void TestBrochureSend::refusedRequestTitle()
     fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
                          ScriptedAnswer::json(500, "{\"msg\":\"Cliente bloqueado\"}"));
     openScreen();
-    screen->validateOrder(OrderRequestType(kind));
+    screen->handOver->validateOrder(OrderRequestType(kind));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
     QCOMPARE(fixture.alerts->last().title(), title);
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Cliente bloqueado"));
@@ -415,7 +414,7 @@ void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
     QVERIFY(screen->makeOrderButton->text() != QStringLiteral("Ver pedido"));
 
     // From then on the screen knows at once.
-    QVERIFY(!HomeShell::isConnectedToNetwork());
+    QVERIFY(!NetworkManager::isConnectedToNetwork());
     QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
     QCOMPARE(fixture.alerts->count(), 2);
     QVERIFY(fixture.alerts->last().message().contains(QStringLiteral("\"Sin enviar(1)\"")));
@@ -430,7 +429,7 @@ void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
     // The back office back: the probe a check starts sees it, with no request made for that.
     fixture.peer = std::make_unique<BackofficePeer>();
     QVERIFY(fixture.peer->start(port));
-    QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(NetworkManager::isConnectedToNetwork(), 5000);
     QVERIFY(fixture.peer->requests().isEmpty());
 }
 
@@ -455,7 +454,7 @@ void TestBrochureSend::aTapWhileTheBackOfficeIsDownWaitsForNoProbe()
     QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin enviar(1)"), outbox));
 
     // Then the state follows what the probe found; no request reached the port.
-    QTRY_VERIFY_WITH_TIMEOUT(HomeShell::isConnectedToNetwork(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(NetworkManager::isConnectedToNetwork(), 5000);
     while (QTcpSocket *connection = silent.nextPendingConnection()) {
         connection->waitForReadyRead(0);
         QCOMPARE(connection->bytesAvailable(), 0);
@@ -474,7 +473,7 @@ void TestBrochureSend::serverErrorKeepsTheIncidentAlert()
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
     QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
     QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(outbox).isEmpty());
-    QVERIFY(HomeShell::isConnectedToNetwork());
+    QVERIFY(NetworkManager::isConnectedToNetwork());
 }
 
 void TestBrochureSend::saveAsOnlineWritesTheDraftThenTheCloud()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "storage/OrderHandOver.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// What every send screen shows of its order's hand-over in the same way, through the
+// shared alert presenter: the one-button messages, the questions, the "Guardar como"
+// prompt and the request-failure alert. The screen that derives shows the rest (its
+// veil, the placed order, the preview).
+class OrderHandOverAlerts : public OrderHandOverDisplay {
+public:
+    void showMessage(const QString &title, const QString &message) override;
+    void askQuestion(const QString &title, const QString &message, const QString &cancelTitle,
+                     const QString &otherTitle, std::function<void()> onOther) override;
+    // The name becomes a file name: only letters a-z and A-Z, digits and blanks, no
+    // longer than the order store takes.
+    void askDraftName(std::function<void(const QString &name)> onName) override;
+    void showRequestFailure(const NetworkError &error, const std::optional<QStringList> &messages,
+                            const QString &title) override;
+
+protected:
+    explicit OrderHandOverAlerts(QWidget *screen) : m_screen(screen) {}
+    // The veil that the request-failure alert hides (and shows while an update link
+    // opens); none by default.
+    virtual QWidget *failureVeil() const { return nullptr; }
+
+private:
+    QPointer<QWidget> m_screen;
+};

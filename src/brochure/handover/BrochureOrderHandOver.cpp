@@ -1,0 +1,175 @@
+#include "brochure/handover/BrochureOrderHandOver.h"
+
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
+#include "core/AppNotifications.h"
+#include "core/NetworkManager.h"
+#include "platform/foundation/MainThread.h"
+#include "storage/OrderSyncManager.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QPointer>
+
+namespace {
+std::function<void()> &pendingOrderSync()
+{
+    static std::function<void()> sync;
+    return sync;
+}
+
+const OrderHandOver::DraftTexts draftTexts{
+    QStringLiteral("Error al guardar pedido."), QStringLiteral("Su pedido no se ha podido guardar"),
+    QStringLiteral("Error al guardar pedido."), QStringLiteral("Su pedido no se ha podido guardar")};
+}
+
+BrochureOrderHandOver::BrochureOrderHandOver(OrderHandOverDisplay &display, QObject *parent)
+    : OrderHandOver(display, parent)
+{
+}
+
+void BrochureOrderHandOver::setPendingOrderSync(std::function<void()> sync)
+{
+    pendingOrderSync() = std::move(sync);
+}
+
+void BrochureOrderHandOver::setVeil(bool shown)
+{
+    AppNotification::postVisibilityVeilView(shown);
+}
+
+void BrochureOrderHandOver::handCloudSaveToBackground()
+{
+    if (pendingOrderSync())
+        pendingOrderSync()();
+    else
+        OrderSyncManager::shared().syncPendingBrochureOrder();
+}
+
+void BrochureOrderHandOver::orderPlaced()
+{
+    TemporalBrochureFiles::remove();
+}
+
+void BrochureOrderHandOver::validateOrder(OrderRequestType requestType)
+{
+    const bool checked = requestType != OrderRequestType::saveCloud;
+    auto order = BrochureIntermediateData::shared();
+    if (!acceptsOrder(checked ? order->validationErrors(requestType) : QStringList()))
+        return;
+    const QStringList warnings = checked ? order->brandFormatWarnings() : QStringList();
+    if (warnings.isEmpty()) {
+        sendOrder(requestType);
+        return;
+    }
+    QPointer<BrochureOrderHandOver> self(this);
+    display().askQuestion(QStringLiteral("¿Los precios son correctos?"), warnings.join(QLatin1Char('\n')),
+                          QStringLiteral("Corregir"), QStringLiteral("Continuar"), [self, requestType] {
+                              if (self)
+                                  self->sendOrder(requestType);
+                          });
+}
+
+void BrochureOrderHandOver::sendOrder(OrderRequestType requestType)
+{
+    if (requestInFlight())
+        return;
+    auto editing = BrochureIntermediateData::shared();
+    editing->orderIdentifier.reset();
+    if (!NetworkManager::isConnectedToNetwork()) {
+        sendOrderOffline(requestType);
+        return;
+    }
+    // Queued, so the veil follows whatever the caller does right after starting the send.
+    dispatchToMain([] { AppNotification::postVisibilityVeilView(true); });
+    auto built = editing->makeSaveBrochuresOrder(requestType, requestType != OrderRequestType::saveCloud);
+    if (!built) {
+        // Nothing can be sent without an open brochure type in the catalogue.
+        dispatchToMain([] { AppNotification::postVisibilityVeilView(false); });
+        refuseUnbuiltOrder(requestType);
+        return;
+    }
+    // A preview never carries the logo picture; placing and saving do.
+    if (requestType == OrderRequestType::sendPreview)
+        built->menu.customer.imageLogo.reset();
+    // The cloud save is the draft just written, and goes under its key.
+    if (requestType == OrderRequestType::saveCloud && m_draftKey)
+        built->idempotencyKey = m_draftKey;
+    QPointer<BrochureOrderHandOver> self(this);
+    const SaveBrochuresOrder sent = *built;
+    setRequestInFlight(true);
+    auto answered = [self, requestType](const SaveBrochuresOrderResponse &response) {
+        if (!self) {
+            AppNotification::postVisibilityVeilView(false);
+            return;
+        }
+        self->setRequestInFlight(false);
+        self->handleOrderResponse(response, requestType);
+    };
+    auto failed = [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
+        if (!self) {
+            AppNotification::postVisibilityVeilView(false);
+            return;
+        }
+        self->setRequestInFlight(false);
+        self->handleFailure(requestType, error, messages);
+    };
+    if (requestType == OrderRequestType::saveCloud) {
+        // The draft is on the device already: it goes under its claim, as every upload
+        // of a draft does, so a background run starting meanwhile does not send it too.
+        OrderSyncManager::uploadSavedDraft(sent, answered, failed, [self] {
+            // Queued like the veil's showing above, so it follows it.
+            dispatchToMain([] { AppNotification::postVisibilityVeilView(false); });
+            if (!self)
+                return;
+            self->setRequestInFlight(false);
+            // The upload that holds the draft places it.
+            self->tellSavedOnlyLocally();
+        });
+        return;
+    }
+    NetworkManager::shared().uploadBrochureOrder(sent, answered, failed);
+}
+
+void BrochureOrderHandOver::keepInOutbox()
+{
+    keepUnsentOrder<SaveBrochuresOrder>([] {
+        return BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
+    });
+}
+
+void BrochureOrderHandOver::handleOrderResponse(const SaveBrochuresOrderResponse &response,
+                                                OrderRequestType requestType)
+{
+    // The draft itself has taken the number already, while its upload still held it.
+    handleAnswer(requestType, response.urlOrder, response.urlPDF, response.orderId, response.message.value_or(QString()),
+                 [](qint64 orderId) { BrochureIntermediateData::shared()->orderIdentifier = orderId; });
+}
+
+void BrochureOrderHandOver::askDraftName()
+{
+    if (requestInFlight())
+        return;
+    auto editing = BrochureIntermediateData::shared();
+    editing->orderIdentifier.reset();
+    std::optional<SaveBrochuresOrder> draft = editing->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    // Every save is an order of its own in the cloud: its key is new, also when it
+    // replaces a draft of the same name.
+    if (draft)
+        draft->idempotencyKey = OrderKey::make();
+    QPointer<BrochureOrderHandOver> self(this);
+    display().askDraftName([self, draft](const QString &name) {
+        if (self)
+            self->saveDraft(name, draft);
+    });
+}
+
+void BrochureOrderHandOver::saveDraft(const QString &name, std::optional<SaveBrochuresOrder> draft)
+{
+    saveDraftNamed<SaveBrochuresOrder>(
+        name, std::move(draft), draftTexts,
+        [](const QString &chosen) { BrochureIntermediateData::shared()->fileName = chosen; },
+        [this](const SaveBrochuresOrder &written) {
+            m_draftKey = written.idempotencyKey;
+            validateOrder(OrderRequestType::saveCloud);
+        });
+}

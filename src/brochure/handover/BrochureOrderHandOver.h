@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "storage/OrderHandOver.h"
+
+#include <functional>
+#include <optional>
+
+// The hand-over of the brochure order being edited (BrochureIntermediateData::shared()):
+// placing it (printed by the brewer or by the customer), previewing the server's
+// document, and saving it as a named draft synchronised with the server. Offline a
+// placing goes to the outbox and a save to the background uploader, which also takes a
+// save the server refused. The veil is the brochure menu's ("VisibilityVeilView").
+class BrochureOrderHandOver : public OrderHandOver {
+    Q_OBJECT
+public:
+    explicit BrochureOrderHandOver(OrderHandOverDisplay &display, QObject *parent = nullptr);
+
+    // What a save-and-sync does when the server cannot take it now: hand the order of
+    // the editing state to the background uploader (OrderSyncManager::shared() unless
+    // replaced; tests install a recorder). Null puts the shared uploader back.
+    static void setPendingOrderSync(std::function<void()> sync);
+
+    // The errors and then the price warnings, which the user may pass ("Continuar");
+    // then sendOrder. A save-and-sync is not checked.
+    void validateOrder(OrderRequestType requestType);
+    // The connection check, the request from the editing state, the offline road.
+    void sendOrder(OrderRequestType requestType);
+    // "Guardar como": the draft is built now, before its name is asked.
+    void askDraftName();
+
+protected:
+    void setVeil(bool shown) override;
+    void keepInOutbox() override;
+    void handCloudSaveToBackground() override;
+    void orderPlaced() override;
+
+private:
+    void handleOrderResponse(const SaveBrochuresOrderResponse &response, OrderRequestType requestType);
+    void saveDraft(const QString &name, std::optional<SaveBrochuresOrder> draft);
+
+    // The key of the draft last written by "Guardar como": its cloud save goes under it.
+    std::optional<QString> m_draftKey;
+};

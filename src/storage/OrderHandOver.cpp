@@ -1,0 +1,125 @@
+#include "storage/OrderHandOver.h"
+
+#include "core/ServerReachability.h"
+
+namespace {
+const QString errorTitle = QStringLiteral("Error");
+const QString noConnectionTitle = QStringLiteral("Sin conexión a internet.");
+}
+
+OrderHandOver::OrderHandOver(OrderHandOverDisplay &display, QObject *parent) : QObject(parent), m_display(display)
+{
+}
+
+QString OrderHandOver::failureTitle(OrderRequestType requestType)
+{
+    const QString title = QStringLiteral("El pedido no se puede ");
+    switch (requestType) {
+    case OrderRequestType::sendToPrint:
+        return title + QStringLiteral("realizar");
+    case OrderRequestType::sendPreview:
+        return title + QStringLiteral("previsualizar");
+    case OrderRequestType::saveCloud:
+        return title + QStringLiteral("sincronizar");
+    }
+    return title;
+}
+
+void OrderHandOver::setVeil(bool shown)
+{
+    m_display.showVeil(shown);
+}
+
+bool OrderHandOver::acceptsOrder(const QStringList &errors)
+{
+    if (errors.isEmpty())
+        return true;
+    m_display.showMessage(QStringLiteral("Pedido incompleto"), errors.join(QLatin1Char('\n')));
+    return false;
+}
+
+void OrderHandOver::refuseUnbuiltOrder(OrderRequestType requestType)
+{
+    m_display.showMessage(failureTitle(requestType), NetworkMessages::incidentText);
+}
+
+void OrderHandOver::sendOrderOffline(OrderRequestType requestType)
+{
+    switch (requestType) {
+    case OrderRequestType::sendToPrint:
+        keepInOutbox();
+        return;
+    case OrderRequestType::sendPreview:
+        m_display.showMessage(errorTitle, NetworkMessages::noConnectionText);
+        return;
+    case OrderRequestType::saveCloud:
+        tellSavedOnlyLocally();
+        handCloudSaveToBackground();
+        return;
+    }
+}
+
+void OrderHandOver::tellSavedOnlyLocally()
+{
+    m_display.showMessage(QStringLiteral("Guardado sólo localmente"),
+                          QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido sincronizar."));
+}
+
+void OrderHandOver::reportUnsentOrder(const std::optional<QString> &name)
+{
+    if (name)
+        m_display.showMessage(noConnectionTitle, QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"")
+                                                     + *name + QStringLiteral("\"."));
+    else
+        m_display.showMessage(noConnectionTitle, QStringLiteral("Su pedido no se ha podido guardar"));
+}
+
+void OrderHandOver::handleAnswer(OrderRequestType requestType, const std::optional<QUrl> &urlOrder,
+                                 const std::optional<QUrl> &urlPDF, std::optional<qint64> orderId,
+                                 const QString &placedMessage, const std::function<void(qint64 orderId)> &numbered)
+{
+    setVeil(false);
+    switch (requestType) {
+    case OrderRequestType::sendToPrint:
+        if (!urlOrder) {
+            m_display.showMessage(errorTitle,
+                                  QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
+            return;
+        }
+        orderPlaced();
+        m_display.showPlacedOrder(*urlOrder);
+        m_display.showMessage(QStringLiteral("Éxito"), placedMessage);
+        return;
+    case OrderRequestType::sendPreview:
+        if (!urlPDF) {
+            m_display.showMessage(errorTitle, QStringLiteral("No hay url que previsualizar. Contacte con soporte."));
+            return;
+        }
+        m_display.showPreview(*urlPDF);
+        return;
+    case OrderRequestType::saveCloud:
+        if (orderId)
+            numbered(*orderId);
+        m_display.showMessage(QStringLiteral("Pedido guardado"),
+                              QStringLiteral("El pedido se encuentra guardado en local y sincronizado"));
+        return;
+    }
+}
+
+void OrderHandOver::handleFailure(OrderRequestType requestType, const NetworkError &error,
+                                  const std::optional<QStringList> &messages)
+{
+    setVeil(false);
+    if (cannotReachServer(error)) {
+        sendOrderOffline(requestType);
+        return;
+    }
+    m_display.showRequestFailure(error, messages, failureTitle(requestType));
+    if (requestType == OrderRequestType::saveCloud)
+        handCloudSaveToBackground();
+}
+
+QString OrderHandOver::nameTooLongText()
+{
+    return QStringLiteral("El nombre no puede tener más de %1 caracteres.").arg(OrderDiskManager::maximumNameLength);
+}

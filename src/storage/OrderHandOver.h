@@ -1,0 +1,183 @@
+#pragma once
+
+#include "core/NetworkResponses.h"
+#include "core/OrderKey.h"
+#include "core/OrderRequestType.h"
+#include "storage/OrderDiskManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// What a send screen shows of an order's hand-over. The hand-over decides and gives the
+// screen what to show, its texts included; the screen shows it and hands back what the
+// user answered.
+class OrderHandOverDisplay {
+public:
+    virtual ~OrderHandOverDisplay() = default;
+
+    // An alert with `title`, `message` and the one button "Aceptar".
+    virtual void showMessage(const QString &title, const QString &message) = 0;
+    // A question whose `cancelTitle` only closes it and whose `otherTitle` runs `onOther`.
+    virtual void askQuestion(const QString &title, const QString &message, const QString &cancelTitle,
+                             const QString &otherTitle, std::function<void()> onOther) = 0;
+    // The name of a new draft ("Guardar como"): `onName` takes what was typed.
+    virtual void askDraftName(std::function<void(const QString &name)> onName) = 0;
+    // A request that failed, as the shared request-failure alert titled `title` tells it.
+    virtual void showRequestFailure(const NetworkError &error, const std::optional<QStringList> &messages,
+                                    const QString &title) = 0;
+    // The screen's veil while the hand-over works; a kind whose veil is the section's
+    // own never asks.
+    virtual void showVeil(bool shown) = 0;
+    // The order is placed: from now on the place button opens `orderURL`.
+    virtual void showPlacedOrder(const QUrl &orderURL) = 0;
+    // The document the server rendered for a preview.
+    virtual void showPreview(const QUrl &previewURL) = 0;
+};
+
+// The hand-over of one order to the back office: the steps every order kind takes alike.
+// A kind derives from it, checks its editing state, builds its request and posts it; the
+// road after that is this one: the answer by what was asked, the failure (a back office
+// out of reach is being offline), the offline road with its outbox, and the named draft
+// of "Guardar como". Main thread only; it never touches a widget.
+class OrderHandOver : public QObject {
+    Q_OBJECT
+public:
+    // "El pedido no se puede " and what was asked: "realizar", "previsualizar" or
+    // "sincronizar".
+    static QString failureTitle(OrderRequestType requestType);
+
+    // An order is on its way to the server: nothing more is sent until it answers.
+    bool requestInFlight() const { return m_requestInFlight; }
+
+    // What a kind says when a draft cannot be written.
+    struct DraftTexts {
+        QString savingTitle; // a new draft (and a name too long)
+        QString notSaved;
+        QString overwritingTitle; // a draft of the same name replaced
+        QString notOverwritten;
+    };
+
+protected:
+    explicit OrderHandOver(OrderHandOverDisplay &display, QObject *parent = nullptr);
+
+    // What the steps below leave to the kind.
+    // The veil while the hand-over works (the display's unless the kind has its own).
+    virtual void setVeil(bool shown);
+    // A placing without a connection: the kind keeps its order in the outbox
+    // (keepUnsentOrder).
+    virtual void keepInOutbox() = 0;
+    // A cloud save that did not reach the server: the kind may hand it on to a later
+    // upload.
+    virtual void handCloudSaveToBackground() {}
+    // A placing the server took, before the user is told.
+    virtual void orderPlaced() {}
+
+    OrderHandOverDisplay &display() const { return m_display; }
+    void setRequestInFlight(bool inFlight) { m_requestInFlight = inFlight; }
+
+    // "Pedido incompleto" with `errors` when there are any; true when the order may go on.
+    bool acceptsOrder(const QStringList &errors);
+    // The request cannot go out: nothing was built to send.
+    void refuseUnbuiltOrder(OrderRequestType requestType);
+    // A cloud save that stays on the device for now: "Guardado sólo localmente".
+    void tellSavedOnlyLocally();
+    // Without a connection: a placing goes to the outbox, a preview is only refused, a
+    // cloud save stays on the device (its draft is written already).
+    void sendOrderOffline(OrderRequestType requestType);
+    // The server's answer to what was asked: the order's page, the preview's document, or
+    // the number of the saved order, which `numbered` hands to the order. `placedMessage`
+    // is what a placing tells the user.
+    void handleAnswer(OrderRequestType requestType, const std::optional<QUrl> &urlOrder,
+                      const std::optional<QUrl> &urlPDF, std::optional<qint64> orderId, const QString &placedMessage,
+                      const std::function<void(qint64 orderId)> &numbered);
+    // A failed request: one that never reached the back office takes the offline road
+    // (nothing of it arrived, so keeping the order sends no second copy); any other is
+    // told under failureTitle, and a cloud save is handed on all the same.
+    void handleFailure(OrderRequestType requestType, const NetworkError &error, const std::optional<QStringList> &messages);
+
+    // The outbox: `order` (nothing when it could not be built) under a key of its own,
+    // the first free of "Sin enviar", "Sin enviar(1)", …
+    template <StorableOrder T>
+    void keepUnsentOrder(const std::function<std::optional<T>()> &build)
+    {
+        setVeil(true);
+        std::optional<T> order = build();
+        // The order the outbox keeps, under the key its copies and its sending will carry.
+        if (order)
+            order->idempotencyKey = OrderKey::make();
+        const std::optional<QString> name = order ? OrderDiskManager::shared().saveUnsentOrder(*order) : std::nullopt;
+        setVeil(false);
+        reportUnsentOrder(name);
+    }
+
+    // "Guardar como" with the name typed: `draft` (nothing when it could not be built)
+    // becomes the draft `name`, after a question when one of that name exists, and then
+    // goes on with `written`. An empty name does nothing; `nameChosen` hands the name
+    // to the editing state first, which keeps it whatever follows.
+    template <StorableOrder T>
+    void saveDraftNamed(const QString &name, std::optional<T> draft, const DraftTexts &texts,
+                        const std::function<void(const QString &)> &nameChosen,
+                        const std::function<void(const T &)> &written)
+    {
+        if (name.isEmpty())
+            return;
+        // The field stops at the limit; a name that reaches here longer all the same is
+        // refused before anything changes.
+        if (name.toUtf8().size() > OrderDiskManager::maximumNameLength) {
+            display().showMessage(texts.savingTitle, nameTooLongText());
+            return;
+        }
+        nameChosen(name);
+        if (!draft || !OrderDiskManager::isAcceptableName(name)) {
+            display().showMessage(texts.savingTitle, texts.notSaved);
+            return;
+        }
+        draft->filename = name;
+        const OrderDiskManager &disk = OrderDiskManager::shared();
+        const T named = *draft;
+        if (disk.orderExists<T>(name, OrderDiskManager::DirectoryName::draft)) {
+            QPointer<OrderHandOver> self(this);
+            display().askQuestion(QStringLiteral("Atención"),
+                                  QStringLiteral("Ya existe un archivo con ese nombre. ¿desea sobrescribirlo?"),
+                                  QStringLiteral("No"), QStringLiteral("Sí"), [self, named, texts, written] {
+                                      if (self)
+                                          self->writeDraft(named, true, texts, written);
+                                  });
+            return;
+        }
+        writeDraft(named, false, texts, written);
+    }
+
+private:
+    template <StorableOrder T>
+    void writeDraft(const T &draft, bool replacing, const DraftTexts &texts,
+                    const std::function<void(const T &)> &written)
+    {
+        const OrderDiskManager &disk = OrderDiskManager::shared();
+        setVeil(true);
+        const bool done =
+            replacing ? disk.overwriteOrder(draft, *draft.filename + QLatin1Char('.')
+                                                       + QLatin1String(OrderDiskManager::fileExtension),
+                                            OrderDiskManager::DirectoryName::draft)
+                      : disk.saveOrder(*draft.filename, draft, OrderDiskManager::DirectoryName::draft);
+        setVeil(false);
+        if (!done) {
+            display().showMessage(replacing ? texts.overwritingTitle : texts.savingTitle,
+                                  replacing ? texts.notOverwritten : texts.notSaved);
+            return;
+        }
+        written(draft);
+    }
+
+    void reportUnsentOrder(const std::optional<QString> &name);
+    static QString nameTooLongText();
+
+    OrderHandOverDisplay &m_display;
+    bool m_requestInFlight = false;
+};

@@ -1,0 +1,110 @@
+#include "textile/handover/TextileOrderHandOver.h"
+
+#include "core/NetworkManager.h"
+#include "storage/StoredOrderTypes.h"
+#include "textile/editing/TextileIntermediateData.h"
+
+#include <QPointer>
+
+namespace {
+const OrderHandOver::DraftTexts draftTexts{
+    QStringLiteral("Guardar pedido."), QStringLiteral("No se ha podido guardar su pedido."),
+    QStringLiteral("Sobrescribir pedido."), QStringLiteral("No se ha podido actualizar el pedido guardado.")};
+}
+
+TextileOrderHandOver::TextileOrderHandOver(OrderHandOverDisplay &display, QObject *parent)
+    : OrderHandOver(display, parent)
+{
+}
+
+void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::optional<QString> &key)
+{
+    if (requestInFlight())
+        return;
+    const auto state = TextileIntermediateData::shared();
+    const bool checked = requestType != OrderRequestType::saveCloud;
+    if (checked && !acceptsOrder(state->validationErrors()))
+        return;
+    if (!NetworkManager::isConnectedToNetwork()) {
+        sendOrderOffline(requestType);
+        return;
+    }
+    std::optional<SaveTextileOrder> built = state->makeSaveTextileOrder(requestType, checked);
+    if (!built) {
+        // Only without an open textile section: the order has no section to name.
+        refuseUnbuiltOrder(requestType);
+        return;
+    }
+    built->idempotencyKey = key;
+    setVeil(true);
+    setRequestInFlight(true);
+    QPointer<TextileOrderHandOver> self(this);
+    const SaveTextileOrder order = *built;
+    NetworkManager::shared().createTextileOrder(
+        order,
+        [self, order, requestType](const SaveTextileOrderResponse &response) {
+            if (!self)
+                return;
+            self->setRequestInFlight(false);
+            self->handleResponse(requestType, order, response);
+        },
+        // A refused placing stays where it is: nothing goes to the outbox.
+        [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
+            if (!self)
+                return;
+            self->setRequestInFlight(false);
+            self->handleFailure(requestType, error, messages);
+        });
+}
+
+void TextileOrderHandOver::handleResponse(OrderRequestType requestType, SaveTextileOrder order,
+                                          const SaveTextileOrderResponse &response)
+{
+    handleAnswer(requestType, response.urlOrder, response.urlPDF, response.orderId,
+                 QStringLiteral("Pedido realizado correctamente."), [&order](qint64 orderId) {
+                     order.orderIdentifier = orderId;
+                     TextileIntermediateData::shared()->orderIdentifier = orderId;
+                     // What the rewrite gives is not looked at: the order is in the cloud.
+                     if (order.filename)
+                         OrderDiskManager::shared().overwriteOrder(
+                             order, *order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension),
+                             OrderDiskManager::DirectoryName::draft);
+                 });
+}
+
+void TextileOrderHandOver::keepInOutbox()
+{
+    keepUnsentOrder<SaveTextileOrder>([] {
+        return TextileIntermediateData::shared()->makeSaveTextileOrder(OrderRequestType::sendToPrint, true);
+    });
+}
+
+void TextileOrderHandOver::saveDraftAs()
+{
+    if (requestInFlight())
+        return;
+    // A draft saved under a new name is a new order: it goes without the identifier of
+    // the order being edited. The state drops that identifier only once the new file is
+    // written, so a cancelled prompt or a declined overwrite keeps editing that order.
+    std::optional<SaveTextileOrder> draft =
+        TextileIntermediateData::shared()->makeSaveTextileOrder(OrderRequestType::saveCloud, false);
+    if (draft) {
+        draft->orderIdentifier.reset();
+        // Every save is an order of its own in the cloud: its key is new, also when it
+        // replaces a draft of the same name.
+        draft->idempotencyKey = OrderKey::make();
+    }
+    QPointer<TextileOrderHandOver> self(this);
+    display().askDraftName([self, draft](const QString &name) {
+        if (!self)
+            return;
+        self->saveDraftNamed<SaveTextileOrder>(
+            name, draft, draftTexts,
+            // The state keeps the name even when the user then declines or the write fails.
+            [](const QString &chosen) { TextileIntermediateData::shared()->filename = chosen; },
+            [self](const SaveTextileOrder &written) {
+                TextileIntermediateData::shared()->orderIdentifier.reset();
+                self->sendOrder(OrderRequestType::saveCloud, written.idempotencyKey);
+            });
+    });
+}

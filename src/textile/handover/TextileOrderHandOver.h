@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/orders/SaveTextileOrder.h"
+#include "storage/OrderHandOver.h"
+
+#include <optional>
+
+// The hand-over of the textile order being edited (TextileIntermediateData::shared()):
+// placing it, previewing the server's document, or saving it under a name as a draft
+// that the server keeps too. Without a connection a placing goes to the outbox. The
+// editing state is never cleared here; the veil is the screen's own.
+class TextileOrderHandOver : public OrderHandOver {
+    Q_OBJECT
+public:
+    explicit TextileOrderHandOver(OrderHandOverDisplay &display, QObject *parent = nullptr);
+
+    // The checks (none for a cloud save), the connection, the request. `key`: the key of
+    // the draft a cloud save sends; an order sent without one gets the REST client's.
+    void sendOrder(OrderRequestType requestType, const std::optional<QString> &key = std::nullopt);
+    // "Guardar como": the draft is built now, as a new order, before its name is asked.
+    void saveDraftAs();
+
+protected:
+    void keepInOutbox() override;
+
+private:
+    void handleResponse(OrderRequestType requestType, SaveTextileOrder order, const SaveTextileOrderResponse &response);
+};

@@ -1,0 +1,406 @@
+// The hand-over of a brochure order and of a textile order, without a window: what each
+// reports for a send screen to show, what reaches the back-office peer and which files
+// it leaves, for placing, preview and "Guardar como", online, offline, refused, with
+// the back office stopped and with its answer lost.
+#include "brochure/editing/EditingFixture.h"
+#include "brochure/handover/BrochureOrderHandOver.h"
+#include "core/AppSingleton.h"
+#include "storage/StoredOrderTypes.h"
+#include "support/PeerClientFixture.h"
+#include "textile/TextileSampleOrder.h"
+#include "textile/editing/TextileIntermediateData.h"
+#include "textile/handover/TextileOrderHandOver.h"
+
+#include <QTest>
+
+namespace {
+const char *const endpointKeys[] = {"saveOrderURL", "createTextileOrder"};
+const QString draftName = QStringLiteral("Bar Pepe");
+
+// What a send screen is asked to show, in order.
+class RecordedDisplay : public OrderHandOverDisplay {
+public:
+    // Every alert as title and message; a failed request's with the first message the
+    // request-failure alert shows.
+    QList<QPair<QString, QString>> alerts;
+    QList<QString> questions;
+    std::function<void()> goOn;
+    std::function<void(const QString &)> nameTyped;
+    bool veil = false;
+    std::optional<QUrl> placedOrder;
+    std::optional<QUrl> preview;
+
+    void showMessage(const QString &title, const QString &message) override { alerts.append({title, message}); }
+    void askQuestion(const QString &title, const QString &, const QString &, const QString &,
+                     std::function<void()> onOther) override
+    {
+        questions.append(title);
+        goOn = std::move(onOther);
+    }
+    void askDraftName(std::function<void(const QString &)> onName) override { nameTyped = std::move(onName); }
+    void showRequestFailure(const NetworkError &, const std::optional<QStringList> &messages,
+                            const QString &title) override
+    {
+        alerts.append({title, messages && !messages->isEmpty() ? messages->first() : QStringLiteral("<none>")});
+    }
+    void showVeil(bool shown) override { veil = shown; }
+    void showPlacedOrder(const QUrl &url) override { placedOrder = url; }
+    void showPreview(const QUrl &url) override { preview = url; }
+
+    bool hasReported() const { return !alerts.isEmpty() || preview; }
+};
+
+struct HandOverFixture : PeerClientFixture {
+    bool setUp()
+    {
+        if (!startPeer(endpointKeys, true) || !loadSampleCatalogue())
+            return false;
+        decideConnection();
+        return true;
+    }
+    void tearDown()
+    {
+        releaseConnection();
+        releaseClient();
+    }
+};
+
+template <StorableOrder T>
+void removeOrders()
+{
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    for (auto directory : OrderDiskManager::allDirectoryNames()) {
+        for (const StoredOrderFile &file : disk.listOrderFiles<T>(directory))
+            disk.deleteOrder<T>(file.fileName, directory);
+    }
+}
+
+template <StorableOrder T>
+QStringList outboxNames()
+{
+    QStringList names;
+    for (const StoredOrderFile &file :
+         OrderDiskManager::shared().listOrderFiles<T>(OrderDiskManager::DirectoryName::outbox))
+        names.append(file.fileName.chopped(int(qstrlen(OrderDiskManager::fileExtension)) + 1));
+    names.sort();
+    return names;
+}
+
+// The draft of "Guardar como": -1 without one, 0 without the server's number, else that.
+template <StorableOrder T>
+qint64 draftNumber()
+{
+    const auto draft = OrderDiskManager::shared().loadOrder<T>(draftName + QStringLiteral(".qzd"),
+                                                               OrderDiskManager::DirectoryName::draft);
+    return draft ? draft->orderIdentifier.value_or(0) : -1;
+}
+
+// One order kind as its send screen's buttons drive its hand-over.
+struct OrderKind {
+    QString path;
+    std::unique_ptr<OrderHandOver> handOver;
+    std::function<void(OrderRequestType)> send;
+    std::function<QStringList()> outbox;
+    std::function<qint64()> draft;
+};
+}
+
+class TestOrderHandOver : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void eachRoadEndsAsTheScreenShowsIt_data();
+    void eachRoadEndsAsTheScreenShowsIt();
+    void aSecondTapWhileTheOrderIsOnItsWaySendsNothing_data();
+    void aSecondTapWhileTheOrderIsOnItsWaySendsNothing();
+    void priceWarningsWaitForTheUser();
+    void anExistingDraftIsReplacedOnlyAfterYes_data();
+    void anExistingDraftIsReplacedOnlyAfterYes();
+
+private:
+    OrderKind makeKind(const QString &kind);
+
+    HandOverFixture fixture;
+    std::unique_ptr<EditingFixture> editing;
+    RecordedDisplay display;
+    int handedOn = 0;
+};
+
+void TestOrderHandOver::init()
+{
+    QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
+    display = RecordedDisplay{};
+    handedOn = 0;
+    BrochureOrderHandOver::setPendingOrderSync([this] { ++handedOn; });
+    removeOrders<SaveBrochuresOrder>();
+    removeOrders<SaveTextileOrder>();
+}
+
+void TestOrderHandOver::cleanup()
+{
+    BrochureOrderHandOver::setPendingOrderSync({});
+    fixture.tearDown();
+    editing.reset();
+}
+
+OrderKind TestOrderHandOver::makeKind(const QString &kind)
+{
+    OrderKind made;
+    if (kind == QLatin1String("brochure")) {
+        editing = std::make_unique<EditingFixture>();
+        BrochureIntermediateData::setShared(editing->makeCompleteOrder());
+        AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
+        auto handOver = std::make_unique<BrochureOrderHandOver>(display);
+        BrochureOrderHandOver *brochure = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("saveOrderURL"));
+        made.send = [brochure](OrderRequestType requestType) {
+            if (requestType == OrderRequestType::saveCloud)
+                brochure->askDraftName();
+            else
+                brochure->validateOrder(requestType);
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = outboxNames<SaveBrochuresOrder>;
+        made.draft = draftNumber<SaveBrochuresOrder>;
+    } else {
+        AppSingleton::shared().actualApplicationType = ApplicationType::textil;
+        AppSingleton::shared().actualSection = SectionIdentifier::Textile(ApplicationType::textil);
+        TextileIntermediateData::replaceSharedWithFresh();
+        TextileSampleOrder::fillCompleteOrder();
+        auto handOver = std::make_unique<TextileOrderHandOver>(display);
+        TextileOrderHandOver *textile = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("createTextileOrder"));
+        made.send = [textile](OrderRequestType requestType) {
+            if (requestType == OrderRequestType::saveCloud)
+                textile->saveDraftAs();
+            else
+                textile->sendOrder(requestType);
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = outboxNames<SaveTextileOrder>;
+        made.draft = draftNumber<SaveTextileOrder>;
+    }
+    return made;
+}
+
+void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("request");
+    // "online" (the peer answers `answer` with 200), "refused" (with 500), "offline" (no
+    // route), "stopped" (nothing listens), "lost" (the answer dropped) and "late" (it
+    // comes after the client gave up).
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("outbox");
+    QTest::addColumn<qint64>("draft");
+    QTest::addColumn<int>("orders");
+    QTest::addColumn<int>("handedOn");
+
+    const int place = int(OrderRequestType::sendToPrint);
+    const int preview = int(OrderRequestType::sendPreview);
+    const int save = int(OrderRequestType::saveCloud);
+    const QString placed = QStringLiteral("placed");
+    const QString document = QStringLiteral("preview");
+    const QByteArray brochurePlaced = R"({"url_order":"https://example.com/pedido/7","order_id":7,"message":"Pedido 7 realizado"})";
+    const QByteArray textilePlaced = R"({"url_order":"https://example.com/pedido/8","order_id":8})";
+    const QByteArray pdf = R"({"url_pdf":"https://example.com/carta.pdf"})";
+    const QByteArray refusal = R"({"msg":"Cliente bloqueado"})";
+    const QString noConnection = QStringLiteral("Sin conexión a internet.");
+    const QString keptUnsent = QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar\".");
+    const QString onlyLocal = QStringLiteral("Guardado sólo localmente");
+    const QString onlyLocalText =
+        QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido sincronizar.");
+    const QString savedTitle = QStringLiteral("Pedido guardado");
+    const QString savedText = QStringLiteral("El pedido se encuentra guardado en local y sincronizado");
+    const QString cannotPlace = QStringLiteral("El pedido no se puede realizar");
+    const QString cannotSync = QStringLiteral("El pedido no se puede sincronizar");
+    const QString noLink = QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte.");
+    const QString noDocument = QStringLiteral("No hay url que previsualizar. Contacte con soporte.");
+    const QString error = QStringLiteral("Error");
+    const QStringList none;
+    const QStringList unsent{QStringLiteral("Sin enviar")};
+
+    for (const QString kind : {QStringLiteral("brochure"), QStringLiteral("textile")}) {
+        const bool brochure = kind == QLatin1String("brochure");
+        const QByteArray placedAnswer = brochure ? brochurePlaced : textilePlaced;
+        const QString placedText = brochure ? QStringLiteral("Pedido 7 realizado")
+                                            : QStringLiteral("Pedido realizado correctamente.");
+        // Only a brochure's cloud save goes on to the background uploader.
+        const int background = brochure ? 1 : 0;
+        auto row = [&kind](const char *name) -> QTestData & { return QTest::addRow("%s, %s", qPrintable(kind), name); };
+        row("placing") << kind << place << "online" << placedAnswer << "Éxito" << placedText << placed << none
+                       << qint64(-1) << 1 << 0;
+        row("placing without a link") << kind << place << "online" << QByteArray(R"({"message":"Ok"})") << error
+                                      << noLink << QString() << none << qint64(-1) << 1 << 0;
+        row("preview") << kind << preview << "online" << pdf << QString() << QString() << document << none
+                       << qint64(-1) << 1 << 0;
+        row("preview without a document") << kind << preview << "online" << QByteArray("{}") << error << noDocument
+                                          << QString() << none << qint64(-1) << 1 << 0;
+        row("Guardar como") << kind << save << "online" << QByteArray(R"({"order_id":55})") << savedTitle
+                            << savedText << QString() << none << qint64(55) << 1 << 0;
+        row("placing offline") << kind << place << "offline" << QByteArray() << noConnection << keptUnsent
+                               << QString() << unsent << qint64(-1) << 0 << 0;
+        row("preview offline") << kind << preview << "offline" << QByteArray() << error
+                               << QStringLiteral("No hay conexión a internet.") << QString() << none << qint64(-1)
+                               << 0 << 0;
+        row("Guardar como offline") << kind << save << "offline" << QByteArray() << onlyLocal << onlyLocalText
+                                    << QString() << none << qint64(0) << 0 << background;
+        row("placing refused") << kind << place << "refused" << refusal << cannotPlace
+                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0;
+        row("preview refused") << kind << preview << "refused" << refusal
+                               << QStringLiteral("El pedido no se puede previsualizar")
+                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0;
+        row("Guardar como refused") << kind << save << "refused" << refusal << cannotSync
+                                    << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(0) << 1
+                                    << background;
+        row("placing, back office stopped") << kind << place << "stopped" << QByteArray() << noConnection
+                                            << keptUnsent << QString() << unsent << qint64(-1) << 0 << 0;
+        row("Guardar como, back office stopped") << kind << save << "stopped" << QByteArray() << onlyLocal
+                                                 << onlyLocalText << QString() << none << qint64(0) << 0
+                                                 << background;
+        // The back office took the order: nothing goes to the outbox, which would place
+        // it a second time.
+        row("placing, answer lost") << kind << place << "lost" << placedAnswer << cannotPlace
+                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0;
+        row("placing, no answer in time") << kind << place << "late" << placedAnswer << cannotPlace
+                                          << NetworkMessages::timeOutText << QString() << none << qint64(-1) << 1 << 0;
+        row("Guardar como, answer lost") << kind << save << "lost" << QByteArray(R"({"order_id":55})") << cannotSync
+                                         << NetworkMessages::incidentText << QString() << none << qint64(0) << 1
+                                         << background;
+    }
+}
+
+void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, request);
+    QFETCH(QString, road);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, outbox);
+    QFETCH(qint64, draft);
+    QFETCH(int, orders);
+    QFETCH(int, handedOn);
+
+    OrderKind order = makeKind(kind);
+    if (road == QLatin1String("online") || road == QLatin1String("refused"))
+        fixture.peer->script(order.path, ScriptedAnswer::json(road == QLatin1String("online") ? 200 : 500, answer));
+    else if (road == QLatin1String("lost") || road == QLatin1String("late"))
+        fixture.loseTheNextAnswer(order.path, answer, road == QLatin1String("late"));
+    else if (road == QLatin1String("offline"))
+        fixture.connected = false;
+    else if (road == QLatin1String("stopped"))
+        fixture.peer.reset();
+
+    const auto requestType = OrderRequestType(request);
+    order.send(requestType);
+    if (requestType == OrderRequestType::saveCloud) {
+        QVERIFY(display.nameTyped);
+        display.nameTyped(draftName);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
+
+    QCOMPARE(display.alerts.size(), title.isEmpty() ? 0 : 1);
+    if (!title.isEmpty()) {
+        QCOMPARE(display.alerts.first().first, title);
+        QCOMPARE(display.alerts.first().second, message);
+    }
+    QCOMPARE(display.placedOrder.has_value(), shown == QLatin1String("placed"));
+    QCOMPARE(display.preview.has_value(), shown == QLatin1String("preview"));
+    QVERIFY(!display.veil);
+    QVERIFY(!order.handOver->requestInFlight());
+    QCOMPARE(order.outbox(), outbox);
+    QCOMPARE(order.draft(), draft);
+    QCOMPARE(fixture.peer ? fixture.peer->requestsTo(order.path).size() : 0, orders);
+    QCOMPARE(this->handedOn, handedOn);
+}
+
+void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("brochure") << "brochure";
+    QTest::newRow("textile") << "textile";
+}
+
+void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing()
+{
+    QFETCH(QString, kind);
+    OrderKind order = makeKind(kind);
+    fixture.peer->script(order.path,
+                         ScriptedAnswer::json(200, R"({"url_order":"https://example.com/pedido/7","order_id":7})", 300));
+    order.send(OrderRequestType::sendToPrint);
+    QVERIFY(order.handOver->requestInFlight());
+    order.send(OrderRequestType::sendToPrint);
+    order.send(OrderRequestType::sendPreview);
+    QTRY_VERIFY_WITH_TIMEOUT(display.placedOrder.has_value(), 5000);
+    QCOMPARE(fixture.peer->requestsTo(order.path).size(), 1);
+    QCOMPARE(display.alerts.size(), 1);
+}
+
+// A brochure's prices above the line that asks for a second look: nothing goes until the
+// user answers "Continuar", and then without asking again.
+void TestOrderHandOver::priceWarningsWaitForTheUser()
+{
+    OrderKind order = makeKind(QStringLiteral("brochure"));
+    BrochureIntermediateData::shared()->setPrice(7, PriceType::main, 101, 1);
+    QVERIFY(!BrochureIntermediateData::shared()->brandFormatWarnings().isEmpty());
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"url_order":"https://example.com/pedido/7"})"));
+    order.send(OrderRequestType::sendToPrint);
+    QCOMPARE(display.questions, QStringList{QStringLiteral("¿Los precios son correctos?")});
+    QTest::qWait(50);
+    QVERIFY(fixture.peer->requestsTo(order.path).isEmpty());
+    display.goOn();
+    QTRY_VERIFY_WITH_TIMEOUT(display.placedOrder.has_value(), 5000);
+    QCOMPARE(display.questions.size(), 1);
+    QCOMPARE(fixture.peer->requestsTo(order.path).size(), 1);
+}
+
+void TestOrderHandOver::anExistingDraftIsReplacedOnlyAfterYes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("brochure, yes") << "brochure" << true;
+    QTest::newRow("brochure, no") << "brochure" << false;
+    QTest::newRow("textile, yes") << "textile" << true;
+    QTest::newRow("textile, no") << "textile" << false;
+}
+
+void TestOrderHandOver::anExistingDraftIsReplacedOnlyAfterYes()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, yes);
+    OrderKind order = makeKind(kind);
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":12})"));
+    order.send(OrderRequestType::saveCloud);
+    display.nameTyped(draftName);
+    QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(12), 5000);
+    display = RecordedDisplay{};
+
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":13})"));
+    order.send(OrderRequestType::saveCloud);
+    display.nameTyped(draftName);
+    QCOMPARE(display.questions, QStringList{QStringLiteral("Atención")});
+    if (!yes) {
+        QTest::qWait(50);
+        QCOMPARE(order.draft(), qint64(12));
+        QCOMPARE(fixture.peer->requestsTo(order.path).size(), 1);
+        return;
+    }
+    display.goOn();
+    QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(13), 5000);
+    QCOMPARE(fixture.peer->requestsTo(order.path).size(), 2);
+    // Each save is an order of its own: a key of its own.
+    const auto requests = fixture.peer->requestsTo(order.path);
+    QVERIFY(requests.first().header("Idempotency-Key") != requests.last().header("Idempotency-Key"));
+}
+
+QTEST_GUILESS_MAIN(TestOrderHandOver)
+#include "tst_orderhandover.moc"
