@@ -1,7 +1,8 @@
 # Shared screens and widgets: text inputs and their edit filters, the form base, the
 # small shared views, tables, collections, carousel and picker, the table kit, the
-# customer search, the manuals screen and the suggestion mailbox.
+# brand QR section, the customer search, the manuals screen and the suggestion mailbox.
 list(APPEND VELMO_APP_SOURCES
+    shared/BrandQrSection.cpp shared/BrandQrSection.h
     shared/FittedPictureLabel.cpp shared/FittedPictureLabel.h
     shared/CarouselView.cpp shared/CarouselView.h
     shared/CellPictures.cpp shared/CellPictures.h

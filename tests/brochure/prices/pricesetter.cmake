@@ -4,6 +4,8 @@ set(prices_fixture pricesetter/PriceSetterFixture.cpp pricesetter/PriceSetterFix
     ../flow/menu/FlowTestFixture.cpp ../flow/menu/FlowTestFixture.h)
 velmo_add_test(tst_pricesetterorderings SOURCES pricesetter/tst_pricesetterorderings.cpp
     LIBS velmo_brochure_prices TIMEOUT 30)
+velmo_add_test(tst_pricesetterrules SOURCES pricesetter/tst_pricesetterrules.cpp
+    ../editing/EditingFixture.cpp ../editing/EditingFixture.h LIBS velmo_brochure_prices TIMEOUT 30)
 velmo_add_test(tst_pricesetterscreen SOURCES pricesetter/tst_pricesetterscreen.cpp ${prices_fixture}
     LIBS velmo_brochure_prices velmo_test_session TIMEOUT 90)
 velmo_add_test(tst_pricesetterblackboard SOURCES pricesetter/tst_pricesetterblackboard.cpp ${prices_fixture}
