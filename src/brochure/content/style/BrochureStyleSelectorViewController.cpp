@@ -37,16 +37,6 @@ QLabel *makeLabel(const QString &text, QWidget *parent, const QString &name = {}
     return label;
 }
 
-// The value at a picker's chosen row, or none when the picker has no row or the list is
-// shorter (the lists and the pickers are filled from the same catalogue).
-std::optional<qint64> valueAtSelectedRow(const QList<qint64> &values, const PickerView *picker)
-{
-    const int row = picker ? picker->selectedRowInComponent(0) : -1;
-    if (row < 0 || row >= values.size())
-        return std::nullopt;
-    return values.at(row);
-}
-
 PickerView *makePicker(QWidget *parent, const QString &name, int height = 96)
 {
     auto *picker = new PickerView(parent);
@@ -764,7 +754,7 @@ void BrochureStyleSelectorViewController::saveSelectionsToOrderImpl()
         const std::optional<Brochures::BrandQrSubtype> &subtype = qrSection->subtype(row);
         if (!subtype)
             return;
-        if (const auto value = valueAtSelectedRow(subtype->values, picker))
+        if (const auto value = StyleQuantities::valueAtSelectedRow(subtype->values, picker))
             field = *value;
     };
     quantity(Row::mesa, brandQrQuantityTablePicker, order->selectedQuantityQr);

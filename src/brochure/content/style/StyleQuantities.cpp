@@ -25,18 +25,17 @@ QString integerText(qint64 value)
     return AppFormatter::shared().integerFormatter.string(double(value));
 }
 
-// The value at a picker's chosen row, or none when the picker has no row or the list is
-// shorter (the list and the picker are filled from the same catalogue).
-std::optional<qint64> valueAtSelectedRow(const QList<qint64> &values, const PickerView *picker)
+}
+
+StyleQuantities::StyleQuantities(QObject *parent) : QObject(parent) {}
+
+std::optional<qint64> StyleQuantities::valueAtSelectedRow(const QList<qint64> &values, const PickerView *picker)
 {
     const int row = picker ? picker->selectedRowInComponent(0) : -1;
     if (row < 0 || row >= values.size())
         return std::nullopt;
     return values.at(row);
 }
-}
-
-StyleQuantities::StyleQuantities(QObject *parent) : QObject(parent) {}
 
 void StyleQuantities::attach(const Views &views)
 {

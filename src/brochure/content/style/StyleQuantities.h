@@ -20,6 +20,10 @@ class QLineEdit;
 class StyleQuantities : public QObject, public PickerViewDataSource, public PickerViewDelegate {
     Q_OBJECT
 public:
+    // The value at a picker's chosen row, or none when the picker has no row or the list is
+    // shorter (the lists and the pickers are filled from the same catalogue).
+    static std::optional<qint64> valueAtSelectedRow(const QList<qint64> &values, const PickerView *picker);
+
     // The screen's views of the numbers.
     struct Views {
         QPointer<QWidget> numberOfBrochuresStackView;
