@@ -700,9 +700,3 @@ void ActivationsSendViewController::prepareForSegue(const StoryboardSegue &segue
     if (segue.identifier == unwindSegueIdentifier && onUnwind)
         onUnwind(this);
 }
-
-void registerActivationSendScenes()
-{
-    Storyboard::registerScene<ActivationsSendViewController>(ActivationsSendViewController::storyboardName(),
-                                                             ActivationsSendViewController::storyboardIdentifier());
-}

@@ -154,5 +154,3 @@ private:
     // The order is on its way: neither a second send nor going back until it answers.
     bool m_orderInFlight = false;
 };
-
-void registerActivationSendScenes();

@@ -151,6 +151,3 @@ private:
     // answer to older criteria never replaces the list of the newer ones.
     quint64 m_searchGeneration = 0;
 };
-
-// Registers the scene under the storyboard "Main".
-void registerCustomerSearchScene();

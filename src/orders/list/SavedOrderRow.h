@@ -81,3 +81,7 @@ struct MergedOrderLists {
 // answer so that no answer is merged into an earlier one), reconciles every row, keeps
 // the first of each synchronised pair and sorts the result newest first.
 MergedOrderLists mergeOrderList(const QList<SavedOrderRow> &localRows, const OrderList &answer);
+
+// Where `row` (or the row standing for the same order) is listed in `rows`: by file name
+// and folder, or by server number for a row only in the cloud.
+std::optional<int> indexOfSavedRow(const QList<SavedOrderRow> &rows, const SavedOrderRow &row);

@@ -9,10 +9,10 @@
 //
 // Main thread only, like the screens that use it.
 
-#include "app/shared/TripleTuple.h"
 #include "core/OrderRequestType.h"
-#include "model/catalogue/Textile.h"
+#include "core/TripleTuple.h"
 #include "model/orders/SaveTextileOrder.h"
+#include "model/catalogue/Textile.h"
 
 #include <QHash>
 #include <QList>

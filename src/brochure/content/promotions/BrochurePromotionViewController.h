@@ -90,5 +90,3 @@ private:
     std::shared_ptr<BrochureIntermediateData> currentOrder();
     bool m_observing = false;
 };
-
-void registerBrochurePromotionScenes();

@@ -1,47 +1,47 @@
-// The road from a row's guidance button to the recommended prices: the place (the
-// device's location once confirmed, a typed address picked among the server's matches,
-// or none), the request, and the price assistant with the answer. The menu's veil
-// covers the screen while a request runs and goes whenever the road waits for the user.
-#include "brochure/prices/pricesetter/BrochurePriceSetterViewController.h"
+#include "brochure/prices/pricesetter/PriceSetterPriceGuidance.h"
 
 #include "app/location/ReverseLocationManager.h"
 #include "app/shared/RequestErrors.h"
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
-#include "core/SearchMapsResponse.h"
-#include "model/orders/PriceRecommendationResponse.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
-namespace {
-const QString noConnection = NetworkMessages::noConnectionText;
+#include <QWidget>
 
+namespace {
 void showVeil(bool show)
 {
     AppNotification::postVisibilityVeilView(show);
 }
 }
 
-ReverseLocationManager *BrochurePriceSetterViewController::locationManager()
+PriceSetterPriceGuidance::PriceSetterPriceGuidance(QWidget *screen) : QObject(screen), m_screen(screen)
+{
+}
+
+ReverseLocationManager *PriceSetterPriceGuidance::locationManager()
 {
     if (!m_locationManager)
         m_locationManager = new ReverseLocationManager(this);
     return m_locationManager;
 }
 
-void BrochurePriceSetterViewController::showPriceRecommendation(int row)
+bool PriceSetterPriceGuidance::connectedOrSaySo()
 {
-    startPriceRecommendation(row);
+    if (NetworkManager::isConnectedToNetwork())
+        return true;
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), m_screen, QStringLiteral("Error"),
+                               NetworkMessages::noConnectionText);
+    return false;
 }
 
-void BrochurePriceSetterViewController::startPriceRecommendation(int row)
+void PriceSetterPriceGuidance::startPriceRecommendation(qint64 productIdentifier)
 {
-    if (!productsPerBrandsSelected || row < 0 || row >= productsPerBrandsSelected->size())
-        return;
-    selectedProductIdentifier = productsPerBrandsSelected->at(row).productIdentifier;
+    selectedProductIdentifier = productIdentifier;
     showVeil(true);
     ReverseLocationManager *manager = locationManager();
-    QPointer<BrochurePriceSetterViewController> self(this);
+    QPointer<PriceSetterPriceGuidance> self(this);
     manager->onReverseHandler = [self](const std::optional<Placemark> &placemark,
                                        const std::optional<LocationError> &error) {
         if (self)
@@ -54,25 +54,25 @@ void BrochurePriceSetterViewController::startPriceRecommendation(int row)
         // Without a position the guidance still works: the place can be typed (its
         // search needs no position) or left out, as in the confirmation of a found place.
         AlertPresenter::shared().present(
-            this, Alert{Alert::Style::Alert, std::nullopt,
-                        QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."),
-                        {AlertAction{QStringLiteral("Aceptar"), AlertActionStyle::Cancel, {}},
-                         AlertAction{QStringLiteral("Especificar"), AlertActionStyle::Default,
-                                     [self](const AlertResponse &) {
-                                         if (self)
-                                             self->askForAddress();
-                                     }},
-                         AlertAction{QStringLiteral("No"), AlertActionStyle::Default,
-                                     [self](const AlertResponse &) {
-                                         if (self)
-                                             self->handleLocationChoice(AlertPresenter::firstOtherButtonIndex + 1,
-                                                                        Placemark{});
-                                     }}},
-                        {}});
+            m_screen, Alert{Alert::Style::Alert, std::nullopt,
+                            QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."),
+                            {AlertAction{QStringLiteral("Aceptar"), AlertActionStyle::Cancel, {}},
+                             AlertAction{QStringLiteral("Especificar"), AlertActionStyle::Default,
+                                         [self](const AlertResponse &) {
+                                             if (self)
+                                                 self->askForAddress();
+                                         }},
+                             AlertAction{QStringLiteral("No"), AlertActionStyle::Default,
+                                         [self](const AlertResponse &) {
+                                             if (self)
+                                                 self->handleLocationChoice(AlertPresenter::firstOtherButtonIndex + 1,
+                                                                            Placemark{});
+                                         }}},
+                            {}});
     }
 }
 
-QString BrochurePriceSetterViewController::placemarkDescription(const Placemark &placemark)
+QString PriceSetterPriceGuidance::placemarkDescription(const Placemark &placemark)
 {
     // The place the person confirms is the one that is sent: code and locality both.
     const QString code = placemark.postalCode().value_or(QString());
@@ -82,14 +82,14 @@ QString BrochurePriceSetterViewController::placemarkDescription(const Placemark 
     return locality.isEmpty() ? code : code + QStringLiteral(", ") + locality;
 }
 
-void BrochurePriceSetterViewController::handleLocation(const std::optional<Placemark> &placemark,
-                                                       const std::optional<LocationError> &error)
+void PriceSetterPriceGuidance::handleLocation(const std::optional<Placemark> &placemark,
+                                              const std::optional<LocationError> &error)
 {
     showVeil(false);
-    QPointer<BrochurePriceSetterViewController> self(this);
+    QPointer<PriceSetterPriceGuidance> self(this);
     if (error) {
         AlertPresenter::shared().showAlert(
-            this, QStringLiteral("Error"),
+            m_screen, QStringLiteral("Error"),
             QStringLiteral("No se ha podido obtener la localización. Habilite los permisos de ubicación para la app."),
             QStringLiteral("Reintentar"), std::nullopt, {QStringLiteral("Cancelar")},
             [self](const AlertTap &tap) {
@@ -102,7 +102,7 @@ void BrochurePriceSetterViewController::handleLocation(const std::optional<Place
         return;
     const Placemark place = *placemark;
     AlertPresenter::shared().showAlert(
-        this, QStringLiteral("¿Desea utilizar la siguiente ubicación?"), placemarkDescription(place),
+        m_screen, QStringLiteral("¿Desea utilizar la siguiente ubicación?"), placemarkDescription(place),
         QStringLiteral("Sí"), std::nullopt, {QStringLiteral("Especificar"), QStringLiteral("No")},
         [self, place](const AlertTap &tap) {
             if (self)
@@ -110,14 +110,14 @@ void BrochurePriceSetterViewController::handleLocation(const std::optional<Place
         });
 }
 
-void BrochurePriceSetterViewController::retryLocation(int buttonIndex)
+void PriceSetterPriceGuidance::retryLocation(int buttonIndex)
 {
     // Asking again keeps the handler in place and runs without the veil.
     if (buttonIndex == AlertPresenter::cancelButtonIndex)
         locationManager()->requestCurrentPlacemark();
 }
 
-void BrochurePriceSetterViewController::handleLocationChoice(int buttonIndex, const Placemark &placemark)
+void PriceSetterPriceGuidance::handleLocationChoice(int buttonIndex, const Placemark &placemark)
 {
     QString postalCode;
     QString locality;
@@ -128,17 +128,14 @@ void BrochurePriceSetterViewController::handleLocationChoice(int buttonIndex, co
         askForAddress();
         return;
     }
-    if (!NetworkManager::isConnectedToNetwork()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), noConnection);
-        return;
-    }
-    requestPriceRecommendation(postalCode, locality);
+    if (connectedOrSaySo())
+        requestPriceRecommendation(postalCode, locality);
 }
 
-void BrochurePriceSetterViewController::askForAddress()
+void PriceSetterPriceGuidance::askForAddress()
 {
-    QPointer<BrochurePriceSetterViewController> self(this);
-    Alerts::showTextInputAlert(AlertPresenter::shared(), this, std::nullopt,
+    QPointer<PriceSetterPriceGuidance> self(this);
+    Alerts::showTextInputAlert(AlertPresenter::shared(), m_screen, std::nullopt,
                                QStringLiteral("Indique la dirección completa (incluyendo número)"),
                                QStringLiteral("Usar"),
                                [self](const QString &address) {
@@ -148,14 +145,12 @@ void BrochurePriceSetterViewController::askForAddress()
                                QStringLiteral("Cancelar"));
 }
 
-void BrochurePriceSetterViewController::searchAddress(const QString &address)
+void PriceSetterPriceGuidance::searchAddress(const QString &address)
 {
-    if (!NetworkManager::isConnectedToNetwork()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), noConnection);
+    if (!connectedOrSaySo())
         return;
-    }
     showVeil(true);
-    QPointer<BrochurePriceSetterViewController> self(this);
+    QPointer<PriceSetterPriceGuidance> self(this);
     NetworkManager::shared().searchAddress(
         address,
         [self](const SearchMapsResponse &answer) {
@@ -168,17 +163,17 @@ void BrochurePriceSetterViewController::searchAddress(const QString &address)
             if (!self)
                 return;
             Alerts::showRequestErrorAlert(
-                AlertPresenter::shared(), self, nullptr, requestErrorInfo(error), messages, true,
+                AlertPresenter::shared(), self->m_screen, nullptr, requestErrorInfo(error), messages, true,
                 QStringLiteral("No se puede obtener una lista de  ubicaciones a partir de la dirección."));
         });
 }
 
-void BrochurePriceSetterViewController::showAddressOptions(const QList<SearchMapsResponse::Address> &addresses)
+void PriceSetterPriceGuidance::showAddressOptions(const QList<SearchMapsResponse::Address> &addresses)
 {
     Alert sheet;
     sheet.style = Alert::Style::ActionSheet;
     sheet.title = QStringLiteral("Seleccione la opción más aproximada");
-    QPointer<BrochurePriceSetterViewController> self(this);
+    QPointer<PriceSetterPriceGuidance> self(this);
     for (const SearchMapsResponse::Address &address : addresses) {
         sheet.actions.append(AlertAction{address.fullAddress, AlertActionStyle::Default,
                                          [self, address](const AlertResponse &) {
@@ -187,24 +182,21 @@ void BrochurePriceSetterViewController::showAddressOptions(const QList<SearchMap
                                          }});
     }
     sheet.actions.append(AlertAction{QStringLiteral("Cancelar"), AlertActionStyle::Cancel, {}});
-    AlertPresenter::shared().present(this, sheet);
+    AlertPresenter::shared().present(m_screen, sheet);
 }
 
-void BrochurePriceSetterViewController::useAddressOption(const SearchMapsResponse::Address &address)
+void PriceSetterPriceGuidance::useAddressOption(const SearchMapsResponse::Address &address)
 {
-    if (!NetworkManager::isConnectedToNetwork()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), noConnection);
-        return;
-    }
-    requestPriceRecommendation(address.zip.value_or(QString()), address.city.value_or(QString()));
+    if (connectedOrSaySo())
+        requestPriceRecommendation(address.zip.value_or(QString()), address.city.value_or(QString()));
 }
 
-void BrochurePriceSetterViewController::requestPriceRecommendation(const QString &postalCode, const QString &locality)
+void PriceSetterPriceGuidance::requestPriceRecommendation(const QString &postalCode, const QString &locality)
 {
     if (!selectedProductIdentifier)
         return;
     showVeil(true);
-    QPointer<BrochurePriceSetterViewController> self(this);
+    QPointer<PriceSetterPriceGuidance> self(this);
     NetworkManager::shared().fetchPriceRecommendation(
         *selectedProductIdentifier, postalCode, locality,
         [self](const PriceRecommendationResponse &answer) {
@@ -212,12 +204,12 @@ void BrochurePriceSetterViewController::requestPriceRecommendation(const QString
             if (!self)
                 return;
             self->priceRecommendations = answer;
-            self->performSegue(rawValue(SegueIdentifier::showPriceAssistant), self);
+            emit self->recommendationsArrived();
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (self)
-                Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, nullptr, requestErrorInfo(error),
-                                              messages, true,
+                Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_screen, nullptr,
+                                              requestErrorInfo(error), messages, true,
                                               QStringLiteral("No se han podido obtener respuesta del servicio tarifaguia."));
             showVeil(false);
         });

@@ -1,12 +1,12 @@
-// Sending an order that waits in the outbox straight from its row.
-#include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/actions/SavedOrderSending.h"
 
 #include "app/home/HomeShell.h"
 #include "core/NetworkManager.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
+#include "orders/actions/SavedOrderRoads.h"
+#include "orders/list/SavedOrdersList.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/ViewTags.h"
 #include "storage/OrderHandOver.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
@@ -24,41 +24,27 @@ QString storedOrderPlacingKey(const Order &order, OrderDiskManager::DirectoryNam
 }
 }
 
-SaveBrochuresOrder AllOrdersManagementViewController::orderToPrint(SaveBrochuresOrder order)
+SavedOrderSending::SavedOrderSending(const OrdersScreenViews &views, SavedOrdersList &saved, QObject *parent)
+    : QObject(parent), m_views(views), m_saved(saved)
 {
-    order.save = OrderRequestType::sendToPrint;
-    // Categories and drinks the user made carry negative ids of the device's own,
-    // which the server must not take for its own.
-    if (order.menu.otherDrinks) {
-        for (auto &category : *order.menu.otherDrinks) {
-            if (category.id && *category.id < 0)
-                category.id.reset();
-            for (auto &drink : category.elements) {
-                if (drink.id && *drink.id < 0)
-                    drink.id.reset();
-            }
-        }
-    }
-    return order;
 }
 
-void AllOrdersManagementViewController::sendAction(QObject *sender)
+void SavedOrderSending::sendAction(int rowIndex)
 {
     if (!NetworkManager::isConnectedToNetwork()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("No se ha podido enviar el pedido"),
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen,
+                                   QStringLiteral("No se ha podido enviar el pedido"),
                                    QStringLiteral("Sin conexión a internet"));
         return;
     }
-    auto *button = qobject_cast<QWidget *>(sender);
-    const int index = button ? ViewTags::tag(button) : -1;
-    if (index < 0 || index >= draftsOrderList.size())
+    if (rowIndex < 0 || rowIndex >= m_saved.draftsOrderList.size())
         return;
     // The file to remove is named now, by its name and folder: the list may be rebuilt
     // while the order travels.
-    const SavedOrderRow row = draftsOrderList.at(index);
+    const SavedOrderRow row = m_saved.draftsOrderList.at(rowIndex);
     if (!row.state)
         return;
-    QPointer<AllOrdersManagementViewController> self(this);
+    QPointer<SavedOrderSending> self(this);
     auto failed = [self, row](const NetworkError &error, const std::optional<QStringList> &messages) {
         if (self)
             self->sendFailed(row, error, messages);
@@ -66,8 +52,8 @@ void AllOrdersManagementViewController::sendAction(QObject *sender)
     if (row.isBrochure()) {
         if (!row.brochureOrder)
             return;
-        setVeilHidden(false);
-        SaveBrochuresOrder order = orderToPrint(*row.brochureOrder);
+        m_views.setVeilHidden(false);
+        SaveBrochuresOrder order = SavedOrderRoads::orderToPrint(*row.brochureOrder);
         order.idempotencyKey = storedOrderPlacingKey(*row.brochureOrder, *row.state, row.filename);
         NetworkManager::shared().uploadBrochureOrder(
             order,
@@ -83,7 +69,7 @@ void AllOrdersManagementViewController::sendAction(QObject *sender)
         SaveTextileOrder order = *row.textileOrder;
         order.idempotencyKey = storedOrderPlacingKey(*row.textileOrder, *row.state, row.filename);
         order.save = OrderRequestType::sendToPrint;
-        setVeilHidden(false);
+        m_views.setVeilHidden(false);
         NetworkManager::shared().createTextileOrder(
             order,
             [self, row](const SaveTextileOrderResponse &) {
@@ -95,47 +81,45 @@ void AllOrdersManagementViewController::sendAction(QObject *sender)
     }
 }
 
-void AllOrdersManagementViewController::sendSucceeded(const SavedOrderRow &row, bool fileRemoved)
+void SavedOrderSending::sendSucceeded(const SavedOrderRow &row, bool fileRemoved)
 {
-    setVeilHidden(true);
+    m_views.setVeilHidden(true);
     if (!fileRemoved) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Enviado"),
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Enviado"),
                                    QStringLiteral("El pedido se ha enviado correctamente pero no se ha podido borrar del "
                                                   "dispositivo."));
         return;
     }
     // Its row goes at once: the files are read again off the main thread, and until
     // then the row of a sent order must not offer to send it again.
-    if (const std::optional<int> index = indexOfRow(row))
-        draftsOrderList.removeAt(*index);
-    loadLocalOrders();
-    loadServerOrders();
-    if (savedOrdersTable)
-        savedOrdersTable->reloadData();
-    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Éxito"),
+    m_saved.removeRow(row);
+    emit orderSent();
+    m_saved.reloadData();
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Éxito"),
                                QStringLiteral("Pedido realizado correctamente."));
 }
 
-void AllOrdersManagementViewController::sendFailed(const SavedOrderRow &row, const NetworkError &error,
-                                                   const std::optional<QStringList> &messages)
+void SavedOrderSending::sendFailed(const SavedOrderRow &row, const NetworkError &error,
+                                   const std::optional<QStringList> &messages)
 {
-    setVeilHidden(true);
+    m_views.setVeilHidden(true);
     const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
     if (Alerts::isServerResponseError(info)) {
-        Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, veloView, info, messages, false, QString());
+        Alerts::showRequestErrorAlert(AlertPresenter::shared(), m_views.screen, m_views.veloView, info, messages, false,
+                                      QString());
         return;
     }
-    QPointer<AllOrdersManagementViewController> self(this);
+    QPointer<SavedOrderSending> self(this);
     Alerts::showConfirmationAlert(
-        AlertPresenter::shared(), this, OrderHandOver::failureTitle(OrderRequestType::sendToPrint),
+        AlertPresenter::shared(), m_views.screen, OrderHandOver::failureTitle(OrderRequestType::sendToPrint),
         messages.value_or(QStringList()).join(QLatin1Char('\n')), QStringLiteral("Editar pedido"),
         QStringLiteral("Cancelar"),
         [self, row](const AlertResponse &) {
             if (!self)
                 return;
             // The row that was sent, wherever the list has it now.
-            if (const std::optional<int> index = self->indexOfRow(row))
-                self->editSavedOrder(*index);
+            if (const std::optional<int> index = self->m_saved.indexOfRow(row))
+                emit self->editRequested(*index);
         },
         {});
 }

@@ -1,15 +1,15 @@
-// Copying a sent brochure order into a new draft on the device under a name the user types.
-#include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/actions/SentOrderCopy.h"
 
 #include "app/home/HomeShell.h"
 #include "app/shared/EditFilters.h"
 #include "brochure/editing/EditableServerOrder.h"
 #include "core/NetworkManager.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
+#include "orders/list/SavedOrdersList.h"
+#include "orders/list/SentOrdersList.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/ViewTags.h"
 #include "storage/DraftSyncRecords.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -24,36 +24,41 @@ QString withExtension(const QString &name)
 }
 }
 
-void AllOrdersManagementViewController::copyOrder(QObject *sender)
+SentOrderCopy::SentOrderCopy(const OrdersScreenViews &views, const SentOrdersList &sent, SavedOrdersList &saved,
+                             QObject *parent)
+    : QObject(parent), dispatchGroup(std::make_shared<DispatchGroup>()), m_views(views), m_sent(sent), m_saved(saved)
+{
+}
+
+void SentOrderCopy::copyOrder(int rowIndex)
 {
     if (!NetworkManager::isConnectedToNetwork()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Error"),
                                    NetworkMessages::noConnectionText);
         return;
     }
-    auto *button = qobject_cast<QWidget *>(sender);
-    const int index = button ? ViewTags::tag(button) : -1;
-    if (!sentBrochureOrders || index < 0 || index >= sentBrochureOrders->size())
+    const auto &sent = m_sent.sentBrochureOrders;
+    if (!sent || rowIndex < 0 || rowIndex >= sent->size())
         return;
-    const qint64 identifier = sentBrochureOrders->at(index).id;
-    setVeilHidden(false);
-    QPointer<AllOrdersManagementViewController> self(this);
+    const qint64 identifier = sent->at(rowIndex).id;
+    m_views.setVeilHidden(false);
+    QPointer<SentOrderCopy> self(this);
     NetworkManager::shared().fetchBrochureOrder(
         identifier,
         [self, identifier](const RetrieveBrochureOrderListResponse &answer) {
             if (!self)
                 return;
-            self->setVeilHidden(true);
+            self->m_views.setVeilHidden(true);
             SaveBrochuresOrder copy = makeEditableOrderFromServerOrder(answer, identifier);
             copy.syncState = OrderSyncState::savedLocally;
             const QDateTime date = answer.orderInformation.date;
-            QPointer<AllOrdersManagementViewController> screen = self;
+            QPointer<SentOrderCopy> copier = self;
             Alerts::showTextInputAlert(
-                AlertPresenter::shared(), self, QStringLiteral("Guardar como"), QStringLiteral("Nombre:"),
-                QStringLiteral("Guardar"),
-                [screen, copy, date](const QString &name) {
-                    if (screen)
-                        screen->saveCopy(copy, name, date);
+                AlertPresenter::shared(), self->m_views.screen, QStringLiteral("Guardar como"),
+                QStringLiteral("Nombre:"), QStringLiteral("Guardar"),
+                [copier, copy, date](const QString &name) {
+                    if (copier)
+                        copier->saveCopy(copy, name, date);
                 },
                 QStringLiteral("Cancelar"), {},
                 // The name becomes a file name: the same rule as every other order name.
@@ -64,19 +69,19 @@ void AllOrdersManagementViewController::copyOrder(QObject *sender)
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
-            self->setVeilHidden(true);
-            Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
+            self->m_views.setVeilHidden(true);
+            Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_views.screen, self->m_views.veloView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           QStringLiteral("El pedido no se puede replicar"));
         });
 }
 
-void AllOrdersManagementViewController::saveCopy(SaveBrochuresOrder copy, const QString &name, const QDateTime &date)
+void SentOrderCopy::saveCopy(SaveBrochuresOrder copy, const QString &name, const QDateTime &date)
 {
     // The field stops at the limit; a name that reaches here longer all the same is
     // refused before anything is written.
     if (name.toUtf8().size() > OrderDiskManager::maximumNameLength) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, copyTitle,
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
                                    QStringLiteral("El nombre no puede tener más de %1 caracteres.")
                                        .arg(OrderDiskManager::maximumNameLength));
         return;
@@ -88,8 +93,8 @@ void AllOrdersManagementViewController::saveCopy(SaveBrochuresOrder copy, const 
 
     const OrderDiskManager &disk = OrderDiskManager::shared();
     if (disk.orderExists<SaveBrochuresOrder>(name, OrderDiskManager::DirectoryName::draft)) {
-        QPointer<AllOrdersManagementViewController> self(this);
-        Alerts::showAlertWithOtherButton(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+        QPointer<SentOrderCopy> self(this);
+        Alerts::showAlertWithOtherButton(AlertPresenter::shared(), m_views.screen, QStringLiteral("Atención"),
                                          QStringLiteral("Ya existe un archivo con ese nombre. ¿desea sobrescribirlo?"),
                                          QStringLiteral("No"), QStringLiteral("Sí"), [self, copy, name, date] {
                                              if (self)
@@ -97,12 +102,12 @@ void AllOrdersManagementViewController::saveCopy(SaveBrochuresOrder copy, const 
                                          });
         return;
     }
-    setVeilHidden(false);
+    m_views.setVeilHidden(false);
     dispatchGroup->enter();
     const bool written = disk.saveOrder(name, copy, OrderDiskManager::DirectoryName::draft);
     if (written) {
         // The new row joins the list once the alert below is up, from the main queue.
-        QPointer<AllOrdersManagementViewController> self(this);
+        QPointer<SentOrderCopy> self(this);
         dispatchGroup->notify([self, copy, name, date] {
             if (!self)
                 return;
@@ -117,27 +122,26 @@ void AllOrdersManagementViewController::saveCopy(SaveBrochuresOrder copy, const 
     }
     dispatchGroup->leave();
     if (written) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, copyTitle,
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
                                    QStringLiteral("Su pedido ha sido copiado en local."));
     } else {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, copyTitle,
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
                                    QStringLiteral("No se ha podido copiar el pedido en local."));
-        setVeilHidden(true);
+        m_views.setVeilHidden(true);
     }
 }
 
-void AllOrdersManagementViewController::overwriteCopy(const SaveBrochuresOrder &copy, const QString &name,
-                                                      const QDateTime &date)
+void SentOrderCopy::overwriteCopy(const SaveBrochuresOrder &copy, const QString &name, const QDateTime &date)
 {
-    setVeilHidden(false);
+    m_views.setVeilHidden(false);
     const QString fileName = withExtension(name);
-    const bool rewritten = OrderDiskManager::shared().overwriteOrder(copy, fileName,
-                                                                     OrderDiskManager::DirectoryName::draft);
+    const bool rewritten =
+        OrderDiskManager::shared().overwriteOrder(copy, fileName, OrderDiskManager::DirectoryName::draft);
     if (!rewritten) {
         // The old draft stays as it was, and so does its row.
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, copyTitle,
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
                                    QStringLiteral("No se ha podido sobrescribir el pedido en local."));
-        setVeilHidden(true);
+        m_views.setVeilHidden(true);
         return;
     }
     // What the sync kept about the old draft (a number the server gave it) must not
@@ -146,20 +150,19 @@ void AllOrdersManagementViewController::overwriteCopy(const SaveBrochuresOrder &
     addCopiedRow(copy, name, date, true);
 }
 
-void AllOrdersManagementViewController::addCopiedRow(const SaveBrochuresOrder &copy, const QString &name,
-                                                     const QDateTime &date, bool replace)
+void SentOrderCopy::addCopiedRow(const SaveBrochuresOrder &copy, const QString &name, const QDateTime &date,
+                                 bool replace)
 {
     // A new file: the next answer reads the files anew.
-    forgetLocalOrders();
+    emit filesChanged();
     // The complete file name, as every listed row has it, so that editing, sending and
     // deleting the new row find its file.
     const SavedOrderRow row = brochureFileRow(copy, withExtension(name), OrderDiskManager::DirectoryName::draft, date);
-    const std::optional<int> listed = replace ? indexOfRow(row) : std::nullopt;
+    const std::optional<int> listed = replace ? m_saved.indexOfRow(row) : std::nullopt;
     if (listed)
-        draftsOrderList[*listed] = row;
+        m_saved.draftsOrderList[*listed] = row;
     else
-        draftsOrderList.append(row);
-    if (savedOrdersTable)
-        savedOrdersTable->reloadData();
-    setVeilHidden(true);
+        m_saved.draftsOrderList.append(row);
+    m_saved.reloadData();
+    m_views.setVeilHidden(true);
 }
