@@ -16,7 +16,7 @@
 #include "core/AppFormatter.h"
 #include "core/NetworkManager.h"
 #include "core/PostScriptFonts.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"

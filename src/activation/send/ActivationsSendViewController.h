@@ -6,8 +6,8 @@
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/TableView.h"
 #include "core/SearchMapsResponse.h"
-#include "core/orders/ActivationOrder.h"
 #include "model/catalogue/ActivationsInformation.h"
+#include "model/orders/ActivationOrder.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "app/shared/TableView.h"
 
 #include "core/NetworkManager.h"
-#include "model/brochure/Customer.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/Customer.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 #include "brochure/editing/UserCreatedBrands.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "orders/actions/SavedOrderRoads.h"
 #include "orders/list/SavedOrdersList.h"
 #include "platform/ui/AlertPresenter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ApplicationKinds.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "orders/list/SavedOrderRow.h"
 
 #include <optional>

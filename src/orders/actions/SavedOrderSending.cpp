@@ -2,7 +2,7 @@
 
 #include "app/home/HomeShell.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 #include "orders/actions/SavedOrderRoads.h"
 #include "orders/list/SavedOrdersList.h"
 #include "platform/ui/AlertPresenter.h"

@@ -4,7 +4,7 @@
 #include "app/shared/EditFilters.h"
 #include "brochure/editing/EditableServerOrder.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "orders/list/SavedOrdersList.h"
 #include "orders/list/SentOrdersList.h"
 #include "platform/foundation/DispatchGroup.h"

@@ -7,9 +7,9 @@
 
 #include "core/ApplicationKinds.h"
 #include "core/OrderStates.h"
-#include "core/orders/OrderList.h"
-#include "core/orders/SaveTextileOrder.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/OrderList.h"
+#include "model/orders/SaveBrochuresOrder.h"
+#include "model/orders/SaveTextileOrder.h"
 #include "storage/OrderDiskManager.h"
 
 #include <QDateTime>

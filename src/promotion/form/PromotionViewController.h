@@ -7,9 +7,9 @@
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
 #include "core/OrderRequestType.h"
-#include "core/orders/PromotionOrder.h"
-#include "model/brochure/MenuPromotion.h"
 #include "model/catalogue/Validations.h"
+#include "model/orders/MenuPromotion.h"
+#include "model/orders/PromotionOrder.h"
 #include "platform/ui/ViewController.h"
 #include "promotion/entry/PromotionListEntry.h"
 

@@ -3,7 +3,7 @@
 #include "app/shared/CarouselView.h"
 #include "app/shared/CollectionView.h"
 #include "brochure/content/promotions/MenuPromotionPicker.h"
-#include "model/brochure/MenuPromotion.h"
+#include "model/orders/MenuPromotion.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Posters.h"
 #include "model/catalogue/Product.h"

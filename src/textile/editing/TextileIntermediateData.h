@@ -11,7 +11,7 @@
 
 #include "core/OrderRequestType.h"
 #include "core/TripleTuple.h"
-#include "core/orders/SaveTextileOrder.h"
+#include "model/orders/SaveTextileOrder.h"
 #include "model/catalogue/Textile.h"
 
 #include <QHash>

@@ -2,9 +2,9 @@
 // on a real disk folder, downloaded from the back-office peer on 127.0.0.1 when missing,
 // and never set over a newer request of the same label.
 #include "app/shared/CellPictures.h"
+#include "backofficepeer/BackofficePeer.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
-#include "support/BackofficePeer.h"
 #include "support/TestImages.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/EditingFixture.h"
-#include "brochure/flow/BrochureFlowScenes.h"
+#include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/AppSingleton.h"
@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 
+void registerBrochureConfigurationScenes();
 void registerBrochureMenuScenes();
 
 using Dir = OrderDiskManager::DirectoryName;
@@ -199,7 +200,8 @@ void TestOrdersEdit::anOpenedDraftWithoutASecondPriceIsPlacedStraightAway()
         QCOMPARE(order->orderLines.size(), 1);
         QVERIFY(OrdersTestFixture::saveBrochure("Bar Alameda", *order, Dir::draft));
     }
-    registerBrochureFlowScenes();
+    registerBrochureConfigurationScenes();
+    registerBrochureMenuScenes();
     m_fixture.peer->script(OrdersTestFixture::endpointPath("saveOrderURL"),
                            ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/32\","
                                                      "\"order_id\":32,\"message\":\"Pedido 32 realizado\"}"));

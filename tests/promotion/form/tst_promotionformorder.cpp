@@ -4,7 +4,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "promotion/form/InputViewTextField.h"
 #include "promotion/form/PromotionFormCells.h"
 #include "promotion/form/PromotionViewController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brochure/MenuPromotion.h"
+#include "model/orders/MenuPromotion.h"
 #include "model/catalogue/Brochures.h"
 
 #include <QList>

@@ -12,8 +12,8 @@
 #include "brochure/content/style/StyleCarousel.h"
 #include "brochure/content/style/StyleQuantities.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
-#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "model/catalogue/Brochures.h"
 
 #include <QList>

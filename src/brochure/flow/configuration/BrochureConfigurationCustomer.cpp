@@ -3,7 +3,7 @@
 
 #include "app/shared/RequestErrors.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

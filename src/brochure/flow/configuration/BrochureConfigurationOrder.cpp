@@ -2,7 +2,7 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
 #include "brochure/flow/tiles/TileAppearance.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "app/shared/PhotoPicker.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

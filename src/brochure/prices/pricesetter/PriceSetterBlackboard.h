@@ -2,7 +2,7 @@
 
 #include "app/shared/TableView.h"
 #include "brochure/prices/pricesetter/PriceSetterCells.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QColor>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SearchMapsResponse.h"
-#include "model/brochure/PriceRecommendationResponse.h"
+#include "model/orders/PriceRecommendationResponse.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,13 +6,13 @@
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,6 @@
 
 #include "app/shared/CustomerSearchViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
@@ -51,6 +50,9 @@ std::optional<ScriptedAnswer> customerAnswers(const RecordedRequest &request)
 
 }
 
+void registerBrochureConfigurationScenes();
+void registerBrochureMenuScenes();
+
 class TestConfigurationOrderFlow : public QObject {
     Q_OBJECT
 
@@ -65,7 +67,8 @@ private slots:
         // The real screens of a brochure order; the content sections between the form and
         // the send screen belong to other screens and keep their stand-ins.
         Storyboard::removeAllScenes();
-        registerBrochureFlowScenes();
+        registerBrochureConfigurationScenes();
+        registerBrochureMenuScenes();
         FlowTestFixture::registerStandInSections();
         NetworkManager::Endpoints endpoints;
         endpoints.baseURL = fixture.peer->baseAddress() + QStringLiteral("/api");

@@ -8,12 +8,10 @@
 #include "EveryScene.h"
 #include "FlowTestFixture.h"
 
-#include "app/AppScenes.h"
 #include "app/shared/CellPictures.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SectionButton.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
-#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
