@@ -27,7 +27,7 @@
 #include "RepDriver.h"
 
 #include "app/launch/AppDelegate.h"
-#include "app/launch/AppEntry.h"
+#include "program/AppEntry.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -16,8 +16,8 @@
 #include "LargeCatalogue.h"
 
 #include "core/JSONCoders.h"
-#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>

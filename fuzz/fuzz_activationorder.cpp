@@ -1,7 +1,7 @@
 // The activation order (its draft and outbox file) and the user's activation quotas.
 #include "FuzzRecords.h"
 
-#include "core/orders/ActivationOrder.h"
+#include "model/orders/ActivationOrder.h"
 
 #include <cstddef>
 #include <cstdint>

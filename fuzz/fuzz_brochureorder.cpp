@@ -5,8 +5,8 @@
 #include "FuzzRecords.h"
 
 #include "core/JSONCoders.h"
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 // The order list answer (every kind of order of the user, with its counters).
 #include "FuzzRecords.h"
 
-#include "core/orders/OrderList.h"
+#include "model/orders/OrderList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The poster promotion order: its draft and outbox file.
 #include "FuzzRecords.h"
 
-#include "core/orders/PromotionOrder.h"
+#include "model/orders/PromotionOrder.h"
 
 #include <cstddef>
 #include <cstdint>

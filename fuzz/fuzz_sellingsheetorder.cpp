@@ -1,7 +1,7 @@
 // The selling-sheet order: its draft and outbox file.
 #include "FuzzRecords.h"
 
-#include "core/orders/SellingSheetOrder.h"
+#include "model/orders/SellingSheetOrder.h"
 
 #include <cstddef>
 #include <cstdint>

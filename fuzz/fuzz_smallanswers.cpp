@@ -2,11 +2,11 @@
 // same bytes.
 #include "FuzzRecords.h"
 
-#include "core/GenericOrderResponse.h"
 #include "core/NetworkResponses.h"
 #include "core/SearchMapsResponse.h"
-#include "model/brochure/PriceRecommendationResponse.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/GenericOrderResponse.h"
+#include "model/orders/PriceRecommendationResponse.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // order fetched again (which becomes a new order to place).
 #include "FuzzRecords.h"
 
-#include "core/orders/SaveTextileOrder.h"
+#include "model/orders/SaveTextileOrder.h"
 
 #include <cstddef>
 #include <cstdint>

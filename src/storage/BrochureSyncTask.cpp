@@ -2,8 +2,8 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/SaveBrochuresOrder.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/background/BackgroundTask.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/background/SystemdUserTimer.h"

@@ -1,6 +1,6 @@
 #include "storage/DraftSyncRecords.h"
 
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "platform/foundation/OwnerLock.h"
 #include "platform/foundation/PrivateFiles.h"
 #include "storage/StoredOrderKey.h"

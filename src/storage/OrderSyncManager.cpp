@@ -4,7 +4,7 @@
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
 #include "core/ServerReachability.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/http/HttpSession.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/NetworkResponses.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "platform/http/HttpTypes.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 

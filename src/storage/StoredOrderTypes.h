@@ -2,8 +2,8 @@
 
 // The order types the order store keeps, each in the folder named after it.
 
-#include "core/orders/SellingSheetOrder.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
+#include "model/orders/SellingSheetOrder.h"
 #include "storage/OrderDiskManager.h"
 
 template <>
@@ -18,8 +18,8 @@ struct OrderTypeTraits<SellingSheetOrder> {
 
 // The textile order record arrives with the textile section; until then the store
 // keeps its folder ready and simply has no typed operations for it.
-#if __has_include("core/orders/SaveTextileOrder.h")
-#include "core/orders/SaveTextileOrder.h"
+#if __has_include("model/orders/SaveTextileOrder.h")
+#include "model/orders/SaveTextileOrder.h"
 #define VELMO_STORES_TEXTILE_ORDERS 1
 
 template <>

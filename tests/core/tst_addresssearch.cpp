@@ -1,6 +1,6 @@
+#include "backofficepeer/BackofficePeer.h"
 #include "core/NetworkManager.h"
 #include "core/SearchMapsResponse.h"
-#include "support/BackofficePeer.h"
 
 #include <QTest>
 

@@ -5,9 +5,9 @@
 #include "core/LoginResult.h"
 #include "core/NetworkConfiguration.h"
 #include "core/NetworkManager.h"
-#include "core/orders/OrderList.h"
-#include "core/orders/SellingSheetOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/OrderList.h"
+#include "model/orders/SellingSheetOrder.h"
 #include "platform/foundation/FreedMemory.h"
 #include "support/ResidentMemory.h"
 

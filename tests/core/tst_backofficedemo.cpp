@@ -3,7 +3,7 @@
 // its customer search finds the sample customers.
 #include "core/NetworkConfiguration.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/Customer.h"
+#include "model/orders/Customer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,20 +1,20 @@
 // The back-office program's sample answers, each read by the record the REST client
 // decodes that endpoint's answer into, so a sample can never drift from the model.
-#include "core/GenericOrderResponse.h"
 #include "core/LoginResult.h"
 #include "core/NetworkConfiguration.h"
 #include "core/NetworkManager.h"
 #include "core/SearchMapsResponse.h"
 #include "core/UserProfile.h"
-#include "core/orders/ActivationOrder.h"
-#include "core/orders/OrderList.h"
-#include "core/orders/SaveTextileOrder.h"
-#include "core/orders/SellingSheetOrder.h"
-#include "model/brochure/Customer.h"
-#include "model/brochure/PriceRecommendationResponse.h"
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/ActivationOrder.h"
+#include "model/orders/Customer.h"
+#include "model/orders/GenericOrderResponse.h"
+#include "model/orders/OrderList.h"
+#include "model/orders/PriceRecommendationResponse.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveTextileOrder.h"
+#include "model/orders/SellingSheetOrder.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 // catalogue arrived still opening offline in the next one.
 #include "../../bench/LargeCatalogue.h"
 
+#include "backofficepeer/BackofficePeer.h"
 #include "core/AppSingleton.h"
 #include "core/CatalogueDownload.h"
 #include "core/DocumentFiles.h"
@@ -12,7 +13,6 @@
 #include "core/NetworkManager.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/foundation/AppPaths.h"
-#include "support/BackofficePeer.h"
 
 #include <QCoreApplication>
 #include <QDir>

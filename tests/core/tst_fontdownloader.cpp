@@ -3,10 +3,10 @@
 #include "core/FontDownloader.h"
 
 #include "LogCapture.h"
+#include "backofficepeer/BackofficePeer.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "support/BackofficePeer.h"
 
 #include <QDir>
 #include <QFile>

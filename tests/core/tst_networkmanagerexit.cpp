@@ -5,8 +5,8 @@
 //
 // A plain program rather than a QtTest class: what it checks happens after the
 // application object is gone.
+#include "backofficepeer/BackofficePeer.h"
 #include "core/NetworkManager.h"
-#include "support/BackofficePeer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

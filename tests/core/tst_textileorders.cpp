@@ -1,9 +1,9 @@
 // The textile order records and their two requests, the latter on the wire against the
 // back-office test peer.
+#include "backofficepeer/BackofficePeer.h"
 #include "core/JSONCoders.h"
 #include "core/NetworkManager.h"
-#include "core/orders/SaveTextileOrder.h"
-#include "support/BackofficePeer.h"
+#include "model/orders/SaveTextileOrder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "support/KeychainSettle.h"
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QJsonDocument>
 #include <QTest>

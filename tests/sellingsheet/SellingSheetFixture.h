@@ -7,7 +7,7 @@
 // keeps the address it was given.
 
 #include "app/preview/WebPreviewViewController.h"
-#include "core/orders/SellingSheetOrder.h"
+#include "model/orders/SellingSheetOrder.h"
 #include "platform/ui/ViewController.h"
 #include "support/PeerSessionFixture.h"
 

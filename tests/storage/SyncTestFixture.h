@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "backofficepeer/BackofficePeer.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "storage/OrderDiskManager.h"
-#include "support/BackofficePeer.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 #include "storage/NetworkRawOrderSender.h"
 
 #include "StorageTestOrders.h"
+#include "backofficepeer/BackofficePeer.h"
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "support/BackofficePeer.h"
 
 #include <QFile>
 #include <QJsonDocument>

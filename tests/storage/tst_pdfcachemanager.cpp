@@ -1,7 +1,7 @@
 #include "storage/PDFCacheManager.h"
 
 #include "LocalHttpServer.h"
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QDir>
 #include <QFile>

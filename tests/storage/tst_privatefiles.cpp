@@ -1,6 +1,6 @@
 // The files the app writes hold customers' data, tokens and settings: each one is the
 // user's alone (0600), in folders no one else may enter (0700).
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "platform/background/BackgroundTask.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/StoredSettings.h"

@@ -5,7 +5,7 @@
 // catalogue (its addresses moved to the peer), and a connection the test decides. No
 // widget: PeerSessionFixture adds what the screens need.
 
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QByteArray>
 #include <QString>

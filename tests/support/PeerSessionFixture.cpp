@@ -2,6 +2,10 @@
 
 #include "support/TestImages.h"
 
+#include "../../bench/LargeCatalogue.h"
+
+#include "core/AppSingleton.h"
+#include "core/JSONCoders.h"
 #include "core/NetworkResponses.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
@@ -44,6 +48,20 @@ bool PeerSessionFixture::useFreshImageCache()
         return false;
     }
     ImageCache::installShared(std::make_unique<ImageCache>(imageFolder->path()));
+    return true;
+}
+
+bool PeerSessionFixture::useLargeCatalogue()
+{
+    QByteArray bytes = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
+                                              + QStringLiteral("/catalogue/applicationInformation.json"));
+    bytes.replace("http://127.0.0.1:8080", peer->baseAddress().toUtf8());
+    auto large = decodeJSON<ApplicationInformation>(bytes);
+    if (!large.ok()) {
+        failure = QStringLiteral("the large catalogue does not decode: ") + large.error().toString();
+        return false;
+    }
+    AppSingleton::shared().applicationInformation = std::move(large).value();
     return true;
 }
 

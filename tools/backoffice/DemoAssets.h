@@ -6,7 +6,7 @@
 // for every document and preview address, a plain page for every web address, and a
 // customer search over a few sample customers.
 
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QDir>
 

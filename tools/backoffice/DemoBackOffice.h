@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DemoOrders.h"
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QDir>
 #include <QString>

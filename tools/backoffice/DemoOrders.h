@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/orders/ActivationOrder.h"
 #include "model/catalogue/ActivationsInformation.h"
+#include "model/orders/ActivationOrder.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>

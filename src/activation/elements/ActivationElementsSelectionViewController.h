@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/shared/CollectionView.h"
-#include "core/orders/ActivationOrder.h"
 #include "model/catalogue/ActivationsInformation.h"
+#include "model/orders/ActivationOrder.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>

@@ -16,7 +16,7 @@
 #include "core/AppFormatter.h"
 #include "core/NetworkManager.h"
 #include "core/PostScriptFonts.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
@@ -699,10 +699,4 @@ void ActivationsSendViewController::prepareForSegue(const StoryboardSegue &segue
     FormKeyboardViewController::prepareForSegue(segue, sender);
     if (segue.identifier == unwindSegueIdentifier && onUnwind)
         onUnwind(this);
-}
-
-void registerActivationSendScenes()
-{
-    Storyboard::registerScene<ActivationsSendViewController>(ActivationsSendViewController::storyboardName(),
-                                                             ActivationsSendViewController::storyboardIdentifier());
 }

@@ -6,8 +6,8 @@
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/TableView.h"
 #include "core/SearchMapsResponse.h"
-#include "core/orders/ActivationOrder.h"
 #include "model/catalogue/ActivationsInformation.h"
+#include "model/orders/ActivationOrder.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -154,5 +154,3 @@ private:
     // The order is on its way: neither a second send nor going back until it answers.
     bool m_orderInFlight = false;
 };
-
-void registerActivationSendScenes();

@@ -71,7 +71,7 @@ WelcomeViewController::~WelcomeViewController()
 void WelcomeViewController::buildView()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setContentsMargins(SharedStyle::pageMargins);
 
     auto *bar = new QHBoxLayout;
     loginImage = new QLabel(this);

@@ -1,7 +1,9 @@
 #include "app/shared/CellPictures.h"
 
+#include "platform/foundation/FreedMemory.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
+#include "platform/ui/AppWindow.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -19,8 +21,29 @@
 namespace {
 
 constexpr char requestedKeyProperty[] = "cellPictureKey";
-// Ready pixmaps, costed in KiB: some hundreds of thumbnails, a few screens of rows.
-constexpr int readyBudgetKiB = 32 * 1024;
+// Ready pixmaps, costed in KiB: what two screens of the app's window show in 32-bit
+// pixels. A screen of cells shows more picture pixels than it has (thumbnails are drawn
+// smaller than they are), but those in view are held by their labels anyway.
+static_assert(ImageCache::screenBytes == qint64(AppWindow::defaultSize.width()) * AppWindow::defaultSize.height() * 4,
+              "the image cache's screen is the app's window");
+constexpr int readyBudgetKiB = int(2 * ImageCache::screenBytes / 1024);
+
+int costKiB(const QPixmap &pixmap)
+{
+    const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * qMax(1, pixmap.depth()) / 8;
+    // Rounded up, so the store's pixels never add up to more than its budget.
+    return int(std::clamp<qint64>((bytes + 1023) / 1024, 1, readyBudgetKiB));
+}
+
+// The format a pixmap of the window's kind stores: converted on the worker, the pixmap
+// then takes the image's pixels as they are instead of converting a copy on the main thread.
+QImage forPixmap(QImage image)
+{
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != format)
+        image.convertTo(format);
+    return image;
+}
 
 class Loader : public QObject {
 public:
@@ -63,52 +86,101 @@ public:
 
     int pending() const { return int(m_waiting.size()); }
     void clearReady() { m_ready.clear(); }
+    void giveBack()
+    {
+        m_ready.clear();
+        // What is read or downloaded from now on for the labels waiting still reaches them,
+        // but stays out of the store.
+        ++m_generation;
+        // Once the closing screen's cells, and the pixmaps their labels hold, are gone too.
+        QMetaObject::invokeMethod(this, [] { returnFreedMemoryToSystemSoon(); }, Qt::QueuedConnection);
+    }
+    int readyCount() const { return int(m_ready.count()); }
+    qint64 readyBytes() const
+    {
+        qint64 bytes = 0;
+        for (const QString &key : m_ready.keys()) {
+            const QPixmap *pixmap = m_ready.object(key);
+            bytes += qint64(pixmap->width()) * pixmap->height() * qMax(1, pixmap->depth()) / 8;
+        }
+        return bytes;
+    }
 
 private:
     void read(const ImageResource &resource)
     {
-        m_pool.start([this, resource, lifetime = ImageCache::shared().lifetime()] {
+        m_pool.start([this, resource, generation = m_generation, lifetime = ImageCache::shared().lifetime()] {
             std::optional<QImage> image;
             if (ImageCache *cache = ImageCache::beginUse(lifetime)) {
-                image = cache->image(resource.cacheKey);
+                // The store keeps the picture: the cache's memory need not keep it too.
+                image = cache->image(resource.cacheKey, ImageCache::Memory::skip);
                 cache->endBackgroundUse();
             }
-            QMetaObject::invokeMethod(this, [this, resource, image] { readEnded(resource, image); },
-                                      Qt::QueuedConnection);
+            if (image && !image->isNull())
+                image = forPixmap(std::move(*image));
+            // Moved all the way into the pixmap, so that it takes the pixels without a copy.
+            QMetaObject::invokeMethod(
+                this,
+                [this, resource, generation, image = std::move(image)]() mutable {
+                    readEnded(resource, generation, std::move(image));
+                },
+                Qt::QueuedConnection);
         });
     }
 
-    void readEnded(const ImageResource &resource, const std::optional<QImage> &image)
+    void readEnded(const ImageResource &resource, quint64 generation, std::optional<QImage> image)
     {
         const QString key = resource.cacheKey;
         if (image && !image->isNull()) {
-            deliver(key, *image);
+            deliver(key, generation, std::move(*image));
             return;
         }
         // Not in the cache (yet): the downloader fetches it, decodes it on a worker and
         // stores it. A failure leaves the labels without a picture, as they are.
-        ImageDownloader::shared().download(resource, this, [this, key](ImageDownloader::Outcome outcome, const QImage &got) {
-            if (outcome == ImageDownloader::Outcome::failed || got.isNull()) {
-                m_waiting.remove(key);
-                return;
-            }
-            deliver(key, got);
-        });
+        ImageDownloader::shared().download(
+            resource, this, [this, key, generation](ImageDownloader::Outcome outcome, const QImage &got) {
+                if (outcome == ImageDownloader::Outcome::failed || got.isNull()) {
+                    m_waiting.remove(key);
+                    pictureDone(0);
+                    return;
+                }
+                deliver(key, generation, got);
+            });
     }
 
-    void deliver(const QString &key, const QImage &image)
+    void deliver(const QString &key, quint64 generation, QImage image)
     {
-        const QPixmap pixmap = QPixmap::fromImage(image);
-        const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * qMax(1, pixmap.depth()) / 8;
-        m_ready.insert(key, new QPixmap(pixmap), int(std::clamp<qint64>(bytes / 1024, 1, readyBudgetKiB)));
+        const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+        if (generation == m_generation)
+            m_ready.insert(key, new QPixmap(pixmap), costKiB(pixmap));
         for (const QPointer<QLabel> &label : m_waiting.take(key)) {
             if (label && label->property(requestedKeyProperty).toString() == key)
                 label->setPixmap(pixmap);
+        }
+        pictureDone(qint64(costKiB(pixmap)) * 1024);
+    }
+
+    // Decoding leaves freed blocks among live ones in the arenas of the readers and the
+    // downloads, and the C library keeps them resident: a scroll through a full catalogue
+    // left tens of megabytes so. They go back when a burst of pictures is over, and after
+    // every store's worth of pictures during a long one.
+    void pictureDone(qint64 bytes)
+    {
+        constexpr qint64 burstWorthTrimming = 1024 * 1024;
+        m_decodedSinceTrim += bytes;
+        const bool burstOver = m_waiting.isEmpty() && m_decodedSinceTrim >= burstWorthTrimming;
+        if (burstOver || m_decodedSinceTrim >= qint64(readyBudgetKiB) * 1024) {
+            m_decodedSinceTrim = 0;
+            returnFreedMemoryToSystemSoon();
         }
     }
 
     QThreadPool m_pool;
     QCache<QString, QPixmap> m_ready;
+    // Raised by each giveBack(): reads begun before it do not fill the store again.
+    quint64 m_generation = 0;
+    // Pictures decoded since the freed memory last went back to the system.
+    qint64 m_decodedSinceTrim = 0;
     // The labels waiting for each key being read or downloaded.
     QHash<QString, QList<QPointer<QLabel>>> m_waiting;
 };
@@ -136,6 +208,26 @@ int pending()
 void clearReady()
 {
     Loader::shared().clearReady();
+}
+
+void giveBack()
+{
+    Loader::shared().giveBack();
+}
+
+int readyCount()
+{
+    return Loader::shared().readyCount();
+}
+
+qint64 readyBytes()
+{
+    return Loader::shared().readyBytes();
+}
+
+qint64 budgetBytes()
+{
+    return qint64(readyBudgetKiB) * 1024;
 }
 
 }

@@ -370,9 +370,3 @@ void CustomerSearchViewController::didSelectRowAt(TableView *table, const IndexP
         delegate->didSelectCustomer(*customer.id);
     dismiss();
 }
-
-void registerCustomerSearchScene()
-{
-    Storyboard::registerScene<CustomerSearchViewController>(QStringLiteral("Main"),
-                                                            CustomerSearchViewController::storyboardIdentifier());
-}

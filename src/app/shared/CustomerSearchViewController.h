@@ -5,8 +5,8 @@
 #include "app/shared/TableView.h"
 
 #include "core/NetworkManager.h"
-#include "model/brochure/Customer.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/Customer.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>
@@ -151,6 +151,3 @@ private:
     // answer to older criteria never replaces the list of the newer ones.
     quint64 m_searchGeneration = 0;
 };
-
-// Registers the scene under the storyboard "Main".
-void registerCustomerSearchScene();

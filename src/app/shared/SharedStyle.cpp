@@ -207,11 +207,18 @@ SharedStyle::Named SharedStyle::styleName(const QWidget *widget)
     return Named::none;
 }
 
+QFont SharedStyle::appFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Montserrat"));
+    font.setPixelSize(pixelSize);
+    if (bold)
+        font.setBold(true);
+    return font;
+}
+
 QFont SharedStyle::pickerRowFont()
 {
-    QFont font(QStringLiteral("Montserrat"), 17);
-    font.setPixelSize(17);
-    return font;
+    return appFont(17);
 }
 
 QLabel *SharedStyle::pickerRowLabel()
@@ -221,4 +228,54 @@ QLabel *SharedStyle::pickerRowLabel()
     label(row);
     row->setAlignment(Qt::AlignCenter);
     return row;
+}
+
+void SharedStyle::CarouselArrangement::applyTo(CarouselView *carousel) const
+{
+    if (!carousel)
+        return;
+    carousel->type = type;
+    carousel->perspective = perspective;
+}
+
+qreal SharedStyle::CarouselArrangement::option(CarouselOption option, qreal defaultValue) const
+{
+    const bool fades = neighbourAlpha < 1.0;
+    switch (option) {
+    case CarouselOption::wrap:
+        return wraps ? 1.0 : 0.0;
+    case CarouselOption::visibleItems:
+        return visibleItems;
+    case CarouselOption::spacing:
+        return spacing;
+    case CarouselOption::arc:
+        return arc;
+    // Full opacity at the current item, down to the neighbours' one item away.
+    case CarouselOption::fadeMin:
+    case CarouselOption::fadeMax:
+        return fades ? 0.0 : defaultValue;
+    case CarouselOption::fadeMinAlpha:
+        return fades ? neighbourAlpha : defaultValue;
+    }
+    return defaultValue;
+}
+
+SharedStyle::CarouselArrangement SharedStyle::pictureRow()
+{
+    CarouselArrangement row;
+    row.wraps = true;
+    row.spacing = 1.25;
+    return row;
+}
+
+SharedStyle::CarouselArrangement SharedStyle::halfRing(bool wraps, qreal spacing, qreal perspective)
+{
+    CarouselArrangement ring;
+    ring.type = CarouselView::Type::rotary;
+    ring.wraps = wraps;
+    ring.spacing = spacing;
+    ring.arc = std::numbers::pi;
+    ring.perspective = perspective;
+    ring.neighbourAlpha = 0.6;
+    return ring;
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "app/shared/CarouselView.h"
+
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QPalette>
+
+#include <numbers>
 
 class QAbstractButton;
 class QLabel;
@@ -54,6 +59,46 @@ void secondaryButton(QAbstractButton *button);
 // The named style a widget was given; a push button drawn by the app's style without a
 // name of its own counts as a secondary button, one with a style sheet of its own as none.
 Named styleName(const QWidget *widget);
+
+// The spacings the screens share.
+// The caption column of a form: the fields of its rows line up beside it.
+constexpr int formCaptionWidth = 200;
+// Between the buttons of an order menu's bar, a dozen of which fit one row.
+constexpr int sectionBarSpacing = 3;
+// Between a menu button and the caption under it.
+constexpr int sectionCaptionSpacing = 1;
+// Around the content of a full page: a list screen, the welcome page, a help panel.
+constexpr QMargins pageMargins{24, 16, 24, 16};
+
+// The app's typeface ("Montserrat", the system font when it is missing) at `pixelSize`:
+// bold for headings and the captions of carousels.
+QFont appFont(int pixelSize, bool bold = false);
+
+// The carousel arrangements the screens share: how the carousel draws its items and
+// what its delegate answers when the carousel asks for an option.
+struct CarouselArrangement {
+    CarouselView::Type type = CarouselView::Type::linear;
+    bool wraps = false;
+    int visibleItems = 3;
+    // Item widths from one item's centre to its neighbour's.
+    qreal spacing = 1.0;
+    // The rotary look only: the share of the ring the items stand on, and how strongly
+    // depth shrinks them.
+    qreal arc = 2 * std::numbers::pi;
+    qreal perspective = -1.0 / 500.0;
+    // How opaque the neighbours one item away are drawn (1: nothing fades).
+    qreal neighbourAlpha = 1.0;
+
+    // Gives the carousel the look (before its items are placed).
+    void applyTo(CarouselView *carousel) const;
+    // The answer to the carousel's question for `option`: a delegate's valueForOption.
+    qreal option(CarouselOption option, qreal defaultValue) const;
+};
+// Three pictures in a flat row, wrapping round, a quarter of an item between them.
+CarouselArrangement pictureRow();
+// Three items on half a ring facing the person, the current one in front and its
+// neighbours faded.
+CarouselArrangement halfRing(bool wraps, qreal spacing, qreal perspective = CarouselArrangement().perspective);
 
 // A picker row: "Montserrat-Regular" 17 (the system font when it is missing), white, centred.
 QLabel *pickerRowLabel();

@@ -9,7 +9,6 @@
 #include "core/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,10 +137,4 @@ QWidget *SuggestonMailboxViewController::viewForRow(PickerView *picker, int row,
         label = SharedStyle::pickerRowLabel();
     label->setText(titleForRow(picker, row, component));
     return label;
-}
-
-void registerSuggestonMailboxScene()
-{
-    Storyboard::registerScene<SuggestonMailboxViewController>(QStringLiteral("Main"),
-                                                              SuggestonMailboxViewController::storyboardIdentifier());
 }

@@ -54,5 +54,3 @@ protected:
 private:
     AlertPresenter &alerts() const;
 };
-
-void registerSuggestonMailboxScene();

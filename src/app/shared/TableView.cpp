@@ -163,6 +163,7 @@ void TableView::enqueueReusableCell(TableViewCell *cell)
 
 void TableView::reloadData()
 {
+    ++m_reloads;
     // What was made goes back: cells to the pool (but those an update hands to their new
     // rows), header cells too. They stay on screen until the new pass has placed what it
     // needs, so a row that gets the same cell again neither flickers nor loses the focus.

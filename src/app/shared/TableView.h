@@ -125,6 +125,9 @@ public:
     void enqueueReusableCell(TableViewCell *cell);
 
     void reloadData();
+    // How many times the table has been filled anew (reloadData): a screen's tests tell
+    // from it how much work one opening did.
+    int reloadCount() const { return m_reloads; }
     int numberOfSections() const { return int(m_counts.size()); }
     int numberOfRowsInSection(int section) const { return m_counts.value(section); }
     // The cells the table has made, in row order: the rows in view and the few beside them.
@@ -249,6 +252,7 @@ private:
     QMap<int, QPointer<QWidget>> m_headers;
     QMetaObject::Connection m_scrolled;
     QMetaObject::Connection m_focusMoved;
+    int m_reloads = 0;
     bool m_laying = false;
     bool m_layoutPending = false;
     QPointer<QPropertyAnimation> m_scrollAnimation;

@@ -89,7 +89,7 @@ void TutorialesController::viewDidLoad()
     }
     manualTypes = types;
     manuales = types.isEmpty() ? QList<ApplicationInformation::Manual>() : manualsOfType(types.first());
-    typeCarousel->type = CarouselView::Type::linear;
+    SharedStyle::pictureRow().applyTo(typeCarousel);
     sizeGridItems();
     collectionTutorialImages->dataSource = this;
     collectionTutorialImages->delegate = this;
@@ -186,10 +186,7 @@ QWidget *TutorialesController::viewForItemAt(CarouselView *carousel, int index, 
         label->resize(qMax(1, int(carousel->width() * 0.25)), qMax(1, carousel->height()));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
-        QFont font(QStringLiteral("Montserrat"));
-        font.setPixelSize(19);
-        font.setBold(true);
-        label->setFont(font);
+        label->setFont(SharedStyle::appFont(19, true));
         QPalette colours = label->palette();
         colours.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(colours);
@@ -209,20 +206,5 @@ void TutorialesController::carouselCurrentItemIndexDidChange(CarouselView *carou
 
 qreal TutorialesController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    switch (option) {
-    case CarouselOption::wrap:
-        return 1.0;
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::spacing:
-        return 1.25;
-    default:
-        break;
-    }
-    return defaultValue;
-}
-
-void registerTutorialesScene()
-{
-    Storyboard::registerScene<TutorialesController>(QStringLiteral("Main"), TutorialesController::storyboardIdentifier());
+    return SharedStyle::pictureRow().option(option, defaultValue);
 }

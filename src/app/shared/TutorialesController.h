@@ -79,5 +79,3 @@ protected:
 private:
     QList<ApplicationInformation::Manual> manualsOfType(const QString &type) const;
 };
-
-void registerTutorialesScene();

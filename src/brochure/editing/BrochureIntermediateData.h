@@ -12,10 +12,10 @@
 #include "core/ApplicationKinds.h"
 #include "core/LoginResult.h"
 #include "core/OrderRequestType.h"
-#include "model/brochure/Customer.h"
-#include "model/brochure/MenuPromotion.h"
+#include "model/orders/Customer.h"
+#include "model/orders/MenuPromotion.h"
 #include "core/PriceType.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
 
 #include <QHash>

@@ -5,9 +5,9 @@
 // added to the catalogue in memory, with formats made from the catalogue's product
 // types, so that the copy can still show and select them.
 
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
-#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 using ServerBrand = RetrieveBrochureOrderListResponse::Order::Beer::Brand;
 

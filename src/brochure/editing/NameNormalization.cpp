@@ -31,6 +31,22 @@ QString sanitizedBrandName(const QString &name)
     return key;
 }
 
+QString brandSearchKey(const QString &text)
+{
+    const QString key = sanitizedBrandName(text);
+    QString search;
+    search.reserve(key.size());
+    bool inSeparator = false;
+    for (const QChar character : key) {
+        const bool separator = character == u' ' || character == u'-' || character == u'_';
+        if (separator && inSeparator)
+            continue;
+        search.append(separator ? QChar(u' ') : character);
+        inSeparator = separator;
+    }
+    return search;
+}
+
 QString normalizedBeverageName(const QString &name)
 {
     return sanitizedBrandName(name);

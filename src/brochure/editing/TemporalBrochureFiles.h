@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/brochure/SaveBrochuresOrder.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
 #include "storage/OrderHandOver.h"
 
 #include <functional>

@@ -143,11 +143,11 @@ qint64 BrochuresBrandQrType::supportTypeId(QuantityRow row)
     switch (row) {
     case QuantityRow::mesa:
     case QuantityRow::puerta:
-        return 1;
+        return tableAndDoorTypeId;
     case QuantityRow::taco:
-        return 2;
+        return tacoTypeId;
     case QuantityRow::meta:
-        return 3;
+        return methacrylateTypeId;
     }
     return 0;
 }

@@ -76,6 +76,13 @@ struct BrochuresBrandQrType {
     QString name;
     QList<BrochuresBrandQrSubtype> subtypes;
 
+    // The support types the QR screens know by id, each with a carousel of its own
+    // (a brand QR's pictures carry the same ids): table and door stands, blocks and
+    // methacrylate plates.
+    static constexpr qint64 tableAndDoorTypeId = 1;
+    static constexpr qint64 tacoTypeId = 2;
+    static constexpr qint64 methacrylateTypeId = 3;
+
     // The four quantity rows of the QR screens, each bound to a fixed support type
     // and subtype.
     enum class QuantityRow { mesa, puerta, taco, meta };

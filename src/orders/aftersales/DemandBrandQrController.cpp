@@ -1,7 +1,6 @@
 #include "orders/aftersales/DemandBrandQrController.h"
 
 #include "app/home/HomeShell.h"
-#include "app/shared/FittedPictureLabel.h"
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
@@ -9,7 +8,6 @@
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
 #include "model/catalogue/ByPosition.h"
-#include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
@@ -19,10 +17,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
+// The QR pictures stand on a ring, the current one in front and its neighbours faded.
+const SharedStyle::CarouselArrangement qrCarousel = SharedStyle::halfRing(false, 1.0, -0.01);
+
 const std::optional<Brochures> &catalogueBrochures()
 {
     static const std::optional<Brochures> none;
@@ -116,8 +115,6 @@ void DemandBrandQrController::buildView()
         auto *carousel = new CarouselView(content);
         carousel->setObjectName(name);
         carousel->setMinimumHeight(200);
-        carousel->dataSource = this;
-        carousel->delegate = this;
         // An item is a third of the carousel wide and as high as the carousel.
         connect(carousel, &CarouselView::resized, this, [carousel] {
             carousel->resizeItems(QSize(qMax(1, carousel->width() / 3), qMax(1, carousel->height())));
@@ -145,12 +142,33 @@ void DemandBrandQrController::buildView()
     sendDemandButton->setObjectName(QStringLiteral("sendDemandButton"));
     page->addWidget(sendDemandButton, 0, Qt::AlignHCenter);
 
-    for (PickerView *picker : {brandQrTypePicker.data(), brandQrQuantityTablePicker.data(),
-                               brandQrQuantityDoorPicker.data(), brandQrQuantityTacoPicker.data(),
-                               brandQrQuantityMetaPicker.data()}) {
-        picker->dataSource = this;
-        picker->delegate = this;
-    }
+    BrandQrSection::Views views;
+    views.typePicker = brandQrTypePicker;
+    views.quantityLabels = {brandQrQuantityTableLabel, brandQrQuantityDoorLabel, brandQrQuantityTacoLabel,
+                            brandQrQuantityMetaLabel};
+    views.quantityPickers = {brandQrQuantityTablePicker, brandQrQuantityDoorPicker, brandQrQuantityTacoPicker,
+                             brandQrQuantityMetaPicker};
+    views.quantityRowViews = {QList<QPointer<QWidget>>{brandQrQuantityTableStack},
+                              QList<QPointer<QWidget>>{brandQrQuantityDoorStack},
+                              QList<QPointer<QWidget>>{brandQrQuantityTacoStack},
+                              QList<QPointer<QWidget>>{brandQrQuantityMetaStack}};
+    views.tableAndDoorCarousel = brandQrCarousel;
+    views.tacoCarousel = brandQrTacoCarousel;
+    views.methacrylateCarousel = brandQrMetaCarousel;
+    views.carouselLabel = brandQrCarouselLabel;
+    BrandQrSection::Look look;
+    look.zeroRowForTableAndDoor = true;
+    look.picturesAcross = 3;
+    look.carouselOption = [](CarouselOption option, qreal defaultValue) {
+        return qrCarousel.option(option, defaultValue);
+    };
+    look.otherPickerTitle = QStringLiteral("Nothing to show");
+    qrSection = new BrandQrSection(views, std::move(look), this);
+    // Only the type picker acts when chosen: each carousel stays where it is.
+    connect(qrSection, &BrandQrSection::typeChosen, this, [this](qint64 typeId) {
+        showQuantityControls(typeId, brandQrCarousel->currentItemIndex(), brandQrTacoCarousel->currentItemIndex(),
+                             brandQrMetaCarousel->currentItemIndex());
+    });
     // The table and door support shows until the QR types say otherwise.
     brandQrQuantityTacoStack->hide();
     brandQrQuantityMetaStack->hide();
@@ -178,56 +196,19 @@ void DemandBrandQrController::viewDidLoad()
             }
         }
     }
-    brandQrs.clear();
-    brandQrTypesIds = QList<qint64>();
-    brandQrTypes.clear();
+    QList<Brochures::BrandQr> qrs;
+    std::optional<QList<qint64>> typeIds = QList<qint64>();
     if (infoBrochureType) {
-        for (const Brochures::BrandQr &qr : std::as_const(unfilteredbrandQrs)) {
-            if (qr.applicationFather == infoBrochureType->applicationFather)
-                brandQrs.append(qr);
-        }
-        brandQrTypesIds = infoBrochureType->parameters ? infoBrochureType->parameters->brandQrTypes : std::nullopt;
+        qrs = BrandQrSection::brandQrsOf(unfilteredbrandQrs, infoBrochureType->applicationFather);
+        typeIds = infoBrochureType->parameters ? infoBrochureType->parameters->brandQrTypes : std::nullopt;
     } else {
         qInfo().noquote() << "QR demand: the catalogue has no brochure type of order" << orderId;
     }
-    if (brochure && brandQrTypesIds) {
-        for (const Brochures::BrandQrType &type : brochure->brandQrTypes) {
-            if (brandQrTypesIds->contains(type.id))
-                brandQrTypes.append(type);
-        }
-    }
-
-    using Row = Brochures::BrandQrType::QuantityRow;
-    brandQrSubtypeMesa = Brochures::BrandQrType::subtypeForRow(brandQrTypes, Row::mesa);
-    brandQrSubtypePuerta = Brochures::BrandQrType::subtypeForRow(brandQrTypes, Row::puerta);
-    brandQrSubtypeTaco = Brochures::BrandQrType::subtypeForRow(brandQrTypes, Row::taco);
-    brandQrSubtypeMeta = Brochures::BrandQrType::subtypeForRow(brandQrTypes, Row::meta);
-    const auto offers = [this](qint64 typeId) {
-        return std::any_of(brandQrTypes.cbegin(), brandQrTypes.cend(),
-                           [typeId](const Brochures::BrandQrType &type) { return type.id == typeId; });
-    };
-    // A label whose support is not offered keeps its own text.
-    const auto describe = [](QLabel *label, const std::optional<Brochures::BrandQrSubtype> &subtype) {
-        label->setText(subtype ? subtype->description : QString());
-    };
-    if (offers(1)) {
-        describe(brandQrQuantityTableLabel, brandQrSubtypeMesa);
-        describe(brandQrQuantityDoorLabel, brandQrSubtypePuerta);
-    }
-    if (offers(2))
-        describe(brandQrQuantityTacoLabel, brandQrSubtypeTaco);
-    if (offers(3))
-        describe(brandQrQuantityMetaLabel, brandQrSubtypeMeta);
-
-    for (PickerView *picker : {brandQrTypePicker.data(), brandQrQuantityTablePicker.data(),
-                               brandQrQuantityDoorPicker.data(), brandQrQuantityTacoPicker.data(),
-                               brandQrQuantityMetaPicker.data()})
-        picker->reloadAllComponents();
-    // The QR pictures stand on a ring, the current one in front.
+    qrSection->offer(qrs, brochure ? BrandQrSection::offeredTypes(*brochure, typeIds) : QList<Brochures::BrandQrType>());
+    qrSection->reloadPickers();
+    qrSection->reloadCarousels();
     for (CarouselView *carousel : {brandQrCarousel.data(), brandQrTacoCarousel.data(), brandQrMetaCarousel.data()}) {
-        carousel->reloadData();
-        carousel->type = CarouselView::Type::rotary;
-        carousel->perspective = -0.01;
+        qrCarousel.applyTo(carousel);
         carousel->layoutItems();
     }
 }
@@ -243,57 +224,34 @@ void DemandBrandQrController::resetForm()
     titleLabel->setText(QStringLiteral("Selecciona las unidades que deséas imprimir nuevamente - ")
                         + QString::number(orderId) + QStringLiteral(" - ") + customerName);
     commentText->setPlainText(QString());
-    const qint64 startingType = brandQrTypes.isEmpty() ? 0 : brandQrTypes.first().id;
+    const QList<Brochures::BrandQrType> &types = qrSection->brandQrTypes;
+    const qint64 startingType = types.isEmpty() ? 0 : types.first().id;
     brandQrTypePicker->selectRow(0, 0);
 
-    int start = 0;
-    if (brandQrId) {
-        const auto found = std::find_if(brandQrs.cbegin(), brandQrs.cend(),
-                                        [this](const Brochures::BrandQr &qr) { return qr.id == *brandQrId; });
-        if (found != brandQrs.cend())
-            start = int(found - brandQrs.cbegin());
-    }
-    brandQrCarouselLabel->setText(start < brandQrs.size() ? brandQrs.at(start).name : QString());
+    const QList<Brochures::BrandQr> &qrs = qrSection->brandQrs;
+    const int start = brandQrId ? qMax(0, qrSection->indexOfQr(*brandQrId)) : 0;
+    brandQrCarouselLabel->setText(start < qrs.size() ? qrs.at(start).name : QString());
     showQuantityControls(startingType, start, start, start);
 }
 
 void DemandBrandQrController::showQuantityControls(qint64 typeId, int mainIndex, int tacoIndex, int metaIndex)
 {
-    if (typeId < 1 || typeId > 3)
+    using Type = Brochures::BrandQrType;
+    // An unknown type leaves the form as it is.
+    CarouselView *carousel = qrSection->carouselForType(typeId);
+    if (!carousel)
         return;
-    brandQrQuantityTableStack->setVisible(typeId == 1);
-    brandQrQuantityDoorStack->setVisible(typeId == 1);
-    brandQrQuantityTacoStack->setVisible(typeId == 2);
-    brandQrQuantityMetaStack->setVisible(typeId == 3);
-    brandQrCarousel->setVisible(typeId == 1);
-    brandQrTacoCarousel->setVisible(typeId == 2);
-    brandQrMetaCarousel->setVisible(typeId == 3);
-    if (typeId == 1)
-        brandQrCarousel->scrollToItemAtIndex(mainIndex, true);
-    else if (typeId == 2)
-        brandQrTacoCarousel->scrollToItemAtIndex(tacoIndex, true);
-    else
-        brandQrMetaCarousel->scrollToItemAtIndex(metaIndex, true);
+    qrSection->showType(typeId);
+    carousel->scrollToItemAtIndex(typeId == Type::tableAndDoorTypeId ? mainIndex
+                                  : typeId == Type::tacoTypeId       ? tacoIndex
+                                                                     : metaIndex,
+                                  true);
 }
 
 CarouselView *DemandBrandQrController::carouselForType(qint64 typeId) const
 {
-    if (typeId == 2)
-        return brandQrTacoCarousel;
-    if (typeId == 3)
-        return brandQrMetaCarousel;
-    return brandQrCarousel;
-}
-
-qint64 DemandBrandQrController::unitsForRow(const std::optional<Brochures::BrandQrSubtype> &subtype, int row,
-                                            bool withZeroRow)
-{
-    if (!subtype)
-        return 0;
-    const int index = withZeroRow ? row - 1 : row;
-    if (index < 0 || index >= subtype->values.size())
-        return 0;
-    return subtype->values.at(index);
+    CarouselView *carousel = qrSection->carouselForType(typeId);
+    return carousel ? carousel : brandQrCarousel.data();
 }
 
 void DemandBrandQrController::refuseDemand(const QString &reason)
@@ -314,26 +272,31 @@ void DemandBrandQrController::sendDemand()
         refuseDemand(QStringLiteral("the catalogue has no brochure type of the order"));
         return;
     }
-    const int typeRow = brandQrTypePicker->selectedRowInComponent(0);
-    if (typeRow < 0 || typeRow >= brandQrTypes.size()) {
+    const std::optional<Brochures::BrandQrType> type = qrSection->chosenType();
+    if (!type) {
         refuseDemand(QStringLiteral("no QR type is allowed"));
         return;
     }
-    const qint64 typeId = brandQrTypes.at(typeRow).id;
+    const qint64 typeId = type->id;
+    const QList<Brochures::BrandQr> &qrs = qrSection->brandQrs;
     const int qrIndex = carouselForType(typeId)->currentItemIndex();
-    if (qrIndex < 0 || qrIndex >= brandQrs.size()) {
+    if (qrIndex < 0 || qrIndex >= qrs.size()) {
         refuseDemand(QStringLiteral("no brand QR is shown"));
         return;
     }
-    const qint64 qrId = brandQrs.at(qrIndex).id;
-    const qint64 tableUnits =
-        typeId == 1 ? unitsForRow(brandQrSubtypeMesa, brandQrQuantityTablePicker->selectedRowInComponent(0), true) : 0;
-    const qint64 doorUnits =
-        typeId == 1 ? unitsForRow(brandQrSubtypePuerta, brandQrQuantityDoorPicker->selectedRowInComponent(0), true) : 0;
-    const qint64 tacoUnits =
-        typeId == 2 ? unitsForRow(brandQrSubtypeTaco, brandQrQuantityTacoPicker->selectedRowInComponent(0), false) : 0;
-    const qint64 metaUnits =
-        typeId == 3 ? unitsForRow(brandQrSubtypeMeta, brandQrQuantityMetaPicker->selectedRowInComponent(0), false) : 0;
+    const qint64 qrId = qrs.at(qrIndex).id;
+    // Each support type has its own quantities; the others go as 0.
+    using Row = BrandQrSection::QuantityRow;
+    const auto units = [this, typeId](Row row, PickerView *picker) -> qint64 {
+        if (typeId != Brochures::BrandQrType::supportTypeId(row))
+            return 0;
+        const bool withZeroRow = row == Row::mesa || row == Row::puerta;
+        return BrandQrSection::unitsForRow(qrSection->subtype(row), picker->selectedRowInComponent(0), withZeroRow);
+    };
+    const qint64 tableUnits = units(Row::mesa, brandQrQuantityTablePicker);
+    const qint64 doorUnits = units(Row::puerta, brandQrQuantityDoorPicker);
+    const qint64 tacoUnits = units(Row::taco, brandQrQuantityTacoPicker);
+    const qint64 metaUnits = units(Row::meta, brandQrQuantityMetaPicker);
     const QString comment = commentText->toPlainText();
 
     setVeilHidden(false);
@@ -392,140 +355,4 @@ void DemandBrandQrController::setVeilHidden(bool hidden)
     veloView->setHidden(hidden);
     if (!hidden)
         veloView->raise();
-}
-
-// --- pickers -----------------------------------------------------------------------
-
-std::optional<Brochures::BrandQrSubtype> DemandBrandQrController::subtypeOfPicker(const PickerView *picker) const
-{
-    if (picker == brandQrQuantityTablePicker)
-        return brandQrSubtypeMesa;
-    if (picker == brandQrQuantityDoorPicker)
-        return brandQrSubtypePuerta;
-    if (picker == brandQrQuantityTacoPicker)
-        return brandQrSubtypeTaco;
-    if (picker == brandQrQuantityMetaPicker)
-        return brandQrSubtypeMeta;
-    return std::nullopt;
-}
-
-int DemandBrandQrController::numberOfComponents(PickerView *)
-{
-    return 1;
-}
-
-int DemandBrandQrController::numberOfRowsInComponent(PickerView *picker, int)
-{
-    if (!picker)
-        return 0;
-    if (picker == brandQrTypePicker)
-        return int(brandQrTypes.size());
-    const bool withZeroRow = picker == brandQrQuantityTablePicker || picker == brandQrQuantityDoorPicker;
-    const auto subtype = subtypeOfPicker(picker);
-    if (!subtype)
-        return 0;
-    return int(subtype->values.size()) + (withZeroRow ? 1 : 0);
-}
-
-QString DemandBrandQrController::titleForRow(PickerView *picker, int row, int)
-{
-    if (picker && picker == brandQrTypePicker)
-        return row >= 0 && row < brandQrTypes.size() ? brandQrTypes.at(row).name : QString();
-    const bool withZeroRow = picker && (picker == brandQrQuantityTablePicker || picker == brandQrQuantityDoorPicker);
-    const auto subtype = picker ? subtypeOfPicker(picker) : std::nullopt;
-    if (!subtype)
-        return QStringLiteral("Nothing to show");
-    if (withZeroRow && row == 0)
-        return QStringLiteral("0");
-    const int index = withZeroRow ? row - 1 : row;
-    return index >= 0 && index < subtype->values.size() ? QString::number(subtype->values.at(index)) : QString();
-}
-
-QWidget *DemandBrandQrController::viewForRow(PickerView *picker, int row, int component, QWidget *reusing)
-{
-    auto *label = qobject_cast<QLabel *>(reusing);
-    if (!label)
-        label = SharedStyle::pickerRowLabel();
-    label->setText(titleForRow(picker, row, component));
-    return label;
-}
-
-void DemandBrandQrController::didSelectRow(PickerView *picker, int row, int)
-{
-    if (!picker || picker != brandQrTypePicker || row < 0 || row >= brandQrTypes.size())
-        return;
-    showQuantityControls(brandQrTypes.at(row).id, brandQrCarousel->currentItemIndex(),
-                         brandQrTacoCarousel->currentItemIndex(), brandQrMetaCarousel->currentItemIndex());
-}
-
-// --- carousels ---------------------------------------------------------------------
-
-int DemandBrandQrController::numberOfItemsInCarousel(CarouselView *)
-{
-    return int(brandQrs.size());
-}
-
-QWidget *DemandBrandQrController::viewForItemAt(CarouselView *carousel, int index, QWidget *reusing)
-{
-    return carouselItemView(carousel, index, reusing);
-}
-
-QWidget *DemandBrandQrController::carouselItemView(CarouselView *carousel, int index, QWidget *reusing)
-{
-    auto *view = qobject_cast<FittedPictureLabel *>(reusing);
-    if (!view) {
-        view = new FittedPictureLabel;
-        view->resize(qMax(1, carousel->width() / 3), qMax(1, carousel->height()));
-    }
-    const qint64 pictureType = carousel == brandQrCarousel ? 1 : carousel == brandQrTacoCarousel ? 2 : 3;
-    std::optional<HashedResource> image;
-    if (index >= 0 && index < brandQrs.size()) {
-        for (const Brochures::BrandQrTypeImage &entry : brandQrs.at(index).types) {
-            if (entry.id == pictureType) {
-                image = entry.image;
-                break;
-            }
-        }
-    }
-    if (image) {
-        ImageLoading::setImage(view, ImageResource{image->cacheKey, image->downloadURL});
-    } else {
-        // Forget any picture the reused view was still waiting for.
-        ImageLoading::setImage(view, ImageResource{});
-        view->clear();
-    }
-    return view;
-}
-
-qreal DemandBrandQrController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
-{
-    switch (option) {
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::arc:
-        return M_PI;
-    case CarouselOption::fadeMin:
-    case CarouselOption::fadeMax:
-        return 0;
-    case CarouselOption::fadeMinAlpha:
-        return 0.6;
-    default:
-        return defaultValue;
-    }
-}
-
-void DemandBrandQrController::carouselCurrentItemIndexDidChange(CarouselView *carousel)
-{
-    showCurrentQrName(carousel);
-}
-
-void DemandBrandQrController::showCurrentQrName(CarouselView *carousel)
-{
-    const int index = carousel ? carousel->currentItemIndex() : -1;
-    if (index < 0 || index >= brandQrs.size())
-        return;
-    const qint64 id = brandQrs.at(index).id;
-    const auto found = std::find_if(brandQrs.cbegin(), brandQrs.cend(),
-                                    [id](const Brochures::BrandQr &qr) { return qr.id == id; });
-    brandQrCarouselLabel->setText(found->name);
 }

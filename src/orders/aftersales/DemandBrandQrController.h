@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/BrandQrSection.h"
 #include "app/shared/CarouselView.h"
 #include "app/shared/PickerView.h"
 #include "core/ApplicationKinds.h"
@@ -22,11 +23,7 @@ class RoundedUITextView;
 // the brand QR (a carousel of QR pictures per support), the units of each subtype the
 // support offers and a comment. The server's answer shows, then "Continuar" goes back
 // to the orders list.
-class DemandBrandQrController : public FormKeyboardViewController,
-                                public PickerViewDataSource,
-                                public PickerViewDelegate,
-                                public CarouselDataSource,
-                                public CarouselDelegate {
+class DemandBrandQrController : public FormKeyboardViewController {
     Q_OBJECT
 public:
     static QString storyboardIdentifier() { return QStringLiteral("DemandBrandQrController"); }
@@ -76,39 +73,16 @@ public:
     std::optional<Brochures> brochure;
     std::optional<Validations> validations;
     QList<Brochures::BrandQr> unfilteredbrandQrs;
-    QList<Brochures::BrandQr> brandQrs;
-    std::optional<QList<qint64>> brandQrTypesIds = QList<qint64>();
-    QList<Brochures::BrandQrType> brandQrTypes;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeMesa;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypePuerta;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeTaco;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeMeta;
+
+    // The QR type picker, the quantity rows and the carousels, with what they offer.
+    BrandQrSection *qrSection = nullptr;
 
     virtual void sendDemand();
     virtual void resetForm();
     virtual void showQuantityControls(qint64 typeId, int mainIndex, int tacoIndex, int metaIndex);
-    virtual QWidget *carouselItemView(CarouselView *carousel, int index, QWidget *reusing);
-    virtual void showCurrentQrName(CarouselView *carousel);
 
-    // The units a quantity picker's row stands for: the table and door rows start with
-    // "0"; the taco and methacrylate rows offer the subtype's values only. A subtype that
-    // is missing, or a row out of range, gives 0.
-    static qint64 unitsForRow(const std::optional<Brochures::BrandQrSubtype> &subtype, int row, bool withZeroRow);
     // The carousel a QR type's pictures are shown in (the table one for an unknown type).
     CarouselView *carouselForType(qint64 typeId) const;
-
-    // --- pickers ---
-    int numberOfComponents(PickerView *picker) override;
-    int numberOfRowsInComponent(PickerView *picker, int component) override;
-    QString titleForRow(PickerView *picker, int row, int component) override;
-    QWidget *viewForRow(PickerView *picker, int row, int component, QWidget *reusing) override;
-    void didSelectRow(PickerView *picker, int row, int component) override;
-
-    // --- carousels ---
-    int numberOfItemsInCarousel(CarouselView *carousel) override;
-    QWidget *viewForItemAt(CarouselView *carousel, int index, QWidget *reusing) override;
-    qreal valueForOption(CarouselView *carousel, CarouselOption option, qreal defaultValue) override;
-    void carouselCurrentItemIndexDidChange(CarouselView *carousel) override;
 
 protected:
     void viewDidLoad() override;
@@ -120,7 +94,6 @@ private:
     void demandAnswered(const DemandBrandQrErrorResponse &answer);
     void demandFailed(const NetworkError &error, const std::optional<QStringList> &messages);
     void refuseDemand(const QString &reason);
-    std::optional<Brochures::BrandQrSubtype> subtypeOfPicker(const PickerView *picker) const;
 
     // A demand is on its way: a second tap sends nothing until it answers.
     bool m_requestInFlight = false;

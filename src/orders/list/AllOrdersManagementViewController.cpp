@@ -9,11 +9,11 @@
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
 #include "core/ServerReachability.h"
+#include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "orders/list/LocalOrderRows.h"
 #include "orders/list/OrdersTableCells.h"
 #include "orders/list/SyncHelpView.h"
 #include "platform/background/BackgroundTaskScheduler.h"
-#include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
@@ -61,7 +61,11 @@ RoundedUITextField *searchField(const char *name, const QString &placeholder, in
 }
 
 AllOrdersManagementViewController::AllOrdersManagementViewController(QWidget *parent)
-    : ViewController(parent), dispatchGroup(std::make_shared<DispatchGroup>())
+    : ViewController(parent), m_screenViews{this, nullptr}, saved(new SavedOrdersList(this)),
+      sent(new SentOrdersList(this)), editing(new SavedOrderEditing(m_screenViews, *saved, this)),
+      sending(new SavedOrderSending(m_screenViews, *saved, this)),
+      deletion(new SavedOrderDeletion(m_screenViews, *saved, this)),
+      copying(new SentOrderCopy(m_screenViews, *sent, *saved, this))
 {
     setObjectName(storyboardIdentifier());
     // The files are read from the moment the screen is made, while it builds and shows:
@@ -73,6 +77,19 @@ AllOrdersManagementViewController::AllOrdersManagementViewController(QWidget *pa
     SharedStyle::applyDarkScreen(this);
     buildView();
     registerSegues();
+
+    connect(saved, &SavedOrdersList::editTapped, editing, &SavedOrderEditing::editSavedOrder);
+    connect(saved, &SavedOrdersList::sendTapped, sending, &SavedOrderSending::sendAction);
+    connect(saved, &SavedOrdersList::deleteTapped, deletion, &SavedOrderDeletion::confirmDeleteOrder);
+    connect(sent, &SentOrdersList::copyTapped, copying, &SentOrderCopy::copyOrder);
+    connect(sent, &SentOrdersList::loadRequested, this, [this] { loadServerOrders(); });
+    connect(sending, &SavedOrderSending::orderSent, this, [this] {
+        loadLocalOrders();
+        loadServerOrders();
+    });
+    connect(sending, &SavedOrderSending::editRequested, editing, &SavedOrderEditing::editSavedOrder);
+    connect(deletion, &SavedOrderDeletion::filesChanged, this, [this] { forgetLocalOrders(); });
+    connect(copying, &SentOrderCopy::filesChanged, this, [this] { forgetLocalOrders(); });
 }
 
 AllOrdersManagementViewController::~AllOrdersManagementViewController()
@@ -84,7 +101,7 @@ void AllOrdersManagementViewController::buildView()
 {
     auto *content = new QWidget(this);
     auto *page = new QVBoxLayout(content);
-    page->setContentsMargins(24, 16, 24, 16);
+    page->setContentsMargins(SharedStyle::pageMargins);
 
     auto *top = new QHBoxLayout;
     auto *title = sectionTitle(QStringLiteral("Pedidos"), content);
@@ -102,18 +119,6 @@ void AllOrdersManagementViewController::buildView()
     savedOrdersTable = new TableView(content);
     savedOrdersTable->setObjectName(QStringLiteral("savedOrdersTable"));
     ViewTags::setTag(savedOrdersTable, savedTableTag);
-    // Each cell's buttons report to the screen; the tag says which row they belong to.
-    savedOrdersTable->registerCell(SavedOrdersCell::reuseIdentifier(), [this] {
-        auto *cell = new SavedOrdersCell;
-        QPushButton *edit = cell->editButton;
-        QPushButton *send = cell->sendButton;
-        QPushButton *remove = cell->deleteButton;
-        connect(edit, &QPushButton::clicked, this, [this, edit] { editAction(edit); });
-        connect(send, &QPushButton::clicked, this, [this, send] { sendAction(send); });
-        connect(remove, &QPushButton::clicked, this, [this, remove] { deleteOrder(remove); });
-        return cell;
-    });
-    savedOrdersTable->registerCell<DraftEmptyCell>(DraftEmptyCell::reuseIdentifier());
     page->addWidget(savedOrdersTable, 1);
 
     auto *sentHead = new QHBoxLayout;
@@ -170,24 +175,20 @@ void AllOrdersManagementViewController::buildView()
     sentOrdersTable = new TableView(content);
     sentOrdersTable->setObjectName(QStringLiteral("sentOrdersTable"));
     ViewTags::setTag(sentOrdersTable, sentTableTag);
-    sentOrdersTable->registerCell(SentOrdersCell::reuseIdentifier(), [this] {
-        auto *cell = new SentOrdersCell;
-        connectSentCell(cell);
-        return cell;
-    });
-    sentOrdersTable->registerCell<SentEmptyCell>(SentEmptyCell::reuseIdentifier());
     page->addWidget(sentOrdersTable, 1);
 
     veloView = VeilView::install(this, content);
+    m_screenViews.veloView = veloView;
+    saved->attach(savedOrdersTable);
+    sent->attach({m_screenViews, sentOrdersTable, withoutConfirmNumberLabel, realizedNumberLabel,
+                  withoutTrosvikCodeLabel, trosvikSearchTextField, orderIdSearchTextField, localNameSearchTextField,
+                  stateSearchPickerView, withoutConfirmButton, withoutCompleteButton, withoutFilterButton,
+                  searchButton});
 
     syncHelpView = new SyncHelpView(this);
     syncHelpView->hide();
 
     connect(closeButton, &QPushButton::clicked, this, [this] { closeSceneAction(); });
-    connect(withoutConfirmButton, &QPushButton::clicked, this, [this] { withoutConfirmAction(); });
-    connect(withoutCompleteButton, &QPushButton::clicked, this, [this] { withoutCompleteAction(); });
-    connect(withoutFilterButton, &QPushButton::clicked, this, [this] { withoutFilterAction(); });
-    connect(searchButton, &QPushButton::clicked, this, [this] { searchToFilterAction(); });
     connect(helpButton, &QPushButton::clicked, this, [this] {
         if (syncHelpView)
             syncHelpView->openHelpModalButton();
@@ -217,15 +218,8 @@ void AllOrdersManagementViewController::viewDidLoad()
                                                                 [this](const Notification &) { reloadAllOrders(); });
     m_observingReload = true;
     const AppSingleton &session = AppSingleton::shared();
-    orderStates = session.applicationInformation ? session.applicationInformation->orderStates
-                                                 : QList<ApplicationInformation::OrderState>();
-    savedOrdersTable->dataSource = this;
-    savedOrdersTable->delegate = this;
-    sentOrdersTable->dataSource = this;
-    sentOrdersTable->delegate = this;
-    stateSearchPickerView->dataSource = this;
-    stateSearchPickerView->delegate = this;
-    stateSearchPickerView->reloadAllComponents();
+    sent->showOrderStates(session.applicationInformation ? session.applicationInformation->orderStates
+                                                         : QList<ApplicationInformation::OrderState>());
 }
 
 void AllOrdersManagementViewController::viewWillAppear()
@@ -247,16 +241,13 @@ void AllOrdersManagementViewController::viewDidDisappear()
 
 void AllOrdersManagementViewController::reloadAllOrders()
 {
-    sentBrochureOrders = QList<OrderList::Order>();
-    sentTextileOrders = QList<OrderList::OrderTextile>();
+    sent->clear();
     loadLocalOrders();
     loadServerOrders();
-    if (savedOrdersTable)
-        savedOrdersTable->reloadData();
+    saved->reloadData();
     // The sent list has just been emptied: its rows (and their buttons' row numbers)
     // must not outlive it while the answer is on its way, or for good offline.
-    if (sentOrdersTable)
-        sentOrdersTable->reloadData();
+    sent->reloadData();
 }
 
 void AllOrdersManagementViewController::loadLocalOrders()
@@ -264,11 +255,8 @@ void AllOrdersManagementViewController::loadLocalOrders()
     // Read and decoded on the worker; the saved list shows them when they are read,
     // unless a later reading has started meanwhile.
     const auto show = [this](const LocalOrderRowsRead &read, const QList<SavedOrderRow> &rows) {
-        if (&read != m_localRead.get())
-            return;
-        draftsOrderList = rows;
-        if (savedOrdersTable)
-            savedOrdersTable->reloadData();
+        if (&read == m_localRead.get())
+            saved->showRows(rows);
     };
     if (std::exchange(m_madeReadUnclaimed, false) && m_localRead)
         m_localRead->whenRead(this, show);
@@ -290,7 +278,8 @@ void AllOrdersManagementViewController::loadServerOrders()
         setVeilHidden(false);
         QPointer<AllOrdersManagementViewController> self(this);
         NetworkManager::shared().fetchOrderList(
-            orderIdToFilter, trosvikToFilter, localNameToFilter, orderStateToFilter, 0, 0, 0, true,
+            sent->orderIdToFilter, sent->trosvikToFilter, sent->localNameToFilter, sent->orderStateToFilter, 0, 0, 0,
+            true,
             [self](const OrderList &answer) {
                 if (self)
                     self->applyOrderList(answer);
@@ -327,20 +316,8 @@ void AllOrdersManagementViewController::applyOrderList(const OrderList &answer)
 void AllOrdersManagementViewController::showMergedOrderLists(const MergedOrderLists &merged,
                                                              const OrderList::Summary &summary)
 {
-    sentBrochureOrders = merged.sentBrochureOrders;
-    sentTextileOrders = merged.sentTextileOrders;
-    const QString none = QStringLiteral("-");
-    if (withoutConfirmNumberLabel)
-        withoutConfirmNumberLabel->setText(summary.noConfirm.value_or(none));
-    if (realizedNumberLabel)
-        realizedNumberLabel->setText(summary.total.value_or(none));
-    if (withoutTrosvikCodeLabel)
-        withoutTrosvikCodeLabel->setText(summary.noComplete.value_or(none));
-    if (sentOrdersTable)
-        sentOrdersTable->reloadData();
-    draftsOrderList = merged.savedRows;
-    if (savedOrdersTable)
-        savedOrdersTable->reloadData();
+    sent->showAnswer(merged, summary);
+    saved->showRows(merged.savedRows);
     setVeilHidden(true);
 }
 
@@ -350,8 +327,7 @@ void AllOrdersManagementViewController::orderListFailed(const NetworkError &erro
     // A back office out of reach is being offline: the local orders are what there is.
     if (cannotReachServer(error)) {
         setVeilHidden(true);
-        if (sentOrdersTable)
-            sentOrdersTable->reloadData();
+        sent->reloadData();
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
         return;
     }
@@ -363,40 +339,53 @@ void AllOrdersManagementViewController::orderListFailed(const NetworkError &erro
                                       QStringLiteral("Incidencia"));
         return;
     }
-    showOrderListFailure(messages.value_or(QStringList()));
-}
-
-void AllOrdersManagementViewController::showOrderListFailure(const QStringList &messages)
-{
-    QPointer<AllOrdersManagementViewController> self(this);
-    Alert alert;
-    alert.title = QStringLiteral("Error");
-    alert.message = messages.join(QLatin1Char('\n'));
-    alert.actions.append(AlertAction{workLocallyTitle, AlertActionStyle::Default, [self](const AlertResponse &) {
-                                         if (self)
-                                             self->setVeilHidden(true);
-                                     }});
-    alert.actions.append(AlertAction{tryAgainTitle, AlertActionStyle::Default, [self](const AlertResponse &) {
-                                         if (!self)
-                                             return;
-                                         // Hidden before the retry: offline, the retry shows
-                                         // only its notice and must not leave the veil up.
-                                         self->setVeilHidden(true);
-                                         self->loadServerOrders();
-                                     }});
-    AlertPresenter::shared().present(this, alert);
+    sent->showOrderListFailure(messages.value_or(QStringList()));
 }
 
 void AllOrdersManagementViewController::setVeilHidden(bool hidden)
 {
-    if (!veloView)
-        return;
-    veloView->setHidden(hidden);
-    if (!hidden)
-        veloView->raise();
+    m_screenViews.setVeilHidden(hidden);
 }
 
 void AllOrdersManagementViewController::closeSceneAction()
 {
     HomeShell::showScreen(this, HomeShell::mainStoryboard, HomeShell::mainNavigationIdentifier);
+}
+
+void AllOrdersManagementViewController::setTextileOrderLoader(TextileOrderLoader loader)
+{
+    SavedOrderEditing::setTextileOrderLoader(std::move(loader));
+}
+
+void AllOrdersManagementViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
+{
+    ViewController::prepareForSegue(segue, sender);
+    if (!segue.destination)
+        return;
+    if (segue.identifier == SentOrdersList::claimSegue || segue.identifier == SentOrdersList::demandBrandQrSegue) {
+        segue.destination->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        sent->prepareAfterSalesSegue(segue);
+        return;
+    }
+    if (segue.identifier == SavedOrderEditing::editSegue || segue.identifier == SavedOrderEditing::editTextileSegue) {
+        // Covering the list, so that it appears again, and reloads, when the section closes.
+        segue.destination->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        if (auto *menu = qobject_cast<BrochureMenuViewController *>(segue.destination))
+            menu->actualOrder = orderToEdit;
+    }
+}
+
+void AllOrdersManagementViewController::registerSegues()
+{
+    registerSegue(SavedOrderEditing::editSegue, SegueKind::Present, BrochureScenes::storyboardName,
+                  QStringLiteral("BrochureMenuViewController"));
+    registerSegue(SavedOrderEditing::editTextileSegue, SegueKind::Present, HomeShell::mainStoryboard,
+                  SavedOrderEditing::textileMenuScene);
+    registerSegue(SentOrdersList::claimSegue, SegueKind::Present, HomeShell::mainStoryboard,
+                  QStringLiteral("ClaimOrderViewController"));
+    registerSegue(SentOrdersList::demandBrandQrSegue, SegueKind::Present, HomeShell::mainStoryboard,
+                  QStringLiteral("DemandBrandQrController"));
+    // The claim and QR demand screens come back here once the server has the request.
+    registerUnwindAction(QStringLiteral("allOrdersSegueIdentifier"), [](const StoryboardSegue &) {});
+    registerUnwindAction(QStringLiteral("allOrdersByDemandQrSegueIdentifier"), [](const StoryboardSegue &) {});
 }

@@ -4,6 +4,7 @@
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/TableColumns.h"
+#include "core/AppFormatter.h"
 
 #include <QGridLayout>
 #include <QHash>
@@ -177,4 +178,16 @@ QString imageName(const QLabel *label)
     return label->property("imageName").toString();
 }
 
+}
+
+QString OrdersLook::dayText(const QDateTime &date)
+{
+    DateFormatter &formatter = AppFormatter::shared().genericDateFormatter;
+    formatter.setDateFormat(QStringLiteral("dd-MM-yyyy"));
+    return formatter.string(date);
+}
+
+QString OrdersLook::trimmedJoin(const std::optional<QString> &code, const std::optional<QString> &name)
+{
+    return (code.value_or(QString()) + QLatin1Char(' ') + name.value_or(QString())).trimmed();
 }

@@ -3,8 +3,11 @@
 #include "app/shared/TableView.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -74,4 +77,8 @@ void setTextColor(QLabel *label, const QColor &color);
 // Shows the app's picture `name` and remembers the name (tests read it back).
 void setImage(QLabel *label, const QString &name, int size);
 QString imageName(const QLabel *label);
+// A row's date as both tables show it ("dd-MM-yyyy").
+QString dayText(const QDateTime &date);
+// Code and name joined by a blank, trimmed at both ends; never absent.
+QString trimmedJoin(const std::optional<QString> &code, const std::optional<QString> &name);
 }

@@ -223,3 +223,19 @@ MergedOrderLists mergeOrderList(const QList<SavedOrderRow> &localRows, const Ord
     sortSavedOrdersNewestFirst(merged.savedRows);
     return merged;
 }
+
+std::optional<int> indexOfSavedRow(const QList<SavedOrderRow> &rows, const SavedOrderRow &row)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const SavedOrderRow &listed = rows.at(i);
+        if (listed.sectionIdentifier.kind() != row.sectionIdentifier.kind())
+            continue;
+        if (row.state) {
+            if (listed.state == row.state && listed.filename == row.filename)
+                return i;
+        } else if (!listed.state && listed.serverNumber() == row.serverNumber()) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}

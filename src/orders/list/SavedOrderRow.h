@@ -7,9 +7,9 @@
 
 #include "core/ApplicationKinds.h"
 #include "core/OrderStates.h"
-#include "core/orders/OrderList.h"
-#include "core/orders/SaveTextileOrder.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/OrderList.h"
+#include "model/orders/SaveBrochuresOrder.h"
+#include "model/orders/SaveTextileOrder.h"
 #include "storage/OrderDiskManager.h"
 
 #include <QDateTime>
@@ -81,3 +81,7 @@ struct MergedOrderLists {
 // answer so that no answer is merged into an earlier one), reconciles every row, keeps
 // the first of each synchronised pair and sorts the result newest first.
 MergedOrderLists mergeOrderList(const QList<SavedOrderRow> &localRows, const OrderList &answer);
+
+// Where `row` (or the row standing for the same order) is listed in `rows`: by file name
+// and folder, or by server number for a row only in the cloud.
+std::optional<int> indexOfSavedRow(const QList<SavedOrderRow> &rows, const SavedOrderRow &row);

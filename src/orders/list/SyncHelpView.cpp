@@ -1,5 +1,6 @@
 #include "orders/list/SyncHelpView.h"
 
+#include "app/shared/SharedStyle.h"
 #include "orders/list/OrdersTableCells.h"
 
 #include <QGridLayout>
@@ -43,7 +44,7 @@ SyncHelpView::SyncHelpView(QWidget *parent) : QWidget(parent)
     wrapping.setHeightForWidth(true);
     panel->setSizePolicy(wrapping);
     auto *content = new QVBoxLayout(panel);
-    content->setContentsMargins(24, 16, 24, 16);
+    content->setContentsMargins(SharedStyle::pageMargins);
 
     auto *head = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Estados de los pedidos guardados"), panel);

@@ -113,7 +113,7 @@ bool ImageCache::contains(const QString &cacheKey) const
     return QFileInfo(diskPath(cacheKey)).isFile();
 }
 
-std::optional<QImage> ImageCache::image(const QString &cacheKey)
+std::optional<QImage> ImageCache::image(const QString &cacheKey, Memory memory)
 {
     if (cacheKey.isEmpty())
         return std::nullopt;
@@ -135,7 +135,8 @@ std::optional<QImage> ImageCache::image(const QString &cacheKey)
         QFile::remove(path);
         return std::nullopt;
     }
-    keepInMemory(cacheKey, decoded);
+    if (memory == Memory::keep)
+        keepInMemory(cacheKey, decoded);
     return decoded;
 }
 
@@ -227,6 +228,12 @@ void ImageCache::keepInMemory(const QString &cacheKey, const QImage &image)
 {
     QMutexLocker lock(&m_mutex);
     m_memory.insert(cacheKey, new QImage(image), costOf(image));
+}
+
+qsizetype ImageCache::memoryBytes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_memory.totalCost();
 }
 
 void ImageCache::clearMemory()

@@ -26,9 +26,12 @@
 // store() and image() may run on any thread; the downloader stores from worker threads.
 class ImageCache {
 public:
-    // Memory budget of the decoded images: what a few screens show; beyond it the least
-    // recently used leave the memory and are read back from disk when asked for again.
-    static constexpr qsizetype defaultMemoryLimitBytes = 16 * 1024 * 1024;
+    // What one screen of the app can show: its 1024×768 window in 32-bit pixels (3 MiB).
+    static constexpr qsizetype screenBytes = qsizetype(1024) * 768 * 4;
+    // Memory budget of the decoded images: what about two screens show, so the screen
+    // gone back to finds its pictures; beyond it the least recently used leave the memory
+    // and are read back from disk when asked for again.
+    static constexpr qsizetype defaultMemoryLimitBytes = 2 * screenBytes;
 
     explicit ImageCache(QString folder, qsizetype memoryLimitBytes = defaultMemoryLimitBytes);
     virtual ~ImageCache();
@@ -48,9 +51,12 @@ public:
     bool holdsInMemory(const QString &cacheKey) const;
     // Held in memory or on disk, without reading the disk file.
     bool contains(const QString &cacheKey) const;
-    // From memory, else read and decoded from disk (and kept in memory); nothing when
-    // absent or when the disk file no longer decodes (it is then removed).
-    std::optional<QImage> image(const QString &cacheKey);
+    // Whether an image read from disk stays in memory: a caller that keeps its own copy
+    // (a store of ready pixmaps) skips it, so that the picture is not held twice.
+    enum class Memory { keep, skip };
+    // From memory, else read and decoded from disk (and kept in memory unless skipped);
+    // nothing when absent or when the disk file no longer decodes (it is then removed).
+    std::optional<QImage> image(const QString &cacheKey, Memory memory = Memory::keep);
     // Writes `data` to disk as it came; false when nothing was written. With `decoded`
     // (a screen waits for the picture) it is decoded first and handed back, and bytes
     // that do not decode are refused; should the disk write fail, the picture then stays
@@ -74,6 +80,8 @@ public:
     static ImageCache *beginUse(const std::shared_ptr<Lifetime> &lifetime);
 
     void clearMemory();
+    // The bytes of the decoded images held in memory.
+    qsizetype memoryBytes() const;
     // Memory and disk.
     void removeAll();
 

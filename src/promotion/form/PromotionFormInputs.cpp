@@ -15,8 +15,8 @@
 #include "app/shared/VeilView.h"
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/Customer.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/Customer.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
@@ -330,8 +330,8 @@ bool PromotionViewController::textFieldShouldReturn(QLineEdit *field)
 
 void PromotionViewController::searchCustomersAction()
 {
-    auto *search = CustomerSearchViewController::makeForForm(this, orvoTextField->text(),
-                                                             establishmentNameTextField->text());
+    auto *search = CustomerSearchViewController::makeForForm(this, customerBlock->orvoTextField->text(),
+                                                             customerBlock->establishmentNameTextField->text());
     if (!search)
         return;
     search->hideBackground = true;
@@ -359,12 +359,12 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
             if (!found) {
                 Alerts::showOneButtonAlert(AlertPresenter::shared(), self, QStringLiteral("Información"),
                                            CustomerSearchViewController::customerNotFoundMessage, QStringLiteral("Ok"));
-                self->orvoTextField->clear();
-                self->establishmentNameTextField->clear();
+                self->customerBlock->orvoTextField->clear();
+                self->customerBlock->establishmentNameTextField->clear();
                 self->customerId = std::nullopt;
             } else {
-                self->orvoTextField->setText(found->orvo.value_or(QString()));
-                self->establishmentNameTextField->setText(found->name);
+                self->customerBlock->orvoTextField->setText(found->orvo.value_or(QString()));
+                self->customerBlock->establishmentNameTextField->setText(found->name);
                 self->customerId = found->id;
             }
             self->setVeilShown(false);
@@ -373,7 +373,7 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           QStringLiteral("Incidencia"));
-            self->establishmentNameTextField->clear();
+            self->customerBlock->establishmentNameTextField->clear();
             self->customerId = std::nullopt;
             self->setVeilShown(false);
         });

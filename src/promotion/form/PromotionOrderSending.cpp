@@ -10,9 +10,9 @@
 #include "app/shared/VeilView.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
-#include "core/GenericOrderResponse.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
+#include "model/orders/GenericOrderResponse.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
@@ -69,9 +69,9 @@ QStringList PromotionViewController::formValidationErrors(bool isSend) const
     QStringList errors;
     if (isSend) {
         const std::optional<LoginResult> &login = AppSingleton::shared().loginResult;
-        if (login && login->customerCodeRequired.value_or(false) && orvoTextField->text().isEmpty())
+        if (login && login->customerCodeRequired.value_or(false) && customerBlock->orvoTextField->text().isEmpty())
             errors.append(QStringLiteral("El código cliente debe informarse."));
-        if (establishmentNameTextField->text().isEmpty())
+        if (customerBlock->establishmentNameTextField->text().isEmpty())
             errors.append(QStringLiteral("El nombre del establecimiento es obligatorio."));
     }
     if (std::none_of(switchValues.cbegin(), switchValues.cend(), [](bool on) { return on; }))
@@ -121,8 +121,8 @@ PromotionOrder PromotionViewController::makePromotionOrder(bool save) const
         order.attributes.append(PromotionOrder::Attribute{it.key(), !save && picture ? QString() : it.value()});
     }
     order.customer.id = customerId;
-    order.customer.codOrvo = orvoTextField->text();
-    order.customer.name = establishmentNameTextField->text();
+    order.customer.codOrvo = customerBlock->orvoTextField->text();
+    order.customer.name = customerBlock->establishmentNameTextField->text();
     order.dateFrom = formatDateForServer(dateFromTextView->text());
     order.dateTo = formatDateForServer(dateToTextView->text());
     order.showMenu = showMenuSwitch->isChecked();

@@ -32,11 +32,10 @@
 #include <QVBoxLayout>
 
 namespace {
-// Tags of the form's own text inputs, in their order of entry; the attribute fields carry
-// their row instead, so these start well past any row.
+// The first tag of the form's own text inputs (the point of sale's, then the e-mails'),
+// in their order of entry; the attribute fields carry their row instead, so these start
+// well past any row.
 constexpr int orvoTag = 1001;
-constexpr int establishmentNameTag = 1002;
-constexpr int firstEmailTag = 1003;
 constexpr int formatRowHeight = 44;
 const QStringList weekdayNames{QStringLiteral("Lunes"),   QStringLiteral("Martes"), QStringLiteral("Miércoles"),
                                QStringLiteral("Jueves"),  QStringLiteral("Viernes"), QStringLiteral("Sábado"),
@@ -160,7 +159,7 @@ void PromotionViewController::loadView()
     blockLayout->addWidget(blockTitle(QStringLiteral("Emails"), emailsStackView));
     for (int i = 0; i < 3; ++i) {
         RoundedUITextField *email =
-            makeFormField(emailsStackView, QStringLiteral("emailTextField%1").arg(i + 1), firstEmailTag + i);
+            makeFormField(emailsStackView, QStringLiteral("emailTextField%1").arg(i + 1), customerBlock->nextTag() + i);
         email->setPlaceholderText(QStringLiteral("correo@ejemplo.com"));
         email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
         emailTextFieldList.append(email);
@@ -209,7 +208,7 @@ void PromotionViewController::loadView()
     connect(previewButton, &QPushButton::clicked, this, [this] { comprobateAndSendAction(previewButton); });
     connect(sendButton, &QPushButton::clicked, this, [this] { comprobateAndSendAction(sendButton); });
     connect(appendButton, &QPushButton::clicked, this, &PromotionViewController::appendByOrderAction);
-    for (RoundedUITextField *field : {orvoTextField.data(), establishmentNameTextField.data()}) {
+    for (RoundedUITextField *field : {customerBlock->orvoTextField, customerBlock->establishmentNameTextField}) {
         connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
         // A code or name changed by hand no longer names the point of sale the lookup found.
         connect(field, &QLineEdit::textEdited, this, &PromotionViewController::changeValueCustomer);
@@ -223,27 +222,12 @@ void PromotionViewController::buildCustomerBlock(QWidget *page, QVBoxLayout *for
     QVBoxLayout *layout = nullptr;
     customerStackView = makeBlock(page, QStringLiteral("customerStackView"), &layout);
     layout->addWidget(blockTitle(QStringLiteral("Punto de venta"), customerStackView));
-    auto *grid = new QGridLayout;
-    orvoLabel = new QLabel(customerStackView);
-    orvoLabel->setObjectName(QStringLiteral("orvoLabel"));
-    orvoTextField = makeFormField(customerStackView, QStringLiteral("orvoTextField"), orvoTag);
-    searchCustomersButton = new QPushButton(QStringLiteral("Buscar cliente"), customerStackView);
-    searchCustomersButton->setObjectName(QStringLiteral("searchCustomersButton"));
-    grid->addWidget(orvoLabel, 0, 0);
-    grid->addWidget(orvoTextField, 0, 1);
-    grid->addWidget(searchCustomersButton, 0, 2);
-    orvoAviseLabel = new QLabel(customerStackView);
-    orvoAviseLabel->setObjectName(QStringLiteral("orvoAviseLabel"));
-    orvoAviseLabel->setWordWrap(true);
-    grid->addWidget(orvoAviseLabel, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Nombre del establecimiento*"), customerStackView), 2, 0);
-    establishmentNameTextField =
-        makeFormField(customerStackView, QStringLiteral("establishmentNameTextField"), establishmentNameTag);
-    grid->addWidget(establishmentNameTextField, 2, 1, 1, 2);
-    grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
+    customerBlock = new CustomerBlock(CustomerBlock::Fields::codeAndName, CustomerBlock::Arrangement::grid, orvoTag, customerStackView);
+    customerBlock->establishmentNameLabel->setText(QStringLiteral("Nombre del establecimiento*"));
+    layout->addWidget(customerBlock);
     form->addWidget(customerStackView);
-    connect(searchCustomersButton, &QPushButton::clicked, this, &PromotionViewController::searchCustomersAction);
+    connect(customerBlock->searchCustomersButton, &QPushButton::clicked, this,
+            &PromotionViewController::searchCustomersAction);
 }
 
 void PromotionViewController::buildLogoBlock(QWidget *page, QVBoxLayout *form)
@@ -397,19 +381,7 @@ void PromotionViewController::viewDidLoad()
 
     // A login answer without the two flags reads them as off.
     const std::optional<LoginResult> &login = session.loginResult;
-    if (login && login->customerCodeBlocked.value_or(false)) {
-        orvoTextField->setEnabled(false);
-        orvoTextField->setBackgroundColor(QColor(142, 142, 147));
-    }
-    if (login && login->customerCodeRequired.value_or(false)) {
-        orvoLabel->setText(QStringLiteral("Código cliente*"));
-        orvoAviseLabel->setText(QStringLiteral(
-            "Si no introduces el código cliente REAL del PdV, los datos del cliente y de sus cartas no se volcarán "
-            "correctamente provocando errores. Por favor, asegúrate antes de cursar el pedido."));
-    } else {
-        orvoLabel->setText(QStringLiteral("Código cliente"));
-        orvoAviseLabel->setText(QStringLiteral("Si no conoces el código cliente, no lo informes."));
-    }
+    customerBlock->applyCustomerCodeRules(login ? &*login : nullptr, QStringLiteral("cartas"));
 
     const int logoBlockHeight = imageLogoStackView->sizeHint().height();
     attributesConstrains = listRowHeight * lists + textRowHeight * texts + (logoBlockHeight + textRowHeight) * images;
@@ -535,10 +507,4 @@ void PromotionViewController::leaveForm()
         dismiss();
     else if (NavigationController *navigation = navigationController(); navigation && navigation->topViewController() == this)
         navigation->popViewController();
-}
-
-void registerPromotionFormScenes()
-{
-    Storyboard::registerScene<PromotionViewController>(PromotionViewController::storyboardName(),
-                                                       PromotionViewController::storyboardIdentifier());
 }

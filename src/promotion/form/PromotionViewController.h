@@ -1,14 +1,15 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/CustomerBlock.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
 #include "core/OrderRequestType.h"
-#include "core/orders/PromotionOrder.h"
-#include "model/brochure/MenuPromotion.h"
 #include "model/catalogue/Validations.h"
+#include "model/orders/MenuPromotion.h"
+#include "model/orders/PromotionOrder.h"
 #include "platform/ui/ViewController.h"
 #include "promotion/entry/PromotionListEntry.h"
 
@@ -88,11 +89,8 @@ public:
     QPointer<QLabel> attachLogoLabel;
     QPointer<PictureView> imageLogo;
     QPointer<QPushButton> removeImageLogoButton;
-    QPointer<QLabel> orvoLabel;
-    QPointer<QLabel> orvoAviseLabel;
-    QPointer<RoundedUITextField> orvoTextField;
-    QPointer<RoundedUITextField> establishmentNameTextField;
-    QPointer<QPushButton> searchCustomersButton;
+    // The point of sale: the customer code with its search and the establishment.
+    QPointer<CustomerBlock> customerBlock;
     QPointer<QWidget> vigenciaStackView;
     QPointer<QCheckBox> showMenuSwitch;
     QPointer<QPlainTextEdit> freeTextForSupport;
@@ -232,5 +230,3 @@ private:
     // An order or a preview is on its way: a second tap sends nothing until it answers.
     bool m_requestInFlight = false;
 };
-
-void registerPromotionFormScenes();

@@ -143,6 +143,15 @@ void PromotionStyleSelectorViewController::buildView()
     layout->addWidget(emptyLabel);
 }
 
+void PromotionStyleSelectorViewController::chooseForMenu(const Menu &menu)
+{
+    byMenuOrder = true;
+    menuPromotion = menu.menuPromotion;
+    languageSelected = menu.language;
+    promotionSelectIds = menu.promotionSelectIds;
+    menuBrandSelectIds = menu.menuBrandSelectIds;
+}
+
 void PromotionStyleSelectorViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
@@ -219,7 +228,7 @@ void PromotionStyleSelectorViewController::viewDidLoad()
 
     // 6. Both carousels, linear.
     for (CarouselView *carousel : {typeCarousel.data(), brandCarousel.data()}) {
-        carousel->type = CarouselView::Type::linear;
+        SharedStyle::pictureRow().applyTo(carousel);
         carousel->dataSource = this;
         carousel->delegate = this;
         carousel->reloadData();
@@ -428,16 +437,7 @@ void PromotionStyleSelectorViewController::carouselCurrentItemIndexDidChange(Car
 
 qreal PromotionStyleSelectorViewController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    switch (option) {
-    case CarouselOption::wrap:
-        return 1;
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::spacing:
-        return 1.25;
-    default:
-        return defaultValue;
-    }
+    return SharedStyle::pictureRow().option(option, defaultValue);
 }
 
 int PromotionStyleSelectorViewController::numberOfItemsInSection(CollectionView *, int)

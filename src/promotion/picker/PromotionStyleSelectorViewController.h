@@ -2,7 +2,8 @@
 
 #include "app/shared/CarouselView.h"
 #include "app/shared/CollectionView.h"
-#include "model/brochure/MenuPromotion.h"
+#include "brochure/content/promotions/MenuPromotionPicker.h"
+#include "model/orders/MenuPromotion.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Posters.h"
 #include "model/catalogue/Product.h"
@@ -27,14 +28,15 @@ class PromotionStyleSelectorViewController : public ViewController,
                                              public CarouselDataSource,
                                              public CarouselDelegate,
                                              public CollectionViewDataSource,
-                                             public CollectionViewDelegate {
+                                             public CollectionViewDelegate,
+                                             public MenuPromotionPicker {
     Q_OBJECT
 public:
-    static QString storyboardName() { return QStringLiteral("Main"); }
-    static QString storyboardIdentifier() { return QStringLiteral("PromotionStyleSelectorViewController"); }
+    static QString storyboardName() { return MenuPromotionPicker::storyboardName; }
+    static QString storyboardIdentifier() { return MenuPromotionPicker::storyboardIdentifier; }
     static inline const QString cellIdentifier = QStringLiteral("collectionViewCell");
     static inline const QString formSegue = QStringLiteral("carteleriaSegue");
-    static inline const QString backToBrochureSegue = QStringLiteral("backVelmoSegue");
+    static inline const QString &backToBrochureSegue = MenuPromotionPicker::backToMenuSegue;
 
     explicit PromotionStyleSelectorViewController(QWidget *parent = nullptr);
 
@@ -70,6 +72,10 @@ public:
     // (no picture to list) are left out too.
     static QList<PromotionListEntry> entries(const QList<Posters::Promotion> &promotions,
                                              std::optional<qint64> onlyLanguageId = std::nullopt);
+
+    // The brochure road: the picker lists the promotions of the menu's language for the
+    // order form to put on the menu.
+    void chooseForMenu(const Menu &menu) override;
 
     // Narrows the grid to what both carousels stand on.
     void filterPromotions();

@@ -7,7 +7,7 @@
 #include "app/shared/PhotoPicker.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
 

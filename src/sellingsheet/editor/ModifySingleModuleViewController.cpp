@@ -23,10 +23,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
+// The bottles stand on a ring, the chosen one in front and its neighbours faded.
+const SharedStyle::CarouselArrangement bottleCarousel = SharedStyle::halfRing(false, 1.0, -0.01);
 constexpr int leftCarouselTag = 1;
 constexpr int rightCarouselTag = 2;
 constexpr qreal disabledAlpha = 0.6;
@@ -115,9 +116,7 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
         view->setObjectName(QLatin1String(name));
         ViewTags::setTag(view, tag);
         view->setMinimumHeight(180);
-        // The bottles stand on a ring, the chosen one in front.
-        view->type = CarouselView::Type::rotary;
-        view->perspective = -0.01;
+        bottleCarousel.applyTo(view);
         view->dataSource = this;
         view->delegate = this;
         return view;
@@ -200,22 +199,7 @@ QWidget *ModifySingleModuleViewController::viewForItemAt(CarouselView *carousel,
 
 qreal ModifySingleModuleViewController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    switch (option) {
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::arc:
-        return M_PI;
-    // The current bottle stands out; its neighbours are shown faded.
-    case CarouselOption::fadeMin:
-    case CarouselOption::fadeMax:
-        return 0;
-    case CarouselOption::fadeMinAlpha:
-        return 0.6;
-    case CarouselOption::wrap:
-    case CarouselOption::spacing:
-        break;
-    }
-    return defaultValue;
+    return bottleCarousel.option(option, defaultValue);
 }
 
 void ModifySingleModuleViewController::carouselCurrentItemIndexDidChange(CarouselView *carousel)

@@ -2,8 +2,8 @@
 
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/CarouselView.h"
-#include "core/orders/SellingSheetOrder.h"
 #include "model/catalogue/Product.h"
+#include "model/orders/SellingSheetOrder.h"
 
 #include <QList>
 #include <QPointer>

@@ -7,10 +7,10 @@
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
-#include "core/GenericOrderResponse.h"
 #include "core/NetworkManager.h"
 #include "core/OrderKey.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
+#include "model/orders/GenericOrderResponse.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
@@ -46,7 +46,7 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
 
     auto *content = new QWidget(this);
     auto *page = new QVBoxLayout(content);
-    page->setContentsMargins(24, 16, 24, 16);
+    page->setContentsMargins(SharedStyle::pageMargins);
 
     auto *top = new QHBoxLayout;
     closeButton = new QPushButton(QStringLiteral("✕"), content);
@@ -315,9 +315,7 @@ QWidget *SellingSheetOrderListManagerViewController::viewForHeaderInSection(Tabl
     auto *header = new QLabel(section == 0 ? QStringLiteral("Hojas borrador") : QStringLiteral("Hojas realizadas"));
     header->setObjectName(QStringLiteral("sectionHeader"));
     header->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Montserrat"));
-    font.setPixelSize(25);
-    header->setFont(font);
+    header->setFont(SharedStyle::appFont(25));
     QPalette colours = header->palette();
     colours.setColor(QPalette::WindowText, SharedStyle::highlightGreen());
     header->setPalette(colours);

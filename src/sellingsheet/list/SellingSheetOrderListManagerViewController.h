@@ -2,7 +2,7 @@
 
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
-#include "core/orders/SellingSheetOrder.h"
+#include "model/orders/SellingSheetOrder.h"
 #include "platform/ui/ViewController.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // each ending in a line break, in a fixed order; the empty text when the sheet may be
 // stored.
 
-#include "core/orders/SellingSheetOrder.h"
+#include "model/orders/SellingSheetOrder.h"
 
 #include <QString>
 

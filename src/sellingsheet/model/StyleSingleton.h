@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/orders/SellingSheetOrder.h"
+#include "model/orders/SellingSheetOrder.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
 #include "textile/configuration/TextileConfigurationViewController.h"
 
 #include "app/home/HomeShell.h"
-#include "app/location/ReverseLocationManager.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
@@ -52,54 +51,23 @@ void TextileConfigurationViewController::loadView()
     scroll->setWidget(page);
     auto *form = new QVBoxLayout(page);
 
-    int tag = 1;
-    const auto labelled = [&](const QString &caption, QWidget *field) {
-        auto *row = new QHBoxLayout;
-        auto *label = new QLabel(caption, page);
-        label->setMinimumWidth(200);
-        row->addWidget(label);
-        row->addWidget(field, 1);
-        form->addLayout(row);
-        return label;
+    // The point of sale: code, establishment, contact and address.
+    customerBlock = new CustomerBlock(CustomerBlock::Fields::withContactAndAddress, CustomerBlock::Arrangement::lined, 1, page);
+    // The device is located under the form's own veil.
+    customerBlock->showWaiting = [this](bool waiting) {
+        veilView->setVisible(waiting);
+        if (waiting)
+            veilView->raise();
     };
+    form->addWidget(customerBlock);
 
-    auto *orvoRow = new QHBoxLayout;
-    orvoLabel = new QLabel(page);
-    orvoLabel->setObjectName(QStringLiteral("orvoLabel"));
-    orvoLabel->setMinimumWidth(200);
-    orvoTextField = makeFormField(page, QStringLiteral("orvoTextField"), tag++);
-    searchCustomersButton = new QPushButton(QStringLiteral("Buscar cliente"), page);
-    searchCustomersButton->setObjectName(QStringLiteral("searchCustomersButton"));
-    orvoRow->addWidget(orvoLabel);
-    orvoRow->addWidget(orvoTextField, 1);
-    orvoRow->addWidget(searchCustomersButton);
-    form->addLayout(orvoRow);
-    orvoAviseLabel = new QLabel(page);
-    orvoAviseLabel->setObjectName(QStringLiteral("orvoAviseLabel"));
-    orvoAviseLabel->setWordWrap(true);
-    form->addWidget(orvoAviseLabel);
-
-    establishmentNameTextField = makeFormField(page, QStringLiteral("establishmentNameTextField"), tag++);
-    labelled(QStringLiteral("Nombre del establecimiento"), establishmentNameTextField);
-    contactNameTextField = makeFormField(page, QStringLiteral("contactNameTextField"), tag++);
-    labelled(QStringLiteral("Persona de contacto"), contactNameTextField);
-    contactEmailTextField = makeFormField(page, QStringLiteral("contactEmailTextField"), tag++);
-    labelled(QStringLiteral("Email"), contactEmailTextField);
-    contactTelephoneTextField = makeFormField(page, QStringLiteral("contactTelephoneTextField"), tag++);
-    labelled(QStringLiteral("Teléfono"), contactTelephoneTextField);
-
-    locateDeviceButton = new QPushButton(QStringLiteral("Usar mi ubicación"), page);
-    locateDeviceButton->setObjectName(QStringLiteral("locateDeviceButton"));
-    form->addWidget(locateDeviceButton, 0, Qt::AlignLeft);
-    provinceTextField = makeFormField(page, QStringLiteral("provinceTextField"), tag++);
-    labelled(QStringLiteral("Provincia"), provinceTextField);
-    municipalityTextField = makeFormField(page, QStringLiteral("municipalityTextField"), tag++);
-    labelled(QStringLiteral("Municipio"), municipalityTextField);
-    postalCodeTextField = makeFormField(page, QStringLiteral("postalCodeTextField"), tag++);
-    labelled(QStringLiteral("Código postal"), postalCodeTextField);
-
-    customTextTextField = makeFormField(page, QStringLiteral("customTextTextField"), tag++);
-    labelled(QStringLiteral("Texto a imprimir"), customTextTextField);
+    auto *customTextRow = new QHBoxLayout;
+    auto *customTextLabel = new QLabel(QStringLiteral("Texto a imprimir"), page);
+    customTextLabel->setMinimumWidth(SharedStyle::formCaptionWidth);
+    customTextTextField = makeFormField(page, QStringLiteral("customTextTextField"), customerBlock->nextTag());
+    customTextRow->addWidget(customTextLabel);
+    customTextRow->addWidget(customTextTextField, 1);
+    form->addLayout(customTextRow);
     form->addWidget(new QLabel(QStringLiteral("Tipografía"), page));
     fontCollectionView = new CollectionView(page);
     fontCollectionView->setObjectName(QStringLiteral("fontCollectionView"));
@@ -115,15 +83,12 @@ void TextileConfigurationViewController::loadView()
 
     veilView = VeilView::install(this, content);
 
-    for (RoundedUITextField *field : {orvoTextField.data(), establishmentNameTextField.data(), contactNameTextField.data(),
-                                      contactEmailTextField.data(), contactTelephoneTextField.data(),
-                                      provinceTextField.data(), municipalityTextField.data(), postalCodeTextField.data(),
-                                      customTextTextField.data()}) {
+    QList<RoundedUITextField *> fields = customerBlock->textFields();
+    fields.append(customTextTextField);
+    for (RoundedUITextField *field : std::as_const(fields))
         connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
-    }
     connect(customTextTextField, &QLineEdit::textChanged, this, [this] { customTextChanged(); });
-    connect(searchCustomersButton, &QPushButton::clicked, this, [this] { presentCustomerSearch(); });
-    connect(locateDeviceButton, &QPushButton::clicked, this, [this] { locateDevice(); });
+    connect(customerBlock->searchCustomersButton, &QPushButton::clicked, this, [this] { presentCustomerSearch(); });
 }
 
 void TextileConfigurationViewController::viewDidLoad()
@@ -133,17 +98,7 @@ void TextileConfigurationViewController::viewDidLoad()
     layoutFontCollection();
 
     const auto &login = AppSingleton::shared().loginResult;
-    const bool blocked = login && login->customerCodeBlocked.value_or(false);
-    const bool required = login && login->customerCodeRequired.value_or(false);
-    if (blocked) {
-        orvoTextField->setEnabled(false);
-        orvoTextField->setBackgroundColor(QColor(142, 142, 147));
-    }
-    orvoLabel->setText(required ? QStringLiteral("Código cliente*") : QStringLiteral("Código cliente"));
-    orvoAviseLabel->setText(required ? QStringLiteral("Si no introduces el código cliente REAL del PdV, los datos del "
-                                                      "cliente y de sus pedidos no se volcarán correctamente provocando "
-                                                      "errores. Por favor, asegúrate antes de cursar el pedido.")
-                                     : QStringLiteral("Si no conoces el código cliente, no lo informes."));
+    customerBlock->applyCustomerCodeRules(login ? &*login : nullptr, QStringLiteral("pedidos"));
 }
 
 void TextileConfigurationViewController::layoutFontCollection()
@@ -205,14 +160,14 @@ void TextileConfigurationViewController::fillForm()
         return customer ? textOf((*customer).*member) : QString();
     };
     m_filling = true;
-    orvoTextField->setText(field(&SaveTextileOrder::Customer::orvo));
-    establishmentNameTextField->setText(field(&SaveTextileOrder::Customer::name));
-    contactNameTextField->setText(field(&SaveTextileOrder::Customer::contactName));
-    contactEmailTextField->setText(field(&SaveTextileOrder::Customer::email));
-    contactTelephoneTextField->setText(field(&SaveTextileOrder::Customer::telephone));
-    provinceTextField->setText(field(&SaveTextileOrder::Customer::placeProvinceName));
-    municipalityTextField->setText(field(&SaveTextileOrder::Customer::placeLocality));
-    postalCodeTextField->setText(field(&SaveTextileOrder::Customer::placePostalCode));
+    customerBlock->orvoTextField->setText(field(&SaveTextileOrder::Customer::orvo));
+    customerBlock->establishmentNameTextField->setText(field(&SaveTextileOrder::Customer::name));
+    customerBlock->contactNameTextField->setText(field(&SaveTextileOrder::Customer::contactName));
+    customerBlock->contactEmailTextField->setText(field(&SaveTextileOrder::Customer::email));
+    customerBlock->contactTelephoneTextField->setText(field(&SaveTextileOrder::Customer::telephone));
+    customerBlock->provinceTextField->setText(field(&SaveTextileOrder::Customer::placeProvinceName));
+    customerBlock->municipalityTextField->setText(field(&SaveTextileOrder::Customer::placeLocality));
+    customerBlock->postalCodeTextField->setText(field(&SaveTextileOrder::Customer::placePostalCode));
     customTextTextField->setText(textOf(state->customizedText));
     m_filling = false;
     fontCollectionView->reloadData();
@@ -228,14 +183,14 @@ void TextileConfigurationViewController::storeForm()
         customer.placeLocalityId = state->customer->placeLocalityId;
         customer.placeProvinceId = state->customer->placeProvinceId;
     }
-    customer.orvo = orvoTextField->text();
-    customer.name = establishmentNameTextField->text();
-    customer.contactName = contactNameTextField->text();
-    customer.email = contactEmailTextField->text();
-    customer.telephone = contactTelephoneTextField->text();
-    customer.placeProvinceName = provinceTextField->text();
-    customer.placeLocality = municipalityTextField->text();
-    customer.placePostalCode = postalCodeTextField->text();
+    customer.orvo = customerBlock->orvoTextField->text();
+    customer.name = customerBlock->establishmentNameTextField->text();
+    customer.contactName = customerBlock->contactNameTextField->text();
+    customer.email = customerBlock->contactEmailTextField->text();
+    customer.telephone = customerBlock->contactTelephoneTextField->text();
+    customer.placeProvinceName = customerBlock->provinceTextField->text();
+    customer.placeLocality = customerBlock->municipalityTextField->text();
+    customer.placePostalCode = customerBlock->postalCodeTextField->text();
     state->customer = customer;
     state->customizedText = customTextTextField->text();
 }
@@ -307,8 +262,8 @@ void TextileConfigurationViewController::didSelectItemAt(CollectionView *, const
 
 void TextileConfigurationViewController::presentCustomerSearch()
 {
-    auto *search = CustomerSearchViewController::makeForForm(this, orvoTextField->text(),
-                                                             establishmentNameTextField->text());
+    auto *search = CustomerSearchViewController::makeForForm(this, customerBlock->orvoTextField->text(),
+                                                             customerBlock->establishmentNameTextField->text());
     if (!search)
         return;
     // Full screen: this form disappears (stores itself) and fills itself again on return.
@@ -368,62 +323,5 @@ void TextileConfigurationViewController::didSelectCustomer(qint64 customerId)
 bool TextileConfigurationViewController::textFieldShouldReturn(QLineEdit *field)
 {
     return Alerts::focusNextTextField(this, field);
-}
-
-// --- the device's location -----------------------------------------------------------------------
-
-ReverseLocationManager *TextileConfigurationViewController::locationManager()
-{
-    if (!m_locationManager)
-        m_locationManager = new ReverseLocationManager(this);
-    return m_locationManager;
-}
-
-void TextileConfigurationViewController::locateDevice()
-{
-    veilView->show();
-    veilView->raise();
-    ReverseLocationManager *manager = locationManager();
-    QPointer<TextileConfigurationViewController> self(this);
-    manager->onReverseHandler = [self](const std::optional<Placemark> &placemark,
-                                       const std::optional<LocationError> &error) {
-        if (self)
-            self->handlePlacemark(placemark, error);
-    };
-    if (!manager->requestCurrentPlacemark()) {
-        veilView->hide();
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, std::nullopt,
-                                   QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."));
-    }
-}
-
-void TextileConfigurationViewController::handlePlacemark(const std::optional<Placemark> &placemark,
-                                                         const std::optional<LocationError> &error)
-{
-    veilView->hide();
-    if (error) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
-                                   QStringLiteral("No se ha podido obtener la localización. Habilite los "
-                                                  "permisos de ubicación para la app."));
-        return;
-    }
-    if (!placemark)
-        return;
-    // A missing part is proposed (and filled) as empty: the user sees it and decides.
-    const auto part = [&](const QString &key) { return placemark->addressDictionary.value(key).toString(); };
-    const QString zip = part(Placemark::zipKey);
-    const QString state = part(Placemark::stateKey);
-    const QString city = part(Placemark::cityKey);
-    QPointer<TextileConfigurationViewController> self(this);
-    AlertPresenter::shared().showAlert(this, QStringLiteral("¿Desea utilizar la siguiente ubicación?"),
-                                       QStringList{zip, state, city}.join(QStringLiteral(", ")), QStringLiteral("Sí"),
-                                       std::nullopt, {QStringLiteral("No")},
-                                       [self, zip, state, city](const AlertTap &tap) {
-                                           if (!self || tap.buttonIndex != AlertPresenter::cancelButtonIndex)
-                                               return;
-                                           self->postalCodeTextField->setText(zip);
-                                           self->provinceTextField->setText(state);
-                                           self->municipalityTextField->setText(city);
-                                       });
 }
 

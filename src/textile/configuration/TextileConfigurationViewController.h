@@ -2,10 +2,10 @@
 
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/CollectionView.h"
+#include "app/shared/CustomerBlock.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "textile/TextileScenes.h"
 #include "model/catalogue/Textile.h"
-#include "platform/location/LocationTypes.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,7 +15,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ReverseLocationManager;
 class RoundedUITextField;
 class VeilView;
 
@@ -33,30 +32,19 @@ public:
     explicit TextileConfigurationViewController(QWidget *parent = nullptr);
     ~TextileConfigurationViewController() override;
 
-    QPointer<RoundedUITextField> orvoTextField;
-    QPointer<QLabel> orvoLabel;
-    QPointer<QLabel> orvoAviseLabel;
-    QPointer<RoundedUITextField> establishmentNameTextField;
-    QPointer<RoundedUITextField> contactNameTextField;
-    QPointer<RoundedUITextField> contactEmailTextField;
-    QPointer<RoundedUITextField> contactTelephoneTextField;
-    QPointer<RoundedUITextField> provinceTextField;
-    QPointer<RoundedUITextField> municipalityTextField;
-    QPointer<RoundedUITextField> postalCodeTextField;
+    // The point of sale: the customer code with its search, the establishment and, where
+    // the form asks for them, the contact and the address.
+    QPointer<CustomerBlock> customerBlock;
     QPointer<RoundedUITextField> customTextTextField;
     QPointer<CollectionView> fontCollectionView;
     // The font grid's height, set so that every font shows without scrolling.
     qreal fontCollectionViewHeightConstraint = 0;
     QPointer<VeilView> veilView;
-    QPointer<QPushButton> searchCustomersButton;
-    QPointer<QPushButton> locateDeviceButton;
 
-    ReverseLocationManager *locationManager();
     void fillForm();
     void storeForm();
     void selectTypographyCell();
     void presentCustomerSearch();
-    void locateDevice();
     void didSelectCustomer(qint64 customerId) override;
     bool textFieldShouldReturn(QLineEdit *field);
 
@@ -82,8 +70,6 @@ protected:
 private:
     void layoutFontCollection();
     void customTextChanged();
-    void handlePlacemark(const std::optional<Placemark> &placemark, const std::optional<LocationError> &error);
 
-    QPointer<ReverseLocationManager> m_locationManager;
     bool m_filling = false;
 };

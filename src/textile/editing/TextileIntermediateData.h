@@ -9,9 +9,9 @@
 //
 // Main thread only, like the screens that use it.
 
-#include "app/shared/TripleTuple.h"
 #include "core/OrderRequestType.h"
-#include "core/orders/SaveTextileOrder.h"
+#include "core/TripleTuple.h"
+#include "model/orders/SaveTextileOrder.h"
 #include "model/catalogue/Textile.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/orders/SaveTextileOrder.h"
+#include "model/orders/SaveTextileOrder.h"
 #include "storage/OrderHandOver.h"
 
 #include <optional>

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "app/launch/FormKeyboardViewController.h"
-
-#include <QList>
-#include <QPointer>
+#include "app/shared/SectionMenuViewController.h"
 
 class QPushButton;
 
@@ -11,7 +8,7 @@ class QPushButton;
 // the garments and the cart) and the one section screen embedded below them. A new
 // screen is made on every switch; the order itself lives in the shared textile editing
 // state, which only the reset replaces.
-class TextileMenuViewController : public BaseViewController {
+class TextileMenuViewController : public SectionMenuViewController {
     Q_OBJECT
 public:
     explicit TextileMenuViewController(QWidget *parent = nullptr);
@@ -21,20 +18,8 @@ public:
     enum ButtonPosition { resetPosition = 0, configurationPosition, productListPosition, sendPosition, buttonCount };
     enum class Section { configuration, productList, send };
 
-    QPointer<QWidget> containerView;
-    QPointer<QPushButton> closeButton;
-
-    // Sorted by ascending tag (stable) on every assignment.
-    void setMenuButtons(QList<QPushButton *> buttons);
-    const QList<QPointer<QPushButton>> &menuButtons() const { return m_menuButtons; }
-    QPushButton *menuButton(int position) const;
-
-    ViewController *activeViewController() const { return m_activeViewController; }
-    void setActiveViewController(ViewController *screen);
-
     virtual void buttonPushedAction(QPushButton *sender);
     virtual void showSection(Section section);
-    void closeSceneAction();
 
     static QString storyboardIdentifier(Section section);
     // The textile screens are portrait only; a desktop window does not turn, so this is
@@ -43,12 +28,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void menuButtonPressed(QPushButton *sender) override { buttonPushedAction(sender); }
 
 private:
-    void buildView();
-    void askReset();
     void confirmReset();
-
-    QList<QPointer<QPushButton>> m_menuButtons;
-    QPointer<ViewController> m_activeViewController;
 };

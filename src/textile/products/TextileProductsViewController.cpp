@@ -24,9 +24,18 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
+// The brands in a row, the formats on half a ring, both with the neighbours faded, the
+// brands further apart.
+SharedStyle::CarouselArrangement carouselArrangement(bool brands)
+{
+    SharedStyle::CarouselArrangement arrangement = SharedStyle::halfRing(false, brands ? 8.0 / 5 : 7.0 / 5);
+    if (brands)
+        arrangement.type = CarouselView::Type::linear;
+    return arrangement;
+}
+
 const QString attentionTitle = QStringLiteral("Atención");
 const QString selectionRefused = QStringLiteral("No se ha podido seleccionar correctamente el elemento.");
 const QString colorRefused = QStringLiteral("No se ha podido seleccionar el color deseado.");
@@ -127,7 +136,7 @@ void TextileProductsViewController::buildView()
     // The brands in a row, side by side: on a ring the few small logos of a short list
     // would be drawn over each other. The formats spread over half a ring, the chosen one
     // in front.
-    brandsCarousel->type = CarouselView::Type::linear;
+    carouselArrangement(true).applyTo(brandsCarousel);
     layout->addWidget(brandsCarousel);
 
     selectedItemMarkerView = new QWidget(content);
@@ -142,7 +151,7 @@ void TextileProductsViewController::buildView()
     formatsAndGenderCarousel = new CarouselView(content);
     formatsAndGenderCarousel->setObjectName(QStringLiteral("formatsAndGenderCarousel"));
     formatsAndGenderCarousel->setFixedHeight(260);
-    formatsAndGenderCarousel->type = CarouselView::Type::rotary;
+    carouselArrangement(false).applyTo(formatsAndGenderCarousel);
     layout->addWidget(formatsAndGenderCarousel);
 
     itemColorsStackView = new QWidget(content);
@@ -436,22 +445,10 @@ QWidget *TextileProductsViewController::formatCard(int index, QWidget *reusing)
 
 qreal TextileProductsViewController::valueForOption(CarouselView *carousel, CarouselOption option, qreal defaultValue)
 {
-    switch (option) {
-    case CarouselOption::wrap:
-        return 0;
-    case CarouselOption::visibleItems:
+    // The first item stands with one neighbour only.
+    if (option == CarouselOption::visibleItems)
         return carousel->currentItemIndex() == 0 ? 2 : 3;
-    case CarouselOption::arc:
-        return std::numbers::pi;
-    case CarouselOption::spacing:
-        return carousel == brandsCarousel ? defaultValue * 8 / 5 : defaultValue * 7 / 5;
-    case CarouselOption::fadeMin:
-    case CarouselOption::fadeMax:
-        return 0;
-    case CarouselOption::fadeMinAlpha:
-        return 0.6;
-    }
-    return defaultValue;
+    return carouselArrangement(carousel == brandsCarousel).option(option, defaultValue);
 }
 
 void TextileProductsViewController::carouselDidSelectItemAtIndex(CarouselView *carousel, int index)

@@ -6,11 +6,11 @@
 // folder, the recording alert presenter and link opener, and the scenes (the app's
 // launch and login scenes, stand-ins for the home and order list).
 
+#include "backofficepeer/BackofficePeer.h"
 #include "core/LoginResult.h"
 #include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewController.h"
-#include "support/BackofficePeer.h"
 
 #include <QByteArray>
 #include <QString>

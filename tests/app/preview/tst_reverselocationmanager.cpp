@@ -1,6 +1,6 @@
 #include "app/location/ReverseLocationManager.h"
+#include "backofficepeer/BackofficePeer.h"
 #include "platform/foundation/StoredSettings.h"
-#include "support/BackofficePeer.h"
 
 #include <QTest>
 

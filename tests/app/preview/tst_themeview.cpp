@@ -1,5 +1,5 @@
 #include "app/preview/ThemeView.h"
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QBuffer>
 #include <QImage>

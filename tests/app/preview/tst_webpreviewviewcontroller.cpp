@@ -3,7 +3,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QFile>
 #include <QPdfDocument>

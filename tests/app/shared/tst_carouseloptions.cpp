@@ -1,4 +1,5 @@
 #include "app/shared/CarouselView.h"
+#include "app/shared/SharedStyle.h"
 #include "CarouselTestSupport.h"
 
 #include <QGraphicsOpacityEffect>
@@ -25,17 +26,11 @@ public:
     void carouselDidSelectItemAtIndex(CarouselView *, int index) override { taps.append(index); }
     qreal valueForOption(CarouselView *, CarouselOption option, qreal defaultValue) override
     {
-        if (!fade)
-            return defaultValue;
-        switch (option) {
-        case CarouselOption::fadeMin:
-        case CarouselOption::fadeMax:
-            return 0;
-        case CarouselOption::fadeMinAlpha:
-            return 0.6;
-        default:
-            return defaultValue;
-        }
+        // The carousel's defaults, with or without the neighbours faded to 0.6.
+        SharedStyle::CarouselArrangement arrangement;
+        if (fade)
+            arrangement.neighbourAlpha = 0.6;
+        return arrangement.option(option, defaultValue);
     }
 };
 

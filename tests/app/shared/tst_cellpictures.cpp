@@ -2,9 +2,9 @@
 // on a real disk folder, downloaded from the back-office peer on 127.0.0.1 when missing,
 // and never set over a newer request of the same label.
 #include "app/shared/CellPictures.h"
+#include "backofficepeer/BackofficePeer.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
-#include "support/BackofficePeer.h"
 #include "support/TestImages.h"
 
 #include <QLabel>
@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 class TestCellPictures : public QObject {
     Q_OBJECT
@@ -117,6 +118,68 @@ private slots:
         QCOMPARE(label.pixmap().isNull(), !shown);
         if (shown)
             QCOMPARE(colourOf(label), QColor(Qt::yellow));
+    }
+
+    // More pictures than the store may hold: it keeps the latest within its budget, every
+    // label keeps its own, and what the store read is not held in the image cache too.
+    void theStoreHoldsWhatItMay()
+    {
+        // 512×512 pictures of 1 MiB each once decoded: a dozen is twice what the store may hold.
+        const qint64 pictureBytes = 512 * 512 * 4;
+        const int count = int(2 * CellPictures::budgetBytes() / pictureBytes);
+        QVERIFY(count >= 4);
+        std::vector<std::unique_ptr<QLabel>> labels;
+        for (int index = 0; index < count; ++index) {
+            const QString key = QStringLiteral("big-%1").arg(index);
+            QVERIFY(ImageCache::shared().store(key, TestImages::png(QColor::fromHsv(index * 20, 255, 255), 512)));
+            labels.push_back(std::make_unique<QLabel>());
+            CellPictures::setImage(labels.back().get(), resource(key));
+            QTRY_COMPARE_WITH_TIMEOUT(CellPictures::pending(), 0, 5000);
+        }
+        for (const auto &label : labels)
+            QVERIFY(!label->pixmap().isNull());
+        QVERIFY2(CellPictures::readyBytes() <= CellPictures::budgetBytes(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(CellPictures::readyBytes()).arg(CellPictures::budgetBytes())));
+        QVERIFY(CellPictures::readyCount() < count);
+        QVERIFY(CellPictures::readyCount() >= int(CellPictures::budgetBytes() / pictureBytes) - 1);
+        QCOMPARE(ImageCache::shared().memoryBytes(), 0);
+
+        // The latest is ready for another cell at once; the first one was let go and is read again.
+        QLabel latest;
+        CellPictures::setImage(&latest, resource(QStringLiteral("big-%1").arg(count - 1)));
+        QVERIFY(!latest.pixmap().isNull());
+        QLabel first;
+        CellPictures::setImage(&first, resource(QStringLiteral("big-0")));
+        QVERIFY(first.pixmap().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!first.pixmap().isNull(), 5000);
+        QVERIFY(m_peer->requests().isEmpty());
+    }
+
+    // The screen that showed them closes: the store is emptied, and a read still under
+    // way reaches its label without filling the store again.
+    void theStoreGivesItBack()
+    {
+        putOnDisk(QStringLiteral("thumb-5"), Qt::magenta);
+        putOnDisk(QStringLiteral("thumb-6"), Qt::darkGreen);
+        QLabel shown;
+        CellPictures::setImage(&shown, resource(QStringLiteral("thumb-5")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.pixmap().isNull(), 5000);
+        QCOMPARE(CellPictures::readyCount(), 1);
+
+        QLabel late;
+        CellPictures::setImage(&late, resource(QStringLiteral("thumb-6")));
+        CellPictures::giveBack();
+        QCOMPARE(CellPictures::readyCount(), 0);
+        QCOMPARE(CellPictures::readyBytes(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(CellPictures::pending(), 0, 5000);
+        QCOMPARE(colourOf(late), QColor(Qt::darkGreen));
+        QCOMPARE(CellPictures::readyCount(), 0);
+
+        // Asked for again afterwards, pictures are read and kept as before.
+        QLabel again;
+        CellPictures::setImage(&again, resource(QStringLiteral("thumb-5")));
+        QTRY_VERIFY_WITH_TIMEOUT(!again.pixmap().isNull(), 5000);
+        QCOMPARE(CellPictures::readyCount(), 1);
     }
 
     void aLabelGoneMeanwhileIsSkipped()

@@ -3,13 +3,11 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedViews.h"
 #include "app/shared/SnappingCollectionViewLayout.h"
-#include "app/shared/TripleTuple.h"
 
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewController.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -256,17 +254,6 @@ private slots:
         QVERIFY(!first->parent());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
-    }
-
-    void triples()
-    {
-        const TripleTuple<int> one{1, 2, 3};
-        QVERIFY(one == (TripleTuple<int>{1, 2, 3}));
-        QVERIFY(!(one == TripleTuple<int>{1, 2, 4}));
-        QCOMPARE(qHash(one), qHash(TripleTuple<int>{1, 2, 3}));
-        QHash<TripleTuple<int>, QString> colours;
-        colours.insert(one, QStringLiteral("rojo"));
-        QCOMPARE(colours.value(TripleTuple<int>{1, 2, 3}), QStringLiteral("rojo"));
     }
 
     void dismissSegueClosesOnlyWhatWasPresented()

@@ -77,9 +77,9 @@ private:
     static QStringList rowsNamed(AllOrdersManagementViewController *screen, const QString &fileName)
     {
         QStringList rows;
-        for (const SavedOrderRow &row : screen->draftsOrderList) {
+        for (const SavedOrderRow &row : screen->saved->draftsOrderList) {
             if (row.filename == fileName)
-                rows.append(AllOrdersManagementViewController::statusText(row.syncState) + QLatin1Char('|')
+                rows.append(SavedOrdersList::statusText(row.syncState) + QLatin1Char('|')
                             + row.date.toString(QStringLiteral("dd-MM-yyyy")));
         }
         return rows;
@@ -122,12 +122,12 @@ void TestOrdersCopy::aCopyBecomesANewNamedDraft()
     QCOMPARE(stored.value("name_archive_tablet").toString(), QStringLiteral("Terraza"));
     QVERIFY(!stored.contains("id"));
     // The row joins the end of the list, dated as the order it copies.
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->draftsOrderList.isEmpty(), 3000);
-    QCOMPARE(screen->draftsOrderList.last().filename, QStringLiteral("Terraza.qzd"));
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->saved->draftsOrderList.isEmpty(), 3000);
+    QCOMPARE(screen->saved->draftsOrderList.last().filename, QStringLiteral("Terraza.qzd"));
     QCOMPARE(rowsNamed(screen, "Terraza.qzd"), QStringList{"Guardado local|03-05-2024"});
     QVERIFY(screen->veloView->isHidden());
     auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(
-        IndexPath{0, int(screen->draftsOrderList.size()) - 1}));
+        IndexPath{0, int(screen->saved->draftsOrderList.size()) - 1}));
     QCOMPARE(cell->fileNameLabel->text(), QStringLiteral("Terraza"));
 }
 
@@ -140,7 +140,7 @@ void TestOrdersCopy::cancellingTheNameWritesNothing()
     QVERIFY(m_fixture.alerts->tap("Cancelar"));
     QTest::qWait(100);
     QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(Dir::draft).isEmpty());
-    QVERIFY(screen->draftsOrderList.isEmpty());
+    QVERIFY(screen->saved->draftsOrderList.isEmpty());
 }
 
 void TestOrdersCopy::anExistingNameIsOverwrittenOnlyAfterAYes()
@@ -211,11 +211,11 @@ void TestOrdersCopy::aNameTheStoreRefusesIsNotCopied()
         QVERIFY(screen->veloView->isHidden());
     }
     QTest::qWait(100);
-    QVERIFY(screen->draftsOrderList.isEmpty());
+    QVERIFY(screen->saved->draftsOrderList.isEmpty());
     // A later copy under a good name still lists its row.
     QVERIFY(askName(screen));
     QVERIFY(m_fixture.alerts->tap("Guardar", {"Bien"}));
-    QTRY_COMPARE_WITH_TIMEOUT(screen->draftsOrderList.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->saved->draftsOrderList.size(), 1, 3000);
 }
 
 void TestOrdersCopy::aFailedDownloadCopiesNothing()
@@ -263,11 +263,11 @@ void TestOrdersCopy::theNameKeepsToTheOrderNameRules()
     QVERIFY(m_fixture.alerts->tap("Guardar", {name}));
     if (accepted) {
         QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Su pedido ha sido copiado en local."));
-        QTRY_COMPARE_WITH_TIMEOUT(screen->draftsOrderList.size(), 1, 3000);
-        QCOMPARE(screen->draftsOrderList.first().filename, name + QStringLiteral(".qzd"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->saved->draftsOrderList.size(), 1, 3000);
+        QCOMPARE(screen->saved->draftsOrderList.first().filename, name + QStringLiteral(".qzd"));
     } else {
         QTest::qWait(50);
-        QVERIFY(screen->draftsOrderList.isEmpty());
+        QVERIFY(screen->saved->draftsOrderList.isEmpty());
     }
     QVERIFY(screen->veloView->isHidden());
 }

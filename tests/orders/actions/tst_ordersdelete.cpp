@@ -2,6 +2,7 @@
 // (a DELETE with its JSON body), both, and every alert on the way.
 #include "orders/support/OrdersTestFixture.h"
 
+#include "orders/actions/SavedOrderRoads.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/ui/AppWindow.h"
@@ -88,8 +89,8 @@ private:
     }
     static SavedOrdersCell *cellOf(AllOrdersManagementViewController *screen, const QString &filename)
     {
-        for (int i = 0; i < screen->draftsOrderList.size(); ++i) {
-            if (screen->draftsOrderList.at(i).filename == filename)
+        for (int i = 0; i < screen->saved->draftsOrderList.size(); ++i) {
+            if (screen->saved->draftsOrderList.at(i).filename == filename)
                 return qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, i}));
         }
         return nullptr;
@@ -97,8 +98,8 @@ private:
     static QStringList statusesOf(AllOrdersManagementViewController *screen)
     {
         QStringList rows;
-        for (const SavedOrderRow &row : screen->draftsOrderList)
-            rows.append(row.filename + QLatin1Char(':') + AllOrdersManagementViewController::statusText(row.syncState));
+        for (const SavedOrderRow &row : screen->saved->draftsOrderList)
+            rows.append(row.filename + QLatin1Char(':') + SavedOrdersList::statusText(row.syncState));
         return rows;
     }
 
@@ -276,8 +277,8 @@ void TestOrdersDelete::theDraftKindsAsTheServerNumbersThem()
     QFETCH(int, sent);
     const auto kind = brochureTypeFromRawValue(type);
     QVERIFY(kind);
-    QCOMPARE(AllOrdersManagementViewController::draftApplicationTypeId(SectionIdentifier::Brochure(*kind)), qint64(sent));
-    QCOMPARE(AllOrdersManagementViewController::draftApplicationTypeId(SectionIdentifier::Textile(ApplicationType::textilWine)),
+    QCOMPARE(SavedOrderRoads::draftApplicationTypeId(SectionIdentifier::Brochure(*kind)), qint64(sent));
+    QCOMPARE(SavedOrderRoads::draftApplicationTypeId(SectionIdentifier::Textile(ApplicationType::textilWine)),
              qint64(21));
 }
 

@@ -4,7 +4,7 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/EditingFixture.h"
-#include "brochure/flow/BrochureFlowScenes.h"
+#include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/AppSingleton.h"
@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 
+void registerBrochureConfigurationScenes();
 void registerBrochureMenuScenes();
 
 using Dir = OrderDiskManager::DirectoryName;
@@ -110,8 +111,8 @@ private:
     // Taps the edit button of the row named `filename`; false when it is not listed.
     static bool tapEdit(AllOrdersManagementViewController *screen, const QString &filename)
     {
-        for (int i = 0; i < screen->draftsOrderList.size(); ++i) {
-            if (screen->draftsOrderList.at(i).filename != filename)
+        for (int i = 0; i < screen->saved->draftsOrderList.size(); ++i) {
+            if (screen->saved->draftsOrderList.at(i).filename != filename)
                 continue;
             auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, i}));
             if (!cell || cell->editButton->isHidden())
@@ -139,8 +140,8 @@ void TestOrdersEdit::theQuestionNamesTheFileBeforeItsFirstDot()
     QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
     QCOMPARE(m_fixture.alerts->last().message(), question);
     QCOMPARE(m_fixture.alerts->last().buttonTitles(), (QStringList{"No", "Sí"}));
-    QVERIFY(AllOrdersManagementViewController::editQuestion("a.b.qzd").startsWith("¿Deseas editar el pedido \"a\"?"));
-    QVERIFY(AllOrdersManagementViewController::editQuestion("Sin punto").contains("\"Sin punto\""));
+    QVERIFY(SavedOrderEditing::editQuestion("a.b.qzd").startsWith("¿Deseas editar el pedido \"a\"?"));
+    QVERIFY(SavedOrderEditing::editQuestion("Sin punto").contains("\"Sin punto\""));
 }
 
 void TestOrdersEdit::noLeavesEverythingAsItWas()
@@ -199,7 +200,8 @@ void TestOrdersEdit::anOpenedDraftWithoutASecondPriceIsPlacedStraightAway()
         QCOMPARE(order->orderLines.size(), 1);
         QVERIFY(OrdersTestFixture::saveBrochure("Bar Alameda", *order, Dir::draft));
     }
-    registerBrochureFlowScenes();
+    registerBrochureConfigurationScenes();
+    registerBrochureMenuScenes();
     m_fixture.peer->script(OrdersTestFixture::endpointPath("saveOrderURL"),
                            ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/32\","
                                                      "\"order_id\":32,\"message\":\"Pedido 32 realizado\"}"));
@@ -329,7 +331,7 @@ void TestOrdersEdit::aListRebuiltBeforeTheAnswerOpensNothing()
     QVERIFY(OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>("Bar Pepe.qzd", Dir::draft));
     NotificationCenter::shared().post(AppNotification::ReloadOrders);
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
-    QCOMPARE(screen->draftsOrderList.size(), 1);
+    QCOMPARE(screen->saved->draftsOrderList.size(), 1);
     QVERIFY(m_fixture.alerts->tap("Sí"));
     QVERIFY(!menuOver(screen));
 }

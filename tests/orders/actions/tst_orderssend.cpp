@@ -87,8 +87,8 @@ private:
     }
     static QPushButton *sendButton(AllOrdersManagementViewController *screen, const QString &filename)
     {
-        for (int i = 0; i < screen->draftsOrderList.size(); ++i) {
-            if (screen->draftsOrderList.at(i).filename != filename)
+        for (int i = 0; i < screen->saved->draftsOrderList.size(); ++i) {
+            if (screen->saved->draftsOrderList.at(i).filename != filename)
                 continue;
             auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, i}));
             return cell && !cell->sendButton->isHidden() ? cell->sendButton.data() : nullptr;
@@ -97,7 +97,7 @@ private:
     }
     static bool listed(AllOrdersManagementViewController *screen, const QString &filename)
     {
-        for (const SavedOrderRow &row : screen->draftsOrderList) {
+        for (const SavedOrderRow &row : screen->saved->draftsOrderList) {
             if (row.filename == filename)
                 return true;
         }
@@ -192,7 +192,7 @@ void TestOrdersSend::aRefusalOffersToEditTheOrder()
     QCOMPARE(m_fixture.alerts->last().buttonTitles(), (QStringList{"Cancelar", "Editar pedido"}));
     QVERIFY(screen->veloView->isHidden());
     QVERIFY(m_fixture.alerts->tap("Editar pedido"));
-    QCOMPARE(m_fixture.alerts->last().message(), AllOrdersManagementViewController::editQuestion("Sin enviar.qzd"));
+    QCOMPARE(m_fixture.alerts->last().message(), SavedOrderEditing::editQuestion("Sin enviar.qzd"));
     QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>("Sin enviar", Dir::outbox));
 }
 

@@ -78,7 +78,7 @@ void TestClaimOrder::theClaimButtonOpensTheClaimOfItsOrder()
 {
     ClaimOrderViewController *claim = openClaim(0);
     QVERIFY(claim);
-    QCOMPARE(m_screen->clainRowTag, 0);
+    QCOMPARE(m_screen->sent->clainRowTag, 0);
     QCOMPARE(claim->orderId, qint64(1234));
     QCOMPARE(claim->titleLabel->text(), QStringLiteral("Nueva reclamación sobre el pedido 1234 - Bar Sol"));
     QVERIFY(claim->commentText->toPlainText().isEmpty());
@@ -93,7 +93,7 @@ void TestClaimOrder::theClaimButtonOpensTheClaimOfItsOrder()
     cell->claimOrderButton->click();
     claim = qobject_cast<ClaimOrderViewController *>(m_screen->presentedViewController());
     QVERIFY(claim);
-    QCOMPARE(m_screen->clainRowTag, 1);
+    QCOMPARE(m_screen->sent->clainRowTag, 1);
     QCOMPARE(claim->orderId, qint64(17));
     QCOMPARE(claim->customerName, QString());
 }

@@ -67,7 +67,7 @@ QStringList titles(DemandBrandQrController *screen, PickerView *picker)
 {
     QStringList out;
     for (int row = 0; row < picker->numberOfRowsInComponent(0); ++row)
-        out.append(screen->titleForRow(picker, row, 0));
+        out.append(screen->qrSection->titleForRow(picker, row, 0));
     return out;
 }
 
@@ -157,7 +157,7 @@ void TestDemandBrandQr::theQrButtonHandsItsOrderOver()
                           qrRow(17, std::nullopt, std::nullopt, std::nullopt)};
     DemandBrandQrController *demand = openDemand(rows, 0);
     QVERIFY(demand);
-    QCOMPARE(m_screen->demandBrandQrWowTag, 0);
+    QCOMPARE(m_screen->sent->demandBrandQrWowTag, 0);
     QCOMPARE(demand->demandBrandQrWowTag, 0);
     QCOMPARE(demand->orderId, qint64(1234));
     QCOMPARE(demand->brandQrTypeId, std::optional<qint64>(2));
@@ -178,7 +178,7 @@ void TestDemandBrandQr::theQrButtonHandsItsOrderOver()
     // Neither QR type nor brand QR nor point of sale: 0, none and the empty name.
     demand = tapDemand(2);
     QVERIFY(demand);
-    QCOMPARE(m_screen->demandBrandQrWowTag, 2);
+    QCOMPARE(m_screen->sent->demandBrandQrWowTag, 2);
     QCOMPARE(demand->orderId, qint64(17));
     QCOMPARE(demand->brandQrTypeId, std::optional<qint64>(0));
     QCOMPARE(demand->brandQrId, std::nullopt);
@@ -319,7 +319,7 @@ void TestDemandBrandQr::theCarouselHoldsTheOrdersQrsByPosition()
     DemandBrandQrController *demand = openDemand({qrRow(1001, 6, 1, QStringLiteral("Bar Pepe"))}, 0);
     QVERIFY(demand);
     QList<qint64> shown;
-    for (const auto &qr : demand->brandQrs)
+    for (const auto &qr : demand->qrSection->brandQrs)
         shown.append(qr.id);
     QCOMPARE(shown, (QList<qint64>{5, 6, 7}));
     QCOMPARE(demand->brandQrCarousel->numberOfItems(), 3);

@@ -104,7 +104,7 @@ void TestOrdersSentFilters::aQuickFilterAsksWithItsFixedValues()
     AllOrdersManagementViewController *screen = show(sampleList());
     QVERIFY(screen);
     // Typed filters are not the quick filters' business.
-    screen->orderIdToFilter = QStringLiteral("99");
+    screen->sent->orderIdToFilter = QStringLiteral("99");
     m_fixture.scriptList(R"({"msg":"x","errors":{"a":["Uno."],"b":["Dos."]}})", 422);
     screen->findChild<QPushButton *>(button)->click();
     QVERIFY(!screen->veloView->isHidden());
@@ -146,10 +146,10 @@ void TestOrdersSentFilters::aQuickAnswerChangesOnlyTheSentTable()
     m_fixture.scriptList(R"({"resumen":{"total":"9"}})");
     screen->withoutFilterButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
-    QVERIFY(!screen->sentBrochureOrders);
+    QVERIFY(!screen->sent->sentBrochureOrders);
     QVERIFY(qobject_cast<SentEmptyCell *>(screen->sentOrdersTable->cellForRowAt(IndexPath{0, 0})));
     QCOMPARE(screen->realizedNumberLabel->text(), QStringLiteral("4"));
-    QCOMPARE(screen->sentTextileOrders->size(), 1);
+    QCOMPARE(screen->sent->sentTextileOrders->size(), 1);
 }
 
 void TestOrdersSentFilters::theSearchSendsWhatWasTypedAndChosen()

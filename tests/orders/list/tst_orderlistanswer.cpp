@@ -1,7 +1,7 @@
 // The server's order list fails as a whole: one bad value anywhere and the orders
 // screen gets no list at all, never half of one.
 #include "core/JSONCoders.h"
-#include "core/orders/OrderList.h"
+#include "model/orders/OrderList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -171,7 +171,7 @@ void TestOrdersBackgroundLoading::aHeldWorkerLeavesTheScreenToTheUser()
         QVERIFY(!orders->syncHelpView->isOpen());
     }
     QTest::qWait(200);
-    QVERIFY(orders->draftsOrderList.isEmpty());
+    QVERIFY(orders->saved->draftsOrderList.isEmpty());
     QCOMPARE(OrdersTestFixture::savedRows(orders), QStringList{"empty"});
     QCOMPARE(OrdersTestFixture::sentRows(orders), QStringList{"empty"});
 
@@ -222,7 +222,7 @@ void TestOrdersBackgroundLoading::hundredsOfFilesAndAThousandSentOrdersListAsThe
 
     AllOrdersManagementViewController *orders = tapOrdersOnHome();
     QVERIFY(orders);
-    QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden() && orders->draftsOrderList.size() > 200, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden() && orders->saved->draftsOrderList.size() > 200, 10000);
 
     // What the files and the answer make, worked out here on the main thread from the
     // answer read through Qt's own tree.
@@ -233,15 +233,15 @@ void TestOrdersBackgroundLoading::hundredsOfFilesAndAThousandSentOrdersListAsThe
     QCOMPARE(expected.savedRows.size(), 211);
     QStringList shown;
     QStringList wanted;
-    for (const SavedOrderRow &row : std::as_const(orders->draftsOrderList))
+    for (const SavedOrderRow &row : std::as_const(orders->saved->draftsOrderList))
         shown.append(describe(row));
     for (const SavedOrderRow &row : expected.savedRows)
         wanted.append(describe(row));
     QCOMPARE(shown, wanted);
-    QVERIFY(orders->sentBrochureOrders);
-    QCOMPARE(orders->sentBrochureOrders->size(), 1000);
-    QVERIFY(*orders->sentBrochureOrders == expected.sentBrochureOrders);
-    QVERIFY(orders->sentTextileOrders && *orders->sentTextileOrders == expected.sentTextileOrders);
+    QVERIFY(orders->sent->sentBrochureOrders);
+    QCOMPARE(orders->sent->sentBrochureOrders->size(), 1000);
+    QVERIFY(*orders->sent->sentBrochureOrders == expected.sentBrochureOrders);
+    QVERIFY(orders->sent->sentTextileOrders && *orders->sent->sentTextileOrders == expected.sentTextileOrders);
     // And the tables show them: the highest numbers first.
     QCOMPARE(OrdersTestFixture::sentRows(orders).first(), QStringLiteral("100999"));
     QCOMPARE(orders->sentOrdersTable->numberOfRowsInSection(0), 1000);

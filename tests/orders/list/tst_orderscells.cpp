@@ -130,12 +130,12 @@ private:
     }
     void showSaved(const QList<SavedOrderRow> &rows)
     {
-        m_screen->draftsOrderList = rows;
+        m_screen->saved->draftsOrderList = rows;
         m_screen->savedOrdersTable->reloadData();
     }
     void showSent(const QList<OrderList::Order> &orders)
     {
-        m_screen->sentBrochureOrders = orders;
+        m_screen->sent->sentBrochureOrders = orders;
         m_screen->sentOrdersTable->reloadData();
     }
 
@@ -312,7 +312,7 @@ void TestOrdersCells::emptyListsAndOfflineHaveOneRow()
     showSaved({row, row, row});
     QCOMPARE(m_screen->savedOrdersTable->numberOfRowsInSection(0), 3);
 
-    m_screen->sentBrochureOrders.reset();
+    m_screen->sent->sentBrochureOrders.reset();
     m_screen->sentOrdersTable->reloadData();
     QCOMPARE(m_screen->sentOrdersTable->numberOfRowsInSection(0), 1);
     QVERIFY(qobject_cast<SentEmptyCell *>(m_screen->sentOrdersTable->cellForRowAt(IndexPath{0, 0})));
@@ -329,24 +329,24 @@ void TestOrdersCells::emptyListsAndOfflineHaveOneRow()
 
 void TestOrdersCells::thePickerOffersAllThenTheCatalogueStates()
 {
-    m_screen->orderStates = {};
+    m_screen->sent->orderStates = {};
     for (int i = 0; i < 4; ++i) {
         ApplicationInformation::OrderState state;
         state.id = 10 + i;
         state.position = i;
         state.name = QStringLiteral("Estado %1").arg(i + 1);
-        m_screen->orderStates.append(state);
+        m_screen->sent->orderStates.append(state);
     }
     PickerView *picker = m_screen->stateSearchPickerView;
     picker->reloadAllComponents();
     QCOMPARE(picker->numberOfRowsInComponent(0), 5);
-    QCOMPARE(m_screen->titleForRow(picker, 0, 0), QStringLiteral("Todos"));
-    QCOMPARE(m_screen->titleForRow(picker, 1, 0), QStringLiteral("Estado 1"));
-    QCOMPARE(m_screen->titleForRow(picker, 4, 0), QStringLiteral("Estado 4"));
+    QCOMPARE(m_screen->sent->titleForRow(picker, 0, 0), QStringLiteral("Todos"));
+    QCOMPARE(m_screen->sent->titleForRow(picker, 1, 0), QStringLiteral("Estado 1"));
+    QCOMPARE(m_screen->sent->titleForRow(picker, 4, 0), QStringLiteral("Estado 4"));
     // Another picker gets nothing.
     PickerView other;
-    QCOMPARE(m_screen->numberOfRowsInComponent(&other, 0), 0);
-    QCOMPARE(m_screen->titleForRow(&other, 0, 0), QStringLiteral("Nothing to show"));
+    QCOMPARE(m_screen->sent->numberOfRowsInComponent(&other, 0), 0);
+    QCOMPARE(m_screen->sent->titleForRow(&other, 0, 0), QStringLiteral("Nothing to show"));
     // The sample catalogue's seven states come from the session when the view loads.
     AllOrdersManagementViewController fresh;
     fresh.loadViewIfNeeded();

@@ -64,8 +64,8 @@ void TestOrdersLoading::listsTheFilesNewestFirstAndLeavesOutWhatDoesNotDecode()
     QCOMPARE(OrdersTestFixture::savedRows(screen), (QStringList{"Guardado local|Último|77", "Guardado local|Polos|",
                                                                 "Pendiente de envío|Sin enviar|",
                                                                 "Guardado local|Primero|"}));
-    QCOMPARE(screen->draftsOrderList.at(2).state, std::optional<Dir>(Dir::outbox));
-    QVERIFY(screen->draftsOrderList.at(1).isTextile());
+    QCOMPARE(screen->saved->draftsOrderList.at(2).state, std::optional<Dir>(Dir::outbox));
+    QVERIFY(screen->saved->draftsOrderList.at(1).isTextile());
     QVERIFY(m_fixture.alerts->isEmpty());
     // The empty sent list shows its single row.
     QCOMPARE(OrdersTestFixture::sentRows(screen), QStringList{"empty"});
@@ -103,7 +103,7 @@ void TestOrdersLoading::theSampleAnswerFillsCountersSentOrdersAndCloudDrafts()
     QCOMPARE(screen->withoutConfirmNumberLabel->text(), QStringLiteral("1"));
     QCOMPARE(screen->withoutTrosvikCodeLabel->text(), QStringLiteral("1"));
     QCOMPARE(OrdersTestFixture::sentRows(screen), (QStringList{"1002", "1001"}));
-    QCOMPARE(screen->sentTextileOrders->size(), 1);
+    QCOMPARE(screen->sent->sentTextileOrders->size(), 1);
     // The device's draft first (it is the newest), once, synchronised; then the other
     // cloud drafts by their dates.
     QCOMPARE(OrdersTestFixture::savedRows(screen),
@@ -134,7 +134,7 @@ void TestOrdersLoading::offlineListsOnlyTheFilesAndResubmitsTheSync()
     // The files are read off the main thread: listed as soon as they are.
     QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(screen),
                               (QStringList{"Pendiente de envío|C|", "Guardado local|B|", "Guardado local|A|"}), 5000);
-    QVERIFY(screen->sentBrochureOrders && screen->sentBrochureOrders->isEmpty());
+    QVERIFY(screen->sent->sentBrochureOrders && screen->sent->sentBrochureOrders->isEmpty());
     QCOMPARE(OrdersTestFixture::sentRows(screen), QStringList{"empty"});
     const auto due = OrdersTestFixture::pendingSyncRequestDate();
     QVERIFY(due);

@@ -8,8 +8,8 @@
 
 #include "app/launch/AppDelegate.h"
 #include "core/ApplicationKinds.h"
-#include "core/orders/SaveTextileOrder.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
+#include "model/orders/SaveTextileOrder.h"
 #include "storage/OrderDiskManager.h"
 #include "support/PeerSessionFixture.h"
 

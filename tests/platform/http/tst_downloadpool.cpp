@@ -2,8 +2,8 @@
 // peer and, for what that peer cannot send (chunked bodies, interim answers, a body
 // that ends with the connection, a connection dropped between answers), a server of
 // scripted bytes on 127.0.0.1.
+#include "backofficepeer/BackofficePeer.h"
 #include "platform/http/DownloadPool.h"
-#include "support/BackofficePeer.h"
 
 #include <QFile>
 #include <QSslConfiguration>

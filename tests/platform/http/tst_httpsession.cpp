@@ -1,5 +1,5 @@
+#include "backofficepeer/BackofficePeer.h"
 #include "platform/http/HttpSession.h"
-#include "support/BackofficePeer.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The image cache, its downloader and the list prefetcher against PNGs served by the
 // back-office peer on 127.0.0.1, with the cache on a real disk folder.
+#include "backofficepeer/BackofficePeer.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/images/ImagePrefetcher.h"
-#include "support/BackofficePeer.h"
 #include "support/TestImages.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
+#include "backofficepeer/BackofficePeer.h"
 #include "platform/location/ReverseGeocoder.h"
-#include "support/BackofficePeer.h"
 
 #include <QTest>
 

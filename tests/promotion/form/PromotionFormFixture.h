@@ -5,7 +5,7 @@
 // code, an empty brochure being edited, the recording alert presenter, a decided
 // connection and a recorded image loader; and a promotion of our own to fill in.
 
-#include "model/brochure/MenuPromotion.h"
+#include "model/orders/MenuPromotion.h"
 #include "platform/ui/AppWindow.h"
 #include "promotion/entry/PromotionListEntry.h"
 #include "support/PeerSessionFixture.h"

@@ -27,6 +27,8 @@
 
 using F = PromotionFormFixture;
 
+void registerSharedScenes();
+
 namespace {
 const QByteArray twoCustomers = R"([{"id": 502, "cod_orvo": "ORV-10432", "name": "Bar Pepe"},
                                     {"id": 503, "cod_orvo": "ORV-20077", "name": "La Alameda"}])";
@@ -51,8 +53,8 @@ private:
     {
         fixture.peer->script(F::customersPath(), answer);
         PromotionViewController *form = fixture.open(F::promotion());
-        form->orvoTextField->setText(QStringLiteral("ORV-1"));
-        form->establishmentNameTextField->setText(QStringLiteral("Bar"));
+        form->customerBlock->orvoTextField->setText(QStringLiteral("ORV-1"));
+        form->customerBlock->establishmentNameTextField->setText(QStringLiteral("Bar"));
         form->customerId = 9;
         form->lookUpCustomer(77);
         return form;
@@ -84,8 +86,8 @@ private slots:
         QVERIFY(query.contains(qMakePair(QStringLiteral("id"), QStringLiteral("502"))));
         // The poster section is the "promotion" kind of poster.
         QVERIFY(query.contains(qMakePair(QStringLiteral("application_type_id"), QStringLiteral("2"))));
-        QCOMPARE(form->orvoTextField->text(), QStringLiteral("ORV-10432"));
-        QCOMPARE(form->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"));
+        QCOMPARE(form->customerBlock->orvoTextField->text(), QStringLiteral("ORV-10432"));
+        QCOMPARE(form->customerBlock->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"));
         QCOMPARE(form->customerId, std::optional<qint64>(502));
         QCOMPARE(veilRequests, (QList<bool>{true, false}));
         QVERIFY(fixture.alerts->isEmpty());
@@ -100,8 +102,8 @@ private slots:
                  QStringLiteral("No se ha encontrado ningún cliente.\nDeberás completar la información para este Punto "
                                 "de Venta en esta pantalla."));
         QCOMPARE(fixture.alerts->last().buttonTitles(), QStringList{QStringLiteral("Ok")});
-        QVERIFY(form->orvoTextField->text().isEmpty());
-        QVERIFY(form->establishmentNameTextField->text().isEmpty());
+        QVERIFY(form->customerBlock->orvoTextField->text().isEmpty());
+        QVERIFY(form->customerBlock->establishmentNameTextField->text().isEmpty());
         QVERIFY(!form->customerId);
         QVERIFY(!form->veloView->isVisible());
     }
@@ -112,8 +114,8 @@ private slots:
             lookUpOverFilledCustomer(ScriptedAnswer::json(500, R"({"msg": "Error interno"})"));
         QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Incidencia"));
-        QCOMPARE(form->orvoTextField->text(), QStringLiteral("ORV-1"));
-        QVERIFY(form->establishmentNameTextField->text().isEmpty());
+        QCOMPARE(form->customerBlock->orvoTextField->text(), QStringLiteral("ORV-1"));
+        QVERIFY(form->customerBlock->establishmentNameTextField->text().isEmpty());
         QVERIFY(!form->customerId);
         QVERIFY(!form->veloView->isVisible());
         QCOMPARE(veilRequests, (QList<bool>{true, false}));
@@ -368,12 +370,12 @@ private slots:
 
     void searchOpensOverTheFormWithItsTexts()
     {
-        registerCustomerSearchScene();
+        registerSharedScenes();
         fixture.peer->script(F::customersPath(), ScriptedAnswer::json(200, twoCustomers));
         PromotionViewController *form = fixture.open(F::promotion());
-        form->orvoTextField->setText(QStringLiteral("ORV-1"));
-        form->establishmentNameTextField->setText(QStringLiteral("Pepe"));
-        form->searchCustomersButton->click();
+        form->customerBlock->orvoTextField->setText(QStringLiteral("ORV-1"));
+        form->customerBlock->establishmentNameTextField->setText(QStringLiteral("Pepe"));
+        form->customerBlock->searchCustomersButton->click();
         auto *search = qobject_cast<CustomerSearchViewController *>(form->presentedViewController());
         QVERIFY(search);
         QCOMPARE(search->codeCustomer, QStringLiteral("ORV-1"));

@@ -4,7 +4,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/VeilView.h"
 #include "core/AppSingleton.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "promotion/form/InputViewTextField.h"
 #include "promotion/form/PromotionFormCells.h"
 #include "promotion/form/PromotionViewController.h"
@@ -38,7 +38,7 @@ private slots:
         // A list row 114, two text rows 68, one image row the logo block plus 68.
         QCOMPARE(form->attributesConstrains,
                  114 + 2 * 68 + form->imageLogoStackView->sizeHint().height() + 68);
-        QCOMPARE(form->orvoLabel->text(), QStringLiteral("Código cliente*"));
+        QCOMPARE(form->customerBlock->orvoLabel->text(), QStringLiteral("Código cliente*"));
         QVERIFY(form->messageConfigurationDaysLabel->text().endsWith(QStringLiteral("a las 6:00 de la mañana)")));
         QVERIFY(form->vigenciaStackView->isVisibleTo(form));
         QVERIFY(form->sendStackView->isVisibleTo(form));
@@ -59,8 +59,8 @@ private slots:
     {
         AppSingleton::shared().loginResult = LoginResult{};
         PromotionViewController *form = fixture.open(F::promotion());
-        QCOMPARE(form->orvoLabel->text(), QStringLiteral("Código cliente"));
-        QVERIFY(form->orvoTextField->isEnabled());
+        QCOMPARE(form->customerBlock->orvoLabel->text(), QStringLiteral("Código cliente"));
+        QVERIFY(form->customerBlock->orvoTextField->isEnabled());
         QVERIFY(form->formValidationErrors(true).size() == 2); // the name and the format only
     }
 
@@ -68,8 +68,8 @@ private slots:
     {
         AppSingleton::shared().loginResult->customerCodeBlocked = true;
         PromotionViewController *form = fixture.open(F::promotion());
-        QVERIFY(!form->orvoTextField->isEnabled());
-        QVERIFY(form->orvoTextField->backgroundColor().has_value());
+        QVERIFY(!form->customerBlock->orvoTextField->isEnabled());
+        QVERIFY(form->customerBlock->orvoTextField->backgroundColor().has_value());
     }
 
     void checks_data()
@@ -101,8 +101,8 @@ private slots:
         QFETCH(QString, price);
         QFETCH(QStringList, errors);
         PromotionViewController *form = fixture.open(F::promotion());
-        form->orvoTextField->setText(code);
-        form->establishmentNameTextField->setText(name);
+        form->customerBlock->orvoTextField->setText(code);
+        form->customerBlock->establishmentNameTextField->setText(name);
         if (format)
             F::switchFormat(form, 1, true);
         // Set as an ended edit leaves it: the field's own filter would refuse letters.
@@ -235,8 +235,8 @@ private slots:
     void customerAndSwitchesAsTheFormHoldsThem()
     {
         PromotionViewController *form = fixture.open(F::promotion());
-        form->orvoTextField->setText(QStringLiteral("00123"));
-        form->establishmentNameTextField->setText(QStringLiteral("Bar Sol"));
+        form->customerBlock->orvoTextField->setText(QStringLiteral("00123"));
+        form->customerBlock->establishmentNameTextField->setText(QStringLiteral("Bar Sol"));
         form->showMenuSwitch->setChecked(true);
         form->showPromotionDaySwitches.at(0)->setChecked(true);
         form->showPromotionDaySwitches.at(6)->setChecked(true);
@@ -255,8 +255,8 @@ private slots:
         form->customerId = 502;
         QCOMPARE(form->makePromotionOrder(true).customer.id, std::optional<qint64>(502));
         // Typing the code by hand drops the point of sale the lookup found.
-        form->orvoTextField->setFocus();
-        QTest::keyClick(form->orvoTextField, '4');
+        form->customerBlock->orvoTextField->setFocus();
+        QTest::keyClick(form->customerBlock->orvoTextField, '4');
         QVERIFY(!form->makePromotionOrder(true).customer.id);
     }
 };

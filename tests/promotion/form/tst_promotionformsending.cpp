@@ -27,8 +27,8 @@ private:
     PromotionViewController *openFilled()
     {
         PromotionViewController *form = fixture.open(F::promotion());
-        form->orvoTextField->setText(QStringLiteral("ORV-10432"));
-        form->establishmentNameTextField->setText(QStringLiteral("Bar Pepe"));
+        form->customerBlock->orvoTextField->setText(QStringLiteral("ORV-10432"));
+        form->customerBlock->establishmentNameTextField->setText(QStringLiteral("Bar Pepe"));
         F::switchFormat(form, 0, true);
         return form;
     }
@@ -114,7 +114,7 @@ private slots:
         }
         }
         // The form stays open with its inputs.
-        QCOMPARE(form->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"));
+        QCOMPARE(form->customerBlock->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"));
     }
 
     void offlineSendsNothing()

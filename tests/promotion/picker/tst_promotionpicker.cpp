@@ -15,6 +15,9 @@
 
 Q_DECLARE_METATYPE(QList<qint64>)
 
+// The section's scene registrar, as the app calls it at start.
+void registerPromotionFormScenes();
+
 namespace {
 struct LanguageOffer {
     qint64 id;

@@ -12,7 +12,7 @@
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/StoredOrderTypes.h"

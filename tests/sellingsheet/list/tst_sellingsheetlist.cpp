@@ -6,7 +6,7 @@
 
 #include "app/shared/VeilView.h"
 #include "core/JSONCoders.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 

@@ -84,12 +84,12 @@ private slots:
         state->customer = customer;
         state->customizedText = QStringLiteral("Hola");
         open();
-        QCOMPARE(form->orvoTextField->text(), QStringLiteral("C-1"));
-        QCOMPARE(form->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"));
-        QCOMPARE(form->contactNameTextField->text(), QString());
+        QCOMPARE(form->customerBlock->orvoTextField->text(), QStringLiteral("C-1"));
+        QCOMPARE(form->customerBlock->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"));
+        QCOMPARE(form->customerBlock->contactNameTextField->text(), QString());
         QCOMPARE(form->customTextTextField->text(), QStringLiteral("Hola"));
-        form->establishmentNameTextField->clear();
-        form->municipalityTextField->setText(QStringLiteral("Getafe"));
+        form->customerBlock->establishmentNameTextField->clear();
+        form->customerBlock->municipalityTextField->setText(QStringLiteral("Getafe"));
         leave();
         const auto &stored = *TextileIntermediateData::shared()->customer;
         QCOMPARE(stored.id, std::optional<qint64>(42));
@@ -109,7 +109,7 @@ private slots:
                                  "telephone": "910", "placePostalCode": "28001", "placeLocality": "Madrid",
                                  "placeLocalityId": 79, "placeProvinceId": 28, "placeProvinceName": "Madrid"}])"));
         open();
-        form->contactEmailTextField->setText(QStringLiteral("tecleado@bar.es"));
+        form->customerBlock->contactEmailTextField->setText(QStringLiteral("tecleado@bar.es"));
         form->customTextTextField->setText(QStringLiteral("Sol"));
         // The search covers the form, which stores itself, and then hands back the pick.
         form->storeForm();
@@ -125,9 +125,9 @@ private slots:
         QVERIFY(customer.contactName.has_value());
         QVERIFY(!customer.email);
         QCOMPARE(customer.placeLocalityId, std::optional<qint64>(79));
-        QCOMPARE(form->contactEmailTextField->text(), QString());
-        QCOMPARE(form->orvoTextField->text(), QStringLiteral("C-5"));
-        QCOMPARE(form->postalCodeTextField->text(), QStringLiteral("28001"));
+        QCOMPARE(form->customerBlock->contactEmailTextField->text(), QString());
+        QCOMPARE(form->customerBlock->orvoTextField->text(), QStringLiteral("C-5"));
+        QCOMPARE(form->customerBlock->postalCodeTextField->text(), QStringLiteral("28001"));
         QCOMPARE(form->customTextTextField->text(), QStringLiteral("Sol"));
         QVERIFY(fixture.alerts->isEmpty());
     }
@@ -157,13 +157,13 @@ private slots:
         fixture.peer->script(customersPath, ScriptedAnswer::json(status, body));
         fixture.connected = connected;
         open();
-        form->orvoTextField->setText(QStringLiteral("tecleado"));
+        form->customerBlock->orvoTextField->setText(QStringLiteral("tecleado"));
         form->didSelectCustomer(5);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->count() == 1, 5000);
         QCOMPARE(fixture.alerts->last().title(), title);
         QCOMPARE(fixture.alerts->last().message(), message);
         QVERIFY(form->veilView->isHidden());
-        QCOMPARE(form->orvoTextField->text(), QStringLiteral("tecleado"));
+        QCOMPARE(form->customerBlock->orvoTextField->text(), QStringLiteral("tecleado"));
         QCOMPARE(fixture.peer->requestsTo(customersPath).size(), connected ? 1 : 0);
     }
 
@@ -188,9 +188,9 @@ private slots:
         login.customerCodeRequired = required;
         AppSingleton::shared().loginResult = login;
         open();
-        QCOMPARE(form->orvoLabel->text(), caption);
-        QVERIFY(form->orvoAviseLabel->text().startsWith(warningStart));
-        QCOMPARE(form->orvoTextField->isEnabled(), !blocked);
+        QCOMPARE(form->customerBlock->orvoLabel->text(), caption);
+        QVERIFY(form->customerBlock->orvoAviseLabel->text().startsWith(warningStart));
+        QCOMPARE(form->customerBlock->orvoTextField->isEnabled(), !blocked);
     }
 
     void fontSamplesFollowTheText()
@@ -256,8 +256,8 @@ private slots:
             return ReverseLocationManager::Services{std::move(fake), geocoder};
         });
         open();
-        form->postalCodeTextField->setText(QStringLiteral("08001"));
-        form->locationManager();
+        form->customerBlock->postalCodeTextField->setText(QStringLiteral("08001"));
+        form->customerBlock->locationManager();
         QVERIFY(source);
         if (outcome == QLatin1String("off"))
             source->enabled = false;
@@ -270,16 +270,16 @@ private slots:
                                        {Placemark::stateKey, QStringLiteral("Madrid")},
                                        {Placemark::cityKey, QStringLiteral("Getafe")}};
         geocoder->answers.append(FakeReverseGeocoder::Answer{{placemark}, std::nullopt});
-        QTest::mouseClick(form->locateDeviceButton, Qt::LeftButton);
+        QTest::mouseClick(form->customerBlock->locateDeviceButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
         QVERIFY(form->veilView->isHidden());
         QCOMPARE(fixture.alerts->last().title(), title);
         QCOMPARE(fixture.alerts->last().message(), message);
         if (!answer.isEmpty())
             QVERIFY(fixture.alerts->tap(answer));
-        QCOMPARE(form->postalCodeTextField->text(), postalCode);
-        QCOMPARE(form->municipalityTextField->text(), postalCode == QLatin1String("28001") ? QStringLiteral("Getafe")
-                                                                                          : QString());
+        QCOMPARE(form->customerBlock->postalCodeTextField->text(), postalCode);
+        QCOMPARE(form->customerBlock->municipalityTextField->text(),
+                 postalCode == QLatin1String("28001") ? QStringLiteral("Getafe") : QString());
         ReverseLocationManager::setServicesFactory({});
     }
 

@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(TextileIntermediateData::shared(), state);
         QCOMPARE(state->order.size(), 1);
         auto *form = qobject_cast<TextileConfigurationViewController *>(menu->activeViewController());
-        QCOMPARE(form->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"));
+        QCOMPARE(form->customerBlock->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"));
     }
 
     void resetAnsweredYesEmptiesTheShownSection_data()
@@ -121,7 +121,7 @@ private slots:
         const auto state = TextileIntermediateData::shared();
         QVERIFY(state->order.isEmpty());
         if (auto *form = qobject_cast<TextileConfigurationViewController *>(shown.data())) {
-            QCOMPARE(form->establishmentNameTextField->text(), QString());
+            QCOMPARE(form->customerBlock->establishmentNameTextField->text(), QString());
             QCOMPARE(form->customTextTextField->text(), QString());
             QVERIFY(form->fontCollectionView->indexPathsForSelectedItems().isEmpty());
         } else {
@@ -139,7 +139,7 @@ private slots:
     {
         auto *menu = openMenu();
         auto *form = qobject_cast<TextileConfigurationViewController *>(menu->activeViewController());
-        QTest::keyClicks(form->establishmentNameTextField, QStringLiteral("Bar Luna"));
+        QTest::keyClicks(form->customerBlock->establishmentNameTextField, QStringLiteral("Bar Luna"));
         QTest::keyClicks(form->customTextTextField, QStringLiteral("Luna"));
         QTest::mouseClick(menu->closeButton, Qt::LeftButton);
         QTRY_VERIFY(!home->presentedViewController());
@@ -148,7 +148,7 @@ private slots:
         auto *again = openMenu();
         auto *reopened = qobject_cast<TextileConfigurationViewController *>(again->activeViewController());
         QVERIFY(reopened);
-        QCOMPARE(reopened->establishmentNameTextField->text(), QStringLiteral("Bar Luna"));
+        QCOMPARE(reopened->customerBlock->establishmentNameTextField->text(), QStringLiteral("Bar Luna"));
         QCOMPARE(reopened->customTextTextField->text(), QStringLiteral("Luna"));
     }
 

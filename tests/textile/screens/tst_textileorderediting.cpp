@@ -60,8 +60,8 @@ private slots:
         QVERIFY(screen);
         QVERIFY(QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000));
         int row = -1;
-        for (int i = 0; i < screen->draftsOrderList.size(); ++i) {
-            if (screen->draftsOrderList.at(i).filename == QStringLiteral("Polos.qzd"))
+        for (int i = 0; i < screen->saved->draftsOrderList.size(); ++i) {
+            if (screen->saved->draftsOrderList.at(i).filename == QStringLiteral("Polos.qzd"))
                 row = i;
         }
         QVERIFY(row >= 0);
@@ -128,13 +128,13 @@ private slots:
         QVERIFY(screen);
         QVERIFY(QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000));
         int row = -1;
-        for (int i = 0; i < screen->draftsOrderList.size(); ++i) {
-            if (screen->draftsOrderList.at(i).isTextile())
+        for (int i = 0; i < screen->saved->draftsOrderList.size(); ++i) {
+            if (screen->saved->draftsOrderList.at(i).isTextile())
                 row = i;
         }
         QVERIFY(row >= 0);
-        QCOMPARE(screen->draftsOrderList.size(), 1);
-        QCOMPARE(screen->draftsOrderList.at(row).syncState, storedToo ? OrderSyncState::synced : OrderSyncState::cloud);
+        QCOMPARE(screen->saved->draftsOrderList.size(), 1);
+        QCOMPARE(screen->saved->draftsOrderList.at(row).syncState, storedToo ? OrderSyncState::synced : OrderSyncState::cloud);
         fixture.connected = online;
         auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, row}));
         QVERIFY(cell);

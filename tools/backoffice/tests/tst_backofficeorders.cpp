@@ -7,11 +7,11 @@
 #include "core/NetworkConfiguration.h"
 #include "core/NetworkManager.h"
 #include "core/OrderKey.h"
-#include "core/orders/OrderList.h"
-#include "core/orders/SaveTextileOrder.h"
-#include "model/brochure/RetrieveBrochureOrderListResponse.h"
-#include "model/brochure/SaveBrochuresOrder.h"
-#include "model/brochure/SaveBrochuresOrderResponse.h"
+#include "model/orders/OrderList.h"
+#include "model/orders/RetrieveBrochureOrderListResponse.h"
+#include "model/orders/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
+#include "model/orders/SaveTextileOrder.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -8,7 +8,6 @@
 #include "core/AppSingleton.h"
 #include "model/catalogue/ByPosition.h"
 #include "platform/images/ImageDownloader.h"
-#include "platform/ui/Storyboard.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -17,9 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
+// The order sheets on a ring, wrapping round, closer together than the ring's default.
+const SharedStyle::CarouselArrangement productCarousel = SharedStyle::halfRing(true, 0.7, -0.001);
 
 const Brochures *sessionBrochures()
 {
@@ -40,9 +40,7 @@ QLabel *EmptyView::mainLabel()
         m_mainLabel = new QLabel(QStringLiteral("SIN COMANDERO"), this);
         m_mainLabel->setObjectName(QStringLiteral("mainLabel"));
         m_mainLabel->setGeometry(rect());
-        QFont font(QStringLiteral("Montserrat"));
-        font.setPixelSize(24);
-        m_mainLabel->setFont(font);
+        m_mainLabel->setFont(SharedStyle::appFont(24));
         m_mainLabel->setAlignment(Qt::AlignCenter);
         m_mainLabel->setWordWrap(true);
         QPalette colours = m_mainLabel->palette();
@@ -135,8 +133,7 @@ void BrochureOrderSheetViewController::loadView()
 
 void BrochureOrderSheetViewController::viewDidLoad()
 {
-    carousel->type = CarouselView::Type::rotary;
-    carousel->perspective = -0.001;
+    productCarousel.applyTo(carousel);
     carousel->dataSource = this;
     carousel->delegate = this;
     brandLogosCollection->dataSource = this;
@@ -351,22 +348,7 @@ QWidget *BrochureOrderSheetViewController::viewForItemAt(CarouselView *view, int
 
 qreal BrochureOrderSheetViewController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    switch (option) {
-    case CarouselOption::wrap:
-        return 1.0;
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::arc:
-        return std::numbers::pi;
-    case CarouselOption::spacing:
-        return defaultValue * 0.7;
-    case CarouselOption::fadeMin:
-    case CarouselOption::fadeMax:
-        return 0.0;
-    case CarouselOption::fadeMinAlpha:
-        return 0.6;
-    }
-    return defaultValue;
+    return productCarousel.option(option, defaultValue);
 }
 
 void BrochureOrderSheetViewController::carouselCurrentItemIndexDidChange(CarouselView *view)
@@ -409,10 +391,4 @@ QSizeF BrochureOrderSheetViewController::sizeForItem() const
     if (!brandLogosCollection)
         return {};
     return QSizeF(std::floor(brandLogosCollection->width() / 5.0), std::floor(brandLogosCollection->height() * 0.5));
-}
-
-void registerBrochureOrderSheetScenes()
-{
-    Storyboard::registerScene<BrochureOrderSheetViewController>(BrochureOrderSheetViewController::storyboardName,
-                                                                BrochureOrderSheetViewController::sceneIdentifier);
 }

@@ -110,6 +110,3 @@ private:
     QPointer<QWidget> m_observedWindow;
     std::optional<bool> m_lastLandscape;
 };
-
-// Registers the order-sheet screen under "Brochures".
-void registerBrochureOrderSheetScenes();

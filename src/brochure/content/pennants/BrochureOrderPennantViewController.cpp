@@ -231,7 +231,7 @@ void BrochureOrderPennantViewController::viewDidLoad()
             }
         }
     }
-    ContentViews::setUpRotary(detailedCarousel, -0.001);
+    ContentViews::pennantsCarousel().applyTo(detailedCarousel);
     detailedCarousel->dataSource = this;
     detailedCarousel->delegate = this;
     QList<Brochures::Style> styles;
@@ -448,7 +448,7 @@ void BrochureOrderPennantViewController::carouselCurrentItemIndexDidChange(Carou
 
 qreal BrochureOrderPennantViewController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    return ContentViews::carouselOption(option, defaultValue);
+    return ContentViews::pennantsCarousel().option(option, defaultValue);
 }
 
 void BrochureOrderPennantViewController::flipCurrentStyle()

@@ -5,8 +5,8 @@
 #include "app/shared/CollectionView.h"
 #include "app/shared/PickerView.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
-#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QList>
 #include <QPointer>

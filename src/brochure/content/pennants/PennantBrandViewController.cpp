@@ -120,7 +120,7 @@ void PennantBrandViewController::resizeEvent(QResizeEvent *event)
 void PennantBrandViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    ContentViews::setUpRotary(detailedCarousel, -0.001);
+    ContentViews::pennantsCarousel().applyTo(detailedCarousel);
     detailedCarousel->dataSource = this;
     detailedCarousel->delegate = this;
     const auto &catalogue = AppSingleton::shared().applicationInformation;
@@ -185,7 +185,7 @@ void PennantBrandViewController::carouselCurrentItemIndexDidChange(CarouselView 
 
 qreal PennantBrandViewController::valueForOption(CarouselView *, CarouselOption option, qreal defaultValue)
 {
-    return ContentViews::carouselOption(option, defaultValue);
+    return ContentViews::pennantsCarousel().option(option, defaultValue);
 }
 
 void PennantBrandViewController::setInfoOpacity(qreal opacity)

@@ -200,7 +200,8 @@ void BrochureProductListViewController::createNewBrandBtn()
                                    QStringLiteral("Se han de informar todos los campos obligatorios *"));
         return;
     }
-    for (const Product &shown : brandsList.value_or(QList<Product>())) {
+    for (qsizetype row = 0; brandsList && row < brandsList->size(); ++row) {
+        const Product &shown = brandsList->brand(row);
         if (isSameBrandCategory(shown, segment->id, typology->id, taste->id) && shown.name == name) {
             Alerts::showOneButtonAlert(AlertPresenter::shared(), this, attentionTitle,
                                        QStringLiteral("Este producto ya está añadido a la Carta"));
@@ -258,9 +259,8 @@ void BrochureProductListViewController::createNewBrandBtn()
     veloView->hide();
     formAddNewBrandView->hide();
 
-    const QList<Product> shown = brandsList.value_or(QList<Product>());
-    for (qsizetype index = 0; index < shown.size(); ++index) {
-        if (shown.at(index).id != brandIdentifier)
+    for (qsizetype index = 0; brandsList && index < brandsList->size(); ++index) {
+        if (brandsList->id(index) != brandIdentifier)
             continue;
         const int section = int(index);
         QPointer<TableView> table = brandsTableView;

@@ -55,7 +55,7 @@ QWidget *BrochureProductListViewController::viewForHeaderInSection(TableView *ta
 {
     if (!brandsList || section < 0 || section >= brandsList->size())
         return nullptr;
-    const Product &brand = brandsList->at(section);
+    const Product &brand = brandsList->brand(section);
     TableViewCell *header = table->dequeueReusableCell(headerIdentifier);
     QLabel *label = header->textLabel();
     // A reused header starts from the plain look, so one brand's colours never stay on the next.
@@ -88,12 +88,12 @@ TableViewCell *BrochureProductListViewController::cellForRowAt(TableView *table,
     auto *cell = qobject_cast<BrandSelectorCell *>(dequeued);
     if (!cell || !brandsList || indexPath.section >= brandsList->size())
         return dequeued;
-    const Product &brand = brandsList->at(indexPath.section);
     cell->userPriorityProducts = userPriorityProducts;
     cell->selectAndHighlightDelegate = this;
-    cell->showPriorityBadge = userPriorityBrands && userPriorityBrands->contains(brand.id);
+    cell->showPriorityBadge = userPriorityBrands && userPriorityBrands->contains(brandsList->id(indexPath.section));
     cell->rowHeightsMultiplier = brandRowHeightsProportions.value(indexPath.section, {1.0, 1.0});
-    cell->brand = brand;
+    // Only the cells in view hold a brand of their own.
+    cell->brand = brandsList->at(indexPath.section);
     cell->configure();
     return cell;
 }
@@ -102,7 +102,7 @@ std::optional<int> BrochureProductListViewController::heightForRowAt(TableView *
 {
     if (!brandsList || indexPath.section < 0 || indexPath.section >= brandsList->size())
         return std::nullopt;
-    const ProductListRules::RowHeight row = ProductListRules::brandRowHeight(brandsList->at(indexPath.section));
+    const ProductListRules::RowHeight row = ProductListRules::brandRowHeight(*brandsList, indexPath.section);
     if (indexPath.section < brandRowHeightsProportions.size())
         brandRowHeightsProportions[indexPath.section] = row.factors;
     return int(std::lround(row.height));
@@ -123,9 +123,9 @@ void BrochureProductListViewController::updateSelectionSummary()
     const AppSingleton &session = AppSingleton::shared();
     const QList<Product> catalogueBrands =
         session.applicationInformation ? session.applicationInformation->products : QList<Product>();
-    const int count = ProductListRules::countChosenBrands(unfilteredBrandsList.value_or(QList<Product>()), catalogueBrands,
-                                                          actualOrder ? actualOrder->selectedBrands
-                                                                      : BrochureIntermediateData::BrandSelection());
+    const int count = ProductListRules::countChosenBrands(
+        unfilteredBrandsList.value_or(ProductListRules::BrandList()), catalogueBrands,
+        actualOrder ? actualOrder->selectedBrands : BrochureIntermediateData::BrandSelection());
     brandsSelectedList.clear();
     currentNumberOfSelections = count;
     currentProductsSelectedLabel->setText(AppFormatter::shared().integerFormatter.string(double(count)));

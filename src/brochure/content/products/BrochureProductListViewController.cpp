@@ -4,6 +4,7 @@
 
 #include "brochure/content/products/BrochureProductListViewController.h"
 
+#include "app/shared/CellPictures.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/SharedStyle.h"
@@ -13,7 +14,6 @@
 #include "core/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,6 +107,8 @@ BrochureProductListViewController::~BrochureProductListViewController()
     }
     if (priorityBrandsFilter)
         priorityBrandsFilter->delegate = nullptr;
+    // The step's pictures were kept for scrolling back through it: they go with it.
+    CellPictures::giveBack();
 }
 
 void BrochureProductListViewController::loadView()
@@ -297,7 +299,7 @@ void BrochureProductListViewController::viewDidLoad()
         unfilteredBrandsList = buildBrandList(informationBrochureType->applicationFather);
     } else {
         // Without its brochure kind in the catalogue the section has nothing to offer.
-        unfilteredBrandsList = QList<Product>();
+        unfilteredBrandsList = ProductListRules::BrandList();
         setOfBrandsChoicesLabel->hide();
         newBrandStack->hide();
     }
@@ -311,9 +313,9 @@ void BrochureProductListViewController::viewDidLoad()
     userPriorityBrands = QSet<qint64>(priorityBrands.begin(), priorityBrands.end());
     userPriorityProducts = QSet<qint64>(priorityProducts.begin(), priorityProducts.end());
 
-    const bool hasListedPriorityBrands = std::any_of(brandsList->begin(), brandsList->end(), [this](const Product &brand) {
-        return userPriorityBrands->contains(brand.id);
-    });
+    bool hasListedPriorityBrands = false;
+    for (qsizetype row = 0; row < brandsList->size() && !hasListedPriorityBrands; ++row)
+        hasListedPriorityBrands = userPriorityBrands->contains(brandsList->id(row));
     if (!hasListedPriorityBrands) {
         priorityBrandsStack1->hide();
         priorityBrandsStack2->hide();
@@ -337,11 +339,12 @@ void BrochureProductListViewController::viewDidLoad()
         productTypeList = ProductListRules::forApplication(brochure->productTypes, father);
     }
     propertyStack->setHidden(brandPropertyList.value_or(QList<Brochures::BrandProperty>()).size() < 2);
+    // The form's pickers get their rows when the form first opens: most openings never
+    // show it, and filling five pickers was a good part of the opening.
     for (PickerView *picker : {brandTypologyPicker.data(), brandSubTipologyPicker.data(), brandTastePicker.data(),
                                brandAgePicker.data(), brandSegmentPicker.data()}) {
         picker->dataSource = this;
         picker->delegate = this;
-        picker->reloadAllComponents();
     }
 
     brandsTableView->dataSource = this;
@@ -355,12 +358,17 @@ void BrochureProductListViewController::viewWillAppear()
     updateSelectionSummary();
     resetRowHeightsProportions();
     reloadBrandsTable();
+    m_reloadedOnAppearance = true;
 }
 
 void BrochureProductListViewController::viewDidAppear()
 {
     FormKeyboardViewController::viewDidAppear();
-    reloadBrandsTable();
+    // Filling the table twice in one opening doubled its cost with a big catalogue: the
+    // reload of viewWillAppear already shows what there is, unless something changed since.
+    if (!m_reloadedOnAppearance)
+        reloadBrandsTable();
+    m_reloadedOnAppearance = false;
 }
 
 void BrochureProductListViewController::resetRowHeightsProportions()
@@ -370,14 +378,16 @@ void BrochureProductListViewController::resetRowHeightsProportions()
 
 void BrochureProductListViewController::reloadBrandsTable()
 {
+    m_reloadedOnAppearance = false;
     if (brandsTableView)
         brandsTableView->reloadData();
 }
 
-QList<Product> BrochureProductListViewController::buildBrandList(ApplicationFather applicationFather) const
+ProductListRules::BrandList BrochureProductListViewController::buildBrandList(ApplicationFather applicationFather) const
 {
     const auto &information = AppSingleton::shared().applicationInformation;
-    return information ? ProductListRules::buildBrandList(information->products, applicationFather) : QList<Product>();
+    return information ? ProductListRules::buildBrandList(information->products, applicationFather)
+                       : ProductListRules::BrandList();
 }
 
 void BrochureProductListViewController::searchTextFieldEditingChanged()
@@ -397,15 +407,30 @@ void BrochureProductListViewController::applyFilters()
     const QList<Brochures::BrandProperty> properties = brandPropertyList.value_or(QList<Brochures::BrandProperty>());
     if (row > 0 && row - 1 < properties.size())
         state.propertyId = properties.at(row - 1).id;
-    brandsList = ProductListRules::filteredBrands(unfilteredBrandsList.value_or(QList<Product>()), state,
-                                                  userPriorityBrands.value_or(QSet<qint64>()),
-                                                  userPriorityProducts.value_or(QSet<qint64>()));
+    const ProductListRules::BrandList unfiltered = unfilteredBrandsList.value_or(ProductListRules::BrandList());
+    if (m_appliedFilter && m_appliedFilter->state == state && m_appliedFilter->from == unfiltered.generation()
+        && brandsList && brandsList->generation() == m_appliedFilter->made)
+        return;
+    ProductListRules::BrandList filtered = ProductListRules::filteredBrands(
+        unfiltered, state, userPriorityBrands.value_or(QSet<qint64>()), userPriorityProducts.value_or(QSet<qint64>()));
+    m_appliedFilter = AppliedFilter{state, unfiltered.generation(), filtered.generation()};
+    // The rows the table shows already (a filter that lets every brand through, asked
+    // again): nothing to fill anew.
+    if (brandsList && brandsList->generation() == filtered.generation())
+        return;
+    brandsList = std::move(filtered);
     resetRowHeightsProportions();
     reloadBrandsTable();
 }
 
 void BrochureProductListViewController::addNewBrandBtn()
 {
+    if (!m_newBrandPickersFilled) {
+        for (PickerView *picker : {brandTypologyPicker.data(), brandSubTipologyPicker.data(), brandTastePicker.data(),
+                                   brandAgePicker.data(), brandSegmentPicker.data()})
+            picker->reloadAllComponents();
+        m_newBrandPickersFilled = true;
+    }
     brandNameTextField->clear();
     brandDescriptionTextView->clear();
     veloView->show();
@@ -423,10 +448,4 @@ std::optional<bool> BrochureProductListViewController::isProductFormatSelected(q
                                                                                qint64 brandIdentifier) const
 {
     return actualOrder ? actualOrder->isProductFormatSelected(productIdentifier, brandIdentifier) : std::nullopt;
-}
-
-void registerBrochureProductListScenes()
-{
-    Storyboard::registerScene<BrochureProductListViewController>(BrochureProductListViewController::storyboardName,
-                                                                 BrochureProductListViewController::sceneIdentifier);
 }

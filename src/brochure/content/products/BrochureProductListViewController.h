@@ -96,10 +96,10 @@ public:
 
     // --- State ----------------------------------------------------------------------------
     std::shared_ptr<BrochureIntermediateData> actualOrder;
-    std::optional<QList<Product>> unfilteredBrandsList;
+    std::optional<ProductListRules::BrandList> unfilteredBrandsList;
     std::optional<QSet<qint64>> userPriorityBrands;
     std::optional<QSet<qint64>> userPriorityProducts;
-    std::optional<QList<Product>> brandsList;
+    std::optional<ProductListRules::BrandList> brandsList;
     QList<std::pair<double, double>> brandRowHeightsProportions;
     std::optional<qint64> minimumNumberOfProducts;
     std::optional<qint64> maximumNumberOfBrands;
@@ -125,7 +125,7 @@ public:
     // --- Operations -----------------------------------------------------------------------
     // The brands the open brochure kind offers (see ProductListRules::buildBrandList),
     // from the session's catalogue.
-    QList<Product> buildBrandList(ApplicationFather applicationFather) const;
+    ProductListRules::BrandList buildBrandList(ApplicationFather applicationFather) const;
     void applyFilters() override;
     void updateSelectionSummary();
     // The menu's auto-save: every choice is already in the order.
@@ -166,8 +166,20 @@ private:
     void resetRowHeightsProportions();
     void reloadBrandsTable();
     bool isBlackboardKind() const;
+
+    // What the rows of `brandsList` were last filtered with: the filter bar's state, the
+    // list they came from and the list that came out. A filter asked again with nothing
+    // changed keeps the rows, and the table as it is.
+    struct AppliedFilter {
+        ProductListRules::FilterState state;
+        quint64 from = 0;
+        quint64 made = 0;
+    };
+    std::optional<AppliedFilter> m_appliedFilter;
+    // The table was filled by this appearance's viewWillAppear: viewDidAppear, right
+    // after, has nothing new to show.
+    bool m_reloadedOnAppearance = false;
+    // The new-brand form's pickers have their rows (from its first opening on).
+    bool m_newBrandPickersFilled = false;
     static bool isSameBrandCategory(const Product &brand, qint64 segmentId, qint64 typologyId, qint64 tasteId);
 };
-
-// Registers the brands-and-products screen under "Brochures".
-void registerBrochureProductListScenes();

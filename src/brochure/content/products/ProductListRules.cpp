@@ -8,76 +8,37 @@
 
 namespace ProductListRules {
 
-QList<Product> buildBrandList(const QList<Product> &catalogueBrands, ApplicationFather applicationFather)
+namespace {
+
+quint64 nextGeneration()
 {
-    QList<Product> brands;
-    for (const Product &brand : catalogueBrands) {
-        if (brand.applicationFather != applicationFather)
-            continue;
-        Product shown = brand;
-        shown.productList.clear();
-        for (const Product::ProductFormat &format : brand.productList) {
-            if (format.showOnBrochures)
-                shown.productList.append(format);
-        }
-        if (!shown.productList.isEmpty())
-            brands.append(shown);
-    }
-    std::stable_sort(brands.begin(), brands.end(), [](const Product &a, const Product &b) { return a.position < b.position; });
-    return brands;
+    // Lists are built on the main thread only.
+    static quint64 generation = 0;
+    return ++generation;
 }
 
-QList<Product> filteredBrands(const QList<Product> &unfiltered, const FilterState &state,
-                              const QSet<qint64> &priorityBrands, const QSet<qint64> &priorityProducts)
+// The height rule over any run of formats: those of a catalogue brand, or those a row shows.
+template <class Formats>
+RowHeight rowHeightOf(const Product &brand, qsizetype count, Formats formatAt)
 {
-    // The typed text in the names' search form, so "Alhóndiga" or "RÍAS" find their brands.
-    const std::optional<QString> search =
-        state.searchText ? std::optional<QString>(sanitizedBrandName(*state.searchText)) : std::nullopt;
-    auto matchesSearch = [&search](const Product &brand) {
-        return !search || brand.nameSanitice.contains(*search);
-    };
-    QList<Product> kept;
-    for (const Product &brand : unfiltered) {
-        if (state.filter == PriorityBrandFilter::priority && !priorityBrands.contains(brand.id))
-            continue;
-        if (!matchesSearch(brand))
-            continue;
-        if (state.propertyId && !(brand.category && brand.category->propertyId == *state.propertyId))
-            continue;
-        Product shown = brand;
-        if (state.filter == PriorityBrandFilter::priority) {
-            shown.productList.clear();
-            for (const Product::ProductFormat &format : brand.productList) {
-                if (priorityProducts.contains(format.id))
-                    shown.productList.append(format);
-            }
-        }
-        kept.append(shown);
-    }
-    return kept;
-}
-
-RowHeight brandRowHeight(const Product &brand)
-{
-    const QList<Product::ProductFormat> &formats = brand.productList;
     constexpr int tilesPerRow = 6;
     RowHeight result;
     double base = 0;
-    if (formats.size() <= tilesPerRow) {
+    if (count <= tilesPerRow) {
         double largest = 1.0;
-        if (!formats.isEmpty()) {
-            largest = formats.first().factorCorrection;
-            for (const Product::ProductFormat &format : formats)
-                largest = std::max(largest, format.factorCorrection);
+        if (count > 0) {
+            largest = formatAt(0).factorCorrection;
+            for (qsizetype index = 0; index < count; ++index)
+                largest = std::max(largest, formatAt(index).factorCorrection);
         }
         base = 160 * largest + 40;
         result.factors = {largest, 1.0};
     } else {
         double first = 1.0;
         double second = 1.0;
-        for (qsizetype index = 0; index < formats.size(); ++index) {
+        for (qsizetype index = 0; index < count; ++index) {
             double &largest = index < tilesPerRow ? first : second;
-            largest = std::max(largest, formats.at(index).factorCorrection);
+            largest = std::max(largest, formatAt(index).factorCorrection);
         }
         base = 160 * first + 40 + 160 * second;
         result.factors = {first, second};
@@ -87,24 +48,185 @@ RowHeight brandRowHeight(const Product &brand)
     return result;
 }
 
-int countChosenBrands(const QList<Product> &listed, const QList<Product> &catalogueBrands,
+}
+
+void BrandList::clear()
+{
+    *this = BrandList();
+}
+
+qsizetype BrandList::formatCount(qsizetype row) const
+{
+    const Row &entry = m_rows.at(row);
+    return entry.formatCount < 0 ? m_brands.at(entry.brand).productList.size() : entry.formatCount;
+}
+
+const Product::ProductFormat &BrandList::format(qsizetype row, qsizetype index) const
+{
+    const Row &entry = m_rows.at(row);
+    const QList<Product::ProductFormat> &formats = m_brands.at(entry.brand).productList;
+    return entry.formatCount < 0 ? formats.at(index) : formats.at(m_formats.at(entry.firstFormat + index));
+}
+
+Product BrandList::at(qsizetype row) const
+{
+    Product shown = brand(row);
+    // A row that shows every format shares the catalogue's list of them.
+    if (m_rows.at(row).formatCount >= 0) {
+        QList<Product::ProductFormat> formats;
+        formats.reserve(formatCount(row));
+        for (qsizetype index = 0; index < formatCount(row); ++index)
+            formats.append(format(row, index));
+        shown.productList = formats;
+    }
+    return shown;
+}
+
+QList<qint64> BrandList::identifiers() const
+{
+    QList<qint64> ids;
+    ids.reserve(m_rows.size());
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        ids.append(id(row));
+    return ids;
+}
+
+void BrandList::measure(Row &row) const
+{
+    const Product &brand = m_brands.at(row.brand);
+    const qsizetype count = row.formatCount < 0 ? brand.productList.size() : row.formatCount;
+    row.height = rowHeightOf(brand, count, [this, &row, &brand](qsizetype index) -> const auto & {
+        return row.formatCount < 0 ? brand.productList.at(index)
+                                   : brand.productList.at(m_formats.at(row.firstFormat + index));
+    });
+}
+
+const QList<QString> &BrandList::searchKeys() const
+{
+    if (!m_searchKeys) {
+        auto keys = std::make_shared<QList<QString>>(m_brands.size());
+        for (const Row &row : m_rows)
+            (*keys)[row.brand] = brandSearchKey(m_brands.at(row.brand).nameSanitice);
+        m_searchKeys = keys;
+    }
+    return *m_searchKeys;
+}
+
+BrandList buildBrandList(const QList<Product> &catalogueBrands, ApplicationFather applicationFather)
+{
+    BrandList list;
+    list.m_brands = catalogueBrands;
+    list.m_generation = nextGeneration();
+    for (qsizetype place = 0; place < catalogueBrands.size(); ++place) {
+        const Product &brand = catalogueBrands.at(place);
+        if (brand.applicationFather != applicationFather)
+            continue;
+        const QList<Product::ProductFormat> &formats = brand.productList;
+        const auto shown = std::count_if(formats.begin(), formats.end(),
+                                         [](const Product::ProductFormat &format) { return format.showOnBrochures; });
+        if (shown == 0)
+            continue;
+        BrandList::Row row;
+        row.brand = place;
+        if (shown < formats.size()) {
+            row.firstFormat = list.m_formats.size();
+            row.formatCount = shown;
+            for (qsizetype index = 0; index < formats.size(); ++index) {
+                if (formats.at(index).showOnBrochures)
+                    list.m_formats.append(index);
+            }
+        }
+        list.measure(row);
+        list.m_rows.append(row);
+    }
+    std::stable_sort(list.m_rows.begin(), list.m_rows.end(), [&catalogueBrands](const auto &a, const auto &b) {
+        return catalogueBrands.at(a.brand).position < catalogueBrands.at(b.brand).position;
+    });
+    return list;
+}
+
+BrandList filteredBrands(const BrandList &unfiltered, const FilterState &state, const QSet<qint64> &priorityBrands,
+                         const QSet<qint64> &priorityProducts)
+{
+    const bool priority = state.filter == PriorityBrandFilter::priority;
+    if (!priority && !state.searchText && !state.propertyId)
+        return unfiltered;
+    // The typed text in the search form, so "Sin Alcohol", "Alhóndiga" or "RÍAS" find their brands.
+    const std::optional<QString> search =
+        state.searchText ? std::optional<QString>(brandSearchKey(*state.searchText)) : std::nullopt;
+    const QList<QString> *keys = search ? &unfiltered.searchKeys() : nullptr;
+
+    BrandList kept;
+    kept.m_brands = unfiltered.m_brands;
+    kept.m_searchKeys = unfiltered.m_searchKeys;
+    kept.m_generation = nextGeneration();
+    for (qsizetype row = 0; row < unfiltered.size(); ++row) {
+        const Product &brand = unfiltered.brand(row);
+        if (priority && !priorityBrands.contains(brand.id))
+            continue;
+        if (search && !keys->at(unfiltered.m_rows.at(row).brand).contains(*search))
+            continue;
+        if (state.propertyId && !(brand.category && brand.category->propertyId == *state.propertyId))
+            continue;
+        BrandList::Row shown = unfiltered.m_rows.at(row);
+        if (priority) {
+            // Among the formats the row shows, those the customer marks as priority.
+            const qsizetype first = kept.m_formats.size();
+            const QList<Product::ProductFormat> &formats = brand.productList;
+            for (qsizetype index = 0; index < unfiltered.formatCount(row); ++index) {
+                const qsizetype place = shown.formatCount < 0 ? index : unfiltered.m_formats.at(shown.firstFormat + index);
+                if (priorityProducts.contains(formats.at(place).id))
+                    kept.m_formats.append(place);
+            }
+            shown.firstFormat = first;
+            shown.formatCount = kept.m_formats.size() - first;
+            kept.measure(shown);
+        } else if (shown.formatCount >= 0) {
+            const qsizetype first = kept.m_formats.size();
+            for (qsizetype index = 0; index < shown.formatCount; ++index)
+                kept.m_formats.append(unfiltered.m_formats.at(shown.firstFormat + index));
+            shown.firstFormat = first;
+        }
+        kept.m_rows.append(shown);
+    }
+    return kept;
+}
+
+RowHeight brandRowHeight(const Product &brand)
+{
+    const QList<Product::ProductFormat> &formats = brand.productList;
+    return rowHeightOf(brand, formats.size(), [&formats](qsizetype index) -> const auto & { return formats.at(index); });
+}
+
+RowHeight brandRowHeight(const BrandList &brands, qsizetype row)
+{
+    return brands.height(row);
+}
+
+int countChosenBrands(const BrandList &listed, const QList<Product> &catalogueBrands,
                       const BrochureIntermediateData::BrandSelection &selected)
 {
     int count = 0;
-    for (const Product &brand : listed) {
+    for (qsizetype row = 0; row < listed.size(); ++row) {
+        // Most brands have nothing chosen: they are passed over without a look at the catalogue.
+        const qint64 brandId = listed.id(row);
+        const auto chosen = selected.constFind(brandId);
+        if (chosen == selected.cend() || chosen->isEmpty())
+            continue;
         const auto catalogueBrand = std::find_if(catalogueBrands.begin(), catalogueBrands.end(),
-                                                 [&brand](const Product &entry) { return entry.id == brand.id; });
+                                                 [brandId](const Product &entry) { return entry.id == brandId; });
         if (catalogueBrand == catalogueBrands.end())
             continue;
-        const QList<qint64> chosen = selected.value(brand.id);
-        const bool counts = std::any_of(brand.productList.begin(), brand.productList.end(), [&](const auto &format) {
+        for (qsizetype index = 0; index < listed.formatCount(row); ++index) {
+            const qint64 formatId = listed.format(row, index).id;
             const bool listedInCatalogue =
                 std::any_of(catalogueBrand->productList.begin(), catalogueBrand->productList.end(),
-                            [&format](const auto &entry) { return entry.id == format.id; });
-            return listedInCatalogue && chosen.contains(format.id);
-        });
-        if (counts)
-            ++count;
+                            [formatId](const auto &entry) { return entry.id == formatId; });
+            if (listedInCatalogue && chosen->contains(formatId)) {
+                ++count;
+                break;
+            }
+        }
     }
     return count;
 }

@@ -1,5 +1,7 @@
 #include "brochure/content/promotions/BrochurePromotionViewController.h"
 
+#include "brochure/content/promotions/MenuPromotionPicker.h"
+
 #include "app/shared/SharedStyle.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
@@ -7,7 +9,6 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
-#include "promotion/picker/PromotionStyleSelectorViewController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,10 +52,10 @@ listPromotionCell::listPromotionCell(QWidget *parent) : TableViewCell(parent)
 BrochurePromotionViewController::BrochurePromotionViewController(QWidget *parent) : FormKeyboardViewController(parent)
 {
     setObjectName(storyboardIdentifier(BrochureSection::promotion));
-    registerSegue(pickerSegue, SegueKind::Present, PromotionStyleSelectorViewController::storyboardName(),
-                  PromotionStyleSelectorViewController::storyboardIdentifier());
+    registerSegue(pickerSegue, SegueKind::Present, MenuPromotionPicker::storyboardName,
+                  MenuPromotionPicker::storyboardIdentifier);
     // The picker comes back here once the form has put a promotion on the menu.
-    registerUnwindAction(PromotionStyleSelectorViewController::backToBrochureSegue,
+    registerUnwindAction(MenuPromotionPicker::backToMenuSegue,
                          [this](const StoryboardSegue &) { reloadAllTables(); });
     buildView();
 }
@@ -240,32 +241,27 @@ void BrochurePromotionViewController::prepareForSegue(const StoryboardSegue &seg
     FormKeyboardViewController::prepareForSegue(segue, sender);
     if (segue.identifier != pickerSegue)
         return;
-    // The poster section builds on the brochure screens, so this library does not link it:
-    // the picker is known by its scene name and its plain members only.
-    if (!segue.destination
-        || segue.destination->objectName() != PromotionStyleSelectorViewController::storyboardIdentifier())
+    auto *picker = dynamic_cast<MenuPromotionPicker *>(segue.destination);
+    if (!picker)
         return;
-    auto *picker = static_cast<PromotionStyleSelectorViewController *>(segue.destination);
     const std::shared_ptr<BrochureIntermediateData> order = currentOrder();
-    picker->byMenuOrder = true;
-    picker->menuPromotion = menuPromotion;
-    picker->languageSelected.reset();
+    MenuPromotionPicker::Menu menu;
+    menu.menuPromotion = menuPromotion;
     // While the order has no language yet, the picker opens without one.
     if (const auto languages = order->selectedLanguages(); languages && brochure) {
         for (const Brochures::Language &language : brochure->languages) {
             if (language.id == languages->main) {
-                picker->languageSelected = language;
+                menu.language = language;
                 break;
             }
         }
     }
-    picker->promotionSelectIds = promotionSelectIds;
-    QList<qint64> brandIds;
+    menu.promotionSelectIds = promotionSelectIds;
     for (const Product &brand : order->selectedProducts())
-        brandIds.append(brand.id);
-    picker->menuBrandSelectIds = brandIds;
+        menu.menuBrandSelectIds.append(brand.id);
+    picker->chooseForMenu(menu);
     // Over the whole menu, so this list is shown anew (and reloaded) when the picker closes.
-    picker->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    segue.destination->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     // The screen that hosts this list presents the picker, and the way back is looked for
     // from there: it hands the return to this list.
     ViewController *host = this;
@@ -273,16 +269,10 @@ void BrochurePromotionViewController::prepareForSegue(const StoryboardSegue &seg
         host = host->parentViewController();
     if (host != this) {
         QPointer<BrochurePromotionViewController> self(this);
-        host->registerUnwindAction(PromotionStyleSelectorViewController::backToBrochureSegue,
+        host->registerUnwindAction(MenuPromotionPicker::backToMenuSegue,
                                    [self](const StoryboardSegue &) {
                                        if (self)
                                            self->reloadAllTables();
                                    });
     }
-}
-
-void registerBrochurePromotionScenes()
-{
-    Storyboard::registerScene<BrochurePromotionViewController>(BrochureScenes::storyboardName,
-                                                               storyboardIdentifier(BrochureSection::promotion));
 }

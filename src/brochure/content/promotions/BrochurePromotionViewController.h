@@ -9,8 +9,8 @@
 #include "app/shared/TableView.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
-#include "model/brochure/MenuPromotion.h"
 #include "model/catalogue/Brochures.h"
+#include "model/orders/MenuPromotion.h"
 
 #include <QList>
 #include <QPointer>
@@ -90,5 +90,3 @@ private:
     std::shared_ptr<BrochureIntermediateData> currentOrder();
     bool m_observing = false;
 };
-
-void registerBrochurePromotionScenes();

@@ -3,7 +3,6 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
-#include "brochure/content/style/AttributeCells.h"
 #include "brochure/content/style/BrochureImagePreviewViewController.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
@@ -16,12 +15,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 const QString styleZoomSegueIdentifier = QStringLiteral("zoomSegueIdentifier");
@@ -49,7 +47,8 @@ PickerView *makePicker(QWidget *parent, const QString &name, int height = 96)
 }
 
 BrochureStyleSelectorViewController::BrochureStyleSelectorViewController(QWidget *parent)
-    : FormKeyboardViewController(parent)
+    : FormKeyboardViewController(parent), styles(new StyleCarousel(this)), quantities(new StyleQuantities(this)), coverLogos(new CoverLogoPickers(this)),
+      attributes(new StyleAttributeTable(this))
 {
     setObjectName(QStringLiteral("BrochureStyleSelectorViewController"));
     if (const auto &catalogue = AppSingleton::shared().applicationInformation; catalogue && catalogue->brochures)
@@ -122,8 +121,6 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     detailedCarousel->setObjectName(QStringLiteral("detailedCarousel"));
     detailedCarousel->setMinimumHeight(220);
     layout->addWidget(detailedCarousel, 1);
-    // The menu settles the step's size only after showing it: the items follow.
-    connect(detailedCarousel, &CarouselView::resized, this, [this] { relayoutStyleItems(); });
 
     auto *controls = new QHBoxLayout;
     flipStyleButton = new QPushButton(QStringLiteral("Girar"), column);
@@ -143,11 +140,10 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     miniatureCollection->setObjectName(QStringLiteral("miniatureCollection"));
     miniatureCollection->setFixedHeight(96);
     miniatureCollection->collectionViewLayout()->scrollDirection = CollectionViewFlowLayout::ScrollDirection::horizontal;
-    miniatureCollection->registerCell<ImageStyleCell>(QStringLiteral("imageMiniatureCell"));
-    miniatureCollection->dataSource = this;
-    miniatureCollection->delegate = this;
-    miniatureCollection->installEventFilter(this);
     layout->addWidget(miniatureCollection);
+    styles->attach({this, detailedCarousel, miniatureCollection, selectedAndTotalNumberOfStylesLabel});
+    connect(styles, &StyleCarousel::scrolling, this, [this] { updateLogoAndAttributeVisibility(); });
+    connect(styles, &StyleCarousel::cameToRest, this, [this] { reloadBrandPickers(); });
 
     logoSelectorBlock = new QWidget(column);
     logoSelectorBlock->setObjectName(QStringLiteral("logoSelectorBlock"));
@@ -188,6 +184,12 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     logoLayout->addWidget(pickers);
     logoSelectorHideableViews = QList<QPointer<QWidget>>{pickers};
     layout->addWidget(logoSelectorBlock);
+    coverLogos->attach({{firstBrandPicker, secondBrandPicker, thirdBrandPicker},
+                        {firstBrandLabel, secondBrandLabel, thirdBrandLabel},
+                        logoSelectorLabel,
+                        logoSelectorRequiredLabel,
+                        *logoSelectorHideableViews},
+                       [this] { return currentStyle(); });
     // Hidden until a style with a logo block comes to rest.
     logoSelectorLabel->hide();
     logoSelectorRequiredLabel->hide();
@@ -206,18 +208,14 @@ QWidget *BrochureStyleSelectorViewController::buildChoicesColumn()
 
     attributeTableStackView = ContentViews::makeGroup(column);
     attributeTableStackView->setObjectName(QStringLiteral("attributeTableStackView"));
-    auto *attributes = new QVBoxLayout(attributeTableStackView);
+    auto *rows = new QVBoxLayout(attributeTableStackView);
     attributeTableTitleLabel = makeLabel(QStringLiteral("Personaliza"), attributeTableStackView,
                                          QStringLiteral("attributeTableTitleLabel"));
-    attributes->addWidget(attributeTableTitleLabel);
+    rows->addWidget(attributeTableTitleLabel);
     attributeTable = new TableView(attributeTableStackView);
     attributeTable->setObjectName(QStringLiteral("attributeTable"));
-    attributeTable->registerCell<AttributesTableViewCell>(QStringLiteral("attributeCell"));
-    attributeTable->registerCell<PickerAttributeTableViewCell>(QStringLiteral("pickerAttributeCell"));
-    attributeTable->registerCell<ImageAttributeTableViewCell>(QStringLiteral("imageAttributeCell"));
-    attributeTable->dataSource = this;
-    attributeTable->delegate = this;
-    attributes->addWidget(attributeTable);
+    attributes->attach({this, attributeTableStackView, attributeTable}, [this] { return currentStyle(); });
+    rows->addWidget(attributeTable);
     attributeTableStackView->hide();
     layout->addWidget(attributeTableStackView);
     layout->addStretch(1);
@@ -241,7 +239,7 @@ QWidget *BrochureStyleSelectorViewController::buildQuantities(QWidget *parent)
         field->setShouldChangeText([this, guard](const QString &newText) {
             if (!guard)
                 return true;
-            return validateNumericInput(guard, TextRange{0, guard->text().size()}, newText);
+            return quantities->validateNumericInput(guard, TextRange{0, guard->text().size()}, newText);
         });
         return field;
     };
@@ -292,10 +290,20 @@ QWidget *BrochureStyleSelectorViewController::buildQuantities(QWidget *parent)
 
     minimumAndMaximumNumberOfBrochureLabel = QList<QPointer<QLabel>>{brochureLimits};
     minimumAndMaximumNumberOfHolderLabel = QList<QPointer<QLabel>>{holderLimits};
-    for (PickerView *picker : {selectorQuantity1Picker.data(), selectorQuantity2Picker.data(), selectorHolderPicker.data()}) {
-        picker->dataSource = this;
-        picker->delegate = this;
-    }
+    StyleQuantities::Views views;
+    views.numberOfBrochuresStackView = numberOfBrochuresStackView;
+    views.unitsHolderStackView = unitsHolderStackView;
+    views.secondPriceValuesHideableViews = *secondPriceValuesHideableViews;
+    views.numberOfBrochuresLabel = numberOfBrochuresLabel;
+    views.numberOfBrochuresSecondLabel = numberOfBrochuresSecondLabel;
+    views.numberBrochuresTextField = numberBrochuresTextField;
+    views.numberHolderTextField = numberHolderTextField;
+    views.secondPriceNumberBrochuresTextField = secondPriceNumberBrochuresTextField;
+    views.limitLabels = {brochureLimits, holderLimits};
+    views.selectorQuantity1Picker = selectorQuantity1Picker;
+    views.selectorQuantity2Picker = selectorQuantity2Picker;
+    views.selectorHolderPicker = selectorHolderPicker;
+    quantities->attach(views);
     return box;
 }
 
@@ -308,8 +316,6 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
                                  QStringLiteral("brandQrTypeLabel"));
     layout->addWidget(brandQrTypeLabel);
     brandQrTypePicker = makePicker(selectorBrandQrStackView, QStringLiteral("brandQrTypePicker"));
-    brandQrTypePicker->dataSource = this;
-    brandQrTypePicker->delegate = this;
     layout->addWidget(brandQrTypePicker);
 
     qrsFormStackView = new QWidget(selectorBrandQrStackView);
@@ -320,8 +326,6 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
         auto *carousel = new CarouselView(qrsFormStackView);
         carousel->setObjectName(name);
         carousel->setFixedHeight(140);
-        carousel->dataSource = this;
-        carousel->delegate = this;
         // A code's picture is a fifth of the carousel wide, as high as the carousel.
         connect(carousel, &CarouselView::resized, this, [carousel] {
             carousel->resizeItems(QSize(qMax(1, carousel->width() / 5), qMax(1, carousel->height())));
@@ -347,8 +351,6 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
     auto addQuantity = [this, form](QPointer<QLabel> &label, QPointer<PickerView> &picker, const QString &name) {
         label = makeLabel(QString(), qrsFormStackView, name + QStringLiteral("Label"));
         picker = makePicker(qrsFormStackView, name + QStringLiteral("Picker"), 80);
-        picker->dataSource = this;
-        picker->delegate = this;
         form->addWidget(label);
         form->addWidget(picker);
     };
@@ -357,6 +359,25 @@ QWidget *BrochureStyleSelectorViewController::buildBrandQrs(QWidget *parent)
     addQuantity(brandQrQuantityTacoLabel, brandQrQuantityTacoPicker, QStringLiteral("brandQrQuantityTaco"));
     addQuantity(brandQrQuantityMetaLabel, brandQrQuantityMetaPicker, QStringLiteral("brandQrQuantityMeta"));
     layout->addWidget(qrsFormStackView);
+
+    BrandQrSection::Views views;
+    views.typePicker = brandQrTypePicker;
+    views.quantityLabels = {brandQrQuantityTableLabel, brandQrQuantityDoorLabel, brandQrQuantityTacoLabel,
+                            brandQrQuantityMetaLabel};
+    views.quantityPickers = {brandQrQuantityTablePicker, brandQrQuantityDoorPicker, brandQrQuantityTacoPicker,
+                             brandQrQuantityMetaPicker};
+    for (int row = 0; row < 4; ++row)
+        views.quantityRowViews[row] = {views.quantityLabels[row].data(), views.quantityPickers[row].data()};
+    views.tableAndDoorCarousel = brandQrCarousel;
+    views.tacoCarousel = brandQrTacoCarousel;
+    views.methacrylateCarousel = brandQrMetaCarousel;
+    views.carouselLabel = brandQrCarouselLabel;
+    BrandQrSection::Look look;
+    look.carouselOption = [](CarouselOption option, qreal defaultValue) {
+        return ContentViews::stylesCarousel().option(option, defaultValue);
+    };
+    qrSection = new BrandQrSection(views, std::move(look), this);
+    connect(qrSection, &BrandQrSection::typeChosen, this, [this](qint64 typeId) { updateBrandQrSection(typeId); });
     return selectorBrandQrStackView;
 }
 
@@ -381,78 +402,23 @@ void BrochureStyleSelectorViewController::layoutVeilAndBanner()
     }
 }
 
-bool BrochureStyleSelectorViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    // The strip's own layout pass: its first real size gives the thumbnails theirs, and
-    // the style items (as wide as the strip) follow every size.
-    if (watched == miniatureCollection && event->type() == QEvent::Resize) {
-        viewDidLayoutSubviews();
-        relayoutStyleItems();
-    }
-    return FormKeyboardViewController::eventFilter(watched, event);
-}
-
-void BrochureStyleSelectorViewController::relayoutStyleItems()
-{
-    if (!detailedCarousel || !miniatureCollection)
-        return;
-    initialSize = styleImageSize();
-    const QSize item = styleItemSize();
-    for (int index = 0; index < detailedCarousel->numberOfItems(); ++index) {
-        if (QWidget *view = detailedCarousel->itemViewAtIndex(index)) {
-            view->resize(item);
-            if (auto *mark = view->findChild<QLabel *>(QStringLiteral("preferredMark")))
-                mark->move(item.width() - int(0.08 * item.width()) - mark->width(), 0);
-        }
-    }
-    detailedCarousel->layoutItems();
-}
-
-void BrochureStyleSelectorViewController::viewDidLayoutSubviews()
-{
-    if (!miniatureCollection || miniatureCollection->height() <= 0 || miniatureCollection->width() <= 0)
-        return;
-    const bool first = !m_thumbnailSize;
-    miniatureCollection->collectionViewLayout()->itemSize = QSizeF(thumbnailSize());
-    if (first)
-        miniatureCollection->reloadData();
-}
-
-QSize BrochureStyleSelectorViewController::thumbnailSize()
-{
-    if (m_thumbnailSize)
-        return *m_thumbnailSize;
-    const QSize bounds = miniatureCollection->size();
-    const int height = qMax(1, bounds.height());
-    int width = qMax(1, (bounds.width() - 40) / 5);
-    if (brochureStyles && !brochureStyles->isEmpty()) {
-        if (const auto image = ContentViews::cachedImage(brochureStyles->first().thumbImage);
-            image && image->height() > 0)
-            width = qMax(1, int(height * qreal(image->width()) / image->height()));
-    }
-    m_thumbnailSize = QSize(width, height);
-    return *m_thumbnailSize;
-}
-
 // --- life cycle --------------------------------------------------------------------
 
 void BrochureStyleSelectorViewController::viewDidLoad()
 {
     FormKeyboardViewController::viewDidLoad();
-    ContentViews::setUpRotary(detailedCarousel, -0.01);
-    ContentViews::setUpRotary(brandQrCarousel, -0.01);
-    ContentViews::setUpRotary(brandQrTacoCarousel, -0.01);
-    ContentViews::setUpRotary(brandQrMetaCarousel, -0.01);
-    detailedCarousel->dataSource = this;
-    detailedCarousel->delegate = this;
-    for (PickerView *picker : {firstBrandPicker.data(), secondBrandPicker.data(), thirdBrandPicker.data()}) {
-        picker->dataSource = this;
-        picker->delegate = this;
-    }
+    ContentViews::stylesCarousel().applyTo(detailedCarousel);
+    ContentViews::stylesCarousel().applyTo(brandQrCarousel);
+    ContentViews::stylesCarousel().applyTo(brandQrTacoCarousel);
+    ContentViews::stylesCarousel().applyTo(brandQrMetaCarousel);
 
     const AppSingleton &session = AppSingleton::shared();
     if (session.applicationInformation)
         brochure = session.applicationInformation->brochures;
+    if (brochure) {
+        coverLogos->catalogueLogos = brochure->logos;
+        coverLogos->bottleandlogoTypes = brochure->bottleandlogoTypes;
+    }
     if (!session.actualSection || session.actualSection->kind() != SectionIdentifier::Case::Brochure)
         return;
     const std::optional<BrochureType> kind = session.actualSection->brochureType();
@@ -466,6 +432,7 @@ void BrochureStyleSelectorViewController::viewDidLoad()
     }
     if (infoBrochureType)
         brochureTypeParameters = infoBrochureType->parameters;
+    quantities->brochureTypeParameters = brochureTypeParameters;
     attributeTableTitleLabel->setText(attributeTableTitleLabel->text() + QStringLiteral(" ") +
                                       (infoBrochureType ? infoBrochureType->name : QString()));
     isSectionStyleDigital = session.isSectionDigital;
@@ -537,91 +504,37 @@ void BrochureStyleSelectorViewController::viewWillAppear()
     QList<qint64> chosen;
     for (const Product &product : order->selectedProducts())
         chosen.append(product.id);
-    selectedBrandIdentifiers = chosen;
+    styles->showStyles(unorderedStyles.value_or(QList<Brochures::Style>()), chosen);
 
-    QList<Brochures::Style> styles = unorderedStyles.value_or(QList<Brochures::Style>());
-    std::stable_sort(styles.begin(), styles.end(), [this](const Brochures::Style &a, const Brochures::Style &b) {
-        const bool aSuits = suitsSelectedBrand(a);
-        const bool bSuits = suitsSelectedBrand(b);
-        if (aSuits != bSuits)
-            return aSuits;
-        return a.position < b.position;
-    });
-    brochureStyles = styles;
-    QList<CoverState> covers;
-    for (const auto &style : styles)
-        covers.append(CoverState{style.id, true});
-    isCoverStileList = covers;
-
-    filteredBrandQrs.clear();
-    for (const auto &qr : std::as_const(unfilteredBrandQrs)) {
-        if (infoBrochureType && qr.applicationFather == infoBrochureType->applicationFather)
-            filteredBrandQrs.append(qr);
-    }
     brandQrTypesIds = brochureTypeParameters ? brochureTypeParameters->brandQrTypes : std::nullopt;
-    brandQrTypes.clear();
-    if (brochure && brandQrTypesIds) {
-        for (const auto &type : brochure->brandQrTypes) {
-            if (brandQrTypesIds->contains(type.id))
-                brandQrTypes.append(type);
-        }
-    }
-    struct SubtypeRow {
-        qint64 typeId;
-        qint64 subtypeId;
-        std::optional<Brochures::BrandQrSubtype> *property;
-        QLabel *label;
-    };
-    const SubtypeRow rows[] = {{1, 1, &brandQrSubtypeMesa, brandQrQuantityTableLabel},
-                               {1, 2, &brandQrSubtypePuerta, brandQrQuantityDoorLabel},
-                               {2, 3, &brandQrSubtypeTaco, brandQrQuantityTacoLabel},
-                               {3, 4, &brandQrSubtypeMeta, brandQrQuantityMetaLabel}};
-    for (const SubtypeRow &row : rows) {
-        const auto type = std::find_if(brandQrTypes.cbegin(), brandQrTypes.cend(),
-                                       [&](const auto &candidate) { return candidate.id == row.typeId; });
-        if (type == brandQrTypes.cend())
-            continue;
-        *row.property = std::nullopt;
-        for (const auto &subtype : type->subtypes) {
-            if (subtype.id == row.subtypeId) {
-                *row.property = subtype;
-                break;
-            }
-        }
-        row.label->setText(*row.property ? (*row.property)->description : QString());
-    }
+    qrSection->offer(infoBrochureType ? BrandQrSection::brandQrsOf(unfilteredBrandQrs, infoBrochureType->applicationFather)
+                                      : QList<Brochures::BrandQr>(),
+                     brochure ? BrandQrSection::offeredTypes(*brochure, brandQrTypesIds)
+                              : QList<Brochures::BrandQrType>());
 
-    initialSize = styleImageSize();
-    detailedCarousel->reloadData();
-    miniatureCollection->reloadData();
-    brandQrCarousel->reloadData();
-    brandQrTacoCarousel->reloadData();
-    brandQrMetaCarousel->reloadData();
-    for (PickerView *picker : {brandQrTypePicker.data(), brandQrQuantityTablePicker.data(), brandQrQuantityDoorPicker.data(),
-                               brandQrQuantityTacoPicker.data(), brandQrQuantityMetaPicker.data(),
-                               selectorQuantity1Picker.data(), selectorQuantity2Picker.data(), selectorHolderPicker.data()})
-        picker->reloadAllComponents();
+    qrSection->reloadCarousels();
+    qrSection->reloadPickers();
+    quantities->reloadPickers();
     actualOrder = order;
-    updateStyleCounter();
+    styles->updateStyleCounter();
     selectedBrands = order->selectedProducts();
     menuBrandSelectIds.clear();
     for (const Product &product : std::as_const(selectedBrands))
         menuBrandSelectIds.append(product.id);
-    for (PickerView *picker : {firstBrandPicker.data(), secondBrandPicker.data(), thirdBrandPicker.data()})
-        picker->reloadAllComponents();
+    coverLogos->menuBrandSelectIds = menuBrandSelectIds;
+    coverLogos->reloadPickers();
     restoreSelectionsFromOrder();
     if (const auto type = session.actualSection->brochureType())
-        configureQuantityLabels(*type);
+        quantities->configureQuantityLabels(brochure, *type);
     // The logo block and the attributes of the style shown. A style the order does not
     // hold yet is settled on as after a scroll, so that its attributes can be answered.
-    if (bottleAndLogoTypeForCurrentStyle())
-        showLogoSelector();
+    coverLogos->showLogoSelector();
     const auto current = currentStyle();
     const auto held = isSectionStyleDigital ? order->selectedStyleDigital() : order->selectedStyle();
     if (current && held != current->id)
         updateForCurrentStyle();
     else
-        showAttributeTable();
+        attributes->showAttributeTable();
 
     removeObservers();
     m_observers.append(NotificationCenter::shared().addObserver(
@@ -649,28 +562,37 @@ void BrochureStyleSelectorViewController::removeObservers()
     m_observers.clear();
 }
 
+void BrochureStyleSelectorViewController::updateBrandQrSection(std::optional<qint64> typeId)
+{
+    using Type = Brochures::BrandQrType;
+    const qint64 type = typeId.value_or(0);
+    qrSection->showType(type);
+    // The type's carousel comes to the code the other carousel shows.
+    if (type == Type::methacrylateTypeId)
+        brandQrMetaCarousel->scrollToItemAtIndex(brandQrCarousel->currentItemIndex(), true);
+    else if (type == Type::tacoTypeId)
+        brandQrTacoCarousel->scrollToItemAtIndex(brandQrCarousel->currentItemIndex(), true);
+    else if (type == Type::tableAndDoorTypeId)
+        brandQrCarousel->scrollToItemAtIndex(brandQrTacoCarousel->currentItemIndex(), true);
+}
+
+void BrochureStyleSelectorViewController::textFieldDidBeginEditing(QLineEdit *field)
+{
+    FormKeyboardViewController::textFieldDidBeginEditing(field);
+    attributes->fieldDidBeginEditing(field);
+}
+
+void BrochureStyleSelectorViewController::textFieldDidEndEditing(QLineEdit *field)
+{
+    FormKeyboardViewController::textFieldDidEndEditing(field);
+    attributes->fieldDidEndEditing(field);
+}
+
 // --- turning over, zoom and banner ------------------------------------------------
-
-int BrochureStyleSelectorViewController::currentStyleIndex() const
-{
-    const int index = detailedCarousel ? detailedCarousel->currentItemIndex() : -1;
-    if (!brochureStyles || index < 0 || index >= brochureStyles->size())
-        return -1;
-    return index;
-}
-
-void BrochureStyleSelectorViewController::flipCurrentStyle()
-{
-    const int index = currentStyleIndex();
-    if (index < 0 || !isCoverStileList || index >= isCoverStileList->size())
-        return;
-    (*isCoverStileList)[index].isCover = !(*isCoverStileList)[index].isCover;
-    detailedCarousel->reloadItemAtIndex(index, false);
-}
 
 void BrochureStyleSelectorViewController::flipStyleButtonAction()
 {
-    flipCurrentStyle();
+    styles->flipCurrentStyle();
 }
 
 void BrochureStyleSelectorViewController::zoomStyleButtonAction()
@@ -694,32 +616,19 @@ void BrochureStyleSelectorViewController::prepareForSegue(const StoryboardSegue 
     if (!preview)
         return;
     if (zoomSelected == TypeZooms::zoomStyle) {
-        const int index = currentStyleIndex();
-        if (index < 0)
-            return;
-        const bool cover = isCoverStileList && index < isCoverStileList->size() ? isCoverStileList->at(index).isCover : true;
-        preview->imageToShow = cover ? brochureStyles->at(index).firstImage : brochureStyles->at(index).secondImage;
+        if (const auto image = styles->shownImage())
+            preview->imageToShow = *image;
         return;
     }
-    const int row = brandQrTypePicker->selectedRowInComponent(0);
-    if (row < 0 || row >= brandQrTypes.size())
-        return;
-    const qint64 typeId = brandQrTypes.at(row).id;
-    CarouselView *carousel = typeId == 1 ? brandQrCarousel.data()
-                             : typeId == 2 ? brandQrTacoCarousel.data()
-                             : typeId == 3 ? brandQrMetaCarousel.data()
-                                           : nullptr;
+    const std::optional<Brochures::BrandQrType> type = qrSection->chosenType();
+    CarouselView *carousel = type ? qrSection->carouselForType(type->id) : nullptr;
     if (!carousel)
         return;
     const int index = carousel->currentItemIndex();
-    if (index < 0 || index >= filteredBrandQrs.size())
+    if (index < 0 || index >= qrSection->brandQrs.size())
         return;
-    for (const auto &image : filteredBrandQrs.at(index).types) {
-        if (image.id == typeId) {
-            preview->imageToShow = image.image;
-            return;
-        }
-    }
+    if (const auto picture = BrandQrSection::pictureOf(qrSection->brandQrs.at(index), type->id))
+        preview->imageToShow = *picture;
 }
 
 void BrochureStyleSelectorViewController::showPreferredBrandsBannerNotification()
@@ -733,34 +642,175 @@ void BrochureStyleSelectorViewController::bannerCloseAction()
     NotificationCenter::shared().post(AppNotification::PreferredBrandsBannerClosed);
 }
 
-bool BrochureStyleSelectorViewController::suitsSelectedBrand(const Brochures::Style &style) const
+// --- restore and save --------------------------------------------------------------
+
+void BrochureStyleSelectorViewController::restoreSelectionsFromOrder()
 {
-    if (!selectedBrandIdentifiers)
-        return false;
-    return std::any_of(style.preferredBrands.cbegin(), style.preferredBrands.cend(),
-                       [this](qint64 brand) { return selectedBrandIdentifiers->contains(brand); });
+    const auto order = BrochureIntermediateData::shared();
+    // 1. The style.
+    const auto held = isSectionStyleDigital ? order->selectedStyleDigital() : order->selectedStyle();
+    int styleIndex = 0;
+    if (const auto &offered = styles->brochureStyles; held && offered) {
+        for (int index = 0; index < offered->size(); ++index) {
+            if (offered->at(index).id == *held) {
+                styleIndex = index;
+                break;
+            }
+        }
+    }
+    detailedCarousel->scrollToItemAtIndex(styleIndex, false);
+    // The logo pickers offer the logos of the style now shown.
+    coverLogos->reloadPickers();
+
+    // 2. The cover logos.
+    if (!isSectionStyleDigital)
+        coverLogos->restoreFromOrder(*order);
+
+    // 3. The brand QR code.
+    const QList<Brochures::BrandQr> &qrs = qrSection->brandQrs;
+    const int qrIndex = order->selectedBrandQr() ? qrSection->indexOfQr(*order->selectedBrandQr()) : -1;
+    if (qrIndex >= 0) {
+        brandQrCarousel->scrollToItemAtIndex(qrIndex, false);
+        brandQrTacoCarousel->scrollToItemAtIndex(qrIndex, false);
+        brandQrMetaCarousel->scrollToItemAtIndex(qrIndex, false);
+        brandQrCarouselLabel->setText(qrs.at(qrIndex).name);
+    } else if (!qrs.isEmpty()) {
+        brandQrCarouselLabel->setText(qrs.first().name);
+    } else {
+        brandQrCarouselLabel->clear();
+    }
+
+    // 4. The QR type.
+    const QList<Brochures::BrandQrType> &types = qrSection->brandQrTypes;
+    int typeRow = -1;
+    if (const auto type = order->selectedBrandQrType()) {
+        for (int index = 0; index < types.size(); ++index) {
+            if (types.at(index).id == *type) {
+                typeRow = index;
+                break;
+            }
+        }
+    }
+    if (typeRow >= 0) {
+        brandQrTypePicker->selectRow(typeRow, 0);
+        updateBrandQrSection(types.at(typeRow).id);
+    } else if (!types.isEmpty()) {
+        brandQrTypePicker->selectRow(0, 0);
+        updateBrandQrSection(types.first().id);
+    } else {
+        updateBrandQrSection(std::nullopt);
+    }
+
+    // 5. The QR quantities.
+    using Row = BrandQrSection::QuantityRow;
+    auto restoreQuantity = [this](Row row, const std::optional<qint64> &quantity, PickerView *picker) {
+        const std::optional<Brochures::BrandQrSubtype> &subtype = qrSection->subtype(row);
+        if (!subtype || !quantity)
+            return;
+        const qsizetype index = subtype->values.indexOf(*quantity);
+        if (index >= 0)
+            picker->selectRow(int(index), 0);
+    };
+    restoreQuantity(Row::mesa, order->selectedQuantityQr, brandQrQuantityTablePicker);
+    restoreQuantity(Row::puerta, order->selectedQuantityQrCircular, brandQrQuantityDoorPicker);
+    restoreQuantity(Row::taco, order->selectedQuantityQrTaco, brandQrQuantityTacoPicker);
+    restoreQuantity(Row::meta, order->selectedQuantityQrMeta, brandQrQuantityMetaPicker);
+
+    // 6. The numbers.
+    quantities->restoreFromOrder(*order);
+
+    // 7. The attributes.
+    if (!attributes->attributesForCurrentStyle().isEmpty() && order->valuesMenuStyleAttributes &&
+        !order->valuesMenuStyleAttributes->isEmpty())
+        attributes->reloadData();
 }
 
-// --- thumbnail strip ---------------------------------------------------------------
-
-int BrochureStyleSelectorViewController::numberOfItemsInSection(CollectionView *, int)
+void BrochureStyleSelectorViewController::saveSelectionsToOrderImpl()
 {
-    return brochureStyles ? int(brochureStyles->size()) : 0;
+    const auto order = BrochureIntermediateData::shared();
+    const auto style = currentStyle();
+    const std::optional<qint64> styleIdentifier = style ? std::optional<qint64>(style->id) : std::nullopt;
+
+    if (!isSectionStyleDigital) {
+        order->selectStyle(styleIdentifier);
+        coverLogos->saveToOrder(*order, styleIdentifier);
+        quantities->saveToOrder(*order);
+        return;
+    }
+
+    order->selectStyleDigital(styleIdentifier);
+    // A type picker or carousel without rows, or a type without the subtype its quantity
+    // needs, stores nothing for that value rather than reading past a list.
+    const std::optional<Brochures::BrandQrType> type = qrSection->chosenType();
+    if (!type)
+        return;
+    order->selectBrandQrType(*type);
+    using Row = BrandQrSection::QuantityRow;
+    auto quantity = [this, &type](Row row, const PickerView *picker, std::optional<qint64> &field) {
+        if (type->id != Brochures::BrandQrType::supportTypeId(row)) {
+            field = 0;
+            return;
+        }
+        const std::optional<Brochures::BrandQrSubtype> &subtype = qrSection->subtype(row);
+        if (!subtype)
+            return;
+        if (const auto value = StyleQuantities::valueAtSelectedRow(subtype->values, picker))
+            field = *value;
+    };
+    quantity(Row::mesa, brandQrQuantityTablePicker, order->selectedQuantityQr);
+    quantity(Row::puerta, brandQrQuantityDoorPicker, order->selectedQuantityQrCircular);
+    quantity(Row::taco, brandQrQuantityTacoPicker, order->selectedQuantityQrTaco);
+    quantity(Row::meta, brandQrQuantityMetaPicker, order->selectedQuantityQrMeta);
+
+    CarouselView *carousel = qrSection->carouselForType(type->id);
+    const int qrIndex = carousel ? carousel->currentItemIndex() : 0;
+    if (qrIndex >= 0 && qrIndex < qrSection->brandQrs.size())
+        order->selectBrandQr(qrSection->brandQrs.at(qrIndex));
 }
 
-CollectionViewCell *BrochureStyleSelectorViewController::cellForItemAt(CollectionView *view, const IndexPath &indexPath)
+void BrochureStyleSelectorViewController::updateLogoAndAttributeVisibility()
 {
-    auto *cell = static_cast<ImageStyleCell *>(view->dequeueReusableCell(QStringLiteral("imageMiniatureCell"), indexPath));
-    if (!cell || !brochureStyles || indexPath.row >= brochureStyles->size())
-        return cell;
-    const Brochures::Style &style = brochureStyles->at(indexPath.row);
-    ContentViews::loadImage(cell->styleImageCellButton, style.thumbImage);
-    cell->capImageView->setPixmap(SharedImages::named(QStringLiteral("preferente_big")));
-    cell->capImageView->setVisible(suitsSelectedBrand(style));
-    return cell;
+    coverLogos->hideLogoSelector();
+    attributes->hideAttributeTable();
 }
 
-void BrochureStyleSelectorViewController::didSelectItemAt(CollectionView *, const IndexPath &indexPath)
+void BrochureStyleSelectorViewController::reloadBrandPickers()
 {
-    detailedCarousel->scrollToItemAtIndex(indexPath.row, true);
+    coverLogos->reloadPickers();
+    if (coverLogos->bottleAndLogoTypeForCurrentStyle()) {
+        QPointer<CoverLogoPickers> logos(coverLogos);
+        QMetaObject::invokeMethod(
+            coverLogos,
+            [logos] {
+                if (logos)
+                    logos->showLogoSelector();
+            },
+            Qt::QueuedConnection);
+    }
+    updateForCurrentStyle();
+}
+
+void BrochureStyleSelectorViewController::updateForCurrentStyle()
+{
+    const auto style = currentStyle();
+    const auto order = BrochureIntermediateData::shared();
+    if (!attributes->attributesForCurrentStyle().isEmpty()) {
+        // The section's own style decides: the digital style in the digital section.
+        const auto held = isSectionStyleDigital ? order->selectedStyleDigital() : order->selectedStyle();
+        if (!held || !style || *held != style->id)
+            order->valuesMenuStyleAttributes = attributes->defaultAttributeValues();
+        attributes->showAttributeTable();
+    }
+    if (!style)
+        return;
+    if (isSectionStyleDigital)
+        order->selectStyleDigital(style->id);
+    else
+        order->selectStyle(style->id);
+}
+
+void BrochureStyleSelectorViewController::showPreferredBrandsBannerIfNeeded()
+{
+    if (styles->anySuitsSelectedBrand())
+        preferredBrandWarningBannerView->show();
 }

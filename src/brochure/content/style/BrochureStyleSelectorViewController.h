@@ -1,14 +1,19 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/BrandQrSection.h"
 #include "app/shared/CarouselView.h"
 #include "app/shared/CollectionView.h"
 #include "app/shared/EditFilters.h"
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
+#include "brochure/content/style/CoverLogoPickers.h"
+#include "brochure/content/style/StyleAttributeTable.h"
+#include "brochure/content/style/StyleCarousel.h"
+#include "brochure/content/style/StyleQuantities.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
-#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QList>
 #include <QPointer>
@@ -29,16 +34,7 @@ class QPushButton;
 // section, and the answers to the style's attributes. The choices reach the order when
 // the menu leaves the step (saveSelectionsToOrder), except the style itself and the
 // attribute answers, which are stored as they change.
-class BrochureStyleSelectorViewController : public FormKeyboardViewController,
-                                            public SerializeAutoSave,
-                                            public CarouselDataSource,
-                                            public CarouselDelegate,
-                                            public CollectionViewDataSource,
-                                            public CollectionViewDelegate,
-                                            public PickerViewDataSource,
-                                            public PickerViewDelegate,
-                                            public TableViewDataSource,
-                                            public TableViewDelegate {
+class BrochureStyleSelectorViewController : public FormKeyboardViewController, public SerializeAutoSave {
     Q_OBJECT
 public:
     explicit BrochureStyleSelectorViewController(QWidget *parent = nullptr);
@@ -47,10 +43,7 @@ public:
     // Which image the zoom shows.
     enum class TypeZooms { zoomStyle, zoomStyleQr };
 
-    struct CoverState {
-        qint64 styleIdentifier = 0;
-        bool isCover = true;
-    };
+    using CoverState = StyleCarousel::CoverState;
 
     TypeZooms zoomSelected = TypeZooms::zoomStyle;
 
@@ -71,8 +64,6 @@ public:
     QPointer<QLabel> logoSelectorRequiredLabel;
     QPointer<QLabel> logoSelectorLabel;
     std::optional<QList<QPointer<QWidget>>> logoSelectorHideableViews;
-    // The logo block's height (the constraint's constant).
-    int logoSelectorHeightConstraint = 0;
     QPointer<QWidget> logoSelectorBlock;
     // banner and veil
     QPointer<QWidget> preferredBrandWarningBannerView;
@@ -115,43 +106,32 @@ public:
     QPointer<QLabel> attributeTableTitleLabel;
     QPointer<TableView> attributeTable;
     QPointer<QLabel> brandQrTypeLabel;
-    // The attribute table's height (the constraint's constant).
-    int attributesConstrains = 0;
     QPointer<QWidget> qrsFormStackView;
 
     std::optional<QList<Brochures::Style>> unorderedStyles;
-    std::optional<QList<Brochures::Style>> brochureStyles;
     bool isSectionStyleDigital = false;
     std::optional<Brochures> brochure;
     std::optional<Brochures::Type> infoBrochureType;
     std::optional<Brochures::Type::Parameters> brochureTypeParameters;
     QList<Brochures::BrandQr> unfilteredBrandQrs;
-    QList<Brochures::BrandQr> filteredBrandQrs;
     std::optional<QList<qint64>> brandQrTypesIds = QList<qint64>();
-    QList<Brochures::BrandQrType> brandQrTypes;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeMesa;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypePuerta;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeTaco;
-    std::optional<Brochures::BrandQrSubtype> brandQrSubtypeMeta;
-    std::optional<QSize> initialSize;
-    std::optional<QList<CoverState>> isCoverStileList;
+    // The styles in the carousel and the strip.
+    StyleCarousel *const styles;
+    // The brand QR codes, QR types and subtypes offered, behind the QR type picker, the
+    // quantity rows and the QR carousels.
+    BrandQrSection *qrSection = nullptr;
+    // The numbers of brochures, second-price brochures and holders.
+    StyleQuantities *const quantities;
+    // The three cover logo pickers and their block.
+    CoverLogoPickers *const coverLogos;
+    // The attribute rows of the style shown.
+    StyleAttributeTable *const attributes;
     QList<Product> selectedBrands;
     QList<qint64> menuBrandSelectIds;
     std::shared_ptr<BrochureIntermediateData> actualOrder;
-    std::optional<QList<qint64>> selectedBrandIdentifiers;
 
-    // The strip's item size, computed at the first layout and then kept.
-    QSize thumbnailSize();
-    bool hasThumbnailSize() const { return m_thumbnailSize.has_value(); }
-
-    // Derived from the style carousel's current item.
-    std::optional<Brochures::Style> currentStyle() const;
-    QList<Brochures::Logo> logosForCurrentStyle() const;
-    std::optional<Brochures::BottleandlogoType> bottleAndLogoTypeForCurrentStyle() const;
-    QList<Attribute> attributesForCurrentStyle() const;
-    QList<SaveBrochuresOrder::Menu::MenuStyleAttribute> defaultAttributeValues() const;
-    // Whether one of a style's preferred brands is among the order's chosen brands.
-    bool suitsSelectedBrand(const Brochures::Style &style) const;
+    // The style the carousel shows.
+    std::optional<Brochures::Style> currentStyle() const { return styles->currentStyle(); }
 
     // Actions.
     void flipStyleButtonAction();
@@ -163,65 +143,19 @@ public:
     void saveSelectionsToOrder() override { saveSelectionsToOrderImpl(); }
 
     // The screen's operations, in their slot order.
-    virtual void flipCurrentStyle();
     virtual void restoreSelectionsFromOrder();
     virtual void saveSelectionsToOrderImpl();
-    virtual void updateStyleCounter();
+    // Settles on the style shown: blank attribute answers for a style the order does not
+    // hold yet, and the style into the order.
     virtual void updateForCurrentStyle();
-    virtual QSize styleImageSize();
-    virtual int numberOfCarouselItems(CarouselView *carousel);
-    virtual QWidget *makeCarouselItemView(CarouselView *carousel, int index, QWidget *reusing);
-    virtual void currentItemDidChange(CarouselView *carousel);
-    virtual void updateLogoAndAttributeVisibility(CarouselView *carousel);
-    virtual void reloadBrandPickers(CarouselView *carousel);
-    virtual bool validateNumericInput(QLineEdit *field, TextRange range, const QString &replacement);
-    virtual void updateQuantityInputs(bool usePickers);
+    // While the styles move, the logo block and the attributes are out of sight.
+    virtual void updateLogoAndAttributeVisibility();
+    // Once they rest: the style's logos, its logo block and its attributes.
+    virtual void reloadBrandPickers();
     virtual void updateBrandQrSection(std::optional<qint64> typeId);
-    virtual void configureQuantityLabels(BrochureType brochureType);
-    virtual void updateSecondPriceViews(bool hasSecondPrice, bool printSecondPrice);
-    virtual TableViewCell *makeAttributeCell(TableView *tableView, const IndexPath &indexPath);
-    void showLogoSelector();
     void showPreferredBrandsBannerIfNeeded();
-    // Sizes and shows the attribute table for the current style (hidden without attributes).
-    void showAttributeTable();
-    // Takes the second-price views off the screen for the rest of its life.
-    void removeSecondPriceViews();
-    bool secondPriceViewsRemoved() const { return m_secondPriceViewsRemoved; }
-    // The size of a style item: initialSize, smaller in a landscape window.
-    QSize styleItemSize() const;
 
-    // Carousel data source and delegate.
-    int numberOfItemsInCarousel(CarouselView *carousel) override { return numberOfCarouselItems(carousel); }
-    QWidget *viewForItemAt(CarouselView *carousel, int index, QWidget *reusing) override
-    {
-        return makeCarouselItemView(carousel, index, reusing);
-    }
-    void carouselCurrentItemIndexDidChange(CarouselView *carousel) override { currentItemDidChange(carousel); }
-    qreal valueForOption(CarouselView *carousel, CarouselOption option, qreal defaultValue) override;
-    void carouselDidScroll(CarouselView *carousel) override { updateLogoAndAttributeVisibility(carousel); }
-    void carouselDidEndScrollingAnimation(CarouselView *carousel) override { reloadBrandPickers(carousel); }
-
-    // Thumbnail strip.
-    int numberOfItemsInSection(CollectionView *view, int section) override;
-    CollectionViewCell *cellForItemAt(CollectionView *view, const IndexPath &indexPath) override;
-    void didSelectItemAt(CollectionView *view, const IndexPath &indexPath) override;
-
-    // Pickers.
-    int numberOfComponents(PickerView *) override { return 1; }
-    int numberOfRowsInComponent(PickerView *picker, int component) override;
-    QString titleForRow(PickerView *picker, int row, int component) override;
-    QWidget *viewForRow(PickerView *picker, int row, int component, QWidget *reusing) override;
-    void didSelectRow(PickerView *picker, int row, int component) override;
-
-    // Attribute table.
-    int numberOfRowsInSection(TableView *table, int section) override;
-    TableViewCell *cellForRowAt(TableView *table, const IndexPath &indexPath) override
-    {
-        return makeAttributeCell(table, indexPath);
-    }
-    std::optional<int> heightForRowAt(TableView *table, const IndexPath &indexPath) override;
-
-    // Text fields.
+    // Text fields: the attribute rows' own.
     void textFieldDidBeginEditing(QLineEdit *field) override;
     void textFieldDidEndEditing(QLineEdit *field) override;
 
@@ -233,7 +167,6 @@ protected:
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildView();
@@ -243,17 +176,5 @@ private:
     QWidget *buildBrandQrs(QWidget *parent);
     void layoutVeilAndBanner();
     void removeObservers();
-    bool isLogoPicker(const PickerView *picker) const;
-    QLabel *labelOfLogoPicker(const PickerView *picker) const;
-    std::optional<Brochures::BrandQrSubtype> subtypeOfQuantityPicker(const PickerView *picker) const;
-    // The attribute of a row tag, when the tag is a row of the current attributes.
-    std::optional<Attribute> attributeForTag(int tag) const;
-    void viewDidLayoutSubviews();
-    // initialSize again from the present sizes, and the style items resized to it.
-    void relayoutStyleItems();
-    int currentStyleIndex() const;
-
-    std::optional<QSize> m_thumbnailSize;
     QList<quint64> m_observers;
-    bool m_secondPriceViewsRemoved = false;
 };

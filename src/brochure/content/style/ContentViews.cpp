@@ -7,8 +7,6 @@
 #include <QAbstractButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace ContentViews {
 
 namespace {
@@ -45,32 +43,14 @@ std::optional<QImage> cachedImage(const HashedResource &resource)
     return ImageCache::shared().image(resource.cacheKey);
 }
 
-qreal carouselOption(CarouselOption option, qreal defaultValue)
+SharedStyle::CarouselArrangement stylesCarousel()
 {
-    switch (option) {
-    case CarouselOption::wrap:
-        return 1.0;
-    case CarouselOption::visibleItems:
-        return 3;
-    case CarouselOption::arc:
-        return M_PI;
-    case CarouselOption::spacing:
-        return defaultValue * 9.0 / 5.0;
-    case CarouselOption::fadeMin:
-    case CarouselOption::fadeMax:
-        return 0;
-    case CarouselOption::fadeMinAlpha:
-        return 0.6;
-    }
-    return defaultValue;
+    return SharedStyle::halfRing(true, 9.0 / 5.0, -0.01);
 }
 
-void setUpRotary(CarouselView *carousel, qreal perspective)
+SharedStyle::CarouselArrangement pennantsCarousel()
 {
-    if (!carousel)
-        return;
-    carousel->type = CarouselView::Type::rotary;
-    carousel->perspective = perspective;
+    return SharedStyle::halfRing(true, 9.0 / 5.0, -0.001);
 }
 
 QLabel *pickerRowLabel(const QString &text)

@@ -3,6 +3,7 @@
 #include "app/shared/FittedPictureLabel.h"
 #include "app/shared/CarouselView.h"
 #include "app/shared/CollectionView.h"
+#include "app/shared/SharedStyle.h"
 #include "model/catalogue/HashedResource.h"
 
 #include <QLabel>
@@ -22,13 +23,10 @@ QString requestedImageKey(const QObject *view);
 // The picture the cache already holds for `resource`, without downloading.
 std::optional<QImage> cachedImage(const HashedResource &resource);
 
-// The options every carousel of these screens answers: wrapping on, three visible
-// items, an arc of pi, spacing 9/5 of the default, no fade offsets and a fade alpha of
-// 0.6.
-qreal carouselOption(CarouselOption option, qreal defaultValue);
-
-// The rotary look with the screens' perspective.
-void setUpRotary(CarouselView *carousel, qreal perspective);
+// The carousels of these screens: three styles on half a ring, wrapping round, further
+// apart than the ring's default; the pennants' drawn with less depth than the style step's.
+SharedStyle::CarouselArrangement stylesCarousel();
+SharedStyle::CarouselArrangement pennantsCarousel();
 
 // A picker row label (the app's picker look) showing `text`.
 QLabel *pickerRowLabel(const QString &text);

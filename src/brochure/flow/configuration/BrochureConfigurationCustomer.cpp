@@ -1,23 +1,15 @@
-// The configuration form's two fill-ins: the customer found by the search, and the
-// address where the device stands.
-#include "app/shared/RequestErrors.h"
+// The configuration form's fill-in from the customer found by the search.
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
-#include "app/location/ReverseLocationManager.h"
-#include "core/AppNotifications.h"
+#include "app/shared/RequestErrors.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-
-std::pair<QString, QString> BrochureConfigurationViewController::customerSearchPrefill() const
-{
-    return {orvoTextField->text(), establishmentNameTextField->text()};
-}
 
 void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
 {
@@ -46,14 +38,14 @@ void BrochureConfigurationViewController::didSelectCustomer(qint64 identifier)
 void BrochureConfigurationViewController::fillFromCustomer(const Customer &customer)
 {
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
-    orvoTextField->setText(text(customer.orvo));
-    establishmentNameTextField->setText(customer.name);
-    contactNameTextField->setText(text(customer.contact));
-    contactEmailTextField->setText(text(customer.email));
-    contactTelephoneTextField->setText(text(customer.telephone));
-    provinceTextField->setText(text(customer.placeProvinceName));
-    municipalityTextField->setText(text(customer.placeLocality));
-    postalCodeTextField->setText(text(customer.placePostalCode));
+    customerBlock->orvoTextField->setText(text(customer.orvo));
+    customerBlock->establishmentNameTextField->setText(customer.name);
+    customerBlock->contactNameTextField->setText(text(customer.contact));
+    customerBlock->contactEmailTextField->setText(text(customer.email));
+    customerBlock->contactTelephoneTextField->setText(text(customer.telephone));
+    customerBlock->provinceTextField->setText(text(customer.placeProvinceName));
+    customerBlock->municipalityTextField->setText(text(customer.placeLocality));
+    customerBlock->postalCodeTextField->setText(text(customer.placePostalCode));
     localPhoneTextField->setText(text(customer.localPhone));
     webSiteTextField->setText(text(customer.url));
     facebookTextField->setText(text(customer.facebook));
@@ -74,65 +66,4 @@ void BrochureConfigurationViewController::fillFromCustomer(const Customer &custo
 
     priorityBrandIdentifiers = customer.priorityBrandIdentifiers;
     priorityProductIdentifiers = customer.priorityProductIdentifiers;
-}
-
-ReverseLocationManager *BrochureConfigurationViewController::locationManager()
-{
-    if (!m_locationManager)
-        m_locationManager = new ReverseLocationManager(this);
-    return m_locationManager;
-}
-
-void BrochureConfigurationViewController::locateDeviceAndFillFields()
-{
-    AppNotification::postVisibilityVeilView(true);
-    ReverseLocationManager *manager = locationManager();
-    QPointer<BrochureConfigurationViewController> self(this);
-    manager->onReverseHandler = [self](const std::optional<Placemark> &placemark,
-                                       const std::optional<LocationError> &error) {
-        if (self)
-            self->handlePlacemark(placemark, error);
-        else
-            AppNotification::postVisibilityVeilView(false);
-    };
-    if (!manager->requestCurrentPlacemark()) {
-        AppNotification::postVisibilityVeilView(false);
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, std::nullopt,
-                                   QStringLiteral("No se puede utilizar la ubicación, está deshabilitada."));
-    }
-}
-
-void BrochureConfigurationViewController::handlePlacemark(const std::optional<Placemark> &placemark,
-                                                          const std::optional<LocationError> &error)
-{
-    AppNotification::postVisibilityVeilView(false);
-    if (error) {
-        QPointer<BrochureConfigurationViewController> self(this);
-        AlertPresenter::shared().showAlert(
-            this, QStringLiteral("Error"),
-            QStringLiteral("No se ha podido obtener la localización. Habilite los permisos de ubicación para la app."),
-            QStringLiteral("Reintentar"), std::nullopt, {QStringLiteral("Cancelar")}, [self](const AlertTap &tap) {
-                // Asking again keeps the handler in place and shows no veil.
-                if (self && tap.buttonIndex == AlertPresenter::cancelButtonIndex)
-                    self->locationManager()->requestCurrentPlacemark();
-            });
-        return;
-    }
-    if (!placemark)
-        return;
-    // A missing part is proposed as empty: the user sees the proposal and decides.
-    const auto part = [&](const QString &key) { return placemark->addressDictionary.value(key).toString(); };
-    const QString zip = part(Placemark::zipKey);
-    const QString state = part(Placemark::stateKey);
-    const QString city = part(Placemark::cityKey);
-    QPointer<BrochureConfigurationViewController> self(this);
-    AlertPresenter::shared().showAlert(this, QStringLiteral("¿Desea utilizar la siguiente ubicación?"),
-                                       QStringList{zip, state, city}.join(QStringLiteral(", ")), QStringLiteral("Sí"),
-                                       std::nullopt, {QStringLiteral("No")}, [self, zip, state, city](const AlertTap &tap) {
-                                           if (!self || tap.buttonIndex != AlertPresenter::cancelButtonIndex)
-                                               return;
-                                           self->postalCodeTextField->setText(zip);
-                                           self->provinceTextField->setText(state);
-                                           self->municipalityTextField->setText(city);
-                                       });
 }

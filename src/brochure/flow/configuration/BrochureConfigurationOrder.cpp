@@ -2,7 +2,7 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
 #include "brochure/flow/tiles/TileAppearance.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,42 +11,55 @@
 
 namespace {
 
+using S = BrochureConfigurationViewController;
+using FieldOf = std::function<RoundedUITextField *(const S &)>;
+
+// A field of the form itself, or of its point of sale.
+FieldOf own(RoundedUITextField *S::*field)
+{
+    return [field](const S &screen) { return screen.*field; };
+}
+FieldOf pointOfSale(RoundedUITextField *CustomerBlock::*field)
+{
+    return [field](const S &screen) { return screen.customerBlock->*field; };
+}
+
 // The sixteen text fields and their customer fields, in the order the form shows them.
 struct TextBinding {
-    RoundedUITextField *BrochureConfigurationViewController::*field;
+    FieldOf field;
     // Read the customer's value; write one back (an absent value where the record allows it).
     std::function<std::optional<QString>(const Customer &)> read;
     std::function<void(Customer &, const QString &)> write;
 };
 
 template <class Member>
-TextBinding optionalText(RoundedUITextField *BrochureConfigurationViewController::*field, Member member)
+TextBinding optionalText(FieldOf field, Member member)
 {
-    return {field, [member](const Customer &c) { return c.*member; },
+    return {std::move(field), [member](const Customer &c) { return c.*member; },
             [member](Customer &c, const QString &text) { c.*member = text; }};
 }
 
 const QList<TextBinding> &textBindings()
 {
-    using S = BrochureConfigurationViewController;
     static const QList<TextBinding> bindings{
-        optionalText(&S::orvoTextField, &Customer::orvo),
-        {&S::establishmentNameTextField, [](const Customer &c) { return std::optional<QString>(c.name); },
+        optionalText(pointOfSale(&CustomerBlock::orvoTextField), &Customer::orvo),
+        {pointOfSale(&CustomerBlock::establishmentNameTextField),
+         [](const Customer &c) { return std::optional<QString>(c.name); },
          [](Customer &c, const QString &text) { c.name = text; }},
-        optionalText(&S::contactNameTextField, &Customer::contact),
-        optionalText(&S::contactEmailTextField, &Customer::email),
-        optionalText(&S::contactTelephoneTextField, &Customer::telephone),
-        optionalText(&S::provinceTextField, &Customer::placeProvinceName),
-        optionalText(&S::municipalityTextField, &Customer::placeLocality),
-        optionalText(&S::postalCodeTextField, &Customer::placePostalCode),
-        optionalText(&S::localPhoneTextField, &Customer::localPhone),
-        optionalText(&S::webSiteTextField, &Customer::url),
-        optionalText(&S::facebookTextField, &Customer::facebook),
-        optionalText(&S::twitterTextField, &Customer::twitter),
-        optionalText(&S::instagramTextField, &Customer::instagram),
-        optionalText(&S::firstFreeTextField, &Customer::freeText1),
-        optionalText(&S::secondFreeTextField, &Customer::freeText2),
-        optionalText(&S::thirdFreeTextField, &Customer::freeText3),
+        optionalText(pointOfSale(&CustomerBlock::contactNameTextField), &Customer::contact),
+        optionalText(pointOfSale(&CustomerBlock::contactEmailTextField), &Customer::email),
+        optionalText(pointOfSale(&CustomerBlock::contactTelephoneTextField), &Customer::telephone),
+        optionalText(pointOfSale(&CustomerBlock::provinceTextField), &Customer::placeProvinceName),
+        optionalText(pointOfSale(&CustomerBlock::municipalityTextField), &Customer::placeLocality),
+        optionalText(pointOfSale(&CustomerBlock::postalCodeTextField), &Customer::placePostalCode),
+        optionalText(own(&S::localPhoneTextField), &Customer::localPhone),
+        optionalText(own(&S::webSiteTextField), &Customer::url),
+        optionalText(own(&S::facebookTextField), &Customer::facebook),
+        optionalText(own(&S::twitterTextField), &Customer::twitter),
+        optionalText(own(&S::instagramTextField), &Customer::instagram),
+        optionalText(own(&S::firstFreeTextField), &Customer::freeText1),
+        optionalText(own(&S::secondFreeTextField), &Customer::freeText2),
+        optionalText(own(&S::thirdFreeTextField), &Customer::freeText3),
     };
     return bindings;
 }
@@ -118,7 +131,7 @@ void BrochureConfigurationViewController::restoreSelectionsFromOrder()
 
     const std::optional<Customer> &customer = current->customerInformation;
     for (const TextBinding &binding : textBindings()) {
-        QLineEdit *field = this->*binding.field;
+        QLineEdit *field = binding.field(*this);
         field->setText(customer ? binding.read(*customer).value_or(QString()) : QString());
     }
 
@@ -215,7 +228,7 @@ void BrochureConfigurationViewController::saveSelectionsToOrder()
     current->showQrOtherMenu = includeQRSwitch->isChecked();
 
     for (const TextBinding &binding : textBindings())
-        binding.write(record, (this->*binding.field)->text());
+        binding.write(record, binding.field(*this)->text());
 
     if (const QImage logo = logoPicture(); !logo.isNull())
         record.imageLogo = customerLogoText(logo);

@@ -6,7 +6,7 @@
 #include "app/shared/PhotoPicker.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
@@ -252,7 +252,7 @@ void BrochureConfigurationViewController::removeImageButonAction()
 
 std::optional<QUrl> BrochureConfigurationViewController::previewAddress() const
 {
-    const QString code = orvoTextField->text();
+    const QString code = customerBlock->orvoTextField->text();
     if (code.isEmpty())
         return std::nullopt;
     const NetworkManager::Endpoints &endpoints = NetworkManager::shared().endpoints();
@@ -273,7 +273,7 @@ std::optional<QUrl> BrochureConfigurationViewController::previewAddress() const
 
 void BrochureConfigurationViewController::previewAction()
 {
-    if (orvoTextField->text().isEmpty()) {
+    if (customerBlock->orvoTextField->text().isEmpty()) {
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atencion"),
                                    QStringLiteral("Has de informar de un código cliente."), QStringLiteral("Ok"));
         return;
@@ -287,8 +287,8 @@ void BrochureConfigurationViewController::prepareForSegue(const StoryboardSegue 
     if (segue.identifier == customerSearchIdentifier) {
         if (auto *search = qobject_cast<CustomerSearchViewController *>(segue.destination)) {
             search->delegate = this;
-            search->codeCustomer = orvoTextField->text();
-            search->nameCustomer = establishmentNameTextField->text();
+            search->codeCustomer = customerBlock->orvoTextField->text();
+            search->nameCustomer = customerBlock->establishmentNameTextField->text();
         }
     }
     if (segue.identifier == previewSegueIdentifier) {

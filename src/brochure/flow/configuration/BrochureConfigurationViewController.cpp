@@ -1,14 +1,13 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
-#include "app/location/ReverseLocationManager.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/flow/tiles/TileAppearance.h"
+#include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
 #include "model/catalogue/ByPosition.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,12 +88,11 @@ void BrochureConfigurationViewController::loadView()
     m_scroll->setWidget(content);
     auto *form = new QVBoxLayout(content);
 
-    int tag = 1;
     auto labelled = [&](const QString &text, QWidget *field, QList<QPointer<QWidget>> *collection = nullptr) {
         auto *row = makeRow(content, field->objectName() + QStringLiteral("Row"));
         auto *label = new QLabel(text, row);
         // One caption width for every row, so the fields line up.
-        label->setMinimumWidth(200);
+        label->setMinimumWidth(SharedStyle::formCaptionWidth);
         row->layout()->addWidget(label);
         row->layout()->addWidget(field);
         form->addWidget(row);
@@ -103,36 +101,13 @@ void BrochureConfigurationViewController::loadView()
         return row;
     };
 
-    // Customer code.
-    auto *orvoRow = makeRow(content, QStringLiteral("orvoRow"), true);
-    orvoLabel = new QLabel(orvoRow);
-    orvoTextField = makeFormField(orvoRow, QStringLiteral("orvoTextField"), tag++);
-    orvoAviseLabel = new QLabel(orvoRow);
-    orvoAviseLabel->setWordWrap(true);
-    customerSearchButton = new QPushButton(QStringLiteral("Buscar cliente"), orvoRow);
-    orvoRow->layout()->addWidget(orvoLabel);
-    orvoRow->layout()->addWidget(orvoTextField);
-    orvoRow->layout()->addWidget(customerSearchButton);
-    orvoRow->layout()->addWidget(orvoAviseLabel);
-    form->addWidget(orvoRow);
-
-    establishmentNameTextField = makeFormField(content, QStringLiteral("establishmentNameTextField"), tag++);
-    labelled(QStringLiteral("Nombre del establecimiento"), establishmentNameTextField);
-    contactNameTextField = makeFormField(content, QStringLiteral("contactNameTextField"), tag++);
-    labelled(QStringLiteral("Persona de contacto"), contactNameTextField);
-    contactEmailTextField = makeFormField(content, QStringLiteral("contactEmailTextField"), tag++);
-    labelled(QStringLiteral("Email"), contactEmailTextField);
-    contactTelephoneTextField = makeFormField(content, QStringLiteral("contactTelephoneTextField"), tag++);
-    labelled(QStringLiteral("Teléfono"), contactTelephoneTextField);
-
-    locationButton = new QPushButton(QStringLiteral("Usar mi ubicación"), content);
-    form->addWidget(locationButton);
-    provinceTextField = makeFormField(content, QStringLiteral("provinceTextField"), tag++);
-    labelled(QStringLiteral("Provincia"), provinceTextField);
-    municipalityTextField = makeFormField(content, QStringLiteral("municipalityTextField"), tag++);
-    labelled(QStringLiteral("Municipio"), municipalityTextField);
-    postalCodeTextField = makeFormField(content, QStringLiteral("postalCodeTextField"), tag++);
-    labelled(QStringLiteral("Código postal"), postalCodeTextField);
+    // The point of sale: code, establishment, contact and address.
+    customerBlock = new CustomerBlock(CustomerBlock::Fields::withContactAndAddress, CustomerBlock::Arrangement::stacked, 1, content);
+    // The device is located under the menu's veil.
+    customerBlock->showWaiting = [](bool waiting) { AppNotification::postVisibilityVeilView(waiting); };
+    customerBlock->locationFailure = CustomerBlock::LocationFailure::offerRetry;
+    form->addWidget(customerBlock);
+    int tag = customerBlock->nextTag();
 
     localPhoneTextField = makeFormField(content, QStringLiteral("localPhoneTextField"), tag++);
     labelled(QStringLiteral("Teléfono del local"), localPhoneTextField, &socialMediaHideableViews);
@@ -257,8 +232,8 @@ void BrochureConfigurationViewController::loadView()
     connect(attachLogoImageButton, &QPushButton::clicked, this, [this] { searchLogoInGallery(); });
     connect(removeImageLogoButton, &QPushButton::clicked, this, [this] { removeImageButonAction(); });
     connect(previewButton, &QPushButton::clicked, this, [this] { previewAction(); });
-    connect(locationButton, &QPushButton::clicked, this, [this] { locateDeviceAndFillFields(); });
-    connect(customerSearchButton, &QPushButton::clicked, this, [this] { performSegue(customerSearchIdentifier, this); });
+    connect(customerBlock->searchCustomersButton, &QPushButton::clicked, this,
+            [this] { performSegue(customerSearchIdentifier, this); });
 }
 
 std::optional<BrochureType> BrochureConfigurationViewController::sectionBrochureType() const
@@ -345,19 +320,7 @@ void BrochureConfigurationViewController::viewDidLoad()
         if (!parameters->allowNotSelectPaperBrouchure)
             paperBrochureSwitch->setChecked(true);
 
-        const LoginResult *login = session.loginResult();
-        const bool blocked = login && login->customerCodeBlocked.value_or(false);
-        const bool required = login && login->customerCodeRequired.value_or(false);
-        if (blocked) {
-            orvoTextField->setEnabled(false);
-            orvoTextField->setBackgroundColor(QColor(142, 142, 147));
-        }
-        orvoLabel->setText(required ? QStringLiteral("Código cliente*") : QStringLiteral("Código cliente"));
-        orvoAviseLabel->setText(required
-                                    ? QStringLiteral("Si no introduces el código cliente REAL del PdV, los datos del "
-                                                     "cliente y de sus cartas no se volcarán correctamente provocando "
-                                                     "errores. Por favor, asegúrate antes de cursar el pedido.")
-                                    : QStringLiteral("Si no conoces el código cliente, no lo informes."));
+        customerBlock->applyCustomerCodeRules(session.loginResult(), QStringLiteral("cartas"));
         inclideQRStackView->setHidden(*kind != BrochureType::mantel);
         if (validations)
             messageQrSupportLabel->setText(validations->manteleriaSupportText);
@@ -523,10 +486,4 @@ void BrochureConfigurationViewController::updateDigitalOptions(bool recompute)
         current->printDigitalBrochure = digitalBrochureDemandSwitch->isChecked();
         current->printDigitalBrochureTmp = digitalBrochureDemandSwitch->isChecked();
     }
-}
-
-void registerBrochureConfigurationScenes()
-{
-    Storyboard::registerScene<BrochureConfigurationViewController>(BrochureConfigurationViewController::storyboardName,
-                                                                   BrochureConfigurationViewController::sceneIdentifier);
 }

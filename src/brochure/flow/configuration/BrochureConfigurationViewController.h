@@ -7,7 +7,7 @@
 #include "brochure/flow/tiles/SelectableMenuFormatPrint.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Validations.h"
-#include "platform/location/LocationTypes.h"
+#include "app/shared/CustomerBlock.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/RoundedUITextField.h"
@@ -28,7 +28,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class ReverseLocationManager;
 
 // The first section of a brochure order: for whom the menu is made, its languages and
 // price columns, paper, digital and printed-QR options, print format, blackboard format
@@ -57,16 +56,9 @@ public:
     std::function<std::shared_ptr<BrochureIntermediateData>()> orderSource;
 
     // --- Outlets, by group ----------------------------------------------------------------
-    QLabel *orvoLabel = nullptr;
-    QLabel *orvoAviseLabel = nullptr;
-    RoundedUITextField *orvoTextField = nullptr;
-    RoundedUITextField *establishmentNameTextField = nullptr;
-    RoundedUITextField *contactNameTextField = nullptr;
-    RoundedUITextField *contactEmailTextField = nullptr;
-    RoundedUITextField *contactTelephoneTextField = nullptr;
-    RoundedUITextField *provinceTextField = nullptr;
-    RoundedUITextField *municipalityTextField = nullptr;
-    RoundedUITextField *postalCodeTextField = nullptr;
+    // The point of sale: the customer code with its search, the establishment and, where
+    // the form asks for them, the contact and the address.
+    CustomerBlock *customerBlock = nullptr;
     RoundedUITextField *localPhoneTextField = nullptr;
     RoundedUITextField *webSiteTextField = nullptr;
     RoundedUITextField *facebookTextField = nullptr;
@@ -112,8 +104,6 @@ public:
     QComboBox *menuWineFormatVisualizePicker = nullptr;
     QComboBox *blackboardTypePicker = nullptr;
     QPushButton *previewButton = nullptr;
-    QPushButton *locationButton = nullptr;
-    QPushButton *customerSearchButton = nullptr;
 
     // --- State ----------------------------------------------------------------------------
     std::optional<Brochures> brochure;
@@ -150,13 +140,10 @@ public:
     void searchLogoInGallery();
     void removeImageButonAction();
     void previewAction();
-    void locateDeviceAndFillFields();
     // The return key: on to the field tagged next, or the keyboard closes after the last.
     bool textFieldShouldReturn(QLineEdit *field);
     // The customer chosen in the customer search: looked up and copied into the form.
     void didSelectCustomer(qint64 identifier) override;
-    // What the customer search opens with: the code and the name typed so far.
-    std::pair<QString, QString> customerSearchPrefill() const;
 
     // The logo picker's answers; a null image stands for an item that is no picture.
     void imagePickerDidFinishPicking(const QImage &picture);
@@ -165,8 +152,6 @@ public:
 
     // The online menu page of the customer code typed, or none without a code.
     std::optional<QUrl> previewAddress() const;
-
-    ReverseLocationManager *locationManager();
 
     // The tiles' questions (the order answers them).
     bool selectMenuFormatPrint(qint64 identifier) override;
@@ -197,12 +182,7 @@ private:
     // Shows the logo (kept whole beside the scaled copy the label shows), or none.
     void setLogoPicture(const std::optional<QImage> &picture);
     QImage logoPicture() const;
-    void handlePlacemark(const std::optional<Placemark> &placemark, const std::optional<LocationError> &error);
 
     QScrollArea *m_scroll = nullptr;
     QFileDialog *m_imagePicker = nullptr;
-    ReverseLocationManager *m_locationManager = nullptr;
 };
-
-// Registers the configuration screen under "Brochures".
-void registerBrochureConfigurationScenes();

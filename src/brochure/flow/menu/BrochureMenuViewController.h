@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/SectionMenuViewController.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "core/ApplicationKinds.h"
 
@@ -18,7 +18,7 @@ struct Notification;
 // The frame of a brochure order: the section buttons the brochure kind offers, one
 // embedded section screen at a time, the blocking veil the sections ask for, and the
 // order in progress kept in the working file whenever a section is left.
-class BrochureMenuViewController : public BaseViewController {
+class BrochureMenuViewController : public SectionMenuViewController {
     Q_OBJECT
 public:
     explicit BrochureMenuViewController(QWidget *parent = nullptr);
@@ -41,7 +41,6 @@ public:
         buttonCount
     };
 
-    QPointer<QWidget> containerView;
     QPointer<QWidget> beveragesStack;
     QPointer<QWidget> promotionStack;
     QPointer<QWidget> styleDigitalStack;
@@ -50,24 +49,12 @@ public:
     QPointer<QWidget> pennantBrandStack;
     QPointer<QWidget> veilView;
     QPointer<QLabel> styleDefaultLabel;
-    QPointer<QPushButton> closeButton;
     std::shared_ptr<BrochureIntermediateData> actualOrder;
     bool alreadyDismissedPreferredBrandsBanner = false;
-
-    // Sorted by ascending tag (stable) on every assignment.
-    void setMenuButtons(QList<QPushButton *> buttons);
-    const QList<QPointer<QPushButton>> &menuButtons() const { return m_menuButtons; }
-    // The button of a role (null when the list is shorter).
-    QPushButton *menuButton(int position) const;
-
-    ViewController *activeViewController() const { return m_activeViewController; }
-    // Saves the screen being replaced (unless a reset is under way) and embeds `screen`.
-    void setActiveViewController(ViewController *screen);
 
     virtual void handleMenuButton(QPushButton *sender);
     virtual void showSection(BrochureSection section);
     virtual void setVeilVisible(const Notification &notification);
-    void closeSceneAction();
 
     // The medium caption of the own-style button for a brochure kind.
     static QString ownStyleCaption(BrochureType type);
@@ -77,6 +64,9 @@ protected:
     void viewDidAppear() override;
     void viewWillDisappear() override;
     void resizeEvent(QResizeEvent *event) override;
+    void menuButtonPressed(QPushButton *sender) override { handleMenuButton(sender); }
+    // Saves the screen being replaced, unless a reset is under way.
+    void sectionWillBeReplaced(ViewController *leaving) override;
 
 private:
     void buildView();
@@ -87,8 +77,6 @@ private:
     void saveActiveSection();
     void removeObservers();
 
-    QList<QPointer<QPushButton>> m_menuButtons;
-    QPointer<ViewController> m_activeViewController;
     std::optional<BrochureSection> m_activeSection;
     QList<quint64> m_observers;
 };

@@ -1,10 +1,10 @@
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 
+#include "app/shared/CellPictures.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedViews.h"
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
-#include "platform/images/ImageDownloader.h"
 
 #include <QEvent>
 #include <QHash>
@@ -118,14 +118,14 @@ void BrandSelectorCell::configure()
     if (!brand)
         return;
 
+    // The brand's picture comes as its tiles' do: read off the main thread, kept with the
+    // pictures of the rows around, given back with them.
     if (brand->withLogo && brand->image) {
-        brandImage->clear();
-        ImageLoading::setImage(brandImage, ImageResource{brand->image->cacheKey, brand->image->downloadURL});
+        CellPictures::setImage(brandImage, ImageResource{brand->image->cacheKey, brand->image->downloadURL});
         brandLabel->setText(QString());
     } else {
         brandLabel->setText(brand->name);
-        brandImage->clear();
-        ImageLoading::setImage(brandImage, ImageResource{});
+        CellPictures::setImage(brandImage, ImageResource{});
     }
 
     const bool hasPairings = brand->pairings && !brand->pairings->isEmpty();

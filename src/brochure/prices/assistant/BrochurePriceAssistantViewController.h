@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/brochure/PriceRecommendationResponse.h"
+#include "model/orders/PriceRecommendationResponse.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>

@@ -9,7 +9,6 @@
 #include "core/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
 
 #include <QLineEdit>
 #include <QTextBoundaryFinder>
@@ -257,10 +256,4 @@ void BrochureDrinkListViewController::changeProductPrice(qint64 identifier, cons
 void BrochureDrinkListViewController::changeProductDescription(qint64 identifier, const QString &text)
 {
     BrochureIntermediateData::shared()->setBeverageDescription(text, identifier, false);
-}
-
-void registerBrochureDrinkScenes()
-{
-    Storyboard::registerScene<BrochureDrinkListViewController>(QStringLiteral("Brochures"),
-                                                               BrochureDrinkListViewController::sceneIdentifier);
 }

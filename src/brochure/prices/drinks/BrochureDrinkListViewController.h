@@ -129,5 +129,3 @@ private:
     // lists alone cannot tell whose product it is.
     std::optional<qint64> m_selectedProductCategory;
 };
-
-void registerBrochureDrinkScenes();

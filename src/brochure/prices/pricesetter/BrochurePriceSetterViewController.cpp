@@ -3,16 +3,19 @@
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/EditFilters.h"
 #include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/TableColumns.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/prices/assistant/BrochurePriceAssistantViewController.h"
+#include "brochure/prices/pricesetter/PriceSetterBlackboard.h"
+#include "brochure/prices/pricesetter/PriceSetterCells.h"
+#include "brochure/prices/pricesetter/PriceSetterHighlight.h"
+#include "brochure/prices/pricesetter/PriceSetterPriceGuidance.h"
+#include "brochure/prices/pricesetter/PriceSetterPriceTable.h"
 #include "brochure/prices/profit/BrochureProfitAccountViewController.h"
 #include "brochure/prices/volume/VolumeEditorViewController.h"
 #include "core/AppSingleton.h"
-#include "core/ApplicationKinds.h"
-#include "core/NetworkManager.h"
+#include "storage/PDFCacheManager.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -106,10 +109,13 @@ QString BrochurePriceSetterViewController::rawValue(SegueIdentifier identifier)
 // --- Construction and layout --------------------------------------------------------------
 
 BrochurePriceSetterViewController::BrochurePriceSetterViewController(QWidget *parent)
-    : FormKeyboardViewController(parent)
+    : FormKeyboardViewController(parent), prices(new PriceSetterPriceTable(settings, this)),
+      highlight(new PriceSetterHighlight(settings, *prices, this)),
+      blackboard(new PriceSetterBlackboard(settings, *prices, *highlight, this)),
+      guidance(new PriceSetterPriceGuidance(this))
 {
     setObjectName(QStringLiteral("BrochurePriceSetterViewController"));
-    isLandscape = [this] { return width() >= height(); };
+    blackboard->isLandscape = [this] { return width() >= height(); };
     registerSegue(rawValue(SegueIdentifier::showPriceAssistant), SegueKind::Present,
                   [] { return new BrochurePriceAssistantViewController; });
     registerSegue(rawValue(SegueIdentifier::showProfitAccount), SegueKind::Present,
@@ -120,6 +126,20 @@ BrochurePriceSetterViewController::BrochurePriceSetterViewController(QWidget *pa
     registerSegue(rawValue(SegueIdentifier::changeVolume), SegueKind::Present,
                   [] { return new VolumeEditorViewController; });
     registerSegue(rawValue(SegueIdentifier::preview), SegueKind::Present, [] { return new WebPreviewViewController; });
+
+    connect(prices, &PriceSetterPriceTable::rowsCounted, blackboard, &PriceSetterBlackboard::priceRowsCounted);
+    connect(prices, &PriceSetterPriceTable::volumeEditRequested, this,
+            [this] { performSegue(rawValue(SegueIdentifier::changeVolume), this); });
+    connect(prices, &PriceSetterPriceTable::highlightedProductRemoved, highlight, &PriceSetterHighlight::showNoHighlight);
+    connect(prices, &PriceSetterPriceTable::productRemoved, this, [this] {
+        highlight->reloadAfterRowChange();
+        blackboard->updateBlackboardProgress();
+    });
+    connect(prices, &PriceSetterPriceTable::priceGuidanceRequested, guidance,
+            &PriceSetterPriceGuidance::startPriceRecommendation);
+    connect(highlight, &PriceSetterHighlight::sectionHidden, this, [this] { centreProfitButton(); });
+    connect(guidance, &PriceSetterPriceGuidance::recommendationsArrived, this,
+            [this] { performSegue(rawValue(SegueIdentifier::showPriceAssistant), this); });
 }
 
 BrochurePriceSetterViewController::~BrochurePriceSetterViewController() = default;
@@ -189,11 +209,7 @@ void BrochurePriceSetterViewController::loadView()
     orderBySecondaryPVPButton = makeHeaderButton(beerPart, QStringLiteral("orderBySecondaryPVPButton"), QString());
     for (QPushButton *button : {orderByBrandButton.data(), orderByFormatButton.data(), orderByPrimaryPVPButton.data(),
                                 orderBySecondaryPVPButton.data()})
-        setSortImage(button, QStringLiteral("sort_both"));
-    connect(orderByBrandButton, &QPushButton::clicked, this, [this] { orderTableRowsByProduct(); });
-    connect(orderByFormatButton, &QPushButton::clicked, this, [this] { orderTableRowsByFormatAction(); });
-    connect(orderByPrimaryPVPButton, &QPushButton::clicked, this, [this] { orderTableRowsByPVP(); });
-    connect(orderBySecondaryPVPButton, &QPushButton::clicked, this, [this] { orderTableRowsBySecondaryPVP(); });
+        PriceSetterSortImages::show(button, PriceSetterSortImages::both);
 
     priceTable = new TableView(beerPart);
     priceTable->setObjectName(QStringLiteral("priceTable"));
@@ -232,6 +248,19 @@ void BrochurePriceSetterViewController::loadView()
 
     buildBlackboardSection(this, outer);
     buildBlackboardForm();
+
+    prices->attach({this, priceTable, orderByBrandButton, orderByFormatButton, orderByPrimaryPVPButton,
+                    orderBySecondaryPVPButton, withoutPriceSwitch});
+    highlight->attach({this, productsHighlightableCarousel, selectorFrameView, firstArrowView, secondArrowView,
+                       firstLineView, secondLineView, roundedRelView, informationCarouselLabel,
+                       brandAndProductHighlightedLabel, withoutHighlightedProductsLabel, firstLabelInformation});
+    blackboard->attach({this, blackboardProductStackView, blackboardProductTable, blackboardProductCountLabel,
+                        headerProductBlackboadBtn, headerFormatBlackboadBtn, headerPriceBlackboadBtn,
+                        addNewBlackboardProductButton, veloView, formAddNewBlackboardProductView, newProductTextField,
+                        newFormatTextField, newPriceTextField, createNewBlackboardProductButton,
+                        closeFormNewBlackboardButton, progressBarCurrentLabel, blackboardProgressBar,
+                        productsHighlightableCarousel, &blackboardProductHeight, &blackBoardBottomPadding,
+                        &topSpacingNewBlackboard});
 }
 
 void BrochurePriceSetterViewController::buildHighlightSection(QWidget *parent, QVBoxLayout *layout)
@@ -305,7 +334,6 @@ void BrochurePriceSetterViewController::buildBlackboardSection(QWidget *parent, 
     addNewBlackboardProductButton->setObjectName(QStringLiteral("addNewBlackboardProductButton"));
     title->layout()->addWidget(addNewBlackboardProductButton);
     stack->addWidget(title);
-    connect(addNewBlackboardProductButton, &QPushButton::clicked, this, [this] { addNewBlackboardProductBtn(); });
 
     auto *header = makeRow(blackboardProductStackView, QStringLiteral("blackboardHeader"));
     headerProductBlackboadBtn = makeHeaderButton(header, QStringLiteral("headerProductBlackboadBtn"),
@@ -317,13 +345,10 @@ void BrochurePriceSetterViewController::buildBlackboardSection(QWidget *parent, 
     for (QPushButton *button :
          {headerProductBlackboadBtn.data(), headerFormatBlackboadBtn.data(), headerPriceBlackboadBtn.data()}) {
         header->layout()->addWidget(button);
-        setSortImage(button, QStringLiteral("sort_both"));
+        PriceSetterSortImages::show(button, PriceSetterSortImages::both);
     }
     static_cast<QHBoxLayout *>(header->layout())->addStretch(1);
     stack->addWidget(header);
-    connect(headerProductBlackboadBtn, &QPushButton::clicked, this, [this] { orderTableRowsByProductBlackboard(); });
-    connect(headerFormatBlackboadBtn, &QPushButton::clicked, this, [this] { orderTableRowsByFormatBlackboard(); });
-    connect(headerPriceBlackboadBtn, &QPushButton::clicked, this, [this] { orderTableRowsByPriceBlackboard(); });
 
     blackboardProductTable = new TableView(blackboardProductStackView);
     blackboardProductTable->setObjectName(QStringLiteral("blackboardProductTable"));
@@ -376,28 +401,13 @@ void BrochurePriceSetterViewController::buildBlackboardForm()
     buttons->layout()->addWidget(createNewBlackboardProductButton);
     form->addWidget(buttons);
     formAddNewBlackboardProductView->hide();
-    connect(closeFormNewBlackboardButton, &QPushButton::clicked, this, [this] { closeFormNewBrandBtn(); });
-    connect(createNewBlackboardProductButton, &QPushButton::clicked, this, [this] { createNewBlackboardProductBtn(); });
 }
 
-void BrochurePriceSetterViewController::placeBlackboardForm()
-{
-    if (!veloView || !formAddNewBlackboardProductView)
-        return;
-    veloView->setGeometry(rect());
-    const int formWidth = qMin(width() - 40, 480);
-    const QSize hint = formAddNewBlackboardProductView->sizeHint();
-    // The form's top follows the spacing the orientation chose, kept inside the screen.
-    const int top = qBound(0, int(topSpacingNewBlackboard), qMax(0, height() - hint.height()));
-    formAddNewBlackboardProductView->setGeometry((width() - formWidth) / 2, top, formWidth, hint.height());
-    veloView->raise();
-    formAddNewBlackboardProductView->raise();
-}
 
 void BrochurePriceSetterViewController::resizeEvent(QResizeEvent *event)
 {
     FormKeyboardViewController::resizeEvent(event);
-    placeBlackboardForm();
+    blackboard->placeForm();
 }
 
 bool BrochurePriceSetterViewController::eventFilter(QObject *watched, QEvent *event)
@@ -409,189 +419,76 @@ bool BrochurePriceSetterViewController::eventFilter(QObject *watched, QEvent *ev
     return FormKeyboardViewController::eventFilter(watched, event);
 }
 
-void BrochurePriceSetterViewController::setSortImage(QPushButton *button, const QString &name)
+void BrochurePriceSetterViewController::centreProfitButton()
 {
-    if (!button)
+    tableAndBottomCarouselElementsSpacingActive = false;
+    if (settings.isBlackboardProductListEnabled() || profitButtonCentred)
         return;
-    button->setProperty("imageName", name);
-    button->setIcon(QIcon(SharedImages::named(name)));
+    profitButtonCentred = true;
+    if (auto *row = qobject_cast<QHBoxLayout *>(profitStackView->layout()))
+        row->addStretch(1);
 }
 
-// --- Catalogue -------------------------------------------------------------------------------
+// --- Loading ------------------------------------------------------------------------------------
 
-const ApplicationInformation *BrochurePriceSetterViewController::catalogue() const
-{
-    const auto &information = AppSingleton::shared().applicationInformation;
-    return information ? &*information : nullptr;
-}
-
-std::optional<BrochureType> BrochurePriceSetterViewController::openBrochureType() const
+namespace {
+std::optional<BrochureType> openBrochureType()
 {
     const auto &section = AppSingleton::shared().actualSection;
     if (!section || section->kind() != SectionIdentifier::Case::Brochure)
         return std::nullopt;
     return section->brochureType();
 }
-
-// --- Loading ------------------------------------------------------------------------------------
+}
 
 void BrochurePriceSetterViewController::viewDidLoad()
 {
     FormKeyboardViewController::viewDidLoad();
-    const ApplicationInformation *information = catalogue();
-    const Brochures *brochures = information && information->brochures ? &*information->brochures : nullptr;
-    if (information)
-        validations = information->validations;
-    const auto kind = openBrochureType();
-    if (kind && brochures) {
-        for (const Brochures::Type &type : brochures->types) {
-            if (type.id == *kind) {
-                orderType = type;
-                break;
-            }
-        }
-    }
-    const auto parameters = orderType ? orderType->parameters : std::nullopt;
-    if (parameters)
-        numberOfSelectionSpacesOnHighlight = parameters->highLightedNumber;
-    if (orderType)
-        isSecondaryPriceAllowed = orderType->isSecondBrochuresPriceAllowed;
-    if (parameters && parameters->maxBrandSelection)
-        maximumNumberOfProducts = *parameters->maxBrandSelection;
-    else
-        maximumNumberOfProducts = information ? qint64(information->products.size()) : 0;
+    const auto &information = AppSingleton::shared().applicationInformation;
+    settings = PriceSetterSettings::load(information ? &*information : nullptr, openBrochureType(),
+                                         *BrochureIntermediateData::shared());
 
-    auto order = BrochureIntermediateData::shared();
-    QSet<qint64> priority;
-    if (order->customerInformation && order->customerInformation->priorityProductIdentifiers) {
-        for (qint64 identifier : *order->customerInformation->priorityProductIdentifiers)
-            priority.insert(identifier);
-    }
-    userPriorityProducts = priority;
-
-    groupPriceRecomended->hide();
-    const auto column = parameters ? parameters->dtColumnFilePriceRecomended : std::nullopt;
-    if (column && validations && (*column == QLatin1String("archive_price") || *column == QLatin1String("archive_price_secondary"))) {
-        archivePrice = *column == QLatin1String("archive_price") ? validations->archivePrice
-                                                                : validations->archivePriceSecondary;
-        groupPriceRecomended->setVisible(archivePrice.has_value());
-    }
+    groupPriceRecomended->setVisible(settings.archivePrice.has_value());
 
     blackboardProductStackView->hide();
     progressBarStackView->hide();
-    veloWithoutBeerView->hide();
-    if (kind == BrochureType::chalkboard && order->selectedFormatTypeIdentifier && brochures) {
-        for (const auto &formatType : brochures->blackboardFormatTypes) {
-            if (formatType.id == *order->selectedFormatTypeIdentifier) {
-                blackboardFormatTypeModel = formatType;
-                break;
-            }
-        }
-        if (blackboardFormatTypeModel) {
-            veloWithoutBeerView->setHidden(blackboardFormatTypeModel->withBeer);
-            showMessage = blackboardFormatTypeModel->withBeer;
-            if (order->selectedFormatIdentifier) {
-                for (const auto &format : brochures->blackboardFormats) {
-                    if (format.id == *order->selectedFormatIdentifier) {
-                        blackboardFormatModel = format;
-                        break;
-                    }
-                }
-            }
-        }
-        if (blackboardFormatTypeModel && blackboardFormatModel) {
-            const bool withList = blackboardFormatTypeModel->withProductList;
-            progressBarStackView->setHidden(!withList);
-            blackboardProductStackView->setHidden(!withList);
-            const qint64 nameLength = validations ? validations->blackboardProductNameLength : 0;
-            const qint64 formatLength = validations ? validations->blackboardFormatNameLength : 0;
-            newProductLabel->setText(newProductLabel->text() + QStringLiteral(". Max: ") + QString::number(nameLength));
-            newFormatLabel->setText(newFormatLabel->text() + QStringLiteral(". Max: ") + QString::number(formatLength));
-            progressBarInfoLabel->setText(progressBarInfoLabel->text() + QLatin1Char(' ')
-                                          + QString::number(blackboardFormatModel->percentageFormatBeerMin)
-                                          + QLatin1Char('%'));
-            progressBarMinLabel->setText(QString::number(blackboardFormatModel->numberProductMin));
-            progressBarMaxLabel->setText(QString::number(blackboardFormatModel->numberProductMax));
-        }
+    veloWithoutBeerView->setHidden(!settings.blackboardFormatTypeModel || settings.blackboardFormatTypeModel->withBeer);
+    if (settings.blackboardFormatTypeModel && settings.blackboardFormatModel) {
+        const bool withList = settings.blackboardFormatTypeModel->withProductList;
+        progressBarStackView->setHidden(!withList);
+        blackboardProductStackView->setHidden(!withList);
+        const qint64 nameLength = settings.validations ? settings.validations->blackboardProductNameLength : 0;
+        const qint64 formatLength = settings.validations ? settings.validations->blackboardFormatNameLength : 0;
+        newProductLabel->setText(newProductLabel->text() + QStringLiteral(". Max: ") + QString::number(nameLength));
+        newFormatLabel->setText(newFormatLabel->text() + QStringLiteral(". Max: ") + QString::number(formatLength));
+        const Brochures::BlackBoardFormat &format = *settings.blackboardFormatModel;
+        progressBarInfoLabel->setText(progressBarInfoLabel->text() + QLatin1Char(' ')
+                                      + QString::number(format.percentageFormatBeerMin) + QLatin1Char('%'));
+        progressBarMinLabel->setText(QString::number(format.numberProductMin));
+        progressBarMaxLabel->setText(QString::number(format.numberProductMax));
     }
-    typeFeature = featureTypeForOrder();
     withoutPriceTopProgressActive = !progressBarStackView->isHidden();
-
-    priceTable->dataSource = this;
-    priceTable->delegate = this;
-    blackboardProductTable->dataSource = this;
-    blackboardProductTable->delegate = this;
-}
-
-BrochurePriceSetterViewController::FeatureType BrochurePriceSetterViewController::featureTypeForOrder() const
-{
-    if (blackboardFormatTypeModel && blackboardFormatModel && blackboardFormatTypeModel->withFeaturedBrand)
-        return FeatureType::brand;
-    const bool highlightable = orderType && orderType->parameters && orderType->parameters->isHighlightable;
-    return highlightable ? FeatureType::product : FeatureType::empty;
-}
-
-bool BrochurePriceSetterViewController::isBlackboardProductListEnabled() const
-{
-    return blackboardFormatTypeModel && blackboardFormatModel && blackboardFormatTypeModel->withProductList;
-}
-
-QList<Product> BrochurePriceSetterViewController::brandsForRows() const
-{
-    QList<Product> brands;
-    const auto order = BrochureIntermediateData::shared();
-    for (const Product &brand : order->selectedProducts()) {
-        if (orderType && brand.applicationFather == orderType->applicationFather)
-            brands.append(brand);
-    }
-    return brands;
-}
-
-QList<BrochurePriceSetterViewController::ProductRow>
-BrochurePriceSetterViewController::buildProductRows(const QList<Product> &brands) const
-{
-    return buildPriceSetterRows(*BrochureIntermediateData::shared(), brands, secondPriceType);
 }
 
 void BrochurePriceSetterViewController::viewWillAppear()
 {
     FormKeyboardViewController::viewWillAppear();
     actualOrder = BrochureIntermediateData::shared();
-    selectedBrands = actualOrder->selectedProducts();
+    highlight->selectedBrands = actualOrder->selectedProducts();
 
     const auto kind = openBrochureType();
-    const auto orderSecondPrice = actualOrder->selectedSecondPriceType();
-    secondPriceType.reset();
-    if (kind && orderType && orderType->isSecondBrochuresPriceAllowed && orderSecondPrice)
-        secondPriceType = orderSecondPrice;
-    orderBySecondaryPVPButton->setHidden(!orderSecondPrice);
-
-    productsPerBrandsSelected = buildProductRows(brandsForRows());
+    prices->showRows(kind ? settings.secondPriceTypeFor(actualOrder->selectedSecondPriceType()) : std::nullopt);
     serializeTemporalBrochure();
-    configureHighlightCarousel(true);
+    highlight->configureHighlightCarousel(true);
     // A board without lines of its own is asked now that the carousel shows or hides:
     // its height and the room under it follow the carousel as it is on screen.
-    if (!isBlackboardProductListEnabled())
+    if (!settings.isBlackboardProductListEnabled())
         blackboardProductTable->reloadData();
-
-    switch (secondPriceType.value_or(PriceType::main)) {
-    case PriceType::terrace:
-        orderBySecondaryPVPButton->setText(QStringLiteral("Terraza Rec"));
-        break;
-    case PriceType::table:
-        orderBySecondaryPVPButton->setText(QStringLiteral("Mesa Rec"));
-        break;
-    case PriceType::night:
-        orderBySecondaryPVPButton->setText(QStringLiteral("Noche Rec"));
-        break;
-    case PriceType::main:
-        orderBySecondaryPVPButton->hide();
-        break;
-    }
     priceTable->reloadData();
 
     if (kind) {
-        const bool required = orderType && orderType->parameters && orderType->parameters->requiredPriceBeer;
+        const bool required =
+            settings.orderType && settings.orderType->parameters && settings.orderType->parameters->requiredPriceBeer;
         if (required) {
             withoutPriceSwitch->setChecked(false);
             actualOrder->withoutPriceBeer = false;
@@ -604,86 +501,52 @@ void BrochurePriceSetterViewController::viewWillAppear()
             withoutPriceSwitch->setChecked(actualOrder->withoutPriceBeer);
             withoutPriceStackView->show();
         }
-        applyWithoutPriceState();
+        prices->applyWithoutPriceState();
     }
 
-    if (isBlackboardProductListEnabled()) {
-        blackboardProducts = actualOrder->blackboardProducts;
-        blackboardProductCountLabel->setText(QStringLiteral("(%1)").arg(blackboardProducts->size()));
-        updateBlackboardProgress();
-        blackboardProductTable->reloadData();
-    }
-    applyBlackboardHeights();
+    if (settings.isBlackboardProductListEnabled())
+        blackboard->showLines(actualOrder->blackboardProducts);
+    blackboard->applyBlackboardHeights();
 }
 
-void BrochurePriceSetterViewController::applyBlackboardHeights()
-{
-    if (blackboardProductTable)
-        blackboardProductTable->setFixedHeight(qMax(0, blackboardProductHeight));
-    // The room kept under the blackboard's lines while the highlight carousel shows.
-    if (blackboardProductStackView && blackboardProductStackView->layout()) {
-        QMargins margins = blackboardProductStackView->layout()->contentsMargins();
-        margins.setBottom(qMax(0, blackBoardBottomPadding));
-        blackboardProductStackView->layout()->setContentsMargins(margins);
-    }
-}
-
-void BrochurePriceSetterViewController::updateBlackboardProgress()
-{
-    if (!isBlackboardProductListEnabled())
-        return;
-    const qint64 lines = blackboardProducts ? blackboardProducts->size() : 0;
-    blackboardProductCountLabel->setText(QStringLiteral("(%1)").arg(lines));
-    const qint64 count = lines + (productsPerBrandsSelected ? productsPerBrandsSelected->size() : 0);
-    progressBarCurrentLabel->setText(QString::number(count));
-    const qint64 minimum = blackboardFormatModel->numberProductMin;
-    const qint64 maximum = blackboardFormatModel->numberProductMax;
-    // A format that allows no products at all has no fraction to show: the bar is empty
-    // while the board is empty and full as soon as anything is on it.
-    if (maximum == 0)
-        blackboardProgress = count == 0 ? 0.0f : 1.0f;
-    else
-        blackboardProgress = float(count) / float(maximum);
-    blackboardProgressBar->setValue(qBound(0, int(blackboardProgress * 1000.0f), 1000));
-    const bool outside = count < minimum || count > maximum;
-    blackboardProgressTint = outside ? QColor(Qt::red) : SharedStyle::highlightGreen();
-    QPalette palette = blackboardProgressBar->palette();
-    palette.setColor(QPalette::Highlight, blackboardProgressTint);
-    blackboardProgressBar->setPalette(palette);
-}
-
-// --- Without prices, saving, segues -----------------------------------------------------------
+// --- Without prices, the price file, saving, segues -------------------------------------------
 
 void BrochurePriceSetterViewController::withoutPriceFunction()
 {
     BrochureIntermediateData::shared()->withoutPriceBeer = withoutPriceSwitch->isChecked();
-    applyWithoutPriceState();
+    prices->applyWithoutPriceState();
 }
 
-void BrochurePriceSetterViewController::applyWithoutPriceState()
+void BrochurePriceSetterViewController::showPriceRecomendedBtn()
 {
-    const bool on = withoutPriceSwitch->isChecked();
-    orderByPrimaryPVPButton->setHidden(on);
-    orderBySecondaryPVPButton->setHidden(on || !secondPriceType);
-    if (!productsPerBrandsSelected || productsPerBrandsSelected->isEmpty())
-        return;
-    for (TableViewCell *cell : priceTable->visibleCells()) {
-        auto *row = qobject_cast<PriceSetterTableViewCell *>(cell);
-        if (!row)
-            continue;
-        row->retailPrimaryPriceTextField->setHidden(on);
-        const bool secondShown = secondPriceType && isSecondaryPriceAllowed.value_or(false);
-        row->retailSecondaryPriceTextField->setHidden(on || !secondShown);
-    }
+    previewURL = settings.archivePrice ? cachedDocumentURL(settings.archivePrice->downloadURL.toString()) : std::nullopt;
+    performSegue(rawValue(SegueIdentifier::preview), this);
+}
+
+std::optional<QUrl> BrochurePriceSetterViewController::cachedDocumentURL(const QString &address)
+{
+    return PDFCacheManager::shared().cachedFileURL(address);
 }
 
 void BrochurePriceSetterViewController::saveSelectionsToOrder()
 {
     auto order = BrochureIntermediateData::shared();
-    if (isBlackboardProductListEnabled())
-        order->blackboardProducts = blackboardProducts.value_or(QList<SaveBrochuresOrder::Menu::BlackboardProduct>());
+    if (settings.isBlackboardProductListEnabled())
+        order->blackboardProducts = blackboard->blackboardProducts.value_or(QList<PriceSetterBlackboard::Line>());
     if (withoutPriceSwitch)
         order->withoutPriceBeer = withoutPriceSwitch->isChecked();
+}
+
+void BrochurePriceSetterViewController::textFieldDidBeginEditing(QLineEdit *field)
+{
+    FormKeyboardViewController::textFieldDidBeginEditing(field);
+    prices->textFieldDidBeginEditing(field);
+}
+
+void BrochurePriceSetterViewController::textFieldDidEndEditing(QLineEdit *field)
+{
+    FormKeyboardViewController::textFieldDidEndEditing(field);
+    prices->textFieldDidEndEditing(field);
 }
 
 void BrochurePriceSetterViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
@@ -695,10 +558,10 @@ void BrochurePriceSetterViewController::prepareForSegue(const StoryboardSegue &s
     switch (*identifier) {
     case SegueIdentifier::changeVolume:
         if (auto *editor = qobject_cast<VolumeEditorViewController *>(segue.destination)) {
-            editor->product = productToEdit;
-            QPointer<BrochurePriceSetterViewController> self(this);
-            editor->changeVolumeHandler = [self](std::optional<qint64> volume, const ProductRow &row) {
-                return self && self->updateVolume(volume, row);
+            editor->product = prices->productToEdit;
+            QPointer<PriceSetterPriceTable> table(prices);
+            editor->changeVolumeHandler = [table](std::optional<qint64> volume, const ProductRow &row) {
+                return table && table->updateVolume(volume, row);
             };
         }
         break;
@@ -708,7 +571,7 @@ void BrochurePriceSetterViewController::prepareForSegue(const StoryboardSegue &s
         break;
     case SegueIdentifier::showPriceAssistant:
         if (auto *assistant = qobject_cast<BrochurePriceAssistantViewController *>(segue.destination))
-            assistant->data = priceRecommendations;
+            assistant->data = guidance->priceRecommendations;
         break;
     case SegueIdentifier::showProfitAccount:
         break;

@@ -178,3 +178,18 @@ TableViewCell *makeWithoutBlackboardProducts()
     return makePlaceholder(withoutBlackboardProducts, QStringLiteral("No hay productos en la pizarra"));
 }
 }
+
+void PriceSetterSortImages::show(QPushButton *button, const QString &name)
+{
+    if (!button)
+        return;
+    button->setProperty("imageName", name);
+    button->setIcon(QIcon(SharedImages::named(name)));
+}
+
+void setPriceSetterTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}

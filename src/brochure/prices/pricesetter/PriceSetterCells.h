@@ -2,6 +2,7 @@
 
 #include "app/shared/TableView.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QPushButton>
 
@@ -93,6 +94,18 @@ public:
     void deleteAction();
     void editItemAction();
 };
+
+// The images a sortable header shows: not sorted by its column, ascending, descending.
+namespace PriceSetterSortImages {
+inline const QString both = QStringLiteral("sort_both");
+inline const QString ascendant = QStringLiteral("sort_ascendant");
+inline const QString descendant = QStringLiteral("sort_descendant");
+// The button shows image `name` after its title; its "imageName" property names it.
+void show(QPushButton *button, const QString &name);
+}
+
+// A label's text colour, as the rows and the highlight prompt set it.
+void setPriceSetterTextColour(QLabel *label, const QColor &colour);
 
 // The rows shown when a table has nothing to list.
 namespace PriceSetterPlaceholders {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/PriceType.h"
-#include "model/brochure/SaveBrochuresOrder.h"
 #include "model/catalogue/HashedResource.h"
 #include "model/catalogue/Product.h"
+#include "model/orders/SaveBrochuresOrder.h"
 
 #include <QList>
 #include <QString>

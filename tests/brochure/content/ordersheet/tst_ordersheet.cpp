@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+// The section's scene registrar, as the app calls it at start.
+void registerBrochureOrderSheetScenes();
+
 namespace {
 
 using Screen = BrochureOrderSheetViewController;

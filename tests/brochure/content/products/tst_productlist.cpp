@@ -1,7 +1,5 @@
 #include "ContentScreenFixture.h"
 
-#include "../../../../bench/LargeCatalogue.h"
-
 #include "app/shared/CellPictures.h"
 #include "app/shared/RoundedUITextField.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
@@ -11,7 +9,6 @@
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 
@@ -25,16 +22,16 @@
 #include <QTest>
 #include <QWheelEvent>
 
+// The section's scene registrar, as the app calls it at start.
+void registerBrochureProductListScenes();
+
 namespace {
 
 using Screen = BrochureProductListViewController;
 
-QList<qint64> identifiers(const std::optional<QList<Product>> &brands)
+QList<qint64> identifiers(const std::optional<ProductListRules::BrandList> &brands)
 {
-    QList<qint64> ids;
-    for (const Product &brand : brands.value_or(QList<Product>()))
-        ids.append(brand.id);
-    return ids;
+    return brands ? brands->identifiers() : QList<qint64>();
 }
 
 QList<qint64> formatIdentifiers(const Product &brand)
@@ -70,9 +67,9 @@ BrandSelectorCell *cellOf(Screen *screen, int section)
 
 SelectableHighlightableElement *tileOf(Screen *screen, qint64 brandIdentifier, qint64 formatIdentifier)
 {
-    const QList<Product> shown = screen->brandsList.value_or(QList<Product>());
+    const QList<qint64> shown = identifiers(screen->brandsList);
     for (qsizetype section = 0; section < shown.size(); ++section) {
-        if (shown.at(section).id != brandIdentifier)
+        if (shown.at(section) != brandIdentifier)
             continue;
         BrandSelectorCell *cell = cellOf(screen, int(section));
         if (!cell)
@@ -113,6 +110,18 @@ void typeText(QWidget *field, const QString &text)
     }
 }
 
+// Types through QTest's keyboard, one key click per character; a letter with no key of
+// its own (an accented one) comes as the text of an unnamed key, as an input method sends it.
+void clickKeys(QWidget *field, const QString &text)
+{
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80)
+            QTest::keyClick(field, char(character.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+}
+
 QString headerText(Screen *screen, int section)
 {
     scrollToBrand(screen, section);
@@ -146,13 +155,8 @@ class ProductListTest : public QObject {
     // A big brewer's catalogue: 700 brands of 12 formats each, pictures from this peer.
     bool openWithTheLargeCatalogue()
     {
-        QByteArray bytes = generateLargeCatalogue(qEnvironmentVariable("VELMO_TEST_DATA")
-                                                  + QStringLiteral("/catalogue/applicationInformation.json"));
-        bytes.replace("http://127.0.0.1:8080", fixture.peer->baseAddress().toUtf8());
-        auto large = decodeJSON<ApplicationInformation>(bytes);
-        if (!large.ok())
+        if (!fixture.useLargeCatalogue())
             return false;
-        AppSingleton::shared().applicationInformation = std::move(large).value();
         BrochureIntermediateData::replaceSharedWithFresh();
         open();
         return screen && screen->isViewLoaded();
@@ -287,7 +291,8 @@ private slots:
         QTest::newRow("search in capitals") << false << "VELMO" << 0 << QList<qint64>{1, 2, 3};
         QTest::newRow("search with an accent") << false << "alhóndiga" << 0 << QList<qint64>{4};
         QTest::newRow("accented capitals") << false << "RÍAS" << 0 << QList<qint64>{5};
-        QTest::newRow("a blank counts") << false << "velmo " << 0 << QList<qint64>{};
+        QTest::newRow("a blank ends a word") << false << "velmo " << 0 << QList<qint64>{1, 2, 3};
+        QTest::newRow("a blank after the last word") << false << "lager " << 0 << QList<qint64>{};
         QTest::newRow("property row, all") << false << "" << 2 << QList<qint64>{4};
         QTest::newRow("property row and search") << false << "velmo-t" << 1 << QList<qint64>{2};
         QTest::newRow("property row, priority") << true << "" << 1 << QList<qint64>{2, 5};
@@ -315,6 +320,56 @@ private slots:
         bar->searchBrandTextField->clear();
         bar->propertyPicker->pickRow(0, 0);
         QCOMPARE(identifiers(screen->brandsList), priority ? (QList<qint64>{2, 5}) : (QList<qint64>{1, 2, 4, 3, 5}));
+    }
+
+    // What a rep types into the search field, key by key, and the brands the list then
+    // shows: the typed words and the catalogue's search forms ("velmo-sin-alcohol",
+    // "marca-41") meet in one form, whatever the blanks, capitals and accents.
+    void searchFindsNamesOfSeveralWords_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("found");
+        QList<qint64> marca41{41};
+        for (qint64 id = 410; id <= 419; ++id)
+            marca41.append(id);
+        QTest::newRow("two words") << false << "Sin Alcohol" << QList<qint64>{3};
+        QTest::newRow("three words in capitals") << false << "VELMO SIN ALCOHOL" << QList<qint64>{3};
+        QTest::newRow("two words with accents") << false << "alhóndiga trigo" << QList<qint64>{4};
+        QTest::newRow("a word and the start of the next") << false << "Velmo T" << QList<qint64>{2};
+        QTest::newRow("the catalogue's dash typed") << false << "velmo-tostada" << QList<qint64>{2};
+        QTest::newRow("blanks typed twice") << false << "Rías  Lager" << QList<qint64>{5};
+        QTest::newRow("one word") << false << "velmo" << QList<qint64>{1, 2, 3};
+        QTest::newRow("no such brand") << false << "Sin Gluten" << QList<qint64>{};
+        QTest::newRow("name and number") << true << "Marca 41" << marca41;
+        QTest::newRow("name and the last number") << true << "marca 700" << QList<qint64>{700};
+    }
+    void searchFindsNamesOfSeveralWords()
+    {
+        QFETCH(bool, large);
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, found);
+        if (large)
+            QVERIFY(openWithTheLargeCatalogue());
+        else
+            open();
+        RoundedUITextField *field = screen->priorityBrandsFilter->searchBrandTextField;
+        QTest::mouseClick(field, Qt::LeftButton);
+        clickKeys(field, typed);
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(identifiers(screen->brandsList), found);
+        QCOMPARE(screen->brandsTableView->numberOfSections(), int(found.size()));
+        if (!found.isEmpty()) {
+            BrandSelectorCell *cell = cellOf(screen, 0);
+            QVERIFY(cell && cell->brand);
+            QCOMPARE(cell->brand->id, found.first());
+        }
+        // Emptied key by key, the list is the whole one again.
+        for (qsizetype typedKeys = typed.size(); typedKeys > 0; --typedKeys)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(screen->brandsList->size(), screen->unfilteredBrandsList->size());
+        QCOMPARE(screen->brandsList->generation(), screen->unfilteredBrandsList->generation());
     }
 
     void searchButtonAndTypingStayInStep()
@@ -697,13 +752,13 @@ private slots:
         QVERIFY2(widgets < 2000, qPrintable(QString::number(widgets)));
 
         // The last brand, scrolled to as a user would, has its cell and its tiles work.
-        const qint64 last = screen->brandsList->constLast().id;
+        const qint64 last = screen->brandsList->id(screen->brandsList->size() - 1);
         table->scrollToRow({brands - 1, 0}, TableView::ScrollPosition::bottom, false);
         BrandSelectorCell *cell = cellOf(screen, brands - 1);
         QVERIFY(cell);
         QCOMPARE(cell->brand->id, last);
         QVERIFY(cell->isVisible());
-        const qint64 format = screen->brandsList->constLast().productList.first().id;
+        const qint64 format = screen->brandsList->format(screen->brandsList->size() - 1, 0).id;
         tap(tileOf(screen, last, format));
         QCOMPARE(ContentScreenFixture::order()->isProductFormatSelected(format, last), std::optional<bool>(true));
         QCOMPARE(screen->currentProductsSelectedLabel->text(), QStringLiteral("1"));
@@ -712,7 +767,7 @@ private slots:
         // Back at the top, the first brand's cell shows the first brand again, and the
         // chosen format stays chosen when its brand comes back into view.
         table->scrollToRow({0, 0}, TableView::ScrollPosition::top, false);
-        QCOMPARE(cellOf(screen, 0)->brand->id, screen->brandsList->constFirst().id);
+        QCOMPARE(cellOf(screen, 0)->brand->id, screen->brandsList->id(0));
         table->scrollToRow({brands - 1, 0}, TableView::ScrollPosition::bottom, false);
         QVERIFY(tileOf(screen, last, format));
         QVERIFY(tileOf(screen, last, format)->isSelected);
@@ -742,7 +797,7 @@ private slots:
             for (TableViewCell *shown : table->visibleCells()) {
                 auto *cell = qobject_cast<BrandSelectorCell *>(shown);
                 QVERIFY(cell && cell->brand);
-                QCOMPARE(cell->brand->id, screen->brandsList->at(cell->indexPath().section).id);
+                QCOMPARE(cell->brand->id, screen->brandsList->id(cell->indexPath().section));
                 const auto tiles = TileAppearance::tilesOf<SelectableHighlightableElement>(cell->firstStackProductList)
                                    + TileAppearance::tilesOf<SelectableHighlightableElement>(cell->secondStackProductList);
                 QCOMPARE(tiles.size(), cell->brand->productList.size());

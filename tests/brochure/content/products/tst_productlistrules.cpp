@@ -37,12 +37,9 @@ Product brandWithFactors(const QList<double> &factors, std::optional<qint64> bit
     return brand;
 }
 
-QList<qint64> identifiers(const QList<Product> &brands)
+QList<qint64> identifiers(const ProductListRules::BrandList &brands)
 {
-    QList<qint64> ids;
-    for (const Product &brand : brands)
-        ids.append(brand.id);
-    return ids;
+    return brands.identifiers();
 }
 
 QList<qint64> formatIdentifiers(const Product &brand)
@@ -88,6 +85,56 @@ private slots:
         QCOMPARE(::sanitizedBrandName(name), expected);
     }
 
+    void brandSearchKey_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("typed words") << "Sin Alcohol" << "sin alcohol";
+        QTest::newRow("catalogue form") << "velmo-sin-alcohol" << "velmo sin alcohol";
+        QTest::newRow("underscores") << "velmo_sin_alcohol" << "velmo sin alcohol";
+        QTest::newRow("runs of separators") << "  Rías -_- Lager " << " rias lager ";
+        QTest::newRow("accents and capitals") << "ALHÓNDIGA Trigo" << "alhondiga trigo";
+        QTest::newRow("other punctuation kept") << "Velmo 0.0!" << "velmo 0.0!";
+        QTest::newRow("empty") << "" << "";
+    }
+    void brandSearchKey()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(::brandSearchKey(text), expected);
+    }
+
+    // The list is a view of the catalogue: its rows read the catalogue's own records, and
+    // a filter that lets everything through is the list itself.
+    void brandListIsAViewOfTheCatalogue()
+    {
+        ApplicationInformation catalogue = sampleCatalogue();
+        catalogue.products[2].productList[1].showOnBrochures = false;
+        const ProductListRules::BrandList beer =
+            ProductListRules::buildBrandList(catalogue.products, ApplicationFather::orderBeer);
+        QCOMPARE(&beer.brand(0).productList.at(0), &catalogue.products.at(0).productList.at(0));
+        QCOMPARE(&beer.format(2, 1), &catalogue.products.at(2).productList.at(2));
+        QCOMPARE(beer.formatCount(2), 3);
+        // A cell's copy of a brand that shows all its formats shares them with the catalogue.
+        QVERIFY(beer.at(0).productList.constData() == catalogue.products.at(0).productList.constData());
+
+        const ProductListRules::BrandList same = ProductListRules::filteredBrands(beer, {}, {}, {});
+        QCOMPARE(same.generation(), beer.generation());
+        ProductListRules::FilterState search;
+        search.searchText = QStringLiteral("velmo");
+        const ProductListRules::BrandList velmo = ProductListRules::filteredBrands(beer, search, {}, {});
+        QVERIFY(velmo.generation() != beer.generation());
+        QCOMPARE(&velmo.format(2, 2), &catalogue.products.at(2).productList.at(3));
+        QVERIFY(ProductListRules::buildBrandList(catalogue.products, ApplicationFather::orderBeer).generation()
+                != beer.generation());
+
+        // The session's catalogue changing afterwards leaves the list as it was built.
+        catalogue.products[0].name = QStringLiteral("Otra");
+        catalogue.products.removeLast();
+        QCOMPARE(beer.brand(0).name, QStringLiteral("Velmo Especial"));
+        QCOMPARE(beer.identifiers(), (QList<qint64>{1, 2, 3, 4, 5}));
+    }
+
     void brandListOfAKind()
     {
         ApplicationInformation catalogue = sampleCatalogue();
@@ -103,7 +150,8 @@ private slots:
         catalogue.products.append(empty);
         const QList<Product> before = catalogue.products;
 
-        const QList<Product> beer = ProductListRules::buildBrandList(catalogue.products, ApplicationFather::orderBeer);
+        const ProductListRules::BrandList beer =
+            ProductListRules::buildBrandList(catalogue.products, ApplicationFather::orderBeer);
         QCOMPARE(identifiers(beer), (QList<qint64>{1, 2, 4, 3}));
         QCOMPARE(formatIdentifiers(beer.at(3)), (QList<qint64>{301, 303, 304}));
         QCOMPARE(formatIdentifiers(beer.at(0)), (QList<qint64>{101, 102, 103, 104}));
@@ -123,11 +171,14 @@ private slots:
         QTest::newRow("all, no search, Todos") << all << "" << qint64(0) << QList<qint64>{1, 2, 3, 4, 5};
         QTest::newRow("priority") << priority << "" << qint64(0) << QList<qint64>{2, 5};
         QTest::newRow("search in lower case") << all << "velmo" << qint64(0) << QList<qint64>{1, 2, 3};
-        QTest::newRow("search in capitals") << all << "VELMO T" << qint64(0) << QList<qint64>{};
+        QTest::newRow("two words in capitals") << all << "VELMO T" << qint64(0) << QList<qint64>{2};
         QTest::newRow("search in capitals, catalogue form") << all << "VELMO-T" << qint64(0) << QList<qint64>{2};
+        QTest::newRow("two words, the second whole") << all << "Sin Alcohol" << qint64(0) << QList<qint64>{3};
+        QTest::newRow("blanks and dashes run together") << all << "velmo -  sin" << qint64(0) << QList<qint64>{3};
         QTest::newRow("search with an accent") << all << "Alhóndiga" << qint64(0) << QList<qint64>{4};
         QTest::newRow("accented capitals") << all << "RÍAS" << qint64(0) << QList<qint64>{5};
-        QTest::newRow("a blank counts") << all << "velmo " << qint64(0) << QList<qint64>{};
+        QTest::newRow("a blank ends a word") << all << "velmo " << qint64(0) << QList<qint64>{1, 2, 3};
+        QTest::newRow("a blank is not trimmed") << all << "lager " << qint64(0) << QList<qint64>{};
         QTest::newRow("search under priority") << priority << "rias" << qint64(0) << QList<qint64>{5};
         QTest::newRow("property, all") << all << "" << qint64(2) << QList<qint64>{4};
         QTest::newRow("property, priority") << priority << "" << qint64(1) << QList<qint64>{2, 5};
@@ -140,7 +191,7 @@ private slots:
         QFETCH(QString, search);
         QFETCH(qint64, property);
         QFETCH(QList<qint64>, listed);
-        const QList<Product> brands =
+        const ProductListRules::BrandList brands =
             ProductListRules::buildBrandList(sampleCatalogue().products, ApplicationFather::orderBeer);
         ProductListRules::FilterState state;
         state.filter = PriorityBrandFilter(filter);
@@ -148,9 +199,10 @@ private slots:
             state.searchText = search;
         if (property != 0)
             state.propertyId = property;
-        const QList<Product> shown = ProductListRules::filteredBrands(brands, state, {2, 5, 77}, {201, 203});
+        const ProductListRules::BrandList shown = ProductListRules::filteredBrands(brands, state, {2, 5, 77}, {201, 203});
         QCOMPARE(identifiers(shown), listed);
-        for (const Product &brand : shown) {
+        for (qsizetype row = 0; row < shown.size(); ++row) {
+            const Product brand = shown.at(row);
             if (state.filter == PriorityBrandFilter::priority) {
                 // Only priority formats; a priority brand without any shows with none.
                 QCOMPARE(formatIdentifiers(brand), brand.id == 2 ? (QList<qint64>{201, 203}) : QList<qint64>{});
@@ -221,7 +273,8 @@ private slots:
     void countsEachChosenBrandOnce()
     {
         const ApplicationInformation catalogue = sampleCatalogue();
-        const QList<Product> listed = ProductListRules::buildBrandList(catalogue.products, ApplicationFather::orderBeer);
+        const ProductListRules::BrandList listed =
+            ProductListRules::buildBrandList(catalogue.products, ApplicationFather::orderBeer);
         BrochureIntermediateData::BrandSelection selected;
         QCOMPARE(ProductListRules::countChosenBrands(listed, catalogue.products, selected), 0);
         selected[1] = {101, 102};
@@ -233,8 +286,10 @@ private slots:
         selected[4] = {};
         QCOMPARE(ProductListRules::countChosenBrands(listed, catalogue.products, selected), 2);
         // A format hidden from brochures does not count, even when chosen.
-        QList<Product> hidden = listed;
-        hidden[1].productList.removeFirst();
+        ApplicationInformation hiding = catalogue;
+        hiding.products[1].productList[0].showOnBrochures = false;
+        const ProductListRules::BrandList hidden =
+            ProductListRules::buildBrandList(hiding.products, ApplicationFather::orderBeer);
         QCOMPARE(ProductListRules::countChosenBrands(hidden, catalogue.products, selected), 1);
         // Nor one the catalogue's brand no longer lists.
         ApplicationInformation changed = catalogue;

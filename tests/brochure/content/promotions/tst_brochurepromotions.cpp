@@ -14,6 +14,7 @@
 
 void registerBrochureMenuScenes();
 void registerBrochurePromotionScenes();
+void registerPromotionFormScenes();
 
 namespace {
 MenuPromotion menuPromotion(qint64 id, qint64 promotionId, const QString &brand, const QString &name,

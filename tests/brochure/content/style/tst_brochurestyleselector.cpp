@@ -190,7 +190,7 @@ private slots:
         }
         BrochureStyleSelectorViewController *screen = open(digital);
         QCOMPARE(styleIds(screen->unorderedStyles), offered);
-        QCOMPARE(styleIds(screen->brochureStyles), offered);
+        QCOMPARE(styleIds(screen->styles->brochureStyles), offered);
         QCOMPARE(screen->veilView->isVisible(), veiled);
         if (!veilText.isEmpty())
             QCOMPARE(screen->veilLabel->text(), veilText);
@@ -212,7 +212,7 @@ private slots:
         // Style 1 (position 2) prefers brands 1 and 2.
         chooseBrands({1});
         BrochureStyleSelectorViewController *screen = open();
-        QCOMPARE(styleIds(screen->brochureStyles), (QList<qint64>{1, 12, 13, 11, 10}));
+        QCOMPARE(styleIds(screen->styles->brochureStyles), (QList<qint64>{1, 12, 13, 11, 10}));
         auto markShown = [screen](int index) {
             auto *cell = qobject_cast<ImageStyleCell *>(screen->miniatureCollection->cellForItemAt({0, index}));
             return cell && !cell->capImageView->isHidden();
@@ -282,7 +282,7 @@ private slots:
         BrochureStyleSelectorViewController *screen = open();
         // Style 1 offers logos 1..4, of which those of brands 1, 2 and 3, by position: 2, 1, 3.
         QList<qint64> logos;
-        for (const auto &logo : screen->logosForCurrentStyle())
+        for (const auto &logo : screen->coverLogos->logosForCurrentStyle())
             logos.append(logo.id);
         QCOMPARE(logos, (QList<qint64>{2, 1, 3}));
         QCOMPARE(screen->firstBrandPicker->numberOfRowsInComponent(0), 4);
@@ -417,7 +417,7 @@ private slots:
         BrochureStyleSelectorViewController *screen = open();
         // Settled on the first style: blank answers, the list row holding its first value by position.
         QVERIFY(screen->attributeTableStackView->isVisible());
-        QCOMPARE(screen->attributesConstrains, 68 + 114 + 68 + 68);
+        QCOMPARE(screen->attributes->attributesConstrains, 68 + 114 + 68 + 68);
         QCOMPARE(order()->valuesMenuStyleAttributes->size(), 4);
         QCOMPARE(answerOf(50), std::optional<QString>(QString()));
         QCOMPARE(listAnswerOf(51), std::optional<qint64>(8));
@@ -474,7 +474,7 @@ private slots:
         second.types.removeAt(1);
         catalogueBrochures().brandQrs.append(second);
         BrochureStyleSelectorViewController *screen = open(true);
-        QCOMPARE(screen->filteredBrandQrs.size(), 2);
+        QCOMPARE(screen->qrSection->brandQrs.size(), 2);
         QCOMPARE(screen->brandQrTypePicker->numberOfRowsInComponent(0), 3);
         QCOMPARE(screen->brandQrQuantityTableLabel->text(), QStringLiteral("Adhesivo de mesa"));
         // The first type shows only its own controls.

@@ -160,7 +160,7 @@ private slots:
         QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
         auto *style = sectionOf<BrochureStyleSelectorViewController>(menu);
         QVERIFY(style);
-        QCOMPARE(style->logosForCurrentStyle().size(), 3);
+        QCOMPARE(style->coverLogos->logosForCurrentStyle().size(), 3);
         clickRow(style->firstBrandPicker, 1);
         clickRow(style->secondBrandPicker, 2);
         const QString first = style->firstBrandLabel->text();
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(style->firstBrandLabel->text(), first);
         QCOMPARE(style->secondBrandLabel->text(), second);
 
-        const QList<Brochures::Logo> offered = style->logosForCurrentStyle();
+        const QList<Brochures::Logo> offered = style->coverLogos->logosForCurrentStyle();
         clickRow(style->thirdBrandPicker, 3);
         QVERIFY(!placingAnswer(menu).contains(required));
         const auto logos = order()->selectedLogos();

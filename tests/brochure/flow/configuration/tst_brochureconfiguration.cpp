@@ -6,13 +6,13 @@
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/CustomerLogo.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
-#include "support/BackofficePeer.h"
+#include "backofficepeer/BackofficePeer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +29,18 @@
 #include <vector>
 
 namespace {
+
+// The form's sixteen text fields in their order of entry.
+QList<RoundedUITextField *> textFieldsInOrder(const BrochureConfigurationViewController &screen)
+{
+    const CustomerBlock &block = *screen.customerBlock;
+    return {block.orvoTextField,          block.establishmentNameTextField, block.contactNameTextField,
+            block.contactEmailTextField,  block.contactTelephoneTextField,  block.provinceTextField,
+            block.municipalityTextField,  block.postalCodeTextField,        screen.localPhoneTextField,
+            screen.webSiteTextField,      screen.facebookTextField,         screen.twitterTextField,
+            screen.instagramTextField,    screen.firstFreeTextField,        screen.secondFreeTextField,
+            screen.thirdFreeTextField};
+}
 
 NetworkManager::Endpoints peerEndpoints(const BackofficePeer &peer)
 {
@@ -204,23 +216,18 @@ private slots:
         fixture->login->customerCodeRequired = true;
         fixture->login->customerCodeBlocked = true;
         auto screen = makeScreen();
-        QCOMPARE(screen->orvoLabel->text(), QStringLiteral("Código cliente*"));
-        QVERIFY(screen->orvoAviseLabel->text().startsWith(QStringLiteral("Si no introduces el código cliente REAL")));
-        QVERIFY(!screen->orvoTextField->isEnabled());
-        QVERIFY(screen->orvoTextField->backgroundColor() == QColor(142, 142, 147));
+        QCOMPARE(screen->customerBlock->orvoLabel->text(), QStringLiteral("Código cliente*"));
+        QVERIFY(screen->customerBlock->orvoAviseLabel->text().startsWith(
+            QStringLiteral("Si no introduces el código cliente REAL")));
+        QVERIFY(!screen->customerBlock->orvoTextField->isEnabled());
+        QVERIFY(screen->customerBlock->orvoTextField->backgroundColor() == QColor(142, 142, 147));
     }
 
     void returnKeyWalksTheRoundedFieldsInOrderOfEntry()
     {
         fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
         auto screen = makeScreen();
-        const QList<RoundedUITextField *> order{
-            screen->orvoTextField,          screen->establishmentNameTextField, screen->contactNameTextField,
-            screen->contactEmailTextField,  screen->contactTelephoneTextField,  screen->provinceTextField,
-            screen->municipalityTextField,  screen->postalCodeTextField,        screen->localPhoneTextField,
-            screen->webSiteTextField,       screen->facebookTextField,          screen->twitterTextField,
-            screen->instagramTextField,     screen->firstFreeTextField,         screen->secondFreeTextField,
-            screen->thirdFreeTextField};
+        const QList<RoundedUITextField *> order = textFieldsInOrder(*screen);
         for (qsizetype i = 0; i < order.size(); ++i)
             QCOMPARE(ViewTags::tag(order[i]), int(i + 1));
         order.first()->setFocus();
@@ -257,14 +264,7 @@ private slots:
         order->customerInformation = before;
         auto screen = makeScreen();
 
-        const QList<QLineEdit *> fields{screen->orvoTextField, screen->establishmentNameTextField,
-                                        screen->contactNameTextField, screen->contactEmailTextField,
-                                        screen->contactTelephoneTextField, screen->provinceTextField,
-                                        screen->municipalityTextField, screen->postalCodeTextField,
-                                        screen->localPhoneTextField, screen->webSiteTextField,
-                                        screen->facebookTextField, screen->twitterTextField,
-                                        screen->instagramTextField, screen->firstFreeTextField,
-                                        screen->secondFreeTextField, screen->thirdFreeTextField};
+        const QList<RoundedUITextField *> fields = textFieldsInOrder(*screen);
         for (int i = 0; i < fields.size(); ++i)
             fields[i]->setText(QStringLiteral(" valor %1 ").arg(i));
         screen->secondFreeTextField->clear();
@@ -303,7 +303,7 @@ private slots:
     {
         fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
         auto screen = makeScreen();
-        QVERIFY(screen->orvoTextField->text().isEmpty());
+        QVERIFY(screen->customerBlock->orvoTextField->text().isEmpty());
         screen->saveSelectionsToOrder();
         QVERIFY(order->customerInformation);
         QVERIFY(order->customerInformation->name == QString(""));
@@ -325,12 +325,13 @@ private slots:
                                     .toUtf8();
         peer->script(QStringLiteral("/api/customers"), ScriptedAnswer::json(200, body));
         auto screen = makeScreen();
-        screen->contactNameTextField->setText(QStringLiteral("typed before"));
+        screen->customerBlock->contactNameTextField->setText(QStringLiteral("typed before"));
         screen->didSelectCustomer(7);
-        QTRY_COMPARE_WITH_TIMEOUT(screen->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"), 5000);
-        QCOMPARE(screen->orvoTextField->text(), QStringLiteral("ORV-7"));
-        QCOMPARE(screen->provinceTextField->text(), QStringLiteral("Sevilla"));
-        QCOMPARE(screen->contactNameTextField->text(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->customerBlock->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"),
+                                  5000);
+        QCOMPARE(screen->customerBlock->orvoTextField->text(), QStringLiteral("ORV-7"));
+        QCOMPARE(screen->customerBlock->provinceTextField->text(), QStringLiteral("Sevilla"));
+        QCOMPARE(screen->customerBlock->contactNameTextField->text(), QString());
         QCOMPARE(screen->firstFreeTextField->text(), QStringLiteral("Tapas"));
         QVERIFY(!screen->imageLogo->isHidden());
         QVERIFY(screen->attachLogoImageButton->isHidden());
@@ -369,13 +370,13 @@ private slots:
         peer->script(QStringLiteral("/api/customers"), ScriptedAnswer::json(status, body));
         auto screen = makeScreen();
         reachability::setDeviceRouteForTesting([online] { return online; });
-        screen->orvoTextField->setText(QStringLiteral("kept"));
+        screen->customerBlock->orvoTextField->setText(QStringLiteral("kept"));
         screen->didSelectCustomer(9);
         QTRY_VERIFY_WITH_TIMEOUT(alerts->count() == 1, 5000);
         QCOMPARE(alerts->last().title(), title);
         if (!message.isEmpty())
             QCOMPARE(alerts->last().message(), message);
-        QCOMPARE(screen->orvoTextField->text(), QStringLiteral("kept"));
+        QCOMPARE(screen->customerBlock->orvoTextField->text(), QStringLiteral("kept"));
         QCOMPARE(peer->requestsTo(QStringLiteral("/api/customers")).size(), online ? 1 : 0);
     }
 
@@ -383,7 +384,7 @@ private slots:
     {
         fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
         auto screen = makeScreen();
-        screen->orvoTextField->setText(QStringLiteral("A&h=B C+1"));
+        screen->customerBlock->orvoTextField->setText(QStringLiteral("A&h=B C+1"));
         const auto url = screen->previewAddress();
         QVERIFY(url);
         QCOMPARE(url->toString(QUrl::RemoveQuery), peer->baseAddress() + QStringLiteral("/api/menu-online"));
@@ -417,7 +418,7 @@ private slots:
         peer->script(QStringLiteral("/api/menu-online"),
                      ScriptedAnswer{200, "<html><body>Carta online</body></html>", 0, "text/html"});
         auto screen = makeScreen();
-        screen->orvoTextField->setText(QStringLiteral("ORV 7"));
+        screen->customerBlock->orvoTextField->setText(QStringLiteral("ORV 7"));
         QTest::mouseClick(screen->previewButton, Qt::LeftButton);
 
         auto *preview = qobject_cast<WebPreviewViewController *>(screen->presentedViewController());
@@ -453,9 +454,9 @@ private slots:
                                              "{\"id\":8,\"name\":\"Bar Paco\",\"cod_orvo\":\"ORV-8\"}]");
         });
         auto screen = makeScreen();
-        screen->orvoTextField->setText(QStringLiteral("ORV"));
-        screen->establishmentNameTextField->setText(QStringLiteral("Bar"));
-        QTest::mouseClick(screen->customerSearchButton, Qt::LeftButton);
+        screen->customerBlock->orvoTextField->setText(QStringLiteral("ORV"));
+        screen->customerBlock->establishmentNameTextField->setText(QStringLiteral("Bar"));
+        QTest::mouseClick(screen->customerBlock->searchCustomersButton, Qt::LeftButton);
 
         QPointer<CustomerSearchViewController> search =
             qobject_cast<CustomerSearchViewController *>(screen->presentedViewController());
@@ -470,9 +471,10 @@ private slots:
         TableViewCell *row = search->customerTable->cellForRowAt({0, 0});
         QVERIFY(row);
         QTest::mouseClick(row, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(screen->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"), 5000);
-        QCOMPARE(screen->orvoTextField->text(), QStringLiteral("ORV-7"));
-        QCOMPARE(screen->municipalityTextField->text(), QStringLiteral("Triana"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->customerBlock->establishmentNameTextField->text(), QStringLiteral("Bar Pepe"),
+                                  5000);
+        QCOMPARE(screen->customerBlock->orvoTextField->text(), QStringLiteral("ORV-7"));
+        QCOMPARE(screen->customerBlock->municipalityTextField->text(), QStringLiteral("Triana"));
         QVERIFY(screen->priorityBrandIdentifiers == QList<qint64>({2}));
         QVERIFY(!screen->presentedViewController());
         const auto lookup = peer->requestsTo(QStringLiteral("/api/customers")).last().queryItems();
@@ -523,9 +525,9 @@ private slots:
         QVERIFY(sampleLogo().save(path));
         QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
         auto screen = makeScreen();
-        QTest::keyClicks(screen->orvoTextField, "ORV-10001");
-        QTest::keyClicks(screen->establishmentNameTextField, "Bar Sol");
-        QTest::keyClicks(screen->contactNameTextField, "Lucia Romero");
+        QTest::keyClicks(screen->customerBlock->orvoTextField, "ORV-10001");
+        QTest::keyClicks(screen->customerBlock->establishmentNameTextField, "Bar Sol");
+        QTest::keyClicks(screen->customerBlock->contactNameTextField, "Lucia Romero");
 
         screen->searchLogoInGallery();
         QFileDialog *picker = screen->imagePicker();
@@ -535,9 +537,9 @@ private slots:
         picker->selectFile(path);
         QVERIFY(QMetaObject::invokeMethod(picker, "accept", Qt::DirectConnection));
 
-        QCOMPARE(screen->orvoTextField->text(), QStringLiteral("ORV-10001"));
-        QCOMPARE(screen->establishmentNameTextField->text(), QStringLiteral("Bar Sol"));
-        QCOMPARE(screen->contactNameTextField->text(), QStringLiteral("Lucia Romero"));
+        QCOMPARE(screen->customerBlock->orvoTextField->text(), QStringLiteral("ORV-10001"));
+        QCOMPARE(screen->customerBlock->establishmentNameTextField->text(), QStringLiteral("Bar Sol"));
+        QCOMPARE(screen->customerBlock->contactNameTextField->text(), QStringLiteral("Lucia Romero"));
         QVERIFY(order->customerInformation);
         QVERIFY(order->customerInformation->imageLogo.value_or(QString()).startsWith(QStringLiteral("data:image/png;base64,")));
         QVERIFY(!screen->imageLogo->isHidden());
@@ -594,7 +596,7 @@ private slots:
             return ReverseLocationManager::Services{std::move(fake), geocoder};
         });
         auto screen = makeScreen();
-        screen->locationManager();
+        screen->customerBlock->locationManager();
         QVERIFY(source);
         source->failWith(LocationError{LocationError::Code::denied, QStringLiteral("denied")});
         source->answerWith(QGeoCoordinate(40.42, -3.70));
@@ -604,7 +606,7 @@ private slots:
                                        {Placemark::cityKey, QStringLiteral("Madrid")}};
         geocoder->answers.append(FakeReverseGeocoder::Answer{{placemark}, std::nullopt});
 
-        screen->locationButton->click();
+        screen->customerBlock->locateDeviceButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(alerts->open(), 5000);
         QCOMPARE(alerts->last().title(), QStringLiteral("Error"));
         QVERIFY(alerts->tap(QStringLiteral("Reintentar")));
@@ -612,9 +614,9 @@ private slots:
         QCOMPARE(alerts->last().title(), QStringLiteral("¿Desea utilizar la siguiente ubicación?"));
         QCOMPARE(alerts->last().message(), QStringLiteral("28001, Madrid, Madrid"));
         QVERIFY(alerts->tap(QStringLiteral("Sí")));
-        QCOMPARE(screen->postalCodeTextField->text(), QStringLiteral("28001"));
-        QCOMPARE(screen->provinceTextField->text(), QStringLiteral("Madrid"));
-        QCOMPARE(screen->municipalityTextField->text(), QStringLiteral("Madrid"));
+        QCOMPARE(screen->customerBlock->postalCodeTextField->text(), QStringLiteral("28001"));
+        QCOMPARE(screen->customerBlock->provinceTextField->text(), QStringLiteral("Madrid"));
+        QCOMPARE(screen->customerBlock->municipalityTextField->text(), QStringLiteral("Madrid"));
         ReverseLocationManager::setServicesFactory({});
     }
 };

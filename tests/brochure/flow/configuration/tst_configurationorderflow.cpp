@@ -5,7 +5,6 @@
 
 #include "app/shared/CustomerSearchViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
@@ -51,6 +50,9 @@ std::optional<ScriptedAnswer> customerAnswers(const RecordedRequest &request)
 
 }
 
+void registerBrochureConfigurationScenes();
+void registerBrochureMenuScenes();
+
 class TestConfigurationOrderFlow : public QObject {
     Q_OBJECT
 
@@ -65,7 +67,8 @@ private slots:
         // The real screens of a brochure order; the content sections between the form and
         // the send screen belong to other screens and keep their stand-ins.
         Storyboard::removeAllScenes();
-        registerBrochureFlowScenes();
+        registerBrochureConfigurationScenes();
+        registerBrochureMenuScenes();
         FlowTestFixture::registerStandInSections();
         NetworkManager::Endpoints endpoints;
         endpoints.baseURL = fixture.peer->baseAddress() + QStringLiteral("/api");
@@ -113,18 +116,18 @@ private slots:
         QVERIFY(form);
 
         // The customer: searched by the name typed so far, picked, looked up.
-        QTest::keyClicks(form->establishmentNameTextField, QStringLiteral("Bar Gi"));
-        form->customerSearchButton->click();
+        QTest::keyClicks(form->customerBlock->establishmentNameTextField, QStringLiteral("Bar Gi"));
+        form->customerBlock->searchCustomersButton->click();
         auto *search = qobject_cast<CustomerSearchViewController *>(form->presentedViewController());
         QVERIFY(search);
         QTRY_COMPARE_WITH_TIMEOUT(search->customers.size(), 2, 5000);
         QTest::mouseClick(search->customerTable->cellForRowAt({0, 0}), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form->orvoTextField->text(), QStringLiteral("ORV-31"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->customerBlock->orvoTextField->text(), QStringLiteral("ORV-31"), 5000);
 
         // The establishment's name as the menu shall print it, a free text, the languages,
         // a second price column, the display format and the print format.
-        form->establishmentNameTextField->clear();
-        QTest::keyClicks(form->establishmentNameTextField, QStringLiteral("Bar Giralda (Santa Cruz)"));
+        form->customerBlock->establishmentNameTextField->clear();
+        QTest::keyClicks(form->customerBlock->establishmentNameTextField, QStringLiteral("Bar Giralda (Santa Cruz)"));
         QTest::keyClicks(form->firstFreeTextField, QStringLiteral("Tapas desde 1995"));
         form->firstLanguagePicker->setCurrentIndex(1);  // Inglés
         form->secondLanguagePicker->setCurrentIndex(1); // Castellano

@@ -5,22 +5,19 @@
 // a login that shows the beer brochures, and the fixed 1024×768 window with a plain root
 // screen, shown.
 
-#include "app/AppScenes.h"
-#include "brochure/flow/BrochureFlowScenes.h"
 #include "core/AppSingleton.h"
 #include "core/LoginResult.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
+#include "program/AllScenes.h"
 
 #include <memory>
 
 inline std::unique_ptr<AppWindow> appWindowWithEveryScene()
 {
     Storyboard::removeAllScenes();
-    registerAppScenes();
-    registerBrochureFlowScenes();
-    registerSectionScenes();
+    registerAllScenes();
     LoginResult login;
     login.showBeerBrochures = true;
     AppSingleton::shared().loginResult = login;

@@ -5,13 +5,11 @@
 #include "FlowTestFixture.h"
 #include "brochure/editing/EditingFixture.h"
 
-#include "app/AppScenes.h"
 #include "app/home/ButtonsContainerView.h"
 #include "app/home/HomeShell.h"
 #include "app/home/WelcomeButton.h"
 #include "app/home/WelcomeViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/AppSingleton.h"
@@ -26,6 +24,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+void registerHomeScenes();
+void registerLaunchScenes();
+void registerPreviewScenes();
+void registerSharedScenes();
+void registerBrochureConfigurationScenes();
+void registerBrochureMenuScenes();
 
 class TestBrochureFlowRoad : public QObject {
     Q_OBJECT
@@ -43,10 +48,15 @@ private:
 void TestBrochureFlowRoad::init()
 {
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
-    // The scenes as the app registers them at start, no stand-ins.
+    // The app's and the brochure flow's scenes as the app registers them at start, no
+    // stand-ins.
     Storyboard::removeAllScenes();
-    registerAppScenes();
-    registerBrochureFlowScenes();
+    registerHomeScenes();
+    registerLaunchScenes();
+    registerPreviewScenes();
+    registerSharedScenes();
+    registerBrochureConfigurationScenes();
+    registerBrochureMenuScenes();
 }
 
 void TestBrochureFlowRoad::cleanup()

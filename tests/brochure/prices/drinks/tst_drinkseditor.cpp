@@ -29,6 +29,9 @@
 
 using Ref = BrochureIntermediateData::BeverageRef;
 
+// The section's scene registrar, as the app calls it at start.
+void registerBrochureDrinkScenes();
+
 namespace {
 
 QStringList rowTexts(TableView *table)

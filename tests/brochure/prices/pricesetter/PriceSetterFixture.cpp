@@ -6,7 +6,7 @@
 #include "core/DocumentFiles.h"
 #include "core/JSONCoders.h"
 #include "core/NetworkManager.h"
-#include "model/brochure/SaveBrochuresOrder.h"
+#include "model/orders/SaveBrochuresOrder.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 

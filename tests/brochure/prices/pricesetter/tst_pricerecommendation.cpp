@@ -78,7 +78,7 @@ void PriceRecommendationTest::init()
     fixture.open();
     fixture.alerts->clear();
     // The screen makes its manager on first need; made now, its fake takes scripted answers.
-    fixture.screen->locationManager();
+    fixture.screen->guidance->locationManager();
     QVERIFY(source);
 }
 
@@ -144,7 +144,7 @@ void PriceRecommendationTest::placeChoiceDecidesWhatIsSent()
              (QList<QPair<QString, QString>>{{"placeLocality", sentLocality}, {"placePostalCode", sentCode}, {"product_id", "101"}}));
     QCOMPARE(veil, (QList<bool>{true, false, true, false}));
     QTRY_COMPARE(assistant()->brandLabel->text(), QStringLiteral("Velmo Especial"));
-    QCOMPARE(fixture.screen->priceRecommendations->files.size(), 3);
+    QCOMPARE(fixture.screen->guidance->priceRecommendations->files.size(), 3);
 }
 
 void PriceRecommendationTest::typedAddressIsSearchedAndAMatchPicked()
@@ -324,7 +324,7 @@ void PriceRecommendationTest::failingRequestsShowTheirTitles()
     QCOMPARE(fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
     QCOMPARE(veil.last(), false);
     QVERIFY(!assistant());
-    QVERIFY(!fixture.screen->priceRecommendations);
+    QVERIFY(!fixture.screen->guidance->priceRecommendations);
 }
 
 void PriceRecommendationTest::brandsOfTheUserOfferNoGuidance()

@@ -96,7 +96,7 @@ void PriceSetterBlackboardTest::formLimitsNameAndFormatLength()
     QFETCH(int, formatLength);
     QFETCH(QString, message);
     auto *screen = openBoard(1);
-    QVERIFY(screen->isBlackboardProductListEnabled());
+    QVERIFY(screen->settings.isBlackboardProductListEnabled());
     QCOMPARE(screen->newProductLabel->text(), QStringLiteral("Producto*. Max: 30"));
     QCOMPARE(screen->newFormatLabel->text(), QStringLiteral("Formato. Max: 10"));
     fixture.alerts->clear();
@@ -107,15 +107,15 @@ void PriceSetterBlackboardTest::formLimitsNameAndFormatLength()
     if (message.isEmpty()) {
         QVERIFY(fixture.alerts->isEmpty());
         QVERIFY(!screen->formAddNewBlackboardProductView->isVisibleTo(screen));
-        QCOMPARE(screen->blackboardProducts->size(), 1);
-        QCOMPARE(screen->blackboardProducts->first().price, 3.5);
+        QCOMPARE(screen->blackboard->blackboardProducts->size(), 1);
+        QCOMPARE(screen->blackboard->blackboardProducts->first().price, 3.5);
         return;
     }
     QCOMPARE(fixture.alerts->count(), 1);
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Atención"));
     QCOMPARE(fixture.alerts->last().message(), message);
     QVERIFY(screen->formAddNewBlackboardProductView->isVisibleTo(screen));
-    QVERIFY(screen->blackboardProducts->isEmpty());
+    QVERIFY(screen->blackboard->blackboardProducts->isEmpty());
 }
 
 void PriceSetterBlackboardTest::linesAreAddedEditedAndDeletedAfterConfirmation()
@@ -123,9 +123,9 @@ void PriceSetterBlackboardTest::linesAreAddedEditedAndDeletedAfterConfirmation()
     auto *screen = openBoard(1, {Line{QStringLiteral("Vermut"), QStringLiteral("vaso"), 2.5}});
     QTest::mouseClick(screen->addNewBlackboardProductButton, Qt::LeftButton);
     fillForm(QStringLiteral("Agua"), QString(), QString());
-    QCOMPARE(screen->blackboardProducts->size(), 2);
-    QCOMPARE(screen->blackboardProducts->at(1).format, std::optional<QString>(QString()));
-    QCOMPARE(screen->blackboardProducts->at(1).price, std::nullopt);
+    QCOMPARE(screen->blackboard->blackboardProducts->size(), 2);
+    QCOMPARE(screen->blackboard->blackboardProducts->at(1).format, std::optional<QString>(QString()));
+    QCOMPARE(screen->blackboard->blackboardProducts->at(1).price, std::nullopt);
     QCOMPARE(screen->blackboardProductCountLabel->text(), QStringLiteral("(2)"));
 
     auto cell = [screen](int line) {
@@ -139,9 +139,9 @@ void PriceSetterBlackboardTest::linesAreAddedEditedAndDeletedAfterConfirmation()
     QCOMPARE(screen->newProductTextField->text(), QStringLiteral("Vermut"));
     QCOMPARE(screen->newPriceTextField->text(), QStringLiteral("2,5"));
     fillForm(QStringLiteral("Vermut rojo"), QStringLiteral("vaso"), QStringLiteral("3"));
-    QCOMPARE(screen->blackboardProducts->size(), 2);
-    QCOMPARE(screen->blackboardProducts->first().name, QStringLiteral("Vermut rojo"));
-    QCOMPARE(screen->blackboardProducts->first().price, 3.0);
+    QCOMPARE(screen->blackboard->blackboardProducts->size(), 2);
+    QCOMPARE(screen->blackboard->blackboardProducts->first().name, QStringLiteral("Vermut rojo"));
+    QCOMPARE(screen->blackboard->blackboardProducts->first().price, 3.0);
     // Editing a line without price leaves the price field empty.
     QTest::mouseClick(cell(1)->editProductButton, Qt::LeftButton);
     QCOMPARE(screen->newPriceTextField->text(), QString());
@@ -151,11 +151,11 @@ void PriceSetterBlackboardTest::linesAreAddedEditedAndDeletedAfterConfirmation()
     QTest::mouseClick(cell(0)->deleteProductButton, Qt::LeftButton);
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea borrar Vermut rojo - vaso?"));
     QVERIFY(fixture.alerts->tap(QStringLiteral("No")));
-    QCOMPARE(screen->blackboardProducts->size(), 2);
+    QCOMPARE(screen->blackboard->blackboardProducts->size(), 2);
     QTest::mouseClick(cell(1)->deleteProductButton, Qt::LeftButton);
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea borrar Agua?"));
     QVERIFY(fixture.alerts->tap(QStringLiteral("Sí")));
-    QCOMPARE(screen->blackboardProducts->size(), 1);
+    QCOMPARE(screen->blackboard->blackboardProducts->size(), 1);
     QCOMPARE(screen->blackboardProductCountLabel->text(), QStringLiteral("(1)"));
 }
 
@@ -187,7 +187,7 @@ void PriceSetterBlackboardTest::aLineTypedWithoutFormatIsSentWithAnEmptyOne()
     QTest::keyClicks(screen->newPriceTextField, QStringLiteral("1,5"));
     QTest::mouseClick(screen->createNewBlackboardProductButton, Qt::LeftButton);
     QVERIFY(!screen->formAddNewBlackboardProductView->isVisibleTo(screen));
-    QCOMPARE(screen->blackboardProducts->size(), 1);
+    QCOMPARE(screen->blackboard->blackboardProducts->size(), 1);
 
     // The menu takes the lines into the order before it leaves the step; the request
     // carries the line with the format as it was typed: empty.
@@ -267,8 +267,8 @@ void PriceSetterBlackboardTest::progressFollowsTheFormatLimits()
     QCOMPARE(screen->progressBarCurrentLabel->text(), QString::number(lines));
     QCOMPARE(screen->progressBarMinLabel->text(), QString::number(minimum));
     QCOMPARE(screen->progressBarMaxLabel->text(), QString::number(maximum));
-    QCOMPARE(screen->blackboardProgress, progress);
-    QCOMPARE(screen->blackboardProgressTint, inside ? SharedStyle::highlightGreen() : QColor(Qt::red));
+    QCOMPARE(screen->blackboard->blackboardProgress, progress);
+    QCOMPARE(screen->blackboard->blackboardProgressTint, inside ? SharedStyle::highlightGreen() : QColor(Qt::red));
     QCOMPARE(screen->progressBarInfoLabel->text(), QStringLiteral("Porcentaje mínimo de cerveza 30%"));
 }
 
@@ -279,7 +279,7 @@ void PriceSetterBlackboardTest::boardWithoutBeerShowsNoHighlightNorReminder()
     fixture.alerts->clear();
     auto *screen = openBoard(1);
     QVERIFY(screen->veloWithoutBeerView->isVisibleTo(screen));
-    QVERIFY(!screen->showMessage);
+    QVERIFY(!screen->settings.showMessage);
     QVERIFY(fixture.alerts->isEmpty());
     QCOMPARE(BrochureIntermediateData::shared()->isProductHighlighted(101, 1), false);
 }
@@ -290,8 +290,8 @@ void PriceSetterBlackboardTest::featuredBrandBoardHighlightsABrand()
     QVERIFY(fixture.choose({{1, 101}, {2, 201}}));
     auto order = BrochureIntermediateData::shared();
     auto *screen = openBoard(2);
-    QCOMPARE(screen->typeFeature, BrochurePriceSetterViewController::FeatureType::brand);
-    QVERIFY(!screen->isBlackboardProductListEnabled());
+    QCOMPARE(screen->settings.typeFeature, BrochurePriceSetterViewController::FeatureType::brand);
+    QVERIFY(!screen->settings.isBlackboardProductListEnabled());
     QCOMPARE(screen->informationCarouselLabel->text(), QStringLiteral("Seleccione la marca que desee destacar"));
     QCOMPARE(screen->productsHighlightableCarousel->numberOfItems(), 3);
     QCOMPARE(screen->brandAndProductHighlightedLabel->text(), QStringLiteral("Sin marca destacada"));

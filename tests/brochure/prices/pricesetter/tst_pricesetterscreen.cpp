@@ -283,7 +283,7 @@ void PriceSetterScreenTest::secondColumnHeaderNamesTheColumn()
     fixture.brochureType(BrochureType::beer).isSecondBrochuresPriceAllowed = false;
     screen = fixture.open();
     QVERIFY(!screen->orderBySecondaryPVPButton->isVisibleTo(screen));
-    QCOMPARE(screen->productsPerBrandsSelected->first().secondaryPrice, 2.2);
+    QCOMPARE(screen->prices->productsPerBrandsSelected->first().secondaryPrice, 2.2);
 }
 
 void PriceSetterScreenTest::rowIsRemovedOnlyAfterConfirmation()
@@ -303,7 +303,7 @@ void PriceSetterScreenTest::rowIsRemovedOnlyAfterConfirmation()
     QVERIFY(fixture.alerts->tap(QStringLiteral("Sí")));
     QCOMPARE(fixture.shownRows(), (QStringList{"Velmo Tostada/cana"}));
     QCOMPARE(BrochureIntermediateData::shared()->isProductFormatSelected(101, 1), false);
-    QCOMPARE(screen->highlightableProducts->size(), 1);
+    QCOMPARE(screen->highlight->highlightableProducts->size(), 1);
     QCOMPARE(fixture.storedPrice(1, 101), std::nullopt);
 }
 
@@ -388,7 +388,7 @@ void PriceSetterScreenTest::defaultHighlightIsOfferedOnce()
     fixture.format(3, 301).positionHighlightable = 1;
     QVERIFY(fixture.choose({{1, 101}, {2, 201}, {3, 301}}));
     auto *screen = fixture.open();
-    QCOMPARE(screen->typeFeature, BrochurePriceSetterViewController::FeatureType::product);
+    QCOMPARE(screen->settings.typeFeature, BrochurePriceSetterViewController::FeatureType::product);
     const QString reminder =
         QStringLiteral("Recuerda que has de marcar las referencias que sean nuevas para este cliente.");
     QCOMPARE(fixture.alerts->count(), 1);

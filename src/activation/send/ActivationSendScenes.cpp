@@ -1,0 +1,9 @@
+#include "activation/send/ActivationsSendViewController.h"
+#include "platform/ui/Storyboard.h"
+
+// The activation form, under its storyboard name and identifier.
+void registerActivationSendScenes()
+{
+    Storyboard::registerScene<ActivationsSendViewController>(ActivationsSendViewController::storyboardName(),
+                                                             ActivationsSendViewController::storyboardIdentifier());
+}

@@ -1,0 +1,9 @@
+#include "brochure/content/ordersheet/BrochureOrderSheetViewController.h"
+#include "platform/ui/Storyboard.h"
+
+// The order-sheet screen of a brochure order, under "Brochures".
+void registerBrochureOrderSheetScenes()
+{
+    Storyboard::registerScene<BrochureOrderSheetViewController>(BrochureOrderSheetViewController::storyboardName,
+                                                                BrochureOrderSheetViewController::sceneIdentifier);
+}

@@ -1,0 +1,9 @@
+#include "brochure/flow/configuration/BrochureConfigurationViewController.h"
+#include "platform/ui/Storyboard.h"
+
+// The configuration screen of a brochure order, under "Brochures".
+void registerBrochureConfigurationScenes()
+{
+    Storyboard::registerScene<BrochureConfigurationViewController>(BrochureConfigurationViewController::storyboardName,
+                                                                   BrochureConfigurationViewController::sceneIdentifier);
+}

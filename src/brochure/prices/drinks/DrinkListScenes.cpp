@@ -1,0 +1,9 @@
+#include "brochure/prices/drinks/BrochureDrinkListViewController.h"
+#include "platform/ui/Storyboard.h"
+
+// The other drinks of a brochure order, under "Brochures".
+void registerBrochureDrinkScenes()
+{
+    Storyboard::registerScene<BrochureDrinkListViewController>(QStringLiteral("Brochures"),
+                                                               BrochureDrinkListViewController::sceneIdentifier);
+}

@@ -1,0 +1,105 @@
+#include "program/AppEntry.h"
+
+#include "app/launch/AppDelegate.h"
+#include "app/launch/LaunchOptions.h"
+#include "app/launch/LaunchViewController.h"
+#include "app/launch/Translations.h"
+#include "app/launch/UrlSchemeServer.h"
+#include "app/shared/SharedStyle.h"
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/usernotifications/UserNotificationCenter.h"
+#include "storage/BrochureSyncTask.h"
+#include "platform/background/HeadlessBackgroundRun.h"
+#include "platform/foundation/FreedMemory.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/KeyboardNotifications.h"
+#include "program/AllScenes.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+void setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmo Pedidos"));
+}
+
+int runHeadless(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    AppDelegate delegate;
+    BrochureSyncTask::registerBrochureSyncTask({&delegate});
+    // Without an answer the desktop centre stays undetermined and drops what a run posts.
+    UserNotificationCenter::current().requestAuthorization(
+        NotificationAuthorizationOption::alert | NotificationAuthorizationOption::sound, [](bool, const QString &) {});
+    return runBackgroundTasksHeadless(BackgroundTaskScheduler::shared());
+}
+}
+
+int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate &)> &aboutToRun)
+{
+    keepFreedMemoryReturnable();
+    setIdentity();
+    if (wantsHeadlessBackgroundRun(argc, argv))
+        return runHeadless(argc, argv);
+
+    QApplication app(argc, argv);
+    SharedStyle::applyLook();
+    QString error;
+    const std::optional<LaunchOptions> options = LaunchOptions::parse(app.arguments(), &error);
+    if (!options) {
+        qCritical().noquote() << error;
+        return 2;
+    }
+    LaunchOptions::setCurrent(*options);
+    installSpanishTranslations(app);
+
+    UrlSchemeServer instance;
+    // Without a private folder for the socket the app runs alone, without hand-over.
+    if (instance.name().isEmpty()) {
+        qCritical().noquote() << "Velmo Pedidos has no private runtime folder; links cannot be handed to it";
+    } else if (!instance.listen()) {
+        if (UrlSchemeServer::handToRunningInstance(instance.name(), options->url))
+            return 0;
+        qCritical().noquote() << "Velmo Pedidos is already running but does not answer";
+        return 1;
+    }
+
+    registerAllScenes();
+    KeyboardNotifications::installInputMethodBridge();
+
+    AppDelegate delegate;
+    auto *window = new AppWindow;
+    window->setWindowTitle(QStringLiteral("Velmo Pedidos"));
+    // A tablet's screen: the window keeps its size whatever a screen or the window
+    // manager asks for.
+    window->keepFixedSize(AppWindow::defaultSize);
+    // The initial scene, shown until the first-screen choice swaps it.
+    window->setRootViewController(new LaunchViewController);
+    delegate.setWindow(window);
+    window->show();
+    delegate.observeApplication(&app);
+
+    QObject::connect(&instance, &UrlSchemeServer::urlReceived, &delegate, &AppDelegate::openURL);
+    QObject::connect(&instance, &UrlSchemeServer::activationRequested, &delegate, [&delegate] {
+        if (AppWindow *shown = delegate.window()) {
+            shown->showNormal();
+            shown->raise();
+            shown->activateWindow();
+        }
+    });
+
+    // Before the launch, so the drafts left unsent by an earlier run are uploaded by it.
+    BrochureSyncTask::registerBrochureSyncTask({&delegate});
+    delegate.didFinishLaunching();
+    BackgroundTaskScheduler::shared().start();
+    if (options->url) {
+        // After the first screen exists, as a URL that opens a running app would come.
+        const QUrl url = *options->url;
+        QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.openURL(url); });
+    }
+    if (aboutToRun)
+        aboutToRun(delegate);
+    return app.exec();
+}

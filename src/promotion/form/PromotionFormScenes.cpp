@@ -1,0 +1,9 @@
+#include "promotion/form/PromotionViewController.h"
+#include "platform/ui/Storyboard.h"
+
+// The promotion form, under its storyboard name and identifier.
+void registerPromotionFormScenes()
+{
+    Storyboard::registerScene<PromotionViewController>(PromotionViewController::storyboardName(),
+                                                       PromotionViewController::storyboardIdentifier());
+}

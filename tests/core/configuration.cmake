@@ -1,1 +1,0 @@
-velmo_add_test(tst_networkconfiguration SOURCES tst_networkconfiguration.cpp LIBS velmo_core_base)

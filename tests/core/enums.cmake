@@ -1,2 +1,0 @@
-velmo_add_test(tst_applicationkinds SOURCES tst_applicationkinds.cpp LIBS velmo_core_base)
-velmo_add_test(tst_orderstates SOURCES tst_orderstates.cpp LIBS velmo_core_base)

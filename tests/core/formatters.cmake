@@ -1,1 +1,0 @@
-velmo_add_test(tst_appformatter SOURCES tst_appformatter.cpp LIBS velmo_core_base)

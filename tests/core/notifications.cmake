@@ -1,2 +1,0 @@
-velmo_add_test(tst_genericorderresponse SOURCES tst_genericorderresponse.cpp LIBS velmo_core_base)
-velmo_add_test(tst_appnotifications SOURCES tst_appnotifications.cpp LIBS velmo_core_base)
