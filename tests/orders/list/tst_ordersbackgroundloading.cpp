@@ -269,8 +269,8 @@ void TestOrdersBackgroundLoading::theSyncRequestIsRewrittenWithoutHoldingTheScre
     QVERIFY(held->tryLock(0));
     AllOrdersManagementViewController *orders = tapOrdersOnHome();
     QVERIFY(orders);
-    QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden() && orders->sentBrochureOrders
-                                 && !orders->sentBrochureOrders->isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden() && orders->sent->sentBrochureOrders
+                                 && !orders->sent->sentBrochureOrders->isEmpty(),
                              5000);
     QCOMPARE(OrdersTestFixture::savedRows(orders).first(), QStringLiteral("Sincronizado|Mi carta|1004"));
     QCOMPARE(onDisk(), QList<BackgroundTaskRequest>{old});
