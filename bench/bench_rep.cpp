@@ -64,6 +64,19 @@ double wallAt(double ms)
     return wallSeconds() - (nowMs() - ms) / 1000.0;
 }
 
+// Whether `widget`, painted, shows a row of an order in the list named `listName`: inside
+// a cell of `cellClass`, not the row the list shows when it has nothing to list.
+bool showsOrderRows(const QWidget *widget, const QString &listName, const char *cellClass)
+{
+    if (!showsRows(widget, listName))
+        return false;
+    for (const QWidget *up = widget; up; up = up->parentWidget()) {
+        if (up->inherits(cellClass))
+            return true;
+    }
+    return false;
+}
+
 bool veilLabelShows(const QWidget *widget, const QString &start)
 {
     const auto *label = qobject_cast<const QLabel *>(widget);
@@ -333,8 +346,12 @@ Step Driver::orders()
                                 [] { return shownButton(QStringLiteral("Pedidos")); }, &button))
         co_return false;
     co_await settled();
-    EventStamp saved(QEvent::Paint, [](QWidget *widget) { return showsRows(widget, QStringLiteral("savedOrdersTable")); });
-    EventStamp sent(QEvent::Paint, [](QWidget *widget) { return showsRows(widget, QStringLiteral("sentOrdersTable")); });
+    EventStamp saved(QEvent::Paint, [](QWidget *widget) {
+        return showsOrderRows(widget, QStringLiteral("savedOrdersTable"), "SavedOrdersCell");
+    });
+    EventStamp sent(QEvent::Paint, [](QWidget *widget) {
+        return showsOrderRows(widget, QStringLiteral("sentOrdersTable"), "SentOrdersCell");
+    });
     plan("orders", button);
     const double tapped = nowMs();
     // The tap is handled within it (the events go straight to the window); whatever holds

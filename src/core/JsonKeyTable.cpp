@@ -423,11 +423,18 @@ const QJsonObject &JsonKeyReader::object() const
 
 bool JsonKeyReader::contains(const char *key) const
 {
+    if (m_tree)
+        return findMember(key) >= 0;
     return object().contains(QString::fromUtf8(key));
 }
 
 QJsonValue JsonKeyReader::raw(const char *key) const
 {
+    // Read from a tree, only that member becomes a QJsonValue, not the whole object.
+    if (m_tree) {
+        const qint64 member = findMember(key);
+        return member < 0 ? QJsonValue(QJsonValue::Undefined) : m_tree->toJsonValue(quint32(member));
+    }
     return object().value(QString::fromUtf8(key));
 }
 

@@ -633,7 +633,7 @@ private:
 
     // The member named `key` of the tree's object, or -1. Records read their keys in
     // about the order the server writes them, so the search starts after the last find.
-    qint64 findMember(const char *key)
+    qint64 findMember(const char *key) const
     {
         const quint32 length = quint32(std::strlen(key));
         quint32 member = m_cursor;
@@ -668,7 +668,7 @@ private:
     quint32 m_firstMember = 0;
     quint32 m_membersEnd = 0;
     quint32 m_memberCount = 0;
-    quint32 m_cursor = 0;
+    mutable quint32 m_cursor = 0;
     mutable bool m_objectBuilt = false;
 };
 

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QtDebug>
 
 namespace {
@@ -72,6 +73,11 @@ OrderDiskManager &OrderDiskManager::shared()
 {
     static OrderDiskManager instance;
     return instance;
+}
+
+void OrderDiskManager::prepareSharedInBackground()
+{
+    QThreadPool::globalInstance()->start([] { shared(); });
 }
 
 OrderDiskManager::OrderDiskManager()

@@ -55,6 +55,9 @@ public:
 
     // The one store of the app; reaching it the first time creates the folders.
     static OrderDiskManager &shared();
+    // Reaches the store on a worker thread, so that making its folders and sweeping them
+    // is over before a screen needs it; one that reaches it meanwhile waits for the making.
+    static void prepareSharedInBackground();
 
     // Creates the orders folder with its six leaf folders; existing ones and their files
     // stay as they are, but for the temporary files of writes cut short by a kill

@@ -21,6 +21,7 @@
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/OrderDiskManager.h"
 #include "storage/OrderUploadManager.h"
 
 #include <QDebug>
@@ -202,6 +203,8 @@ void WelcomeViewController::viewWillAppear()
     }
     buildSectionButtons();
     showVeil(false);
+    // Made while home is shown, not when "Pedidos" is tapped: hundreds of files to sweep.
+    OrderDiskManager::prepareSharedInBackground();
 }
 
 void WelcomeViewController::resizeEvent(QResizeEvent *event)

@@ -368,21 +368,45 @@ void AppDelegate::registerBackgroundSyncTask()
     BackgroundTaskScheduler::shared().registerForTask(brochuresSyncTaskIdentifier, brochuresSyncHandler);
 }
 
-void AppDelegate::scheduleBrochuresSync()
+BackgroundTaskRequest AppDelegate::brochuresSyncRequest()
 {
-    if (!BackgroundTaskScheduler::shared().isRegistered(brochuresSyncTaskIdentifier))
-        return; // nothing would run it
     BackgroundTaskRequest request;
     request.identifier = brochuresSyncTaskIdentifier;
     request.requiresNetworkConnectivity = true;
     request.earliestBeginDate = QDateTime::currentDateTimeUtc().addMSecs(1000);
-    QString error;
-    if (!BackgroundTaskScheduler::shared().submit(request, &error))
-        qInfo().noquote() << QStringLiteral("Could not schedule brochures sync: ") + error;
+    return request;
+}
+
+void AppDelegate::installSyncTimerIfRemembered()
+{
     // With the app closed the system timer starts the run; only for a remembered login,
     // whose drafts the run may send (logout takes the timer away).
     if (StoredSettings::boolValue(loadIntoInitialViewControllerKey))
         SystemdUserTimer::shared().install();
+}
+
+void AppDelegate::scheduleBrochuresSync()
+{
+    if (!BackgroundTaskScheduler::shared().isRegistered(brochuresSyncTaskIdentifier))
+        return; // nothing would run it
+    QString error;
+    if (!BackgroundTaskScheduler::shared().submit(brochuresSyncRequest(), &error))
+        qInfo().noquote() << QStringLiteral("Could not schedule brochures sync: ") + error;
+    installSyncTimerIfRemembered();
+}
+
+void AppDelegate::resubmitBrochuresSync()
+{
+    BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
+    // Unregistered, nothing would run it: the pending request is only cancelled.
+    if (!scheduler.isRegistered(brochuresSyncTaskIdentifier)) {
+        scheduler.resubmitInBackground(brochuresSyncTaskIdentifier, std::nullopt);
+        return;
+    }
+    scheduler.resubmitInBackground(brochuresSyncTaskIdentifier, brochuresSyncRequest(), [](const QString &error) {
+        qInfo().noquote() << QStringLiteral("Could not schedule brochures sync: ") + error;
+    });
+    installSyncTimerIfRemembered();
 }
 
 bool AppDelegate::openURL(const QUrl &url)

@@ -105,6 +105,10 @@ public:
     // Submits the next run of the brochure sync; with a remembered login it also puts the
     // systemd user timer in place (once per process) that runs it with the app closed.
     void scheduleBrochuresSync();
+    // The same after cancelling the pending run, as the orders screen does at each load,
+    // without waiting for the disk: the requests file is written on the scheduler's thread
+    // and the timer's manager is asked asynchronously.
+    void resubmitBrochuresSync();
 
 signals:
     // The window was replaced (showScreen); the old one is deleted later.
@@ -118,6 +122,8 @@ private:
     void saveSessionFiles();
     void applicationStateChanged(Qt::ApplicationState state);
     ViewController *instantiate(RootScreen screen) const;
+    static BackgroundTaskRequest brochuresSyncRequest();
+    void installSyncTimerIfRemembered();
 
     QPointer<AppWindow> m_window;
     Qt::ApplicationState m_state = Qt::ApplicationActive;

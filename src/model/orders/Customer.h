@@ -42,6 +42,7 @@ struct Customer {
     std::optional<QList<qint64>> priorityBrandIdentifiers;
     std::optional<QList<qint64>> priorityProductIdentifiers;
 
+    static constexpr bool jsonKeyTableOnly = true;
     static JsonResult<Customer> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;
 };

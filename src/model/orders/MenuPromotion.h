@@ -15,6 +15,7 @@ struct MenuPromotion {
         QString value;
         std::optional<qint64> valueListId;
 
+        static constexpr bool jsonKeyTableOnly = true;
         static JsonResult<PromotionAttribute> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
     };
@@ -25,6 +26,7 @@ struct MenuPromotion {
     QString brandName;
     QList<PromotionAttribute> attributes;
 
+    static constexpr bool jsonKeyTableOnly = true;
     static JsonResult<MenuPromotion> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;
 };

@@ -35,6 +35,7 @@ struct SaveBrochuresOrder {
         PriceType priceIdentifier = PriceType::main;
         qint64 quantity = 0;
 
+        static constexpr bool jsonKeyTableOnly = true;
         static JsonResult<OrderLine> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
     };
@@ -44,6 +45,7 @@ struct SaveBrochuresOrder {
             qint64 id = 0;
             qint64 position = 0;
 
+            static constexpr bool jsonKeyTableOnly = true;
             static JsonResult<SelectedLogoIdentifiers> fromJson(const QJsonValue &json);
             QJsonObject toJson() const;
         };
@@ -54,6 +56,7 @@ struct SaveBrochuresOrder {
             std::optional<QString> value;
             std::optional<qint64> valueListId;
 
+            static constexpr bool jsonKeyTableOnly = true;
             static JsonResult<MenuStyleAttribute> fromJson(const QJsonValue &json);
             QJsonObject toJson() const;
         };
@@ -64,6 +67,7 @@ struct SaveBrochuresOrder {
                     qint64 id = 0; // a price column's raw value, kept as a plain number
                     double price = 0;
 
+                    static constexpr bool jsonKeyTableOnly = true;
                     static JsonResult<SubItemPrice> fromJson(const QJsonValue &json);
                     QJsonObject toJson() const;
                 };
@@ -74,6 +78,7 @@ struct SaveBrochuresOrder {
                 std::optional<qint64> volume; // centilitres
                 QList<SubItemPrice> prices;
 
+                static constexpr bool jsonKeyTableOnly = true;
                 static JsonResult<Beer> fromJson(const QJsonValue &json);
                 QJsonObject toJson() const;
             };
@@ -88,6 +93,7 @@ struct SaveBrochuresOrder {
             std::optional<QString> description;
             QList<Beer> beers;
 
+            static constexpr bool jsonKeyTableOnly = true;
             static JsonResult<BeerBrand> fromJson(const QJsonValue &json);
             QJsonObject toJson() const;
         };
@@ -99,6 +105,7 @@ struct SaveBrochuresOrder {
                     std::optional<double> value;
                     QString formatName;
 
+                    static constexpr bool jsonKeyTableOnly = true;
                     static JsonResult<SubItemPrice> fromJson(const QJsonValue &json);
                     QJsonObject toJson() const;
                 };
@@ -109,6 +116,7 @@ struct SaveBrochuresOrder {
                 std::optional<QString> description;
                 QList<SubItemPrice> prices;
 
+                static constexpr bool jsonKeyTableOnly = true;
                 static JsonResult<OtherDrink> fromJson(const QJsonValue &json);
                 QJsonObject toJson() const;
             };
@@ -119,6 +127,7 @@ struct SaveBrochuresOrder {
             std::optional<QString> description;
             QList<OtherDrink> elements;
 
+            static constexpr bool jsonKeyTableOnly = true;
             static JsonResult<OtherDrinkCategory> fromJson(const QJsonValue &json);
             QJsonObject toJson() const;
         };
@@ -127,6 +136,7 @@ struct SaveBrochuresOrder {
             std::optional<qint64> product;
             std::optional<qint64> position;
 
+            static constexpr bool jsonKeyTableOnly = true;
             static JsonResult<ProductPennant> fromJson(const QJsonValue &json);
             QJsonObject toJson() const;
         };
@@ -136,6 +146,7 @@ struct SaveBrochuresOrder {
             std::optional<QString> format;
             std::optional<double> price;
 
+            static constexpr bool jsonKeyTableOnly = true;
             static JsonResult<BlackboardProduct> fromJson(const QJsonValue &json);
             QJsonObject toJson() const;
         };
@@ -175,6 +186,7 @@ struct SaveBrochuresOrder {
         std::optional<QList<ProductPennant>> productPennant;
         std::optional<QList<BlackboardProduct>> blackboardProducts;
 
+        static constexpr bool jsonKeyTableOnly = true;
         static JsonResult<Menu> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
     };
@@ -199,6 +211,8 @@ struct SaveBrochuresOrder {
     std::optional<QString> idempotencyKey;
     std::optional<OrderSyncState> syncState; // in memory only, never written
 
+    // Read straight from a file's bytes: the orders screen reads hundreds of them.
+    static constexpr bool jsonKeyTableOnly = true;
     static JsonResult<SaveBrochuresOrder> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;
 

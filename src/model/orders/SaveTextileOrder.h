@@ -25,6 +25,7 @@ struct SaveTextileOrder {
             quint64 quantity = 0;
 
             bool operator==(const OrderLine &) const = default;
+            static constexpr bool jsonKeyTableOnly = true;
             static JsonResult<OrderLine> fromJson(const QJsonValue &json);
             QJsonObject toJson() const;
         };
@@ -36,6 +37,7 @@ struct SaveTextileOrder {
         QList<OrderLine> orderLines;
 
         bool operator==(const Order &) const = default;
+        static constexpr bool jsonKeyTableOnly = true;
         static JsonResult<Order> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
     };
@@ -55,6 +57,7 @@ struct SaveTextileOrder {
         std::optional<QString> placeProvinceName;
 
         bool operator==(const Customer &) const = default;
+        static constexpr bool jsonKeyTableOnly = true;
         static JsonResult<Customer> fromJson(const QJsonValue &json);
         QJsonObject toJson() const;
     };
@@ -70,6 +73,8 @@ struct SaveTextileOrder {
     std::optional<OrderSyncState> syncState;
 
     bool operator==(const SaveTextileOrder &) const = default;
+    // Read straight from a file's bytes: the orders screen reads hundreds of them.
+    static constexpr bool jsonKeyTableOnly = true;
     // Older files hold "save" as a Boolean (true: print, false: preview); both forms read.
     static JsonResult<SaveTextileOrder> fromJson(const QJsonValue &json);
     QJsonObject toJson() const;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,6 +68,12 @@ AllOrdersManagementViewController::AllOrdersManagementViewController(QWidget *pa
       copying(new SentOrderCopy(m_screenViews, *sent, *saved, this))
 {
     setObjectName(storyboardIdentifier());
+    // The files are read from the moment the screen is made, while it builds and shows:
+    // hundreds of them take about as long. Shown in this same turn of the event loop, its
+    // first load lists this reading; otherwise a load reads them anew.
+    m_localRead = LocalOrderRowsRead::start(OrderDiskManager::shared(), this);
+    m_madeReadUnclaimed = true;
+    QTimer::singleShot(0, this, [this] { m_madeReadUnclaimed = false; });
     SharedStyle::applyDarkScreen(this);
     buildView();
     registerSegues();
@@ -247,16 +254,20 @@ void AllOrdersManagementViewController::loadLocalOrders()
 {
     // Read and decoded on the worker; the saved list shows them when they are read,
     // unless a later reading has started meanwhile.
-    m_localRead = LocalOrderRowsRead::start(
-        OrderDiskManager::shared(), this, [this](const LocalOrderRowsRead &read, const QList<SavedOrderRow> &rows) {
-            if (&read == m_localRead.get())
-                saved->showRows(rows);
-        });
+    const auto show = [this](const LocalOrderRowsRead &read, const QList<SavedOrderRow> &rows) {
+        if (&read == m_localRead.get())
+            saved->showRows(rows);
+    };
+    if (std::exchange(m_madeReadUnclaimed, false) && m_localRead)
+        m_localRead->whenRead(this, show);
+    else
+        m_localRead = LocalOrderRowsRead::start(OrderDiskManager::shared(), this, show);
 }
 
 void AllOrdersManagementViewController::forgetLocalOrders()
 {
     m_localRead.reset();
+    m_madeReadUnclaimed = false;
 }
 
 void AllOrdersManagementViewController::loadServerOrders()
@@ -283,9 +294,11 @@ void AllOrdersManagementViewController::loadServerOrders()
 
 void AllOrdersManagementViewController::resubmitBrochuresSync()
 {
-    BackgroundTaskScheduler::shared().cancel(AppDelegate::brochuresSyncTaskIdentifier);
+    // Cancelled and submitted anew without waiting for the disk at every opening.
     if (AppDelegate *delegate = AppDelegate::shared())
-        delegate->scheduleBrochuresSync();
+        delegate->resubmitBrochuresSync();
+    else
+        BackgroundTaskScheduler::shared().resubmitInBackground(AppDelegate::brochuresSyncTaskIdentifier, std::nullopt);
 }
 
 void AllOrdersManagementViewController::applyOrderList(const OrderList &answer)

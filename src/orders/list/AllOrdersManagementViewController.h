@@ -125,6 +125,9 @@ private:
 
     // The order files as the screen last read them, which the server's answers merge into.
     std::shared_ptr<LocalOrderRowsRead> m_localRead;
+    // The reading started when the screen was made, until its first load takes it (in
+    // the same turn of the event loop, as the app shows a screen) or that turn ends.
+    bool m_madeReadUnclaimed = false;
     quint64 m_reloadObserver = 0;
     bool m_observingReload = false;
 };

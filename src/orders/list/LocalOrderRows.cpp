@@ -63,6 +63,17 @@ std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskMan
     return reading;
 }
 
+void LocalOrderRowsRead::whenRead(QObject *context, Read read)
+{
+    // Queued behind the reading on the one worker thread.
+    worker().start([reading = shared_from_this(), guard = QPointer<QObject>(context), read = std::move(read)] {
+        dispatchToMain([reading, guard, read, rows = reading->m_rows] {
+            if (guard)
+                read(*reading, rows);
+        });
+    });
+}
+
 void LocalOrderRowsRead::merge(OrderList answer, QObject *context, Merged merged)
 {
     worker().start([reading = shared_from_this(), answer = std::move(answer), guard = QPointer<QObject>(context),

@@ -31,6 +31,10 @@ public:
     // given, gets the rows on the main thread.
     static std::shared_ptr<LocalOrderRowsRead> start(const OrderDiskManager &disk, QObject *context, Read read = {});
 
+    // `read` gets the rows of this reading on the main thread once they are read (a
+    // reading started without one, then claimed).
+    void whenRead(QObject *context, Read read);
+
     // Merges `answer` into the rows of this reading once they are read; `merged` gets
     // the lists on the main thread.
     void merge(OrderList answer, QObject *context, Merged merged);

@@ -7,6 +7,7 @@
 #include "core/AppFormatter.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -157,9 +158,18 @@ void setTextColor(QLabel *label, const QColor &color)
 
 void setImage(QLabel *label, const QString &name, int size)
 {
-    const QPixmap picture = SharedImages::named(name);
-    label->setPixmap(picture.isNull() ? picture
-                                      : picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Every row of both lists shows one of a few icons: each is scaled once, not per row
+    // at every opening.
+    static QHash<QPair<QString, int>, QPixmap> scaled;
+    const QPair<QString, int> key(name, size);
+    auto found = scaled.constFind(key);
+    if (found == scaled.cend()) {
+        const QPixmap picture = SharedImages::named(name);
+        found = scaled.insert(key, picture.isNull() ? picture
+                                                    : picture.scaled(size, size, Qt::KeepAspectRatio,
+                                                                     Qt::SmoothTransformation));
+    }
+    label->setPixmap(*found);
     label->setProperty("imageName", name);
 }
 

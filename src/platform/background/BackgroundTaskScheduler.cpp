@@ -46,9 +46,18 @@ BackgroundTaskScheduler::BackgroundTaskScheduler(Options options, QObject *paren
         : m_options.storagePath;
     m_poll.setInterval(m_options.pollIntervalMs);
     connect(&m_poll, &QTimer::timeout, this, [this] { runDueTasks(); });
+    // One thread, so the background writes are made in the order asked.
+    m_writer.setMaxThreadCount(1);
+    m_writer.setObjectName(QStringLiteral("BackgroundTaskRequestsWriter"));
+    // What is left to write lands before the app ends.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { waitForBackgroundWrites(); });
 }
 
-BackgroundTaskScheduler::~BackgroundTaskScheduler() = default;
+BackgroundTaskScheduler::~BackgroundTaskScheduler()
+{
+    waitForBackgroundWrites();
+}
 
 BackgroundTaskScheduler &BackgroundTaskScheduler::shared()
 {
@@ -118,10 +127,52 @@ void BackgroundTaskScheduler::cancelAll()
 
 QList<BackgroundTaskRequest> BackgroundTaskScheduler::pendingTaskRequests() const
 {
+    // What is still waiting for the writing thread is part of the answer.
+    writeResubmissions();
     QMutexLocker lock(&m_storageMutex);
     QString error;
     bool damaged = false;
     return load(&error, &damaged);
+}
+
+void BackgroundTaskScheduler::resubmitInBackground(const QString &identifier,
+                                                   std::optional<BackgroundTaskRequest> request, WriteFailed failed)
+{
+    if (request)
+        request->identifier = identifier;
+    bool first = false;
+    {
+        QMutexLocker lock(&m_resubmissionsMutex);
+        first = m_resubmissions.isEmpty();
+        m_resubmissions.insert(identifier, Resubmission{std::move(request), std::move(failed)});
+    }
+    // One write takes every resubmission waiting when it starts; a later one starts its own.
+    if (first)
+        m_writer.start([this] { writeResubmissions(); });
+}
+
+void BackgroundTaskScheduler::waitForBackgroundWrites()
+{
+    m_writer.waitForDone();
+}
+
+void BackgroundTaskScheduler::writeResubmissions() const
+{
+    QString error;
+    bool took = false;
+    if (mutate({}, &error, &took) || took)
+        return;
+    // The file could not even be read: those waiting fail now rather than with some
+    // later change.
+    QHash<QString, Resubmission> failed;
+    {
+        QMutexLocker lock(&m_resubmissionsMutex);
+        failed.swap(m_resubmissions);
+    }
+    for (const Resubmission &resubmission : std::as_const(failed)) {
+        if (resubmission.failed)
+            resubmission.failed(error);
+    }
 }
 
 QList<BackgroundTaskRequest> BackgroundTaskScheduler::load(QString *error, bool *damaged) const
@@ -159,9 +210,15 @@ QList<BackgroundTaskRequest> BackgroundTaskScheduler::load(QString *error, bool 
     return requests;
 }
 
-bool BackgroundTaskScheduler::mutate(const std::function<void(QList<BackgroundTaskRequest> &)> &change, QString *error)
+bool BackgroundTaskScheduler::mutate(const std::function<void(QList<BackgroundTaskRequest> &)> &change,
+                                     QString *error, bool *tookResubmissions) const
 {
     QMutexLocker lock(&m_storageMutex);
+    if (!change) {
+        QMutexLocker queued(&m_resubmissionsMutex);
+        if (m_resubmissions.isEmpty())
+            return true;
+    }
     // Another process (the app beside a headless run) may change the file too:
     // every change reads, changes and writes the file under a lock of its own.
     QLockFile fileLock(m_storagePath + QStringLiteral(".lock"));
@@ -184,23 +241,49 @@ bool BackgroundTaskScheduler::mutate(const std::function<void(QList<BackgroundTa
         QFile::rename(m_storagePath, aside);
     }
 
-    change(requests);
+    // The resubmissions asked for before this change come first, in this same write.
+    QHash<QString, Resubmission> resubmissions;
+    {
+        QMutexLocker queued(&m_resubmissionsMutex);
+        resubmissions.swap(m_resubmissions);
+    }
+    if (tookResubmissions)
+        *tookResubmissions = true;
+    for (auto it = resubmissions.begin(); it != resubmissions.end();) {
+        requests.removeIf([&](const BackgroundTaskRequest &r) { return r.identifier == it.key(); });
+        if (it->request && !isRegistered(it.key())) {
+            // Told once: a failed write below does not tell it again.
+            if (it->failed)
+                it->failed(QStringLiteral("No launch handler is registered for \"%1\".").arg(it.key()));
+            it = resubmissions.erase(it);
+            continue;
+        }
+        if (it->request)
+            requests.append(*it->request);
+        ++it;
+    }
+    if (change)
+        change(requests);
 
+    const auto failed = [&](const QString &problem) {
+        setError(error, problem);
+        for (const Resubmission &resubmission : std::as_const(resubmissions)) {
+            if (resubmission.failed)
+                resubmission.failed(problem);
+        }
+        return false;
+    };
     QJsonArray list;
     for (const auto &request : std::as_const(requests))
         list.append(request.toJson());
     PrivateFiles::makeFolder(QFileInfo(m_storagePath).absolutePath());
     QSaveFile file(m_storagePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
     file.setPermissions(PrivateFiles::fileMode);
     file.write(QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
+    if (!file.commit())
+        return failed(file.errorString());
     return true;
 }
 

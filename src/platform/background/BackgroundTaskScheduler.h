@@ -8,9 +8,11 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QLockFile;
@@ -70,6 +72,20 @@ public:
     void cancelAll();
     QList<BackgroundTaskRequest> pendingTaskRequests() const;
 
+    // Cancels the pending request of `identifier` and, when given, submits `request` in
+    // its place, in one write made on the scheduler's own thread: a screen that does this
+    // each time it opens never waits for the disk. Until that write is made a later call
+    // for the same identifier takes its place, and any other change or look at the
+    // requests (from any thread) makes it first, so they land in the order asked. The
+    // file is replaced whole: a process killed before the write leaves the requests as
+    // they were. `failed`, when given, gets the error on the writing thread (a request
+    // whose identifier has no handler is cancelled, not submitted, and fails).
+    using WriteFailed = std::function<void(const QString &error)>;
+    void resubmitInBackground(const QString &identifier, std::optional<BackgroundTaskRequest> request,
+                              WriteFailed failed = {});
+    // Until what resubmitInBackground left to the scheduler's thread has been written.
+    void waitForBackgroundWrites();
+
     // Launching has finished: no more registrations; due requests run now (queued)
     // and then every poll interval.
     void start();
@@ -110,8 +126,17 @@ private:
         QTimer *expiry = nullptr;
     };
 
+    struct Resubmission {
+        std::optional<BackgroundTaskRequest> request;
+        WriteFailed failed;
+    };
+
     QList<BackgroundTaskRequest> load(QString *error, bool *damaged) const;
-    bool mutate(const std::function<void(QList<BackgroundTaskRequest> &)> &change, QString *error);
+    // Reads, changes and writes the file, the resubmissions still waiting first (and
+    // tells whether it took them); with no change and none waiting, nothing is written.
+    bool mutate(const std::function<void(QList<BackgroundTaskRequest> &)> &change, QString *error,
+                bool *tookResubmissions = nullptr) const;
+    void writeResubmissions() const;
     bool acquireRunnerLock();
     void launch(const BackgroundTaskRequest &request);
     void finishRun(quint64 runId, bool success, bool expired);
@@ -120,6 +145,10 @@ private:
     Options m_options;
     QString m_storagePath;
     mutable QMutex m_storageMutex;
+    // What resubmitInBackground left for the writing thread, by identifier.
+    mutable QMutex m_resubmissionsMutex;
+    mutable QHash<QString, Resubmission> m_resubmissions;
+    QThreadPool m_writer;
     mutable QMutex m_registrationMutex;
     QHash<QString, Registration> m_registrations;
     bool m_launchFinished = false;

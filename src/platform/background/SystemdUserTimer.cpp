@@ -2,6 +2,7 @@
 
 #include "platform/background/SystemdUserUnits.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFile>
@@ -36,6 +37,15 @@ bool fromTheBus(const QDBusMessage &error)
 SystemdUserTimer::SystemdUserTimer(QDBusConnection bus, QObject *parent)
     : QObject(parent), m_bus(std::move(bus))
 {
+    m_files.setMaxThreadCount(1);
+    // Units on their way to the disk land before the app ends.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_files.waitForDone(); });
+}
+
+SystemdUserTimer::~SystemdUserTimer()
+{
+    m_files.waitForDone();
 }
 
 SystemdUserTimer &SystemdUserTimer::shared()
@@ -87,15 +97,29 @@ void SystemdUserTimer::install()
     if (m_installRequested)
         return;
     m_installRequested = true;
-    QString error;
-    bool changed = false;
-    if (SystemdUserUnits::install({}, &error, &changed).isEmpty()) {
-        qInfo().noquote() << QStringLiteral("The background timer cannot be put in place: ") + error;
-        QMetaObject::invokeMethod(this, [this] { emit settled(false); }, Qt::QueuedConnection);
-        return;
-    }
-    // A manager that read the folder before keeps the old units until it reloads.
-    enableAndStart(changed);
+    const quint64 install = ++m_installs;
+    // The program is named here: the worker does not ask the application object.
+    const QString program = QCoreApplication::applicationFilePath();
+    m_files.start([this, install, program] {
+        QString error;
+        bool changed = false;
+        const bool written = !SystemdUserUnits::install(program, &error, &changed).isEmpty();
+        // Back on the main thread, unless this object has gone or a removal came meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, install, written, changed, error] {
+                if (install != m_installs)
+                    return;
+                if (!written) {
+                    qInfo().noquote() << QStringLiteral("The background timer cannot be put in place: ") + error;
+                    emit settled(false);
+                    return;
+                }
+                // A manager that read the folder before keeps the old units until it reloads.
+                enableAndStart(changed);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool SystemdUserTimer::installFailed(const QDBusMessage &reply)
@@ -134,6 +158,10 @@ void SystemdUserTimer::enableAndStart(bool reloadFirst)
 void SystemdUserTimer::remove()
 {
     m_installRequested = false;
+    // An install's units may still be on their way to the disk: they land first, and
+    // what the install would ask of the manager next is not asked.
+    ++m_installs;
+    m_files.waitForDone();
     const QString service = unitPath(SystemdUserUnits::serviceName);
     const QString timer = unitPath(SystemdUserUnits::timerName);
     if (!QFile::exists(service) && !QFile::exists(timer)) {

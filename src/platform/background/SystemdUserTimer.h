@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,9 @@ class QDBusMessage;
 // load them and to enable and start the timer. Nothing here blocks: the manager's
 // answers come on the main thread.
 //
+// The units are written off the main thread (each whole, synced to disk), so an
+// install costs the caller nothing; a removal waits for a write still under way.
+//
 // Where no user manager answers (a container, CI) one line says so and the app's own
 // scheduler keeps doing the work while the app is open.
 class SystemdUserTimer : public QObject {
@@ -26,6 +30,7 @@ public:
     static const QString managerInterface;
 
     explicit SystemdUserTimer(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    ~SystemdUserTimer() override;
 
     // The process-wide one, made on first use. A test installs a fresh one.
     static SystemdUserTimer &shared();
@@ -54,6 +59,10 @@ private:
     void reportUnreachable(const QDBusMessage &error);
 
     QDBusConnection m_bus;
+    // Where the units are written; a removal waits for it.
+    QThreadPool m_files;
+    // Counts the installs asked for; a removal makes a write still under way stale.
+    quint64 m_installs = 0;
     bool m_installRequested = false;
     bool m_unreachableReported = false;
 };

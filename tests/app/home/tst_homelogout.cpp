@@ -174,7 +174,8 @@ void TestHomeLogout::theSystemTimerComesWithTheLoginAndGoesWithTheLogout()
     delegate.applicationDidEnterBackground();
     // The app's own scheduler has the run either way.
     QCOMPARE(BackgroundTaskScheduler::shared().pendingTaskRequests().size(), 1);
-    QVERIFY(QFile::exists(service) && QFile::exists(timer));
+    // The units are written off the main thread.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service) && QFile::exists(timer), 5000);
     const QString noManager = QStringLiteral("No systemd user manager answers");
     if (userManager) {
         QTRY_COMPARE_WITH_TIMEOUT(manager.methodsCalledByThisProcess(),

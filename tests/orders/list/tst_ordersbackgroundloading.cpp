@@ -14,10 +14,12 @@
 #include "orders/list/LocalOrderRows.h"
 #include "orders/list/OrdersTableCells.h"
 #include "orders/list/SyncHelpView.h"
+#include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/ui/AppWindow.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -92,6 +94,7 @@ private slots:
     void aHeldWorkerLeavesTheScreenToTheUser_data();
     void aHeldWorkerLeavesTheScreenToTheUser();
     void hundredsOfFilesAndAThousandSentOrdersListAsTheyMerge();
+    void theSyncRequestIsRewrittenWithoutHoldingTheScreen();
 
 private:
     // The home screen in the delegate's window, and a tap on its "Pedidos".
@@ -243,6 +246,44 @@ void TestOrdersBackgroundLoading::hundredsOfFilesAndAThousandSentOrdersListAsThe
     QCOMPARE(OrdersTestFixture::sentRows(orders).first(), QStringLiteral("100999"));
     QCOMPARE(orders->sentOrdersTable->numberOfRowsInSection(0), 1000);
     QCOMPARE(orders->savedOrdersTable->numberOfRowsInSection(0), 211);
+}
+
+void TestOrdersBackgroundLoading::theSyncRequestIsRewrittenWithoutHoldingTheScreen()
+{
+    // A request of long ago, which the opening replaces with one due now.
+    const QString path = m_fixture.schedulerFolder->filePath(QStringLiteral("requests.json"));
+    BackgroundTaskRequest old;
+    old.identifier = AppDelegate::brochuresSyncTaskIdentifier;
+    old.earliestBeginDate = QDateTime::currentDateTimeUtc().addDays(2);
+    QVERIFY(BackgroundTaskScheduler::shared().submit(old));
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Mi carta"), OrdersTestFixture::brochureOrder(1004),
+                                            Dir::draft));
+    m_fixture.scriptList(OrdersTestFixture::sampleAnswer(OrdersTestFixture::listKey));
+    // The requests as another process finds them on the disk.
+    BackgroundTaskScheduler::Options options;
+    options.storagePath = path;
+    const auto onDisk = [&options] { return BackgroundTaskScheduler(options).pendingTaskRequests(); };
+
+    // Another process holds the file: the screen opens and fills all the same.
+    auto held = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    QVERIFY(held->tryLock(0));
+    AllOrdersManagementViewController *orders = tapOrdersOnHome();
+    QVERIFY(orders);
+    QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden() && orders->sent->sentBrochureOrders
+                                 && !orders->sent->sentBrochureOrders->isEmpty(),
+                             5000);
+    QCOMPARE(OrdersTestFixture::savedRows(orders).first(), QStringLiteral("Sincronizado|Mi carta|1004"));
+    QCOMPARE(onDisk(), QList<BackgroundTaskRequest>{old});
+
+    // Once it is free the file holds the one request, due within seconds, for a network.
+    held.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(onDisk() != QList<BackgroundTaskRequest>{old}, 5000);
+    const QList<BackgroundTaskRequest> requests = onDisk();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().identifier, AppDelegate::brochuresSyncTaskIdentifier);
+    QVERIFY(requests.first().requiresNetworkConnectivity);
+    QVERIFY(requests.first().earliestBeginDate);
+    QVERIFY(*requests.first().earliestBeginDate < QDateTime::currentDateTimeUtc().addSecs(60));
 }
 
 QTEST_MAIN(TestOrdersBackgroundLoading)

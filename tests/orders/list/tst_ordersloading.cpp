@@ -7,10 +7,12 @@
 #include "orders/list/OrdersTableCells.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using Dir = OrderDiskManager::DirectoryName;
 
@@ -41,6 +43,7 @@ private slots:
     void anUpdateNeededAnswerHidesTheVeilBeforeItsAlert();
     void overlappingAndRepeatedLoadsListEachCloudDraftOnce();
     void anAnswerForAScreenThatIsGoneDoesNothing();
+    void aScreenShownInALaterTurnReadsTheFilesAgain();
 
 private:
     OrdersTestFixture m_fixture;
@@ -253,6 +256,30 @@ void TestOrdersLoading::anAnswerForAScreenThatIsGoneDoesNothing()
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 1, 5000);
     window.reset();
     QTest::qWait(600);
+    QVERIFY(m_fixture.alerts->isEmpty());
+}
+
+void TestOrdersLoading::aScreenShownInALaterTurnReadsTheFilesAgain()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Primero"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    m_fixture.scriptList(OrdersTestFixture::listAnswer({}));
+
+    // Made as the app makes its screens, and not shown in the turn that made it.
+    auto *screen = qobject_cast<AllOrdersManagementViewController *>(
+        Storyboard(AllOrdersManagementViewController::storyboardName())
+            .instantiateViewController(AllOrdersManagementViewController::storyboardIdentifier()));
+    QVERIFY(screen);
+    AllOrdersManagementViewController::waitForWorker();
+    bool turned = false;
+    QTimer::singleShot(0, screen, [&turned] { turned = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
+
+    // A file saved meanwhile is listed once the screen shows.
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Segundo"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    auto window = m_fixture.showInWindow(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(screen),
+                              (QStringList{"Guardado local|Segundo|", "Guardado local|Primero|"}), 5000);
     QVERIFY(m_fixture.alerts->isEmpty());
 }
 

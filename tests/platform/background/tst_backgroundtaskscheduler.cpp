@@ -80,6 +80,64 @@ private slots:
         QCOMPARE(scheduler.pendingTaskRequests(), QList<BackgroundTaskRequest>{later});
     }
 
+    // A resubmission leaves the caller at once: the file is written on the scheduler's
+    // own thread, once the lock another holder has on it is free, with the last request
+    // asked for; what has not been written yet is part of what the scheduler lists.
+    void aResubmissionIsWrittenOnTheSchedulersThread()
+    {
+        const auto o = options();
+        BackgroundTaskScheduler scheduler(o);
+        scheduler.registerForTask(taskId, [](auto) {});
+        scheduler.registerForTask(otherId, [](auto) {});
+        const BackgroundTaskRequest old{taskId, QDateTime::currentDateTimeUtc().addDays(2), false};
+        const BackgroundTaskRequest other{otherId, QDateTime::currentDateTimeUtc().addDays(3), false};
+        QVERIFY(scheduler.submit(old));
+        QVERIFY(scheduler.submit(other));
+        // What is on the disk, as another process would read it.
+        const auto onDisk = [&o] { return BackgroundTaskScheduler(o).pendingTaskRequests(); };
+
+        auto held = std::make_unique<QLockFile>(o.storagePath + QStringLiteral(".lock"));
+        QVERIFY(held->tryLock(0));
+        const BackgroundTaskRequest first{taskId, QDateTime::currentDateTimeUtc().addSecs(30), true};
+        const BackgroundTaskRequest last{taskId, QDateTime::currentDateTimeUtc().addSecs(1), true};
+        scheduler.resubmitInBackground(taskId, first);
+        scheduler.resubmitInBackground(taskId, last);
+        // Back at once, nothing written while the lock is held.
+        QCOMPARE(onDisk(), (QList<BackgroundTaskRequest>{old, other}));
+        held.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(onDisk(), (QList<BackgroundTaskRequest>{other, last}), 5000);
+
+        // Cancelled only: the other identifier's request stays.
+        scheduler.resubmitInBackground(taskId, std::nullopt);
+        QCOMPARE(scheduler.pendingTaskRequests(), QList<BackgroundTaskRequest>{other});
+        scheduler.waitForBackgroundWrites();
+        QCOMPARE(onDisk(), QList<BackgroundTaskRequest>{other});
+    }
+
+    // An identifier without a handler is cancelled, not submitted, and the error reaches
+    // the caller's callback, on the writing thread, once.
+    void aResubmissionWithoutAHandlerFailsOnTheWritingThread()
+    {
+        BackgroundTaskScheduler scheduler(options());
+        scheduler.registerForTask(otherId, [](auto) {});
+        QVERIFY(scheduler.submit(dueRequest(otherId)));
+        QMutex mutex;
+        QStringList errors;
+        QList<QThread *> threads;
+        scheduler.resubmitInBackground(taskId, dueRequest(taskId), [&](const QString &error) {
+            QMutexLocker lock(&mutex);
+            errors.append(error);
+            threads.append(QThread::currentThread());
+        });
+        scheduler.waitForBackgroundWrites();
+        QMutexLocker lock(&mutex);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(taskId));
+        QVERIFY(threads.first() != QThread::currentThread());
+        QCOMPARE(scheduler.pendingTaskRequests().size(), 1);
+        QCOMPARE(scheduler.pendingTaskRequests().first().identifier, otherId);
+    }
+
     void submittingAnUnregisteredIdentifierFails()
     {
         BackgroundTaskScheduler scheduler(options());
