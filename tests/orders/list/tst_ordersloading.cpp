@@ -18,6 +18,28 @@ using Dir = OrderDiskManager::DirectoryName;
 
 namespace {
 
+// Sees every event of one type the application delivers while it lives.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, std::function<void(QObject *)> seen) : m_type(type), m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EventWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen(watched);
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QObject *)> m_seen;
+};
+
 QHash<QString, QString> form(const RecordedRequest &request)
 {
     QHash<QString, QString> items;
@@ -44,6 +66,7 @@ private slots:
     void overlappingAndRepeatedLoadsListEachCloudDraftOnce();
     void anAnswerForAScreenThatIsGoneDoesNothing();
     void aScreenShownInALaterTurnReadsTheFilesAgain();
+    void filesReadBeforeTheScreenShowsAreInItsFirstPaint();
 
 private:
     OrdersTestFixture m_fixture;
@@ -280,6 +303,37 @@ void TestOrdersLoading::aScreenShownInALaterTurnReadsTheFilesAgain()
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(screen),
                               (QStringList{"Guardado local|Segundo|", "Guardado local|Primero|"}), 5000);
+    QVERIFY(m_fixture.alerts->isEmpty());
+}
+
+void TestOrdersLoading::filesReadBeforeTheScreenShowsAreInItsFirstPaint()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Primero"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), OrdersTestFixture::textileOrder(), Dir::outbox));
+    m_fixture.scriptList(OrdersTestFixture::listAnswer({}));
+
+    auto *screen = qobject_cast<AllOrdersManagementViewController *>(
+        Storyboard(AllOrdersManagementViewController::storyboardName())
+            .instantiateViewController(AllOrdersManagementViewController::storyboardIdentifier()));
+    QVERIFY(screen);
+    // The reading the screen started when it was made is over before it shows.
+    AllOrdersManagementViewController::waitForWorker();
+
+    // What the saved list holds when any part of it first paints.
+    std::optional<QStringList> firstPainted;
+    EventWatch watch(QEvent::Paint, [&](QObject *object) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (!firstPainted && widget && screen->savedOrdersTable->isAncestorOf(widget))
+            firstPainted = OrdersTestFixture::savedRows(screen);
+    });
+    auto window = m_fixture.showInWindow(screen);
+    // Listed as the screen appears, before anything else the event loop has to deliver.
+    const QStringList files{"Pendiente de envío|Polos|", "Guardado local|Primero|"};
+    QCOMPARE(OrdersTestFixture::savedRows(screen), files);
+    QTRY_VERIFY_WITH_TIMEOUT(firstPainted.has_value(), 5000);
+    QCOMPARE(*firstPainted, files);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QCOMPARE(OrdersTestFixture::savedRows(screen), files);
     QVERIFY(m_fixture.alerts->isEmpty());
 }
 
