@@ -40,6 +40,16 @@ private:
     std::function<void(QObject *)> m_seen;
 };
 
+// The orders screen made as the app makes it, once the reading it starts then is over.
+AllOrdersManagementViewController *madeWithItsFilesRead()
+{
+    auto *screen = qobject_cast<AllOrdersManagementViewController *>(
+        Storyboard(AllOrdersManagementViewController::storyboardName())
+            .instantiateViewController(AllOrdersManagementViewController::storyboardIdentifier()));
+    AllOrdersManagementViewController::waitForWorker();
+    return screen;
+}
+
 QHash<QString, QString> form(const RecordedRequest &request)
 {
     QHash<QString, QString> items;
@@ -288,11 +298,8 @@ void TestOrdersLoading::aScreenShownInALaterTurnReadsTheFilesAgain()
     m_fixture.scriptList(OrdersTestFixture::listAnswer({}));
 
     // Made as the app makes its screens, and not shown in the turn that made it.
-    auto *screen = qobject_cast<AllOrdersManagementViewController *>(
-        Storyboard(AllOrdersManagementViewController::storyboardName())
-            .instantiateViewController(AllOrdersManagementViewController::storyboardIdentifier()));
+    AllOrdersManagementViewController *screen = madeWithItsFilesRead();
     QVERIFY(screen);
-    AllOrdersManagementViewController::waitForWorker();
     bool turned = false;
     QTimer::singleShot(0, screen, [&turned] { turned = true; });
     QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
@@ -312,12 +319,9 @@ void TestOrdersLoading::filesReadBeforeTheScreenShowsAreInItsFirstPaint()
     QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), OrdersTestFixture::textileOrder(), Dir::outbox));
     m_fixture.scriptList(OrdersTestFixture::listAnswer({}));
 
-    auto *screen = qobject_cast<AllOrdersManagementViewController *>(
-        Storyboard(AllOrdersManagementViewController::storyboardName())
-            .instantiateViewController(AllOrdersManagementViewController::storyboardIdentifier()));
-    QVERIFY(screen);
     // The reading the screen started when it was made is over before it shows.
-    AllOrdersManagementViewController::waitForWorker();
+    AllOrdersManagementViewController *screen = madeWithItsFilesRead();
+    QVERIFY(screen);
 
     // What the saved list holds when any part of it first paints.
     std::optional<QStringList> firstPainted;
