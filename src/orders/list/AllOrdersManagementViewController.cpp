@@ -30,6 +30,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// How long the first appearance waits for the files read since the screen was made.
+constexpr std::chrono::milliseconds firstPaintWait{12};
+
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -242,15 +245,16 @@ void AllOrdersManagementViewController::viewDidDisappear()
 void AllOrdersManagementViewController::reloadAllOrders()
 {
     sent->clear();
-    loadLocalOrders();
+    const bool savedShown = loadLocalOrders();
     loadServerOrders();
-    saved->reloadData();
+    if (!savedShown)
+        saved->reloadData();
     // The sent list has just been emptied: its rows (and their buttons' row numbers)
     // must not outlive it while the answer is on its way, or for good offline.
     sent->reloadData();
 }
 
-void AllOrdersManagementViewController::loadLocalOrders()
+bool AllOrdersManagementViewController::loadLocalOrders()
 {
     // Read and decoded on the worker; the saved list shows them when they are read,
     // unless a later reading has started meanwhile.
@@ -258,10 +262,19 @@ void AllOrdersManagementViewController::loadLocalOrders()
         if (&read == m_localRead.get())
             saved->showRows(rows);
     };
-    if (std::exchange(m_madeReadUnclaimed, false) && m_localRead)
+    if (std::exchange(m_madeReadUnclaimed, false) && m_localRead) {
+        // The reading started when the screen was made is usually over, or nearly, by
+        // the time it first appears: its rows then go into the first paint, which spares
+        // a second one. A reading that takes longer is not waited for.
+        if (std::optional<QList<SavedOrderRow>> rows = m_localRead->rowsWithin(firstPaintWait)) {
+            saved->showRows(*rows);
+            return true;
+        }
         m_localRead->whenRead(this, show);
-    else
+    } else {
         m_localRead = LocalOrderRowsRead::start(OrderDiskManager::shared(), this, show);
+    }
+    return false;
 }
 
 void AllOrdersManagementViewController::forgetLocalOrders()

@@ -83,8 +83,8 @@ public:
     // --- loading ---
     void reloadAllOrders();
     // Starts reading the order files off the main thread; the saved list shows them
-    // once they are read.
-    void loadLocalOrders();
+    // once they are read. True when the saved list already shows them on return.
+    bool loadLocalOrders();
     void loadServerOrders();
     // The success handler of the normal list load: the answer is merged into the order
     // files off the main thread, and the lists and counters show the outcome when it is

@@ -53,6 +53,11 @@ std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskMan
     // The context is only looked at on the main thread, where it may go away.
     worker().start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read)] {
         reading->m_rows = listLocalOrderRows(disk);
+        {
+            const std::lock_guard<std::mutex> lock(reading->m_doneMutex);
+            reading->m_done = true;
+        }
+        reading->m_doneChanged.notify_all();
         if (!read)
             return;
         dispatchToMain([reading, guard, read, rows = reading->m_rows] {
@@ -72,6 +77,14 @@ void LocalOrderRowsRead::whenRead(QObject *context, Read read)
                 read(*reading, rows);
         });
     });
+}
+
+std::optional<QList<SavedOrderRow>> LocalOrderRowsRead::rowsWithin(std::chrono::milliseconds wait) const
+{
+    std::unique_lock<std::mutex> lock(m_doneMutex);
+    if (!m_doneChanged.wait_for(lock, wait, [this] { return m_done; }))
+        return std::nullopt;
+    return m_rows;
 }
 
 void LocalOrderRowsRead::merge(OrderList answer, QObject *context, Merged merged)

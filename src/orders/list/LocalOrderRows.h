@@ -4,8 +4,12 @@
 
 #include <QList>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class OrderDiskManager;
 class QObject;
@@ -35,6 +39,11 @@ public:
     // reading started without one, then claimed).
     void whenRead(QObject *context, Read read);
 
+    // The rows of this reading if it is done within `wait` (waited for on the calling
+    // thread, never longer), else nothing: a screen about to paint for the first time
+    // shows them in that paint rather than in a second one.
+    std::optional<QList<SavedOrderRow>> rowsWithin(std::chrono::milliseconds wait) const;
+
     // Merges `answer` into the rows of this reading once they are read; `merged` gets
     // the lists on the main thread.
     void merge(OrderList answer, QObject *context, Merged merged);
@@ -45,6 +54,10 @@ public:
 
 private:
     LocalOrderRowsRead() = default;
-    // Written by the reading and read by the merges after it, all on the worker.
+    // Written by the reading and read by the merges after it, all on the worker; read
+    // on the main thread too once `m_done` says the reading is over.
     QList<SavedOrderRow> m_rows;
+    mutable std::mutex m_doneMutex;
+    mutable std::condition_variable m_doneChanged;
+    bool m_done = false;
 };

@@ -18,6 +18,38 @@ using Dir = OrderDiskManager::DirectoryName;
 
 namespace {
 
+// Sees every event of one type the application delivers while it lives.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, std::function<void(QObject *)> seen) : m_type(type), m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EventWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen(watched);
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QObject *)> m_seen;
+};
+
+// The orders screen made as the app makes it, once the reading it starts then is over.
+AllOrdersManagementViewController *madeWithItsFilesRead()
+{
+    auto *screen = qobject_cast<AllOrdersManagementViewController *>(
+        Storyboard(AllOrdersManagementViewController::storyboardName())
+            .instantiateViewController(AllOrdersManagementViewController::storyboardIdentifier()));
+    AllOrdersManagementViewController::waitForWorker();
+    return screen;
+}
+
 QHash<QString, QString> form(const RecordedRequest &request)
 {
     QHash<QString, QString> items;
@@ -44,6 +76,7 @@ private slots:
     void overlappingAndRepeatedLoadsListEachCloudDraftOnce();
     void anAnswerForAScreenThatIsGoneDoesNothing();
     void aScreenShownInALaterTurnReadsTheFilesAgain();
+    void filesReadBeforeTheScreenShowsAreInItsFirstPaint();
 
 private:
     OrdersTestFixture m_fixture;
@@ -265,11 +298,8 @@ void TestOrdersLoading::aScreenShownInALaterTurnReadsTheFilesAgain()
     m_fixture.scriptList(OrdersTestFixture::listAnswer({}));
 
     // Made as the app makes its screens, and not shown in the turn that made it.
-    auto *screen = qobject_cast<AllOrdersManagementViewController *>(
-        Storyboard(AllOrdersManagementViewController::storyboardName())
-            .instantiateViewController(AllOrdersManagementViewController::storyboardIdentifier()));
+    AllOrdersManagementViewController *screen = madeWithItsFilesRead();
     QVERIFY(screen);
-    AllOrdersManagementViewController::waitForWorker();
     bool turned = false;
     QTimer::singleShot(0, screen, [&turned] { turned = true; });
     QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
@@ -280,6 +310,34 @@ void TestOrdersLoading::aScreenShownInALaterTurnReadsTheFilesAgain()
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(screen),
                               (QStringList{"Guardado local|Segundo|", "Guardado local|Primero|"}), 5000);
+    QVERIFY(m_fixture.alerts->isEmpty());
+}
+
+void TestOrdersLoading::filesReadBeforeTheScreenShowsAreInItsFirstPaint()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Primero"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), OrdersTestFixture::textileOrder(), Dir::outbox));
+    m_fixture.scriptList(OrdersTestFixture::listAnswer({}));
+
+    // The reading the screen started when it was made is over before it shows.
+    AllOrdersManagementViewController *screen = madeWithItsFilesRead();
+    QVERIFY(screen);
+
+    // What the saved list holds when any part of it first paints.
+    std::optional<QStringList> firstPainted;
+    EventWatch watch(QEvent::Paint, [&](QObject *object) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (!firstPainted && widget && screen->savedOrdersTable->isAncestorOf(widget))
+            firstPainted = OrdersTestFixture::savedRows(screen);
+    });
+    auto window = m_fixture.showInWindow(screen);
+    // Listed as the screen appears, before anything else the event loop has to deliver.
+    const QStringList files{"Pendiente de envío|Polos|", "Guardado local|Primero|"};
+    QCOMPARE(OrdersTestFixture::savedRows(screen), files);
+    QTRY_VERIFY_WITH_TIMEOUT(firstPainted.has_value(), 5000);
+    QCOMPARE(*firstPainted, files);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QCOMPARE(OrdersTestFixture::savedRows(screen), files);
     QVERIFY(m_fixture.alerts->isEmpty());
 }
 
