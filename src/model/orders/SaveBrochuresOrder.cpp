@@ -22,7 +22,7 @@ QJsonObject SaveBrochuresOrder::OrderLine::toJson() const
 namespace {
 
 // Older files wrote "save" as a Boolean: true meant printing, false a preview.
-void readSave(JsonKeyReader &in, OrderRequestType &save)
+void readBrochureSave(JsonKeyReader &in, OrderRequestType &save)
 {
     if (!in.ok())
         return;
@@ -63,7 +63,7 @@ JsonResult<SaveBrochuresOrder> SaveBrochuresOrder::fromJson(const QJsonValue &js
     in.optional("order_copy", r.sourceIdentifier);
     in.required("menu", r.menu);
     in.required("order_lines", r.orderLines);
-    readSave(in, r.save);
+    readBrochureSave(in, r.save);
     in.optional("name_archive_tablet", r.filename);
     in.optional("id", r.orderIdentifier);
     readFlag(in, "with_digital_menu", r.includeDigitalBrochure);

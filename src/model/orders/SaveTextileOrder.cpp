@@ -79,7 +79,7 @@ QJsonObject SaveTextileOrder::Customer::toJson() const
 
 namespace {
 // "save" as a request-type number, or as the Boolean older files hold.
-void readSave(JsonKeyReader &in, OrderRequestType &save)
+void readTextileSave(JsonKeyReader &in, OrderRequestType &save)
 {
     if (!in.ok())
         return;
@@ -107,7 +107,7 @@ JsonResult<SaveTextileOrder> SaveTextileOrder::fromJson(const QJsonValue &json)
     SaveTextileOrder r;
     in.required("order", r.orderInformation);
     in.optional("customer", r.customer);
-    readSave(in, r.save);
+    readTextileSave(in, r.save);
     in.optional("name_archive_tablet", r.filename);
     in.optional("id", r.orderIdentifier);
     in.optional("idempotency_key", r.idempotencyKey);
