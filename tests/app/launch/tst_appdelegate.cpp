@@ -503,10 +503,10 @@ void TestAppDelegate::showScreenReplacesTheWholeWindow()
 // screen before it sits there: the switch only shows it, in the old one's place.
 void TestAppDelegate::showScreenShowsAWindowMadeBeforehand()
 {
-    int preparations = 0;
+    const auto preparations = std::make_shared<int>(0);
     Storyboard::registerPreparation(AppDelegate::storyboardName(AppDelegate::RootScreen::allOrders),
                                     AppDelegate::sceneIdentifier(AppDelegate::RootScreen::allOrders),
-                                    [&preparations] { ++preparations; });
+                                    [preparations] { ++*preparations; });
     auto delegate = makeDelegate(true);
     delegate->window()->setWindowTitle(QStringLiteral("Velmo Pedidos"));
     delegate->window()->keepFixedSize(AppWindow::defaultSize);
@@ -520,7 +520,7 @@ void TestAppDelegate::showScreenShowsAWindowMadeBeforehand()
     const WId native = prepared->internalWinId();
     QPointer<AppWindow> old(delegate->window());
     // What the orders screen can have made before its first screen was, with it.
-    QCOMPARE(preparations, 1);
+    QCOMPARE(*preparations, 1);
 
     delegate->showScreen(AppDelegate::RootScreen::allOrders);
     QCOMPARE(delegate->window(), prepared.data());
@@ -540,7 +540,7 @@ void TestAppDelegate::showScreenShowsAWindowMadeBeforehand()
     QTRY_VERIFY_WITH_TIMEOUT(delegate->preparedWindow(), 3000);
     QVERIFY(delegate->preparedWindow() != prepared);
     QVERIFY(!delegate->preparedWindow()->isVisible());
-    QCOMPARE(preparations, 1);
+    QCOMPARE(*preparations, 1);
 }
 
 void TestAppDelegate::launchHandsOverPushTokenAndAsksForPermission()
