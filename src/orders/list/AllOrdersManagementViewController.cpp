@@ -214,13 +214,16 @@ void AllOrdersManagementViewController::prepareLook()
     // styled as it styles them, in a screen that is never shown.
     QWidget scratch;
     SharedStyle::applyDarkScreen(&scratch);
+    VeilView::install(&scratch, new QWidget(&scratch));
     sectionTitle(QStringLiteral("Pedidos"), &scratch);
     new QLabel(QStringLiteral("Realizados"), &scratch);
     counterLabel("preparedCounter", &scratch);
     new QPushButton(QStringLiteral("Ayuda"), &scratch);
     SharedStyle::primaryButton(new QPushButton(QStringLiteral("Buscar"), &scratch));
     searchField("preparedField", QStringLiteral("Nº de pedido"), 0, &scratch);
-    SharedStyle::pickerRowLabel()->setParent(&scratch);
+    QLabel *pickerRow = SharedStyle::pickerRowLabel();
+    pickerRow->setParent(&scratch);
+    pickerRow->setText(QStringLiteral("Todos"));
     new SavedOrdersCell(&scratch);
     new SentOrdersCell(&scratch);
     new DraftEmptyCell(&scratch);
