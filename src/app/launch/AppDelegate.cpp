@@ -68,6 +68,7 @@ AppDelegate::~AppDelegate()
     }
     if (m_notificationDelegate && UserNotificationCenter::current().delegate() == this)
         UserNotificationCenter::current().setDelegate(nullptr);
+    delete m_preparedWindow;
     delete m_window;
 }
 
@@ -107,6 +108,46 @@ void AppDelegate::setWindow(AppWindow *window)
         return;
     delete m_window;
     m_window = window;
+    delete m_preparedWindow;
+    prepareWindowSoon();
+}
+
+void AppDelegate::prepareWindowSoon()
+{
+    // Making a native window costs round trips to the display server; made while the
+    // screen just shown sits there, the next switch of screens only has to show it.
+    QTimer::singleShot(windowPreparationDelayMs, this, [this] { prepareWindow(); });
+}
+
+void AppDelegate::prepareWindow()
+{
+    if (!m_window || m_preparedWindow)
+        return;
+    auto *window = new AppWindow;
+    // The size rule first: new window flags would make the native window anew.
+    window->takeSizeRuleOf(*m_window);
+    window->setGeometry(m_window->geometry());
+    window->setWindowTitle(m_window->windowTitle());
+    window->winId();
+    m_preparedWindow = window;
+    // The orders screen is what a tap on home or on a notification puts in that window.
+    Storyboard(storyboardName(RootScreen::allOrders)).prepare(sceneIdentifier(RootScreen::allOrders));
+}
+
+AppWindow *AppDelegate::takePreparedWindow()
+{
+    AppWindow *window = m_preparedWindow;
+    m_preparedWindow = nullptr;
+    if (!window)
+        window = new AppWindow;
+    if (m_window) {
+        // The new window takes the old one's place and its fixed tablet size.
+        if (window->keepsFixedSize() != m_window->keepsFixedSize() || window->size() != m_window->size())
+            window->takeSizeRuleOf(*m_window);
+        window->setGeometry(m_window->geometry());
+        window->setWindowTitle(m_window->windowTitle());
+    }
+    return window;
 }
 
 void AppDelegate::restoreSessionAtLaunch()
@@ -309,13 +350,7 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
 {
     ViewController *root = Storyboard(storyboard).instantiateViewController(identifier);
     watchForHomeScreenPaint(root);
-    auto *window = new AppWindow;
-    if (m_window) {
-        // The new window takes the old one's place and its fixed tablet size.
-        window->takeSizeRuleOf(*m_window);
-        window->setGeometry(m_window->geometry());
-        window->setWindowTitle(m_window->windowTitle());
-    }
+    AppWindow *window = takePreparedWindow();
     if (root)
         window->setRootViewController(root);
     AppWindow *old = m_window;
@@ -327,6 +362,7 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
         old->hide();
         old->deleteLater();
     }
+    prepareWindowSoon();
     emit windowChanged(window);
 }
 

@@ -85,6 +85,10 @@ public:
     void showScreen(RootScreen screen);
     // The same for any scene (what the home screen asks for by storyboard and identifier).
     void showScreen(const QString &storyboard, const QString &identifier);
+    // The window the next showScreen shows, made (with its native window, never shown)
+    // soon after the current one showed; null until then.
+    AppWindow *preparedWindow() const { return m_preparedWindow; }
+    static constexpr int windowPreparationDelayMs = 500;
 
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
@@ -124,8 +128,12 @@ private:
     ViewController *instantiate(RootScreen screen) const;
     static BackgroundTaskRequest brochuresSyncRequest();
     void installSyncTimerIfRemembered();
+    void prepareWindowSoon();
+    void prepareWindow();
+    AppWindow *takePreparedWindow();
 
     QPointer<AppWindow> m_window;
+    QPointer<AppWindow> m_preparedWindow;
     Qt::ApplicationState m_state = Qt::ApplicationActive;
     bool m_inBackground = false;
     bool m_notificationDelegate = false;

@@ -206,6 +206,32 @@ void AllOrdersManagementViewController::resizeEvent(QResizeEvent *event)
         syncHelpView->setRestingGeometry(QRect(0, height(), width(), height()));
 }
 
+void AllOrdersManagementViewController::prepareLook()
+{
+    // The first text measured in a size and weight of a font finds and loads that font
+    // (the font configuration's matching, the file's tables): without this, a third of
+    // the work of the tap that opens the screen. The widgets are the screen's own kinds,
+    // styled as it styles them, in a screen that is never shown.
+    QWidget scratch;
+    SharedStyle::applyDarkScreen(&scratch);
+    VeilView::install(&scratch, new QWidget(&scratch));
+    sectionTitle(QStringLiteral("Pedidos"), &scratch);
+    new QLabel(QStringLiteral("Realizados"), &scratch);
+    counterLabel("preparedCounter", &scratch);
+    new QPushButton(QStringLiteral("Ayuda"), &scratch);
+    SharedStyle::primaryButton(new QPushButton(QStringLiteral("Buscar"), &scratch));
+    searchField("preparedField", QStringLiteral("Nº de pedido"), 0, &scratch);
+    QLabel *pickerRow = SharedStyle::pickerRowLabel();
+    pickerRow->setParent(&scratch);
+    pickerRow->setText(QStringLiteral("Todos"));
+    new SavedOrdersCell(&scratch);
+    new SentOrdersCell(&scratch);
+    new DraftEmptyCell(&scratch);
+    scratch.ensurePolished();
+    for (QWidget *widget : scratch.findChildren<QWidget *>())
+        widget->sizeHint();
+}
+
 void AllOrdersManagementViewController::waitForWorker()
 {
     LocalOrderRowsRead::worker().waitForDone();

@@ -97,6 +97,10 @@ public:
     // Back to the main navigation (the home screen).
     void closeSceneAction();
 
+    // Measures once the texts of the screen's kinds of widgets in their fonts, so that
+    // those fonts are found and loaded before the first screen is made; it reads nothing.
+    static void prepareLook();
+
     // Waits until what the screens handed to their worker (reading the order files,
     // merging answers) has ended, as the app does when it quits; a test does before it
     // replaces what the worker uses.

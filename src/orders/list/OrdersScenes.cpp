@@ -7,4 +7,7 @@ void registerOrdersScenes()
 {
     Storyboard::registerScene<AllOrdersManagementViewController>(AllOrdersManagementViewController::storyboardName(),
                                                                  AllOrdersManagementViewController::storyboardIdentifier());
+    Storyboard::registerPreparation(AllOrdersManagementViewController::storyboardName(),
+                                    AllOrdersManagementViewController::storyboardIdentifier(),
+                                    [] { AllOrdersManagementViewController::prepareLook(); });
 }

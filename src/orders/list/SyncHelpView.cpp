@@ -30,6 +30,12 @@ const HelpEntry helpEntries[] = {
 SyncHelpView::SyncHelpView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("syncHelpView"));
+}
+
+void SyncHelpView::buildContent()
+{
+    // Made when it first opens: most visits to the orders screen never open the help,
+    // and its labels, fonts and icons would all be made before the screen's first paint.
     auto *outer = new QVBoxLayout(this);
     outer->addStretch(1);
 
@@ -87,6 +93,8 @@ SyncHelpView::SyncHelpView(QWidget *parent) : QWidget(parent)
 
 void SyncHelpView::openHelpModalButton()
 {
+    if (!roundedView)
+        buildContent();
     transition(true);
 }
 

@@ -14,7 +14,8 @@ class SyncHelpView : public QWidget {
 public:
     explicit SyncHelpView(QWidget *parent = nullptr);
 
-    // The panel with the help content; taps inside it do not close the pop-up.
+    // The panel with the help content, made when the help first opens; taps inside it
+    // do not close the pop-up.
     QPointer<QWidget> roundedView;
     QPointer<QWidget> closeButton;
 
@@ -37,6 +38,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void buildContent();
     void transition(bool open);
     void place(qreal shownTranslation);
 

@@ -14,6 +14,12 @@ QHash<SceneKey, Storyboard::Creator> &scenes()
     static QHash<SceneKey, Storyboard::Creator> registry;
     return registry;
 }
+
+QHash<SceneKey, std::function<void()>> &preparations()
+{
+    static QHash<SceneKey, std::function<void()>> registry;
+    return registry;
+}
 }
 
 Storyboard::Storyboard(QString name)
@@ -41,7 +47,21 @@ bool Storyboard::hasScene(const QString &storyboard, const QString &identifier)
     return scenes().contains(SceneKey{storyboard, identifier});
 }
 
+void Storyboard::registerPreparation(const QString &storyboard, const QString &identifier, std::function<void()> prepare)
+{
+    preparations().insert(SceneKey{storyboard, identifier}, std::move(prepare));
+}
+
+void Storyboard::prepare(const QString &identifier) const
+{
+    // Taken out first: a preparation runs once however often it is asked for.
+    const std::function<void()> preparation = preparations().take(SceneKey{m_name, identifier});
+    if (preparation)
+        preparation();
+}
+
 void Storyboard::removeAllScenes()
 {
     scenes().clear();
+    preparations().clear();
 }

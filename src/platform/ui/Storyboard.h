@@ -30,6 +30,11 @@ public:
         registerScene(storyboard, identifier, [] { return new T; });
     }
     static bool hasScene(const QString &storyboard, const QString &identifier);
+    // What a scene's screens can have made before the first of them is (fonts measured,
+    // icons scaled): the app runs it while it is idle, on the main thread, once.
+    static void registerPreparation(const QString &storyboard, const QString &identifier, std::function<void()> prepare);
+    // Runs the scene's preparation unless it ran already; nothing without one.
+    void prepare(const QString &identifier) const;
     // Tests start from an empty factory.
     static void removeAllScenes();
 

@@ -62,6 +62,7 @@ private slots:
     void rootSwapFramesOnlyRepaintThePicture();
     void rootSwapLeavesTheNewRootToTheUserAtOnce();
     void showScreenReplacesTheWholeWindow();
+    void showScreenShowsAWindowMadeBeforehand();
     void launchHandsOverPushTokenAndAsksForPermission();
     void launchSweepsWhatKilledWritesLeft();
     void tappedOrderNotificationOpensTheOrderList_data();
@@ -496,6 +497,50 @@ void TestAppDelegate::showScreenReplacesTheWholeWindow()
     QVERIFY(delegate->window() != old);
     QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInOrders"));
     QTRY_VERIFY_WITH_TIMEOUT(!old, 2000);
+}
+
+// The window a screen switch shows, its native window included, is made while the
+// screen before it sits there: the switch only shows it, in the old one's place.
+void TestAppDelegate::showScreenShowsAWindowMadeBeforehand()
+{
+    const auto preparations = std::make_shared<int>(0);
+    Storyboard::registerPreparation(AppDelegate::storyboardName(AppDelegate::RootScreen::allOrders),
+                                    AppDelegate::sceneIdentifier(AppDelegate::RootScreen::allOrders),
+                                    [preparations] { ++*preparations; });
+    auto delegate = makeDelegate(true);
+    delegate->window()->setWindowTitle(QStringLiteral("Velmo Pedidos"));
+    delegate->window()->keepFixedSize(AppWindow::defaultSize);
+    delegate->window()->move(40, 30);
+    delegate->loadInitialViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->preparedWindow(), 3000);
+    QPointer<AppWindow> prepared(delegate->preparedWindow());
+    QVERIFY(prepared->internalWinId() != 0);
+    QVERIFY(!prepared->isVisible());
+    QVERIFY(!prepared->rootViewController());
+    const WId native = prepared->internalWinId();
+    QPointer<AppWindow> old(delegate->window());
+    // What the orders screen can have made before its first screen was, with it.
+    QCOMPARE(*preparations, 1);
+
+    delegate->showScreen(AppDelegate::RootScreen::allOrders);
+    QCOMPARE(delegate->window(), prepared.data());
+    QCOMPARE(prepared->internalWinId(), native);
+    QVERIFY(prepared->isVisible());
+    QCOMPARE(LaunchFixture::rootName(prepared), QStringLiteral("StandInOrders"));
+    // The root screen draws into the window's native window; it has none of its own.
+    QVERIFY(!prepared->rootViewController()->internalWinId());
+    QVERIFY(!prepared->rootViewController()->isWindow());
+    QVERIFY(prepared->keepsFixedSize());
+    QCOMPARE(prepared->size(), AppWindow::defaultSize);
+    QCOMPARE(prepared->geometry(), old->geometry());
+    QCOMPARE(prepared->windowTitle(), QStringLiteral("Velmo Pedidos"));
+    QTRY_VERIFY_WITH_TIMEOUT(!old, 2000);
+
+    // The next switch finds the next window made likewise.
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->preparedWindow(), 3000);
+    QVERIFY(delegate->preparedWindow() != prepared);
+    QVERIFY(!delegate->preparedWindow()->isVisible());
+    QCOMPARE(*preparations, 1);
 }
 
 void TestAppDelegate::launchHandsOverPushTokenAndAsksForPermission()
