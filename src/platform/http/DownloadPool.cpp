@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace http {
 
@@ -223,7 +224,16 @@ void DownloadPool::send(OnceRequest request, Completion completion)
     }
     download->once = requestFor(request);
     const QUrl url = download->url;
-    openConnection(hostKey(url), url, std::move(download));
+    const QString key = hostKey(url);
+    if (Connection *previous = std::exchange(m_handingOn, nullptr)) {
+        if (previous->key == key && previous->socket->state() == QAbstractSocket::ConnectedState
+            && previous->socket->bytesAvailable() == 0) {
+            start(previous, std::move(download));
+            return;
+        }
+        closeConnection(previous);
+    }
+    openConnection(key, url, std::move(download));
 }
 
 void DownloadPool::abortAll()
@@ -644,8 +654,10 @@ void DownloadPool::answerComplete(Connection *connection)
     answer.headers = std::move(connection->headers);
     const QByteArray location = connection->location;
     // Bytes beyond the answer were never asked for: such a connection is not reused.
-    const bool reusable =
-        connection->keepAlive && connection->parsed == connection->buffer.size() && !connection->dedicated;
+    const bool clean = connection->keepAlive && connection->parsed == connection->buffer.size();
+    const bool reusable = clean && !connection->dedicated;
+    // Only to the next request that goes once, from within this answer's completion.
+    const bool handOn = clean && connection->dedicated && !m_handingOn;
     const QString key = connection->key;
     connection->resetAnswer();
     connection->buffer.clear();
@@ -653,8 +665,19 @@ void DownloadPool::answerComplete(Connection *connection)
     connection->answeredBefore = true;
     if (reusable)
         armTimer(connection);
+    else if (handOn)
+        connection->timer->stop();
     else
         closeConnection(connection);
+
+    if (handOn) {
+        m_handingOn = connection;
+        finish(std::move(download), std::move(answer));
+        if (Connection *unused = std::exchange(m_handingOn, nullptr))
+            closeConnection(unused);
+        dispatch(key);
+        return;
+    }
 
     if (isRedirect(answer.status) && !location.isEmpty() && !download->once) {
         const QUrl target = download->url.resolved(QUrl::fromEncoded(location));
@@ -743,6 +766,8 @@ void DownloadPool::fail(Connection *connection, Failure failure, const QString &
 
 void DownloadPool::closeConnection(Connection *connection)
 {
+    if (m_handingOn == connection)
+        m_handingOn = nullptr;
     if (Host *host = findHost(connection->key))
         host->connections.removeOne(connection);
     QAbstractSocket *socket = connection->socket;

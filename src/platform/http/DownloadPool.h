@@ -106,11 +106,18 @@ public:
 
     // Only http and https addresses with a host are fetched; any other fails at once.
     void get(const QUrl &url, Completion completion);
-    // Sends `request` on a connection opened for it alone, written in one piece, and closes
-    // that connection once the answer is in: no connection a server may be closing meanwhile
-    // ever carries it, and it is never sent again, whatever becomes of the connection (a
-    // failure once any of it went out says so in requestSent). A redirect is its answer,
-    // never followed. The completion has the answer's header fields.
+    // Sends `request` written in one piece on a connection opened for it alone, and closes
+    // that connection once the answer is in; it is never sent again, whatever becomes of
+    // the connection (a failure once any of it went out says so in requestSent). A redirect
+    // is its answer, never followed. The completion has the answer's header fields.
+    //
+    // One exception to the fresh connection: a request that goes once, sent to the same
+    // server from within the completion of the previous one (the next order of a chain),
+    // takes the connection that answer has just come on, if the answer left it open
+    // (HTTP/1.1, no "Connection: close", not a byte more). That connection cannot be
+    // closing: the server has just answered on it and keeps it open for the next request,
+    // and no event has been handled since, so neither its idle time-out nor its close can
+    // be under way. A connection that waited for an event loop's turn is never reused.
     void send(OnceRequest request, Completion completion);
     // Every download waiting or under way completes as failed before this returns.
     void abortAll();
@@ -152,6 +159,9 @@ private:
     void finish(std::unique_ptr<Download> download, Answer answer);
 
     Options m_options;
+    // The connection a request that goes once has just brought its answer on, while that
+    // answer's completion runs (see send()).
+    Connection *m_handingOn = nullptr;
     // Node-based: a host found stays where it is while others come and go.
     std::unordered_map<QString, Host> m_hosts;
     quint64 m_lastConnectionId = 0;

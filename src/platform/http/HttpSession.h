@@ -43,10 +43,11 @@ public:
 // within the same origin only; any other request that is redirected fails without going
 // on; an answer above its size limit (the request's, else the configuration's) fails.
 // Requests go over QNetworkAccessManager, but for those that must go once (sendOnce: the
-// orders), which go over the session's own HTTP/1.1 client (DownloadPool::send), each on
-// a connection of its own and never sent again by the transport: Qt's client would send
-// an order again by itself when its connection closes before an answer, and its request
-// and reply machinery costs a chain of hundreds of orders more than the server does.
+// orders and their copies), which go over the session's own HTTP/1.1 client
+// (DownloadPool::send), each on a connection of its own and never sent again by the
+// transport: Qt's client would send an order again by itself when its connection closes
+// before an answer, and its request and reply machinery costs a chain of hundreds of
+// orders more than the server does.
 // Lives on the thread that made it (the main thread); callbacks arrive there.
 // Certificates are verified as Qt does by default; no TLS error is ever ignored.
 class Session : public QObject {
@@ -94,8 +95,9 @@ private:
 
     SessionConfiguration m_configuration;
     QNetworkAccessManager *m_manager = nullptr;
-    // Sends the requests that must go once, each on a fresh connection: a kept one that
-    // the server closed meanwhile would break under an order.
+    // Sends the requests that must go once, each on a fresh connection (but the next of a
+    // chain, see DownloadPool::send): a kept one that the server closed meanwhile would
+    // break under an order.
     DownloadPool *m_oncePool = nullptr;
     RequestAdapter *m_adapter = nullptr;
     RequestRetrier *m_retrier = nullptr;

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace http;
 
@@ -608,6 +609,52 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(raw.requests.size(), 1);
         QCOMPARE(raw.connections, 1);
+    }
+
+    // The next order of a chain, sent from the previous one's answer, goes on the
+    // connection that answer has just come on, when the server keeps it open; an answer
+    // that closes it, or an order sent once the event loop has turned, takes a fresh one.
+    void theNextOrderOfAChainTakesTheConnectionJustAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("connectionField");
+        QTest::addColumn<bool>("fromTheAnswer");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("kept open, sent from the answer") << QByteArray() << true << 1;
+        QTest::newRow("closed by the answer") << QByteArray("Connection: close\r\n") << true << 3;
+        QTest::newRow("kept open, sent later") << QByteArray() << false << 3;
+    }
+    void theNextOrderOfAChainTakesTheConnectionJustAnswered()
+    {
+        QFETCH(QByteArray, connectionField);
+        QFETCH(bool, fromTheAnswer);
+        QFETCH(int, connections);
+        RawPeer raw;
+        raw.answer = "HTTP/1.1 200 OK\r\n" + connectionField + "Content-Length: 2\r\n\r\n{}";
+        Session session(SessionConfiguration{});
+        const QList<QByteArray> bodies{"{\"n\":1}", "{\"n\":2}", "{\"n\":3}"};
+        QList<RawResponse> answers;
+        std::function<void()> sendNext;
+        sendNext = [&] {
+            const QByteArray body = bodies.at(answers.size());
+            session.send(orderRequest(raw.url(QStringLiteral("/api/raw-orders")), body), [&](const RawResponse &r) {
+                answers.append(r);
+                if (answers.size() == bodies.size())
+                    return;
+                if (fromTheAnswer)
+                    sendNext();
+                else
+                    QTimer::singleShot(0, &session, sendNext);
+            });
+        };
+        sendNext();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), bodies.size(), 10000);
+        for (const RawResponse &answer : std::as_const(answers))
+            QVERIFY(answer.succeeded());
+        QTest::qWait(50);
+        QCOMPARE(raw.requests.size(), bodies.size());
+        for (qsizetype i = 0; i < bodies.size(); ++i)
+            QVERIFY(raw.requests.at(i).endsWith("\r\n\r\n" + bodies.at(i)));
+        QCOMPARE(raw.connections, connections);
     }
 
     // Nothing of an order went out when no connection could be opened: the server was
