@@ -156,9 +156,11 @@ void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray 
     request.body = std::move(body);
     request.contentType = "application/json";
     request.acceptableStatusCodes = {200};
-    // A copy places nothing, so it is no order that must go once: the chain of them keeps
-    // its connection instead of opening one per order. It carries its order's key all
-    // the same, so a back office can tell which order it copies.
+    // A copy goes once, as its order does: the back office keeps each copy it reads, and
+    // a second one of the same order is no use to it. Over the session's own client a
+    // chain of hundreds of copies also costs far less than through Qt's. It carries its
+    // order's key, so a back office can tell which order it copies.
+    request.sendOnce = true;
     if (!key.isEmpty())
         request.headers.append({QByteArray(OrderKey::header), key.toUtf8()});
     m_session->send(request, notingServerState(request.url, std::move(done)));

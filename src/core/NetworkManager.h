@@ -272,7 +272,7 @@ private:
               const std::optional<QVariantMap> &parameters, std::function<void(const http::RawResponse &)> done,
               const QByteArray &marker);
     // A JSON body encoded already (the same bytes the json encoding would make of it),
-    // with `key` in the order-key header when there is one.
+    // with `key` in the order-key header when there is one; it goes once (an order's copy).
     void sendJSONBody(const QString &url, http::Method method, QByteArray body,
                       std::function<void(const http::RawResponse &)> done, const QString &key);
     void sendOrderRequest(const QString &url, const std::optional<QVariantMap> &parameters,

@@ -47,14 +47,15 @@ bool requestThenEndTheApplication(int argc, char **argv)
     BackofficePeer peer;
     if (!peer.start())
         return fail("the back-office peer cannot listen");
-    peer.script(QStringLiteral("/api/sendRawOrder"), ScriptedAnswer::json(200, "{}"));
+    peer.script(QStringLiteral("/api/user"), ScriptedAnswer::json(200, "{}"));
     NetworkManager::Endpoints endpoints;
     endpoints.baseURL = peer.baseAddress();
-    endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
+    endpoints.paths.insert(QStringLiteral("userInformation"), QStringLiteral("/api/user"));
     NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
     bool answered = false;
-    NetworkManager::shared().sendRawOrder(
-        QStringLiteral("Pedido.qzd"), QByteArray("{}"), [&](const SimpleResponse &) { answered = true; },
+    // A GET: it goes through Qt's network access (orders and their copies do not).
+    NetworkManager::shared().fetchUserInformation(
+        [&](const LoginResult &) { answered = true; },
         [&](const NetworkError &, const std::optional<QStringList> &) { answered = true; });
     if (!QTest::qWaitFor([&] { return answered; }, 5000))
         return fail("the request was not answered");

@@ -1,11 +1,13 @@
 #include "platform/http/DownloadPool.h"
 
 #include <QDeadlineTimer>
+#include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace http {
 
@@ -27,22 +29,74 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QByteArray requestFor(const QUrl &url)
+// The request line's target and the Host field's value of `url`.
+QByteArray targetOf(const QUrl &url)
 {
     QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
     if (target.isEmpty())
         target = "/";
     if (url.hasQuery())
         target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    return target;
+}
+
+QByteArray hostFieldOf(const QUrl &url)
+{
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
     if (url.port() != -1 && url.port() != defaultPort(url))
         host += ':' + QByteArray::number(url.port());
+    return host;
+}
+
+QByteArray requestFor(const QUrl &url)
+{
     // What Qt's own client sends, less the compression it would undo: the bytes are
     // stored as the server sends them.
-    return "GET " + target + " HTTP/1.1\r\nHost: " + host
+    return "GET " + targetOf(url) + " HTTP/1.1\r\nHost: " + hostFieldOf(url)
         + "\r\nConnection: Keep-Alive\r\nAccept: */*\r\nUser-Agent: Mozilla/5.0\r\n\r\n";
+}
+
+// The whole of a request that goes once, in one piece: one write, one segment as a rule.
+QByteArray requestFor(const DownloadPool::OnceRequest &request)
+{
+    qsizetype size = request.method.size() + request.body.size() + 64;
+    for (const auto &[name, value] : request.headers)
+        size += name.size() + value.size() + 4;
+    QByteArray out;
+    out.reserve(size);
+    out += request.method + ' ' + targetOf(request.url) + " HTTP/1.1\r\nHost: " + hostFieldOf(request.url) + "\r\n";
+    for (const auto &[name, value] : request.headers)
+        out += name + ": " + value + "\r\n";
+    out += "\r\n";
+    out += request.body;
+    return out;
+}
+
+DownloadPool::Failure failureOf(QAbstractSocket::SocketError error, bool connected)
+{
+    using Failure = DownloadPool::Failure;
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return Failure::cannotConnect;
+    case QAbstractSocket::HostNotFoundError:
+        return Failure::hostNotFound;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return Failure::secureConnection;
+    default:
+        return connected ? Failure::connectionLost : Failure::cannotConnect;
+    }
+}
+
+DownloadPool::Answer failed(DownloadPool::Failure failure, const QString &error)
+{
+    DownloadPool::Answer answer;
+    answer.failure = failure;
+    answer.error = error;
+    return answer;
 }
 
 // The comma-separated tokens of a header value, trimmed and lower-cased.
@@ -61,6 +115,10 @@ struct DownloadPool::Download {
     QDeadlineTimer deadline;
     int redirects = 0;
     bool retried = false;
+    qint64 maximumBodySize = 0;
+    // A request that goes once (send()): its bytes, made when it was asked for.
+    std::optional<QByteArray> once;
+    bool sent = false;
 };
 
 struct DownloadPool::Connection {
@@ -74,6 +132,8 @@ struct DownloadPool::Connection {
     // It has brought a whole answer before: a server may close such a connection while
     // a new request is on its way.
     bool answeredBefore = false;
+    // Opened for one request that goes once; it takes no other and closes after it.
+    bool dedicated = false;
 
     std::unique_ptr<Download> download;
     bool answerBegun = false;
@@ -89,6 +149,7 @@ struct DownloadPool::Connection {
     qsizetype headerBytes = 0;
     QByteArray location;
     QByteArray body;
+    HeaderList headers;
 
     void resetAnswer()
     {
@@ -102,6 +163,7 @@ struct DownloadPool::Connection {
         headerBytes = 0;
         location.clear();
         body.clear();
+        headers.clear();
     }
 };
 
@@ -141,11 +203,37 @@ void DownloadPool::get(const QUrl &url, Completion completion)
     download->url = url;
     download->completion = std::move(completion);
     download->deadline = QDeadlineTimer(m_options.limits.totalTimeout);
+    download->maximumBodySize = m_options.limits.maximumBodySize;
     if (!isFetchable(url)) {
-        finish(std::move(download), Answer{false, 0, {}, QStringLiteral("Not an http or https address")});
+        finish(std::move(download), failed(Failure::refused, QStringLiteral("Not an http or https address")));
         return;
     }
     enqueue(std::move(download), false);
+}
+
+void DownloadPool::send(OnceRequest request, Completion completion)
+{
+    auto download = std::make_unique<Download>();
+    download->url = request.url;
+    download->completion = std::move(completion);
+    download->deadline = QDeadlineTimer(m_options.limits.totalTimeout);
+    download->maximumBodySize = request.maximumBodySize.value_or(m_options.limits.maximumBodySize);
+    if (!isFetchable(request.url)) {
+        finish(std::move(download), failed(Failure::refused, QStringLiteral("Not an http or https address")));
+        return;
+    }
+    download->once = requestFor(request);
+    const QUrl url = download->url;
+    const QString key = hostKey(url);
+    if (Connection *previous = std::exchange(m_handingOn, nullptr)) {
+        if (previous->key == key && previous->socket->state() == QAbstractSocket::ConnectedState
+            && previous->socket->bytesAvailable() == 0) {
+            start(previous, std::move(download));
+            return;
+        }
+        closeConnection(previous);
+    }
+    openConnection(key, url, std::move(download));
 }
 
 void DownloadPool::abortAll()
@@ -166,7 +254,7 @@ void DownloadPool::abortAll()
         }
     }
     for (std::unique_ptr<Download> &download : ended)
-        finish(std::move(download), Answer{false, 0, {}, QStringLiteral("Operation cancelled")});
+        finish(std::move(download), failed(Failure::cancelled, QStringLiteral("Operation cancelled")));
 }
 
 void DownloadPool::enqueue(std::unique_ptr<Download> download, bool first)
@@ -217,9 +305,12 @@ void DownloadPool::dispatch(const QString &key)
         Host *host = findHost(key);
         if (!host)
             return;
+        // A connection of a request that goes once is none of the downloads'.
         const auto connecting = std::count_if(host->connections.cbegin(), host->connections.cend(),
-                                              [](const Connection *c) { return !c->connected; });
-        if (qsizetype(host->waiting.size()) <= connecting || host->connections.size() >= connectionsPerHost)
+                                              [](const Connection *c) { return !c->connected && !c->dedicated; });
+        const auto shared = std::count_if(host->connections.cbegin(), host->connections.cend(),
+                                          [](const Connection *c) { return !c->dedicated; });
+        if (qsizetype(host->waiting.size()) <= connecting || shared >= connectionsPerHost)
             break;
         openConnection(key, host->waiting.front()->url);
     }
@@ -227,13 +318,17 @@ void DownloadPool::dispatch(const QString &key)
         m_hosts.erase(key);
 }
 
-void DownloadPool::openConnection(const QString &key, const QUrl &url)
+void DownloadPool::openConnection(const QString &key, const QUrl &url, std::unique_ptr<Download> once)
 {
     auto *connection = new Connection;
     connection->id = ++m_lastConnectionId;
     connection->key = key;
+    connection->dedicated = bool(once);
+    connection->download = std::move(once);
     const bool secure = url.scheme() == QLatin1String("https");
     QAbstractSocket *socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
+    // The server is reached directly: a proxy would change where requests and tokens go.
+    socket->setProxy(QNetworkProxy::NoProxy);
     connection->socket = socket;
     connection->timer = new QTimer(socket);
     connection->timer->setSingleShot(true);
@@ -247,11 +342,20 @@ void DownloadPool::openConnection(const QString &key, const QUrl &url)
         connection->connected = true;
         // Requests are a few hundred bytes: they go at once, not after a delayed ACK.
         connection->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        if (connection->dedicated) {
+            start(connection, std::move(connection->download));
+            return;
+        }
         armTimer(connection);
         const QString key = connection->key;
         dispatch(key);
     };
     connect(socket, &QAbstractSocket::readyRead, this, [this, connection] { readAnswer(connection); });
+    // A body on its way is no silence.
+    connect(socket, &QAbstractSocket::bytesWritten, this, [this, connection] {
+        if (connection->download)
+            armTimer(connection);
+    });
     connect(socket, &QAbstractSocket::disconnected, this,
             [this, connection] { connectionEnded(connection, QStringLiteral("Connection closed")); });
     connect(socket, &QAbstractSocket::errorOccurred, this,
@@ -270,7 +374,9 @@ void DownloadPool::openConnection(const QString &key, const QUrl &url)
 void DownloadPool::start(Connection *connection, std::unique_ptr<Download> download)
 {
     if (download->deadline.hasExpired()) {
-        finish(std::move(download), Answer{false, 0, {}, QStringLiteral("Operation timed out")});
+        if (connection->dedicated)
+            closeConnection(connection);
+        finish(std::move(download), failed(Failure::timedOut, QStringLiteral("Operation timed out")));
         return;
     }
     connection->download = std::move(download);
@@ -283,7 +389,12 @@ void DownloadPool::start(Connection *connection, std::unique_ptr<Download> downl
 
 void DownloadPool::sendRequest(Connection *connection)
 {
-    connection->socket->write(requestFor(connection->download->url));
+    Download &download = *connection->download;
+    // From here on the server may have it, whatever the write says.
+    download.sent = true;
+    connection->socket->write(download.once ? *download.once : requestFor(download.url));
+    // Out now, not when the event loop next turns.
+    connection->socket->flush();
 }
 
 void DownloadPool::armTimer(Connection *connection)
@@ -300,7 +411,7 @@ void DownloadPool::armTimer(Connection *connection)
 void DownloadPool::timerFired(Connection *connection)
 {
     if (connection->download) {
-        fail(connection, QStringLiteral("Operation timed out"));
+        fail(connection, Failure::timedOut, QStringLiteral("Operation timed out"));
         return;
     }
     if (!connection->connected) {
@@ -331,7 +442,7 @@ void DownloadPool::parse(Connection *connection)
 {
     using Stage = Connection::Stage;
     Connection &c = *connection;
-    const qint64 maximum = m_options.limits.maximumBodySize;
+    const qint64 maximum = c.download->maximumBodySize;
     // The next line of the buffer, without its line end; false while it is incomplete.
     auto nextLine = [&c](QByteArrayView &line) {
         const qsizetype end = c.buffer.indexOf('\n', c.parsed);
@@ -350,7 +461,7 @@ void DownloadPool::parse(Connection *connection)
         if (complete)
             c.headerBytes += line.size();
         if (c.headerBytes + (complete ? 0 : c.buffer.size() - c.parsed) > maximumHeaderBytes) {
-            fail(connection, QStringLiteral("Answer header too large"));
+            fail(connection, Failure::malformed, QStringLiteral("Answer header too large"));
             return false;
         }
         return complete;
@@ -360,7 +471,7 @@ void DownloadPool::parse(Connection *connection)
         if (nextLine(line))
             return true;
         if (c.buffer.size() - c.parsed > 1024)
-            fail(connection, QStringLiteral("Malformed chunk"));
+            fail(connection, Failure::malformed, QStringLiteral("Malformed chunk"));
         return false;
     };
 
@@ -372,13 +483,13 @@ void DownloadPool::parse(Connection *connection)
                 return;
             // "HTTP/1.1 200 OK"
             if (!line.startsWith("HTTP/1.") || line.size() < 12 || line.at(8) != ' ') {
-                fail(connection, QStringLiteral("Malformed answer"));
+                fail(connection, Failure::malformed, QStringLiteral("Malformed answer"));
                 return;
             }
             bool ok = false;
             c.status = line.sliced(9, 3).toInt(&ok);
             if (!ok || c.status < 100) {
-                fail(connection, QStringLiteral("Malformed answer"));
+                fail(connection, Failure::malformed, QStringLiteral("Malformed answer"));
                 return;
             }
             c.keepAlive = line.at(7) != '0';
@@ -392,13 +503,16 @@ void DownloadPool::parse(Connection *connection)
                 const qsizetype colon = line.indexOf(':');
                 if (colon <= 0)
                     continue; // not a header field (an old folded line): nothing we read
-                const QByteArray name = line.first(colon).trimmed().toByteArray().toLower();
+                const QByteArrayView fieldName = line.first(colon).trimmed();
+                const QByteArray name = fieldName.toByteArray().toLower();
                 const QByteArrayView value = line.sliced(colon + 1).trimmed();
+                if (c.download->once)
+                    c.headers.append({fieldName.toByteArray(), value.toByteArray()});
                 if (name == "content-length") {
                     bool ok = false;
                     const qint64 length = value.toLongLong(&ok);
                     if (!ok || length < 0 || (c.contentLength >= 0 && c.contentLength != length)) {
-                        fail(connection, QStringLiteral("Malformed answer length"));
+                        fail(connection, Failure::malformed, QStringLiteral("Malformed answer length"));
                         return;
                     }
                     c.contentLength = length;
@@ -420,7 +534,7 @@ void DownloadPool::parse(Connection *connection)
             // The header ends here.
             if (c.status < 200) {
                 if (c.status == 101) {
-                    fail(connection, QStringLiteral("Unexpected protocol switch"));
+                    fail(connection, Failure::malformed, QStringLiteral("Unexpected protocol switch"));
                     return;
                 }
                 // An interim answer ("100 Continue"): the real one follows.
@@ -442,7 +556,7 @@ void DownloadPool::parse(Connection *connection)
                 c.stage = Stage::untilClose;
             } else {
                 if (c.contentLength > maximum) {
-                    fail(connection, QStringLiteral("Answer too large"));
+                    fail(connection, Failure::tooLarge, QStringLiteral("Answer too large"));
                     return;
                 }
                 c.body.reserve(c.contentLength);
@@ -483,7 +597,7 @@ void DownloadPool::parse(Connection *connection)
             bool ok = false;
             const qint64 size = (semicolon < 0 ? line : line.first(semicolon)).trimmed().toLongLong(&ok, 16);
             if (!ok || size < 0) {
-                fail(connection, QStringLiteral("Malformed chunk"));
+                fail(connection, Failure::malformed, QStringLiteral("Malformed chunk"));
                 return;
             }
             if (size == 0) {
@@ -491,7 +605,7 @@ void DownloadPool::parse(Connection *connection)
                 break;
             }
             if (c.body.size() + size > maximum) {
-                fail(connection, QStringLiteral("Answer too large"));
+                fail(connection, Failure::tooLarge, QStringLiteral("Answer too large"));
                 return;
             }
             c.remaining = size;
@@ -502,7 +616,7 @@ void DownloadPool::parse(Connection *connection)
             if (!nextChunkLine(line))
                 return;
             if (!line.isEmpty()) {
-                fail(connection, QStringLiteral("Malformed chunk"));
+                fail(connection, Failure::malformed, QStringLiteral("Malformed chunk"));
                 return;
             }
             c.stage = Stage::chunkSize;
@@ -518,7 +632,7 @@ void DownloadPool::parse(Connection *connection)
         case Stage::untilClose: {
             const qsizetype available = c.buffer.size() - c.parsed;
             if (c.body.size() + available > maximum) {
-                fail(connection, QStringLiteral("Answer too large"));
+                fail(connection, Failure::tooLarge, QStringLiteral("Answer too large"));
                 return;
             }
             c.body.append(QByteArrayView(c.buffer).sliced(c.parsed));
@@ -533,10 +647,17 @@ void DownloadPool::parse(Connection *connection)
 void DownloadPool::answerComplete(Connection *connection)
 {
     std::unique_ptr<Download> download = std::move(connection->download);
-    Answer answer{true, connection->status, std::move(connection->body), {}};
+    Answer answer;
+    answer.arrived = true;
+    answer.status = connection->status;
+    answer.body = std::move(connection->body);
+    answer.headers = std::move(connection->headers);
     const QByteArray location = connection->location;
     // Bytes beyond the answer were never asked for: such a connection is not reused.
-    const bool reusable = connection->keepAlive && connection->parsed == connection->buffer.size();
+    const bool clean = connection->keepAlive && connection->parsed == connection->buffer.size();
+    const bool reusable = clean && !connection->dedicated;
+    // Only to the next request that goes once, from within this answer's completion.
+    const bool handOn = clean && connection->dedicated && !m_handingOn;
     const QString key = connection->key;
     connection->resetAnswer();
     connection->buffer.clear();
@@ -544,10 +665,21 @@ void DownloadPool::answerComplete(Connection *connection)
     connection->answeredBefore = true;
     if (reusable)
         armTimer(connection);
+    else if (handOn)
+        connection->timer->stop();
     else
         closeConnection(connection);
 
-    if (isRedirect(answer.status) && !location.isEmpty()) {
+    if (handOn) {
+        m_handingOn = connection;
+        finish(std::move(download), std::move(answer));
+        if (Connection *unused = std::exchange(m_handingOn, nullptr))
+            closeConnection(unused);
+        dispatch(key);
+        return;
+    }
+
+    if (isRedirect(answer.status) && !location.isEmpty() && !download->once) {
         const QUrl target = download->url.resolved(QUrl::fromEncoded(location));
         QString refused;
         if (!isFetchable(target))
@@ -560,7 +692,7 @@ void DownloadPool::answerComplete(Connection *connection)
             download->url = target;
             enqueue(std::move(download), true);
         } else {
-            finish(std::move(download), Answer{false, 0, {}, refused});
+            finish(std::move(download), failed(Failure::refused, refused));
         }
         dispatch(key);
         return;
@@ -585,22 +717,27 @@ void DownloadPool::connectionEnded(Connection *connection, const QString &error)
     const bool answerBegun = connection->answerBegun;
     const bool answeredBefore = connection->answeredBefore;
     const bool untilClose = connection->stage == Connection::Stage::untilClose;
-    Answer answer{true, connection->status, std::move(connection->body), {}};
+    Answer answer;
+    answer.arrived = true;
+    answer.status = connection->status;
+    answer.body = std::move(connection->body);
+    answer.headers = std::move(connection->headers);
     const QAbstractSocket::SocketError socketError = connection->socket->error();
     closeConnection(connection);
+    const Failure failure = failureOf(socketError, wasConnected);
 
     if (download) {
         const bool endedByServer =
             socketError == QAbstractSocket::RemoteHostClosedError || socketError == QAbstractSocket::UnknownSocketError;
         if (untilClose && endedByServer) {
             finish(std::move(download), std::move(answer));
-        } else if (answeredBefore && !answerBegun && !download->retried) {
+        } else if (answeredBefore && !answerBegun && !download->retried && !download->once) {
             // The server closed a kept-alive connection as the request went out.
             download->retried = true;
             enqueue(std::move(download), true);
             return;
         } else {
-            finish(std::move(download), Answer{false, 0, {}, error});
+            finish(std::move(download), failed(failure, error));
         }
     } else if (!wasConnected) {
         // The connection was opened for the first download waiting: it fails with it, so
@@ -609,7 +746,7 @@ void DownloadPool::connectionEnded(Connection *connection, const QString &error)
         if (Host *host = findHost(key); host && !host->waiting.empty()) {
             std::unique_ptr<Download> first = std::move(host->waiting.front());
             host->waiting.pop_front();
-            finish(std::move(first), Answer{false, 0, {}, error});
+            finish(std::move(first), failed(failure, error));
         }
         QMetaObject::invokeMethod(this, [this, key] { dispatch(key); }, Qt::QueuedConnection);
         return;
@@ -617,18 +754,20 @@ void DownloadPool::connectionEnded(Connection *connection, const QString &error)
     dispatch(key);
 }
 
-void DownloadPool::fail(Connection *connection, const QString &error)
+void DownloadPool::fail(Connection *connection, Failure failure, const QString &error)
 {
     const QString key = connection->key;
     std::unique_ptr<Download> download = std::move(connection->download);
     closeConnection(connection);
     if (download)
-        finish(std::move(download), Answer{false, 0, {}, error});
+        finish(std::move(download), failed(failure, error));
     dispatch(key);
 }
 
 void DownloadPool::closeConnection(Connection *connection)
 {
+    if (m_handingOn == connection)
+        m_handingOn = nullptr;
     if (Host *host = findHost(connection->key))
         host->connections.removeOne(connection);
     QAbstractSocket *socket = connection->socket;
@@ -643,6 +782,7 @@ void DownloadPool::closeConnection(Connection *connection)
 
 void DownloadPool::finish(std::unique_ptr<Download> download, Answer answer)
 {
+    answer.requestSent = download->sent;
     if (download->completion)
         download->completion(std::move(answer));
 }

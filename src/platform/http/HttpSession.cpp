@@ -1,7 +1,8 @@
 #include "platform/http/HttpSession.h"
 
-#include "platform/http/OneShotBody.h"
+#include "platform/http/DownloadPool.h"
 
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -130,11 +131,54 @@ Session::Session(SessionConfiguration configuration, QObject *parent)
 {
 }
 
-QNetworkAccessManager *Session::onceManager()
+DownloadPool *Session::oncePool()
 {
-    if (!m_onceManager)
-        m_onceManager = makeManager(this);
-    return m_onceManager;
+    if (!m_oncePool) {
+        DownloadPool::Options options;
+        options.limits.maximumBodySize = m_configuration.maximumBodySize;
+        options.limits.totalTimeout = m_configuration.totalTimeout;
+        options.silenceTimeout = m_configuration.timeout;
+        m_oncePool = new DownloadPool(options, this);
+    }
+    return m_oncePool;
+}
+
+namespace {
+// The languages Qt's client asks for, so that a request sent once reads to the server as
+// every other request of the app does.
+QByteArray acceptLanguage()
+{
+    QLocale locale = QLocale::system();
+    if (locale == QLocale::c())
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QString value;
+    if (locale.language() == QLocale::C)
+        value = QStringLiteral("en,*");
+    else if (locale.language() == QLocale::English)
+        value = locale.name() + QStringLiteral(",*");
+    else
+        value = locale.name() + QStringLiteral(",en,*");
+    return value.replace(QLatin1Char('_'), QLatin1Char('-')).toLatin1();
+}
+
+bool hasField(const HeaderList &fields, QByteArrayView name)
+{
+    return std::any_of(fields.cbegin(), fields.cend(),
+                       [name](const auto &field) { return field.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QByteArray methodName(Method method)
+{
+    switch (method) {
+    case Method::get:
+        return "GET";
+    case Method::post:
+        return "POST";
+    case Method::delete_:
+        return "DELETE";
+    }
+    return "GET";
+}
 }
 
 Session::~Session() = default;
@@ -182,12 +226,11 @@ void Session::start(std::shared_ptr<Pending> pending)
     // this request still reports a failure, and the retry then places it twice.
     if (request.method != Method::get)
         outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkAccessManager *manager = m_manager;
     if (request.sendOnce) {
-        manager = onceManager();
-        // Closed once answered, so the next such request cannot meet it half dead.
-        outgoing.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
+        startOnce(std::move(pending), outgoing);
+        return;
     }
+    QNetworkAccessManager *manager = m_manager;
 
     QNetworkReply *reply = nullptr;
     switch (request.method) {
@@ -196,15 +239,6 @@ void Session::start(std::shared_ptr<Pending> pending)
                                        : manager->sendCustomRequest(outgoing, "GET", request.body);
         break;
     case Method::post:
-        if (request.sendOnce && !request.body.isEmpty()) {
-            // Read straight from the body as it goes, so Qt cannot keep a copy to send again.
-            outgoing.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
-            outgoing.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-            auto *body = new OneShotBody(request.body);
-            reply = manager->post(outgoing, body);
-            body->setParent(reply);
-            break;
-        }
         // Without a body Qt would add a form content type the request does not have.
         reply = request.body.isEmpty() ? manager->sendCustomRequest(outgoing, "POST")
                                        : manager->post(outgoing, request.body);
@@ -263,6 +297,111 @@ void Session::start(std::shared_ptr<Pending> pending)
         });
     });
     timer->start();
+}
+
+namespace {
+// The outcome of a request that went once, in the terms of every other request.
+RawResponse responseOf(DownloadPool::Answer answer, qint64 bodyCap)
+{
+    using Failure = DownloadPool::Failure;
+    RawResponse response;
+    response.body = QByteArray();
+    if (answer.failure == Failure::tooLarge) {
+        response.error = HttpError::transportFailure(ErrorCode::dataLengthExceedsMaximum,
+                                                     QStringLiteral("the answer is larger than %1 bytes").arg(bodyCap));
+    } else if (answer.arrived && answer.status >= 300 && answer.status < 400) {
+        // Never followed (see Session::start()): what the server did with it is unknown.
+        response.error = HttpError::transportFailure(ErrorCode::redirectRefused,
+                                                     QStringLiteral("the server redirected the request"));
+    } else if (answer.arrived) {
+        response.statusCode = answer.status;
+        response.headers = std::move(answer.headers);
+        response.body = std::move(answer.body);
+    } else {
+        int code = ErrorCode::unknown;
+        switch (answer.failure) {
+        case Failure::timedOut:
+            code = ErrorCode::timedOut;
+            break;
+        case Failure::cannotConnect:
+            code = ErrorCode::cannotConnectToHost;
+            break;
+        case Failure::hostNotFound:
+            code = ErrorCode::cannotFindHost;
+            break;
+        case Failure::secureConnection:
+            code = ErrorCode::secureConnectionFailed;
+            break;
+        case Failure::connectionLost:
+            code = ErrorCode::networkConnectionLost;
+            break;
+        case Failure::cancelled:
+            code = ErrorCode::cancelled;
+            break;
+        case Failure::refused:
+            code = ErrorCode::unsupportedURL;
+            break;
+        case Failure::none:
+        case Failure::tooLarge:
+        case Failure::malformed:
+            break;
+        }
+        // As for every request: nothing of it went out, so the server was not reached.
+        if (!answer.requestSent
+            && (code == ErrorCode::timedOut || code == ErrorCode::networkConnectionLost || code == ErrorCode::unknown))
+            code = ErrorCode::cannotConnectToHost;
+        response.error = HttpError::transportFailure(
+            code, code == ErrorCode::timedOut ? QStringLiteral("the request timed out") : answer.error);
+    }
+    return response;
+}
+}
+
+void Session::startOnce(std::shared_ptr<Pending> pending, const QNetworkRequest &outgoing)
+{
+    const HttpRequest &request = pending->request;
+    DownloadPool::OnceRequest once;
+    once.method = methodName(request.method);
+    once.url = request.url;
+    once.body = request.body;
+    once.maximumBodySize = bodyCapOf(request);
+    // The fields as Qt's client writes them: the request's own (the configuration's, the
+    // request's, its content type, the adapter's), then those Qt adds, less the compressions
+    // it would undo for us (an answer is read as the server sends it).
+    const QList<QByteArray> names = outgoing.rawHeaderList();
+    once.headers.reserve(names.size() + 4);
+    for (const QByteArray &name : names)
+        once.headers.append({name, outgoing.rawHeader(name)});
+    if (!request.body.isEmpty() && !hasField(once.headers, "Content-Length"))
+        once.headers.append({QByteArray("Content-Length"), QByteArray::number(request.body.size())});
+    if (!hasField(once.headers, "Connection"))
+        once.headers.append({QByteArray("Connection"), QByteArray("Keep-Alive")});
+    if (!hasField(once.headers, "Accept-Language")) {
+        static const QByteArray languages = acceptLanguage();
+        once.headers.append({QByteArray("Accept-Language"), languages});
+    }
+    if (!hasField(once.headers, "User-Agent"))
+        once.headers.append({QByteArray("User-Agent"), QByteArray("Mozilla/5.0")});
+    ++m_sentCount;
+    QPointer<Session> self(this);
+    const qint64 bodyCap = bodyCapOf(request);
+    oncePool()->send(std::move(once), [self, pending, bodyCap](DownloadPool::Answer answer) {
+        if (self)
+            self->onceFinished(pending, responseOf(std::move(answer), bodyCap));
+    });
+}
+
+void Session::onceFinished(std::shared_ptr<Pending> pending, RawResponse response)
+{
+    if (!response.error && response.statusCode) {
+        const QList<int> &acceptable = pending->request.acceptableStatusCodes;
+        if (!acceptable.isEmpty() && !acceptable.contains(*response.statusCode))
+            response.error = HttpError::statusRejection(*response.statusCode);
+    }
+    if (response.error)
+        fail(std::move(pending), std::move(response));
+    else
+        pending->done(response);
 }
 
 qint64 Session::bodyCapOf(const HttpRequest &request) const
@@ -371,7 +510,6 @@ int transportErrorCode(int networkError)
     case QNetworkReply::ConnectionRefusedError:
         return ErrorCode::cannotConnectToHost;
     case QNetworkReply::RemoteHostClosedError:
-    // A body that goes once met a connection that closed under it (see OneShotBody).
     case QNetworkReply::ContentReSendError:
         return ErrorCode::networkConnectionLost;
     case QNetworkReply::HostNotFoundError:

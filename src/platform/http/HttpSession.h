@@ -13,6 +13,10 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace http {
+class DownloadPool;
+}
+
+namespace http {
 
 // Turns each outgoing request into the one actually sent (the REST client puts the
 // bearer token in here). It runs again for every repeat, so a repeat carries what is
@@ -34,11 +38,16 @@ public:
                                     std::optional<int> statusCode, Completion completion) = 0;
 };
 
-// One HTTP session over QNetworkAccessManager: the configuration's headers and
-// time-outs on every request, the adapter, status validation and the retry hook.
-// Only a GET follows a redirect, and within the same origin only; any other request
-// that is redirected fails without going on; an answer above its size limit (the
-// request's, else the configuration's) fails.
+// One HTTP session: the configuration's headers and time-outs on every request, the
+// adapter, status validation and the retry hook. Only a GET follows a redirect, and
+// within the same origin only; any other request that is redirected fails without going
+// on; an answer above its size limit (the request's, else the configuration's) fails.
+// Requests go over QNetworkAccessManager, but for those that must go once (sendOnce: the
+// orders and their copies), which go over the session's own HTTP/1.1 client
+// (DownloadPool::send), each on a connection of its own and never sent again by the
+// transport: Qt's client would send an order again by itself when its connection closes
+// before an answer, and its request and reply machinery costs a chain of hundreds of
+// orders more than the server does.
 // Lives on the thread that made it (the main thread); callbacks arrive there.
 // Certificates are verified as Qt does by default; no TLS error is ever ignored.
 class Session : public QObject {
@@ -79,14 +88,17 @@ private:
     qint64 bodyCapOf(const HttpRequest &request) const;
     void finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome);
     void fail(std::shared_ptr<Pending> pending, RawResponse response);
-    QNetworkAccessManager *onceManager();
+    void startOnce(std::shared_ptr<Pending> pending, const QNetworkRequest &outgoing);
+    // What became of a request that went once, as the outcome of the session.
+    void onceFinished(std::shared_ptr<Pending> pending, RawResponse response);
+    DownloadPool *oncePool();
 
     SessionConfiguration m_configuration;
     QNetworkAccessManager *m_manager = nullptr;
-    // Sends the requests that must go once, each on a fresh connection: Qt keeps the
-    // connections of one manager for its later requests, and one the server closed
-    // meanwhile would break under an order.
-    QNetworkAccessManager *m_onceManager = nullptr;
+    // Sends the requests that must go once, each on a fresh connection (but the next of a
+    // chain, see DownloadPool::send): a kept one that the server closed meanwhile would
+    // break under an order.
+    DownloadPool *m_oncePool = nullptr;
     RequestAdapter *m_adapter = nullptr;
     RequestRetrier *m_retrier = nullptr;
     int m_sentCount = 0;

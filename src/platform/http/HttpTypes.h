@@ -92,9 +92,11 @@ struct HttpRequest {
     QByteArray marker;
     // Largest answer body taken for this request; absent: the session's.
     std::optional<qint64> maximumBodySize;
-    // An order: its body reaches the server at most once per send (Qt's own resend on a
-    // connection that closed after the body went out is refused), on a connection of
-    // its own that no earlier request left open. The retry hook may still repeat it.
+    // An order: its body reaches the server at most once per send (the transport never
+    // sends it again, whatever becomes of its connection), on a connection of its own
+    // that no earlier request left open (or, for the next order of a chain sent from
+    // the previous one's answer, the connection that answer has just come on: see
+    // DownloadPool::send). The retry hook may still repeat it.
     bool sendOnce = false;
     // How often the retry hook has had this request repeated after a silent re-login.
     // The hook sees the same request on every repeat and counts here, so one request

@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace http;
 
@@ -30,6 +32,59 @@ struct RepeatRetrier : RequestRetrier {
         seen.append(status);
         completion(status == 419, delay);
     }
+};
+
+// A server on the loopback that reads each request whole (its header and the body its
+// Content-Length announces), keeps its bytes and answers it with `answer`, closing the
+// connection after that when told: the answers the back-office peer does not give (cut
+// off anywhere, silent for good, a redirect of an order).
+class RawPeer : public QObject {
+public:
+    QByteArray answer;
+    bool closeAfter = false;
+    QList<QByteArray> requests;
+    int connections = 0;
+
+    RawPeer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            ++connections;
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                buffer->append(socket->readAll());
+                for (;;) {
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    qsizetype length = 0;
+                    for (const QByteArray &line : buffer->first(end).split('\n'))
+                        if (line.toLower().startsWith("content-length:"))
+                            length = line.mid(15).trimmed().toLongLong();
+                    const qsizetype size = end + 4 + length;
+                    if (buffer->size() < size)
+                        return;
+                    requests.append(buffer->first(size));
+                    buffer->remove(0, size);
+                    socket->write(answer);
+                    if (closeAfter)
+                        socket->disconnectFromHost();
+                }
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+    QTcpServer m_server;
 };
 
 }
@@ -460,6 +515,162 @@ private slots:
         }
         QCOMPARE(peer->requests().size(), 3);
         QCOMPARE(opened, connections);
+    }
+
+    // An order goes over the session's own client; the server reads it as the request Qt's
+    // client wrote before: the same request line and fields in the same order (less the
+    // compressions Qt offers, since no answer is unpacked here) and the same body; the
+    // answer's fields come back as Qt's did.
+    void anOrderReachesTheServerAsOtherRequestsDo()
+    {
+        RawPeer raw;
+        raw.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Order: 9\r\n"
+                     "Content-Length: 14\r\n\r\n{\"order_id\":9}";
+        SessionConfiguration configuration;
+        configuration.additionalHeaders = {{"version", "1.0.0"}, {"compilation", "7"}};
+        Session session(configuration);
+        BearerAdapter adapter;
+        adapter.token = "abc";
+        session.setRequestAdapter(&adapter);
+        HttpRequest request = orderRequest(raw.url(QStringLiteral("/api/raw-orders?x=1")), "{\"a\":1}");
+        request.headers = {{"Idempotency-Key", "k-1"}};
+        request.sendOnce = false;
+        const RawResponse throughQt = send(session, request);
+        QVERIFY(throughQt.succeeded());
+        request.sendOnce = true;
+        const RawResponse response = send(session, request);
+        QVERIFY(response.succeeded());
+        QCOMPARE(response.statusCode, std::optional<int>(200));
+        QCOMPARE(response.body, std::optional<QByteArray>("{\"order_id\":9}"));
+        QCOMPARE(response.headers, throughQt.headers);
+        QVERIFY(response.headers.contains({"X-Order", "9"}));
+
+        QCOMPARE(raw.requests.size(), 2);
+        QList<QByteArray> before = raw.requests.at(0).split('\n');
+        QCOMPARE(before.removeIf([](const QByteArray &line) { return line.startsWith("Accept-Encoding:"); }), 1);
+        QCOMPARE(raw.requests.at(1), before.join('\n'));
+        QVERIFY(raw.requests.at(1).startsWith("POST /api/raw-orders?x=1 HTTP/1.1\r\n"));
+        for (const QByteArray field : {"version: 1.0.0", "compilation: 7", "Idempotency-Key: k-1",
+                                       "Content-Type: application/json", "Authorization: Bearer abc",
+                                       "Content-Length: 7"})
+            QVERIFY2(raw.requests.at(1).contains("\r\n" + field + "\r\n"), field.constData());
+        QVERIFY(raw.requests.at(1).endsWith("\r\n\r\n{\"a\":1}"));
+    }
+
+    // However an order's answer fails to come, the order went to the server once, on one
+    // connection, and the failure says it went out: the drafts count it as sent but not
+    // confirmed.
+    void anOrderWithoutAWholeAnswerFails_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("closeAfter");
+        QTest::addColumn<int>("code");
+        const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const QByteArray chunk = "320\r\n" + QByteArray(800, 'x') + "\r\n";
+        QTest::newRow("closed unanswered") << QByteArray() << true << ErrorCode::networkConnectionLost;
+        QTest::newRow("cut in the header")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Len") << true << ErrorCode::networkConnectionLost;
+        QTest::newRow("cut in the body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n{\"order")
+                                         << true << ErrorCode::networkConnectionLost;
+        QTest::newRow("cut between chunks") << chunked + "5\r\n{\"ord\r\n" << true << ErrorCode::networkConnectionLost;
+        QTest::newRow("silent") << QByteArray() << false << ErrorCode::timedOut;
+        QTest::newRow("silent after the status line")
+            << QByteArray("HTTP/1.1 200 OK\r\n") << false << ErrorCode::timedOut;
+        QTest::newRow("redirected")
+            << QByteArray("HTTP/1.1 307 Temporary Redirect\r\nLocation: /api/placed\r\nContent-Length: 0\r\n\r\n")
+            << false << ErrorCode::redirectRefused;
+        QTest::newRow("announced above the size limit")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n") << false
+            << ErrorCode::dataLengthExceedsMaximum;
+        QTest::newRow("chunks above the size limit") << chunked + chunk + chunk << false
+                                                     << ErrorCode::dataLengthExceedsMaximum;
+    }
+    void anOrderWithoutAWholeAnswerFails()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, closeAfter);
+        QFETCH(int, code);
+        RawPeer raw;
+        raw.answer = answer;
+        raw.closeAfter = closeAfter;
+        SessionConfiguration configuration;
+        configuration.timeout = std::chrono::milliseconds(300);
+        configuration.maximumBodySize = 1000;
+        Session session(configuration);
+        RepeatRetrier retrier;
+        session.setRequestRetrier(&retrier);
+        const RawResponse response = send(session, orderRequest(raw.url(QStringLiteral("/api/saveOrder")), "{\"a\":1}"));
+        QVERIFY(response.error.has_value());
+        QCOMPARE(response.error->kind, HttpError::Kind::transport);
+        QCOMPARE(response.error->code, code);
+        QVERIFY(!response.statusCode.has_value());
+        QCOMPARE(response.body, std::optional<QByteArray>(QByteArray()));
+        QCOMPARE(retrier.seen, (QList<std::optional<int>>{std::nullopt}));
+        QTest::qWait(100);
+        QCOMPARE(raw.requests.size(), 1);
+        QCOMPARE(raw.connections, 1);
+    }
+
+    // The next order of a chain, sent from the previous one's answer, goes on the
+    // connection that answer has just come on, when the server keeps it open; an answer
+    // that closes it, or an order sent once the event loop has turned, takes a fresh one.
+    void theNextOrderOfAChainTakesTheConnectionJustAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("connectionField");
+        QTest::addColumn<bool>("fromTheAnswer");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("kept open, sent from the answer") << QByteArray() << true << 1;
+        QTest::newRow("closed by the answer") << QByteArray("Connection: close\r\n") << true << 3;
+        QTest::newRow("kept open, sent later") << QByteArray() << false << 3;
+    }
+    void theNextOrderOfAChainTakesTheConnectionJustAnswered()
+    {
+        QFETCH(QByteArray, connectionField);
+        QFETCH(bool, fromTheAnswer);
+        QFETCH(int, connections);
+        RawPeer raw;
+        raw.answer = "HTTP/1.1 200 OK\r\n" + connectionField + "Content-Length: 2\r\n\r\n{}";
+        Session session(SessionConfiguration{});
+        const QList<QByteArray> bodies{"{\"n\":1}", "{\"n\":2}", "{\"n\":3}"};
+        QList<RawResponse> answers;
+        std::function<void()> sendNext;
+        sendNext = [&] {
+            const QByteArray body = bodies.at(answers.size());
+            session.send(orderRequest(raw.url(QStringLiteral("/api/raw-orders")), body), [&](const RawResponse &r) {
+                answers.append(r);
+                if (answers.size() == bodies.size())
+                    return;
+                if (fromTheAnswer)
+                    sendNext();
+                else
+                    QTimer::singleShot(0, &session, sendNext);
+            });
+        };
+        sendNext();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), bodies.size(), 10000);
+        for (const RawResponse &answer : std::as_const(answers))
+            QVERIFY(answer.succeeded());
+        QTest::qWait(50);
+        QCOMPARE(raw.requests.size(), bodies.size());
+        for (qsizetype i = 0; i < bodies.size(); ++i)
+            QVERIFY(raw.requests.at(i).endsWith("\r\n\r\n" + bodies.at(i)));
+        QCOMPARE(raw.connections, connections);
+    }
+
+    // Nothing of an order went out when no connection could be opened: the server was
+    // not reached, as a refused connection of any request says.
+    void anOrderToAClosedPortCannotConnect()
+    {
+        const quint16 closedPort = peer->port();
+        delete peer;
+        peer = nullptr;
+        Session session(SessionConfiguration{});
+        const RawResponse response = send(
+            session, orderRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/api/saveOrder").arg(closedPort)), "{}"));
+        QVERIFY(response.error.has_value());
+        QCOMPARE(response.error->kind, HttpError::Kind::transport);
+        QCOMPARE(response.error->code, ErrorCode::cannotConnectToHost);
+        QCOMPARE(response.body, std::optional<QByteArray>(QByteArray()));
     }
 
     void decodesAcceptedAnswers()
