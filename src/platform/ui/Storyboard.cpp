@@ -14,6 +14,12 @@ QHash<SceneKey, Storyboard::Creator> &scenes()
     static QHash<SceneKey, Storyboard::Creator> registry;
     return registry;
 }
+
+QHash<SceneKey, Storyboard::Preparation> &preparations()
+{
+    static QHash<SceneKey, Storyboard::Preparation> registry;
+    return registry;
+}
 }
 
 Storyboard::Storyboard(QString name)
@@ -41,7 +47,19 @@ bool Storyboard::hasScene(const QString &storyboard, const QString &identifier)
     return scenes().contains(SceneKey{storyboard, identifier});
 }
 
+std::shared_ptr<void> Storyboard::prepare(const QString &identifier) const
+{
+    const Preparation preparation = preparations().value(SceneKey{m_name, identifier});
+    return preparation ? preparation() : nullptr;
+}
+
+void Storyboard::registerPreparation(const QString &storyboard, const QString &identifier, Preparation preparation)
+{
+    preparations().insert(SceneKey{storyboard, identifier}, std::move(preparation));
+}
+
 void Storyboard::removeAllScenes()
 {
     scenes().clear();
+    preparations().clear();
 }
