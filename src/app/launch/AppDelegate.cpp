@@ -130,8 +130,12 @@ void AppDelegate::prepareWindow()
     window->setWindowTitle(m_window->windowTitle());
     window->winId();
     m_preparedWindow = window;
-    // The orders screen is what a tap on home or on a notification puts in that window.
-    Storyboard(storyboardName(RootScreen::allOrders)).prepare(sceneIdentifier(RootScreen::allOrders));
+    // The orders screen is what a tap on home or on a notification puts in that window;
+    // what it prepares (the fonts it measures) lasts for the process, so once is enough.
+    if (!m_ordersScenePrepared) {
+        m_ordersScenePrepared = true;
+        Storyboard(storyboardName(RootScreen::allOrders)).prepare(sceneIdentifier(RootScreen::allOrders));
+    }
 }
 
 AppWindow *AppDelegate::takePreparedWindow()

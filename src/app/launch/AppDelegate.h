@@ -134,6 +134,7 @@ private:
 
     QPointer<AppWindow> m_window;
     QPointer<AppWindow> m_preparedWindow;
+    bool m_ordersScenePrepared = false;
     Qt::ApplicationState m_state = Qt::ApplicationActive;
     bool m_inBackground = false;
     bool m_notificationDelegate = false;

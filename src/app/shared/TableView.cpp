@@ -14,6 +14,7 @@
 #include <QWidgetItem>
 
 #include <algorithm>
+#include <numeric>
 
 TableViewCell::TableViewCell(QWidget *parent) : QWidget(parent)
 {
@@ -198,8 +199,15 @@ void TableView::reloadData()
 
     if (dataSource) {
         const int sections = qMax(0, dataSource->numberOfSections(this));
+        m_counts.reserve(sections);
         for (int section = 0; section < sections; ++section)
             m_counts.append(qMax(0, dataSource->numberOfRowsInSection(this, section)));
+        // A list of thousands of sections grows each of these once, not step by step.
+        const qsizetype items = sections + std::accumulate(m_counts.cbegin(), m_counts.cend(), qsizetype(0));
+        m_sectionItem.reserve(sections + 1);
+        m_headerStates.reserve(sections);
+        m_heights.reserve(items);
+        m_heightKinds.reserve(items);
         for (int section = 0; section < sections; ++section) {
             m_sectionItem.append(int(m_heights.size()));
             // A header of a given height waits until it comes into view; one of its own

@@ -9,5 +9,8 @@ void registerOrdersScenes()
                                                                  AllOrdersManagementViewController::storyboardIdentifier());
     Storyboard::registerPreparation(AllOrdersManagementViewController::storyboardName(),
                                     AllOrdersManagementViewController::storyboardIdentifier(),
-                                    [] { AllOrdersManagementViewController::prepareLook(); });
+                                    [] {
+                                        AllOrdersManagementViewController::prepareLook();
+                                        return std::shared_ptr<void>();
+                                    });
 }

@@ -15,9 +15,9 @@ QHash<SceneKey, Storyboard::Creator> &scenes()
     return registry;
 }
 
-QHash<SceneKey, std::function<void()>> &preparations()
+QHash<SceneKey, Storyboard::Preparation> &preparations()
 {
-    static QHash<SceneKey, std::function<void()>> registry;
+    static QHash<SceneKey, Storyboard::Preparation> registry;
     return registry;
 }
 }
@@ -47,17 +47,15 @@ bool Storyboard::hasScene(const QString &storyboard, const QString &identifier)
     return scenes().contains(SceneKey{storyboard, identifier});
 }
 
-void Storyboard::registerPreparation(const QString &storyboard, const QString &identifier, std::function<void()> prepare)
+std::shared_ptr<void> Storyboard::prepare(const QString &identifier) const
 {
-    preparations().insert(SceneKey{storyboard, identifier}, std::move(prepare));
+    const Preparation preparation = preparations().value(SceneKey{m_name, identifier});
+    return preparation ? preparation() : nullptr;
 }
 
-void Storyboard::prepare(const QString &identifier) const
+void Storyboard::registerPreparation(const QString &storyboard, const QString &identifier, Preparation preparation)
 {
-    // Taken out first: a preparation runs once however often it is asked for.
-    const std::function<void()> preparation = preparations().take(SceneKey{m_name, identifier});
-    if (preparation)
-        preparation();
+    preparations().insert(SceneKey{storyboard, identifier}, std::move(preparation));
 }
 
 void Storyboard::removeAllScenes()

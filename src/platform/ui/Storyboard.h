@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ViewController;
 
@@ -12,6 +13,9 @@ class ViewController;
 class Storyboard {
 public:
     using Creator = std::function<ViewController *()>;
+    // Work a scene can do before it is asked for, so that its opening has less to do. What
+    // it returns holds the work done; the work is dropped once nobody holds it.
+    using Preparation = std::function<std::shared_ptr<void>()>;
 
     explicit Storyboard(QString name);
 
@@ -30,12 +34,12 @@ public:
         registerScene(storyboard, identifier, [] { return new T; });
     }
     static bool hasScene(const QString &storyboard, const QString &identifier);
-    // What a scene's screens can have made before the first of them is (fonts measured,
-    // icons scaled): the app runs it while it is idle, on the main thread, once.
-    static void registerPreparation(const QString &storyboard, const QString &identifier, std::function<void()> prepare);
-    // Runs the scene's preparation unless it ran already; nothing without one.
-    void prepare(const QString &identifier) const;
-    // Tests start from an empty factory.
+
+    // The scene's preparation, run now by whoever expects to open the scene soon; null
+    // when the scene registered none.
+    std::shared_ptr<void> prepare(const QString &identifier) const;
+    static void registerPreparation(const QString &storyboard, const QString &identifier, Preparation preparation);
+    // Tests start from an empty factory (no scene, no preparation).
     static void removeAllScenes();
 
 private:

@@ -506,7 +506,10 @@ void TestAppDelegate::showScreenShowsAWindowMadeBeforehand()
     const auto preparations = std::make_shared<int>(0);
     Storyboard::registerPreparation(AppDelegate::storyboardName(AppDelegate::RootScreen::allOrders),
                                     AppDelegate::sceneIdentifier(AppDelegate::RootScreen::allOrders),
-                                    [preparations] { ++*preparations; });
+                                    [preparations] {
+                                        ++*preparations;
+                                        return std::shared_ptr<void>();
+                                    });
     auto delegate = makeDelegate(true);
     delegate->window()->setWindowTitle(QStringLiteral("Velmo Pedidos"));
     delegate->window()->keepFixedSize(AppWindow::defaultSize);

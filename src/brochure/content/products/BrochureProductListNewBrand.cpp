@@ -250,7 +250,7 @@ void BrochureProductListViewController::createNewBrandBtn()
     brand.productList = formats;
     information->products.append(brand);
 
-    unfilteredBrandsList = buildBrandList(informationBrochureType->applicationFather);
+    unfilteredBrandsList = preparedOrBuiltBrandList(informationBrochureType->applicationFather);
     brandsList = unfilteredBrandsList;
     resetRowHeightsProportions();
     reloadBrandsTable();

@@ -65,6 +65,39 @@ QString integerText(qint64 value)
     return AppFormatter::shared().integerFormatter.string(double(value));
 }
 
+// The brochure kind of the open section, as the catalogue describes it.
+const Brochures::Type *brochureTypeOfOpenSection()
+{
+    const AppSingleton &session = AppSingleton::shared();
+    const std::optional<BrochureType> kind =
+        session.actualSection ? session.actualSection->brochureType() : std::nullopt;
+    if (!kind || !session.applicationInformation || !session.applicationInformation->brochures)
+        return nullptr;
+    for (const Brochures::Type &type : session.applicationInformation->brochures->types) {
+        if (type.id == *kind)
+            return &type;
+    }
+    return nullptr;
+}
+
+// The brand list built ahead of the step, and the application it lists the brands of.
+struct PreparedBrandList {
+    ApplicationFather applicationFather{};
+    std::optional<ProductListRules::BrandList> list;
+
+    bool isFor(ApplicationFather father, const QList<Product> &catalogueBrands) const
+    {
+        return list && applicationFather == father && list->isOver(catalogueBrands);
+    }
+};
+
+// Not owned here: the prepared list lives while whoever asked for it holds it.
+std::weak_ptr<PreparedBrandList> &preparedBrandLists()
+{
+    static std::weak_ptr<PreparedBrandList> prepared;
+    return prepared;
+}
+
 }
 
 SelectionProgressView::SelectionProgressView(QWidget *parent) : QProgressBar(parent)
@@ -296,7 +329,7 @@ void BrochureProductListViewController::viewDidLoad()
                                   + ProductListRules::helpSentences(parameters, *maximumNumberOfBrands));
         newBrandStack->setVisible(parameters.showProductSecondary);
 
-        unfilteredBrandsList = buildBrandList(informationBrochureType->applicationFather);
+        unfilteredBrandsList = preparedOrBuiltBrandList(informationBrochureType->applicationFather);
     } else {
         // Without its brochure kind in the catalogue the section has nothing to offer.
         unfilteredBrandsList = ProductListRules::BrandList();
@@ -314,7 +347,8 @@ void BrochureProductListViewController::viewDidLoad()
     userPriorityProducts = QSet<qint64>(priorityProducts.begin(), priorityProducts.end());
 
     bool hasListedPriorityBrands = false;
-    for (qsizetype row = 0; row < brandsList->size() && !hasListedPriorityBrands; ++row)
+    // Without priority brands there is nothing to look for among the rows.
+    for (qsizetype row = 0; !userPriorityBrands->isEmpty() && row < brandsList->size() && !hasListedPriorityBrands; ++row)
         hasListedPriorityBrands = userPriorityBrands->contains(brandsList->id(row));
     if (!hasListedPriorityBrands) {
         priorityBrandsStack1->hide();
@@ -388,6 +422,42 @@ ProductListRules::BrandList BrochureProductListViewController::buildBrandList(Ap
     const auto &information = AppSingleton::shared().applicationInformation;
     return information ? ProductListRules::buildBrandList(information->products, applicationFather)
                        : ProductListRules::BrandList();
+}
+
+std::shared_ptr<void> BrochureProductListViewController::prepareBrandList()
+{
+    const Brochures::Type *type = brochureTypeOfOpenSection();
+    const auto &information = AppSingleton::shared().applicationInformation;
+    if (!type || !information)
+        return nullptr;
+    std::shared_ptr<PreparedBrandList> prepared = preparedBrandLists().lock();
+    if (!prepared) {
+        prepared = std::make_shared<PreparedBrandList>();
+        preparedBrandLists() = prepared;
+    }
+    // Asked again over the same catalogue (the menu shown again), the list stays the one built.
+    if (!prepared->isFor(type->applicationFather, information->products)) {
+        prepared->applicationFather = type->applicationFather;
+        prepared->list = ProductListRules::buildBrandList(information->products, type->applicationFather);
+    }
+    return prepared;
+}
+
+ProductListRules::BrandList
+BrochureProductListViewController::preparedOrBuiltBrandList(ApplicationFather applicationFather) const
+{
+    const auto &information = AppSingleton::shared().applicationInformation;
+    if (!information)
+        return ProductListRules::BrandList();
+    const std::shared_ptr<PreparedBrandList> prepared = preparedBrandLists().lock();
+    if (prepared && prepared->isFor(applicationFather, information->products))
+        return *prepared->list;
+    ProductListRules::BrandList built = buildBrandList(applicationFather);
+    if (prepared) {
+        prepared->applicationFather = applicationFather;
+        prepared->list = built;
+    }
+    return built;
 }
 
 void BrochureProductListViewController::searchTextFieldEditingChanged()

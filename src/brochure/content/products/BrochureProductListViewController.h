@@ -126,6 +126,11 @@ public:
     // The brands the open brochure kind offers (see ProductListRules::buildBrandList),
     // from the session's catalogue.
     ProductListRules::BrandList buildBrandList(ApplicationFather applicationFather) const;
+    // The same list built ahead of the step's opening, for the open brochure kind over the
+    // session's catalogue as it is now; the step's openings over that catalogue show it
+    // rather than build their own, while the returned holder (or another) keeps it.
+    // Null when no brochure kind is open.
+    static std::shared_ptr<void> prepareBrandList();
     void applyFilters() override;
     void updateSelectionSummary();
     // The menu's auto-save: every choice is already in the order.
@@ -165,6 +170,9 @@ private:
     void layoutOverlays();
     void resetRowHeightsProportions();
     void reloadBrandsTable();
+    // The list prepared ahead when it is over the session's catalogue, else one built now
+    // (which the next opening then finds prepared, while the prepared list is held).
+    ProductListRules::BrandList preparedOrBuiltBrandList(ApplicationFather applicationFather) const;
     bool isBlackboardKind() const;
 
     // What the rows of `brandsList` were last filtered with: the filter bar's state, the

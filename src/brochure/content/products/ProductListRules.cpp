@@ -128,6 +128,7 @@ BrandList buildBrandList(const QList<Product> &catalogueBrands, ApplicationFathe
             continue;
         BrandList::Row row;
         row.brand = place;
+        row.id = brand.id;
         if (shown < formats.size()) {
             row.firstFormat = list.m_formats.size();
             row.formatCount = shown;
@@ -207,6 +208,8 @@ int countChosenBrands(const BrandList &listed, const QList<Product> &catalogueBr
                       const BrochureIntermediateData::BrandSelection &selected)
 {
     int count = 0;
+    if (selected.isEmpty())
+        return count;
     for (qsizetype row = 0; row < listed.size(); ++row) {
         // Most brands have nothing chosen: they are passed over without a look at the catalogue.
         const qint64 brandId = listed.id(row);

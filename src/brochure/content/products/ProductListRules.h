@@ -56,7 +56,9 @@ public:
 
     // The catalogue's record of the row's brand, with every format it has.
     const Product &brand(qsizetype row) const { return m_brands.at(m_rows.at(row).brand); }
-    qint64 id(qsizetype row) const { return brand(row).id; }
+    // Read from the row itself: a walk over every row's brand identifier touches no
+    // catalogue record.
+    qint64 id(qsizetype row) const { return m_rows.at(row).id; }
     // The formats the row shows, in their order.
     qsizetype formatCount(qsizetype row) const;
     const Product::ProductFormat &format(qsizetype row, qsizetype index) const;
@@ -69,14 +71,22 @@ public:
     // Which build this list is: another build (from the catalogue or through a filter)
     // is another list, a copy or a filter that lets every row through is the same one.
     quint64 generation() const { return m_generation; }
+    // Whether the list was built over that very list of the catalogue's brands: as the
+    // list shares it, the session's list has changed only if it is another list now.
+    bool isOver(const QList<Product> &catalogueBrands) const
+    {
+        return m_brands.size() == catalogueBrands.size()
+               && (m_brands.isEmpty() || m_brands.constData() == catalogueBrands.constData());
+    }
 
 private:
     friend BrandList buildBrandList(const QList<Product> &, ApplicationFather);
     friend BrandList filteredBrands(const BrandList &, const FilterState &, const QSet<qint64> &, const QSet<qint64> &);
 
     struct Row {
-        // The brand's place in `m_brands`.
+        // The brand's place in `m_brands`, and its identifier.
         qsizetype brand = 0;
+        qint64 id = 0;
         // Every format of the brand when `formatCount` is negative; otherwise that many
         // places among the brand's formats, listed in `m_formats` from `firstFormat`.
         qsizetype firstFormat = 0;

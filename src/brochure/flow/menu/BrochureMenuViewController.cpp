@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace {
 const Brochures::Type::Parameters *openBrochureParameters(std::optional<BrochureType> &kind)
@@ -155,6 +156,18 @@ void BrochureMenuViewController::viewDidAppear()
                                               alreadyDismissedPreferredBrandsBanner = true;
                                           }));
     actualOrder = BrochureIntermediateData::shared();
+    prepareProductListSoon();
+}
+
+void BrochureMenuViewController::prepareProductListSoon()
+{
+    // The brands step has the most to work out when it opens (its list over the whole
+    // catalogue): it does that once the menu or another step is on screen, rather than
+    // at the tap. Asked again with nothing changed, it has nothing to do.
+    QTimer::singleShot(0, this, [this] {
+        m_productListPreparation = Storyboard(BrochureScenes::storyboardName)
+                                       .prepare(storyboardIdentifier(BrochureSection::productList));
+    });
 }
 
 void BrochureMenuViewController::viewWillDisappear()
@@ -190,6 +203,8 @@ void BrochureMenuViewController::showSection(BrochureSection section)
         return;
     setActiveViewController(screen);
     m_activeSection = section;
+    if (section != BrochureSection::productList)
+        prepareProductListSoon();
     if (section == BrochureSection::style && !alreadyDismissedPreferredBrandsBanner)
         NotificationCenter::shared().post(AppNotification::ShowPreferredBrandsBanner);
 }

@@ -76,7 +76,10 @@ private:
     void confirmReset(QPushButton *previous);
     void saveActiveSection();
     void removeObservers();
+    void prepareProductListSoon();
 
     std::optional<BrochureSection> m_activeSection;
     QList<quint64> m_observers;
+    // What the brands step worked out ahead of its opening, kept while the menu is open.
+    std::shared_ptr<void> m_productListPreparation;
 };

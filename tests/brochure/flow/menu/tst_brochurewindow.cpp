@@ -3,8 +3,9 @@
 // alert raised from an embedded section is a sheet of the window that Return answers.
 // "Marcas" opened through the menu on a big brewer's catalogue (bench/LargeCatalogue: 700
 // brands of 12 formats): the list is the catalogue's brands, in order, filled into the
-// table once; it is built again only when its catalogue or its filter changes; and
-// leaving the step gives its pictures back.
+// table once; it is built again only when its catalogue or its filter changes, and while
+// the rep is elsewhere in the menu rather than at the tap; and leaving the step gives its
+// pictures back.
 #include "EveryScene.h"
 #include "FlowTestFixture.h"
 
@@ -279,6 +280,56 @@ private slots:
         QTest::mouseClick(screen->priorityBrandsFilter->searchBrandTextField, Qt::LeftButton);
         QTest::keyClicks(screen->priorityBrandsFilter->searchBrandTextField, QStringLiteral("marca nueva"));
         QCOMPARE(screen->brandsList->identifiers(), QList<qint64>{700});
+    }
+
+    // The menu works the list out while the rep is elsewhere in it: an opening shows the
+    // list built before its tap, the one a build over the session's catalogue makes; after
+    // a refresh of the catalogue, the list built ahead over the new one.
+    void showsTheListBuiltAheadOverTheCatalogueOfTheTap()
+    {
+        QVERIFY2(fixture.useLargeCatalogue(), qPrintable(fixture.failure));
+        // The rep's way: the catalogue first, then the menu.
+        menu->dismiss();
+        menu = Storyboard(QStringLiteral("Brochures"))
+                   .instantiate<BrochureMenuViewController>(QStringLiteral("BrochureMenuViewController"));
+        QVERIFY(menu);
+        window->rootViewController()->present(menu);
+
+        const ApplicationFather beer = ApplicationFather::orderBeer;
+        QList<quint64> shown;
+        for (const bool refreshed : {false, true}) {
+            QCoreApplication::processEvents();
+            // Lists are numbered as they are built: one made now tells which were made before.
+            const ProductListRules::BrandList now =
+                ProductListRules::buildBrandList(AppSingleton::shared().applicationInformation->products, beer);
+            Screen *screen = tapMarcas();
+            QVERIFY(screen);
+            QCOMPARE(screen->informationBrochureType->applicationFather, beer);
+            QVERIFY2(screen->unfilteredBrandsList->generation() < now.generation(), refreshed ? "refreshed" : "first");
+            QCOMPARE(screen->brandsList->generation(), screen->unfilteredBrandsList->generation());
+            QCOMPARE(screen->brandsList->identifiers(), now.identifiers());
+            QCOMPARE(screen->brandsTableView->numberOfSections(), int(now.size()));
+            QCOMPARE(screen->brandsTableView->reloadCount(), 1);
+            shown.append(screen->unfilteredBrandsList->generation());
+            if (refreshed) {
+                // Its brands are the new catalogue's, search included.
+                QCOMPARE(screen->brandsList->id(0), qint64(2));
+                QTest::mouseClick(screen->priorityBrandsFilter->searchBrandTextField, Qt::LeftButton);
+                QTest::keyClicks(screen->priorityBrandsFilter->searchBrandTextField, QStringLiteral("marca nueva"));
+                QCOMPARE(screen->brandsList->identifiers(), QList<qint64>{700});
+                break;
+            }
+            // The catalogue a refresh brings while the step is open: the first brand gone,
+            // the last one renamed; the rep goes elsewhere in the menu and back.
+            ApplicationInformation next = *AppSingleton::shared().applicationInformation;
+            next.products.removeFirst();
+            next.products.last().name = QStringLiteral("Marca nueva");
+            next.products.last().nameSanitice = QStringLiteral("marca-nueva");
+            AppSingleton::shared().applicationInformation = next;
+            tapConfiguration(screen);
+        }
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.at(0) != shown.at(1));
     }
 
     // Wheeled through every brand, the pictures kept ready stay within their budget, and
