@@ -7,29 +7,60 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace {
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 template <class Order, class MakeRow>
 void appendRows(QList<SavedOrderRow> &rows, const OrderDiskManager &disk, OrderDiskManager::DirectoryName directory,
-                MakeRow makeRow)
+                const QList<StoredOrderFile> &files, MakeRow makeRow, LocalOrderReadingProgress *progress)
 {
-    for (const StoredOrderFile &file : disk.listOrderFiles<Order>(directory)) {
+    for (const StoredOrderFile &file : files) {
         std::optional<Order> order = disk.loadOrder<Order>(file.fileName, directory);
         if (order)
             rows.append(makeRow(std::move(*order), file.fileName, directory, file.creationDate));
+        if (progress)
+            progress->filesRead.fetch_add(1, std::memory_order_relaxed);
     }
 }
 }
 
-QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk)
+QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk, LocalOrderReadingProgress *progress)
 {
     using Dir = OrderDiskManager::DirectoryName;
+    // Every folder listed before any file is read, so the progress knows what is ahead.
+    const QList<StoredOrderFile> brochureDrafts = disk.listOrderFiles<SaveBrochuresOrder>(Dir::draft);
+    const QList<StoredOrderFile> brochureOutbox = disk.listOrderFiles<SaveBrochuresOrder>(Dir::outbox);
+    const QList<StoredOrderFile> textileDrafts = disk.listOrderFiles<SaveTextileOrder>(Dir::draft);
+    const QList<StoredOrderFile> textileOutbox = disk.listOrderFiles<SaveTextileOrder>(Dir::outbox);
+    if (progress)
+        progress->files.store(brochureDrafts.size() + brochureOutbox.size() + textileDrafts.size() + textileOutbox.size(),
+                              std::memory_order_relaxed);
     QList<SavedOrderRow> rows;
-    appendRows<SaveBrochuresOrder>(rows, disk, Dir::draft, brochureFileRow);
-    appendRows<SaveBrochuresOrder>(rows, disk, Dir::outbox, brochureFileRow);
-    appendRows<SaveTextileOrder>(rows, disk, Dir::draft, textileFileRow);
-    appendRows<SaveTextileOrder>(rows, disk, Dir::outbox, textileFileRow);
+    appendRows<SaveBrochuresOrder>(rows, disk, Dir::draft, brochureDrafts, brochureFileRow, progress);
+    appendRows<SaveBrochuresOrder>(rows, disk, Dir::outbox, brochureOutbox, brochureFileRow, progress);
+    appendRows<SaveTextileOrder>(rows, disk, Dir::draft, textileDrafts, textileFileRow, progress);
+    appendRows<SaveTextileOrder>(rows, disk, Dir::outbox, textileOutbox, textileFileRow, progress);
     sortSavedOrdersNewestFirst(rows);
     return rows;
+}
+
+bool readingLikelyEndsWithin(std::chrono::nanoseconds elapsed, qsizetype filesRead, qsizetype files,
+                             std::chrono::milliseconds wait)
+{
+    if (filesRead >= files && files >= 0)
+        return true;
+    // Until the folders are listed and a file is read, nothing says the reading is near
+    // its end; a wait then would mostly hold up the first paint for nothing.
+    if (files < 0 || filesRead <= 0)
+        return false;
+    const double remaining = double(elapsed.count()) * double(files - filesRead) / double(filesRead);
+    return remaining <= double(std::chrono::nanoseconds(wait).count());
 }
 
 QThreadPool &LocalOrderRowsRead::worker()
@@ -52,7 +83,8 @@ std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskMan
     std::shared_ptr<LocalOrderRowsRead> reading(new LocalOrderRowsRead);
     // The context is only looked at on the main thread, where it may go away.
     worker().start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read)] {
-        reading->m_rows = listLocalOrderRows(disk);
+        reading->m_startedAtNs.store(std::max<qint64>(1, steadyNowNs()), std::memory_order_relaxed);
+        reading->m_rows = listLocalOrderRows(disk, &reading->m_progress);
         {
             const std::lock_guard<std::mutex> lock(reading->m_doneMutex);
             reading->m_done = true;
@@ -82,6 +114,13 @@ void LocalOrderRowsRead::whenRead(QObject *context, Read read)
 std::optional<QList<SavedOrderRow>> LocalOrderRowsRead::rowsWithin(std::chrono::milliseconds wait) const
 {
     std::unique_lock<std::mutex> lock(m_doneMutex);
+    if (!m_done) {
+        const qint64 startedAt = m_startedAtNs.load(std::memory_order_relaxed);
+        const auto elapsed = std::chrono::nanoseconds(startedAt ? steadyNowNs() - startedAt : 0);
+        if (!readingLikelyEndsWithin(elapsed, m_progress.filesRead.load(std::memory_order_relaxed),
+                                     m_progress.files.load(std::memory_order_relaxed), wait))
+            return std::nullopt;
+    }
     if (!m_doneChanged.wait_for(lock, wait, [this] { return m_done; }))
         return std::nullopt;
     return m_rows;

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -15,11 +16,24 @@ class OrderDiskManager;
 class QObject;
 class QThreadPool;
 
+// How far a reading of the order files has come, told as it goes (from any thread).
+struct LocalOrderReadingProgress {
+    // The files to read once all four folders are listed; -1 until then.
+    std::atomic<qsizetype> files{-1};
+    std::atomic<qsizetype> filesRead{0};
+};
+
 // The rows of the order files on the device: brochure drafts, brochure outbox, textile
 // drafts, textile outbox, each folder in the store's order, then all of them newest
 // first. A file that does not read or decode is left out without a word; the others
 // are listed as usual.
-QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk);
+QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk, LocalOrderReadingProgress *progress = nullptr);
+
+// Whether a reading that has read `filesRead` of `files` in `elapsed` is likely to end
+// within `wait` at the pace it has kept (`files` is -1 while the folders are being
+// listed). One whose pace is not known yet is not: most of a reading is still ahead then.
+bool readingLikelyEndsWithin(std::chrono::nanoseconds elapsed, qsizetype filesRead, qsizetype files,
+                             std::chrono::milliseconds wait);
 
 // One reading of the order files for the orders screen, made on the screen's worker, off
 // the main thread: hundreds of files are read and decoded. The server's answers are
@@ -41,7 +55,9 @@ public:
 
     // The rows of this reading if it is done within `wait` (waited for on the calling
     // thread, never longer), else nothing: a screen about to paint for the first time
-    // shows them in that paint rather than in a second one.
+    // shows them in that paint rather than in a second one. A reading whose pace so far
+    // says it cannot end in time is not waited for at all: the wait would only hold up
+    // the first paint, and the rows come in the second one anyway.
     std::optional<QList<SavedOrderRow>> rowsWithin(std::chrono::milliseconds wait) const;
 
     // Merges `answer` into the rows of this reading once they are read; `merged` gets
@@ -60,4 +76,7 @@ private:
     mutable std::mutex m_doneMutex;
     mutable std::condition_variable m_doneChanged;
     bool m_done = false;
+    LocalOrderReadingProgress m_progress;
+    // When the worker began the reading (QElapsedTimer's clock); 0 until it has.
+    std::atomic<qint64> m_startedAtNs{0};
 };

@@ -300,6 +300,16 @@ void Session::start(std::shared_ptr<Pending> pending)
 }
 
 namespace {
+// A connection that broke or fell silent before the request went out on it never carried
+// anything to the server: the server could not be reached at all. Orders that failed so
+// are known not to be placed.
+int unsentAsUnreached(int code, bool requestSent)
+{
+    if (!requestSent && (code == ErrorCode::timedOut || code == ErrorCode::networkConnectionLost || code == ErrorCode::unknown))
+        return ErrorCode::cannotConnectToHost;
+    return code;
+}
+
 // The outcome of a request that went once, in the terms of every other request.
 RawResponse responseOf(DownloadPool::Answer answer, qint64 bodyCap)
 {
@@ -346,10 +356,7 @@ RawResponse responseOf(DownloadPool::Answer answer, qint64 bodyCap)
         case Failure::malformed:
             break;
         }
-        // As for every request: nothing of it went out, so the server was not reached.
-        if (!answer.requestSent
-            && (code == ErrorCode::timedOut || code == ErrorCode::networkConnectionLost || code == ErrorCode::unknown))
-            code = ErrorCode::cannotConnectToHost;
+        code = unsentAsUnreached(code, answer.requestSent);
         response.error = HttpError::transportFailure(
             code, code == ErrorCode::timedOut ? QStringLiteral("the request timed out") : answer.error);
     }
@@ -456,12 +463,8 @@ void Session::finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, c
             response.error = HttpError::statusRejection(*response.statusCode);
     } else {
         response.body = QByteArray();
-        int code = timedOut ? ErrorCode::timedOut : transportErrorCode(networkError);
-        // A connection that broke or fell silent before the request went out on it never
-        // carried anything to the server: the server could not be reached at all.
-        const bool sent = reply->property(requestSentProperty).toBool();
-        if (!sent && (code == ErrorCode::timedOut || code == ErrorCode::networkConnectionLost || code == ErrorCode::unknown))
-            code = ErrorCode::cannotConnectToHost;
+        const int code = unsentAsUnreached(timedOut ? ErrorCode::timedOut : transportErrorCode(networkError),
+                                           reply->property(requestSentProperty).toBool());
         response.error = HttpError::transportFailure(code, timedOut ? QStringLiteral("the request timed out")
                                                                     : reply->errorString());
     }

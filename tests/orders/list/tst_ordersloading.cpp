@@ -4,6 +4,7 @@
 
 #include "app/launch/AppDelegate.h"
 #include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/list/LocalOrderRows.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/ui/AppWindow.h"
@@ -77,6 +78,8 @@ private slots:
     void anAnswerForAScreenThatIsGoneDoesNothing();
     void aScreenShownInALaterTurnReadsTheFilesAgain();
     void filesReadBeforeTheScreenShowsAreInItsFirstPaint();
+    void aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime_data();
+    void aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime();
 
 private:
     OrdersTestFixture m_fixture;
@@ -339,6 +342,34 @@ void TestOrdersLoading::filesReadBeforeTheScreenShowsAreInItsFirstPaint()
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
     QCOMPARE(OrdersTestFixture::savedRows(screen), files);
     QVERIFY(m_fixture.alerts->isEmpty());
+}
+
+void TestOrdersLoading::aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime_data()
+{
+    QTest::addColumn<int>("elapsedMs");
+    QTest::addColumn<int>("filesRead");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("waited");
+    // The screen waits 12 ms at most.
+    QTest::newRow("over") << 9 << 200 << 200 << true;
+    QTest::newRow("no files at all") << 0 << 0 << 0 << true;
+    QTest::newRow("folders still being listed") << 2 << 0 << -1 << false;
+    QTest::newRow("listed, nothing read yet") << 2 << 0 << 200 << false;
+    QTest::newRow("nearly over") << 8 << 180 << 200 << true;
+    QTest::newRow("half way, as long again") << 10 << 100 << 200 << true;
+    QTest::newRow("a fifth, four times as long again") << 4 << 40 << 200 << false;
+    QTest::newRow("slow pace, few files left") << 30 << 190 << 200 << true;
+}
+
+void TestOrdersLoading::aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime()
+{
+    QFETCH(int, elapsedMs);
+    QFETCH(int, filesRead);
+    QFETCH(int, files);
+    QFETCH(bool, waited);
+    QCOMPARE(readingLikelyEndsWithin(std::chrono::milliseconds(elapsedMs), filesRead, files,
+                                     std::chrono::milliseconds(12)),
+             waited);
 }
 
 QTEST_MAIN(TestOrdersLoading)
