@@ -14,6 +14,17 @@
 #include <QThreadPool>
 #include <QtDebug>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 namespace {
 // The hidden folder, inside each order-type folder, that keeps each order's first-save date.
 const QString creationRecordsFolder = QStringLiteral(".created");
@@ -24,6 +35,19 @@ std::function<bool(const QString &)> &beforeCommitHook()
     static std::function<bool(const QString &)> hook;
     return hook;
 }
+
+// Counts the store's changes in this process, whatever their outcome, each counted once
+// it is over. A folder's state carries the count: two changes within one tick of the
+// file system's clock that leave a file with the same size (an inode freed by one can be
+// given to the next) still tell apart.
+std::atomic<quint64> storeChanges{0};
+
+struct CountedChange {
+    CountedChange() = default;
+    CountedChange(const CountedChange &) = delete;
+    CountedChange &operator=(const CountedChange &) = delete;
+    ~CountedChange() { storeChanges.fetch_add(1, std::memory_order_release); }
+};
 
 void logFailure(const QString &path, const QString &error)
 {
@@ -171,6 +195,7 @@ std::optional<QString> OrderDiskManager::filePath(const QString &fileName, Direc
 
 bool OrderDiskManager::write(const QString &path, const QByteArray &data) const
 {
+    const CountedChange counted;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         logFailure(path, file.errorString());
@@ -209,6 +234,7 @@ std::optional<QDateTime> OrderDiskManager::recordedCreationDate(const QString &p
 
 bool OrderDiskManager::recordCreationDate(const QString &path, const QDateTime &date) const
 {
+    const CountedChange counted;
     const QString recordPath = creationRecordPath(path);
     if (!PrivateFiles::makeFolder(QFileInfo(recordPath).absolutePath()))
         return false;
@@ -312,8 +338,61 @@ QList<StoredOrderFile> OrderDiskManager::listFiles(DirectoryName directory, cons
     return files;
 }
 
+namespace {
+// Appends each entry of `path` with its stat fields, in name order; false when the folder
+// cannot be opened. A missing records folder is an empty one.
+bool appendEntries(QByteArray &state, const QString &path, bool missingIsEmpty)
+{
+    DIR *folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder)
+        return missingIsEmpty && errno == ENOENT;
+    struct Entry {
+        QByteArray name;
+        struct stat info;
+    };
+    std::vector<Entry> entries;
+    const int descriptor = ::dirfd(folder);
+    while (const dirent *entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        Entry read{QByteArray(entry->d_name), {}};
+        // One that goes between the listing and its stat is listed with zeros: the next
+        // state, without it, differs anyway.
+        if (::fstatat(descriptor, entry->d_name, &read.info, AT_SYMLINK_NOFOLLOW) != 0)
+            read.info = {};
+        entries.push_back(std::move(read));
+    }
+    ::closedir(folder);
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    for (const Entry &entry : entries) {
+        const qint64 fields[] = {qint64(entry.info.st_ino), qint64(entry.info.st_size), qint64(entry.info.st_mode),
+                                 qint64(entry.info.st_mtim.tv_sec), qint64(entry.info.st_mtim.tv_nsec)};
+        state.append(entry.name);
+        state.append('\0');
+        state.append(reinterpret_cast<const char *>(fields), sizeof fields);
+    }
+    state.append('\0');
+    return true;
+}
+}
+
+QByteArray OrderDiskManager::folderState(DirectoryName directory, const QString &typeFolder) const
+{
+    const QString folder = typeFolderPath(directory, typeFolder);
+    QByteArray state;
+    state.reserve(4096);
+    // Taken before the listing: a change that ends during it makes the next state differ.
+    const quint64 changes = storeChanges.load(std::memory_order_acquire);
+    state.append(reinterpret_cast<const char *>(&changes), sizeof changes);
+    if (!appendEntries(state, folder, false)
+        || !appendEntries(state, QDir(folder).filePath(creationRecordsFolder), true))
+        return QByteArray();
+    return state;
+}
+
 bool OrderDiskManager::deleteFile(const QString &fileName, DirectoryName directory, const QString &typeFolder) const
 {
+    const CountedChange counted;
     const auto path = filePath(fileName, directory, typeFolder);
     if (!path)
         return false;
@@ -358,6 +437,7 @@ std::optional<QString> OrderDiskManager::saveUnderFirstFreeName(const QString &b
 std::optional<QString> OrderDiskManager::renameOverlong(const QString &fileName, DirectoryName directory,
                                                         const QString &typeFolder) const
 {
+    const CountedChange counted;
     if (fileNameFits(fileName) || !isAcceptableName(fileName))
         return std::nullopt;
     const auto oldPath = filePath(fileName, directory, typeFolder);

@@ -186,6 +186,12 @@ public:
     std::optional<QByteArray> loadData(const QString &fileName, DirectoryName directory,
                                        const QString &typeFolder) const;
     QList<StoredOrderFile> listFiles(DirectoryName directory, const QString &typeFolder) const;
+    // What tells the folder's files apart as they are now, without reading any: the name,
+    // inode, size and modification time of each file and of each creation record, and how
+    // many changes the store has made in this process. Every write replaces a file, so
+    // two equal states list and read alike; the null array when the folder cannot be
+    // listed.
+    QByteArray folderState(DirectoryName directory, const QString &typeFolder) const;
     bool deleteFile(const QString &fileName, DirectoryName directory, const QString &typeFolder) const;
     QString firstFreeName(const QString &baseName, DirectoryName directory, const QString &typeFolder) const;
     std::optional<QString> saveUnderFirstFreeName(const QString &baseName, const std::optional<QByteArray> &data,

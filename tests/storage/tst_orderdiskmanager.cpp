@@ -60,6 +60,7 @@ private slots:
     void listingDatesBeforeAndAfterOverwrite();
     void overwriteKeepsTheDateOfAnOrderWithoutRecord();
     void deleteRemovesTheOrderAndItsDate();
+    void theFolderStateChangesWithEveryChangeOfItsFiles();
     void refusedNames_data();
     void refusedNames();
     void outboxNamesFillTheFirstGap_data();
@@ -290,6 +291,43 @@ void TestOrderDiskManager::overwriteKeepsTheDateOfAnOrderWithoutRecord()
                                     Dir::draft));
     QVERIFY(QFileInfo(path).birthTime() > born || !QFileInfo(path).birthTime().isValid());
     QCOMPARE(m_store->listOrderFiles<TestBrochureOrder>(Dir::draft).first().creationDate, born);
+}
+
+// Readers that keep what they read of a folder compare its state to know whether to read
+// it again: any change to an order, even to the same bytes, must give a state never seen.
+void TestOrderDiskManager::theFolderStateChangesWithEveryChangeOfItsFiles()
+{
+    const auto state = [this] { return m_store->folderState(Dir::draft, QStringLiteral("SaveBrochuresOrder")); };
+    QList<QByteArray> seen{state()};
+    QVERIFY(!seen.first().isNull());
+    const auto changed = [&](const char *what) {
+        const QByteArray now = state();
+        if (seen.contains(now))
+            QTest::qFail(qPrintable(QStringLiteral("the state is one seen before after: %1").arg(what)), __FILE__, __LINE__);
+        seen.append(now);
+    };
+
+    QVERIFY(m_store->saveOrder(QStringLiteral("uno"), m_order, Dir::draft));
+    changed("a new order");
+    // Listing and reading change nothing.
+    QCOMPARE(m_store->listOrderFiles<TestBrochureOrder>(Dir::draft).size(), 1);
+    QVERIFY(m_store->loadOrder<TestBrochureOrder>(QStringLiteral("uno.qzd"), Dir::draft));
+    QCOMPARE(state(), seen.last());
+    QVERIFY(m_store->overwriteOrder(m_order, QStringLiteral("uno.qzd"), Dir::draft));
+    changed("the same order written again");
+    // By hand, in place, past one tick of the file system's clock.
+    QTest::qSleep(20);
+    writeRaw(typeFolder(Dir::draft) + QStringLiteral("/uno.qzd"), readAll(typeFolder(Dir::draft) + QStringLiteral("/uno.qzd")));
+    changed("the same bytes written in place by another process");
+    QVERIFY(QFile::remove(typeFolder(Dir::draft) + QStringLiteral("/.created/uno.qzd")));
+    changed("its creation record removed");
+    QVERIFY(m_store->saveOrder(QStringLiteral("dos"), m_order, Dir::draft));
+    changed("a second order");
+    QVERIFY(m_store->deleteOrder<TestBrochureOrder>(QStringLiteral("uno.qzd"), Dir::draft));
+    changed("an order deleted");
+
+    QVERIFY(QDir(typeFolder(Dir::draft)).removeRecursively());
+    QVERIFY(state().isNull());
 }
 
 void TestOrderDiskManager::deleteRemovesTheOrderAndItsDate()

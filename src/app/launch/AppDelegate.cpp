@@ -121,7 +121,10 @@ void AppDelegate::prepareWindowSoon()
 
 void AppDelegate::prepareWindow()
 {
-    if (!m_window || m_preparedWindow)
+    if (!m_window)
+        return;
+    prepareOrdersScene();
+    if (m_preparedWindow)
         return;
     auto *window = new AppWindow;
     // The size rule first: new window flags would make the native window anew.
@@ -130,12 +133,20 @@ void AppDelegate::prepareWindow()
     window->setWindowTitle(m_window->windowTitle());
     window->winId();
     m_preparedWindow = window;
-    // The orders screen is what a tap on home or on a notification puts in that window;
-    // what it prepares (the fonts it measures) lasts for the process, so once is enough.
-    if (!m_ordersScenePrepared) {
-        m_ordersScenePrepared = true;
-        Storyboard(storyboardName(RootScreen::allOrders)).prepare(sceneIdentifier(RootScreen::allOrders));
+}
+
+void AppDelegate::prepareOrdersScene()
+{
+    // The orders screen is what a tap on home or on a notification puts in the next
+    // window: what it prepares (its fonts, its reading of the order files) is held while
+    // another screen sits there, and made anew after each change of screen, when the
+    // files may have changed. The orders screen itself has its own reading.
+    if (m_shownScene == sceneIdentifier(RootScreen::allOrders)) {
+        m_ordersScenePreparation.reset();
+        return;
     }
+    m_ordersScenePreparation =
+        Storyboard(storyboardName(RootScreen::allOrders)).prepare(sceneIdentifier(RootScreen::allOrders));
 }
 
 AppWindow *AppDelegate::takePreparedWindow()
@@ -339,6 +350,9 @@ void AppDelegate::setRootViewController(ViewController *screen)
     }
     const QPixmap snapshot = m_window->isVisible() ? m_window->grab() : QPixmap();
     m_window->setRootViewController(screen);
+    m_shownScene.clear();
+    // What the next screen prepares follows the new one (after a login, home).
+    prepareWindowSoon();
     if (snapshot.isNull())
         return;
     // The old screen's picture lies over the new one and grows while it fades out.
@@ -359,6 +373,7 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
         window->setRootViewController(root);
     AppWindow *old = m_window;
     m_window = window;
+    m_shownScene = identifier;
     window->show();
     window->raise();
     window->activateWindow();

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct LoginResult;
@@ -130,11 +131,14 @@ private:
     void installSyncTimerIfRemembered();
     void prepareWindowSoon();
     void prepareWindow();
+    void prepareOrdersScene();
     AppWindow *takePreparedWindow();
 
     QPointer<AppWindow> m_window;
     QPointer<AppWindow> m_preparedWindow;
-    bool m_ordersScenePrepared = false;
+    std::shared_ptr<void> m_ordersScenePreparation;
+    // The scene showScreen last put in the window; empty after a change of root in place.
+    QString m_shownScene;
     Qt::ApplicationState m_state = Qt::ApplicationActive;
     bool m_inBackground = false;
     bool m_notificationDelegate = false;

@@ -72,9 +72,10 @@ AllOrdersManagementViewController::AllOrdersManagementViewController(QWidget *pa
 {
     setObjectName(storyboardIdentifier());
     // The files are read from the moment the screen is made, while it builds and shows:
-    // hundreds of them take about as long. Shown in this same turn of the event loop, its
-    // first load lists this reading; otherwise a load reads them anew.
-    m_localRead = LocalOrderRowsRead::start(OrderDiskManager::shared(), this);
+    // hundreds of them take about as long, unless they were read ahead while the screen
+    // before sat there and have not changed since. Shown in this same turn of the event
+    // loop, its first load lists this reading; otherwise a load reads them anew.
+    m_localRead = LocalOrderRowsRead::start(OrderDiskManager::shared(), this, {}, LocalOrderRowsRead::ahead());
     m_madeReadUnclaimed = true;
     QTimer::singleShot(0, this, [this] { m_madeReadUnclaimed = false; });
     SharedStyle::applyDarkScreen(this);
@@ -298,7 +299,8 @@ bool AllOrdersManagementViewController::loadLocalOrders()
         }
         m_localRead->whenRead(this, show);
     } else {
-        m_localRead = LocalOrderRowsRead::start(OrderDiskManager::shared(), this, show);
+        // Files unchanged since the last reading are not read again.
+        m_localRead = LocalOrderRowsRead::start(OrderDiskManager::shared(), this, show, m_localRead);
     }
     return false;
 }

@@ -101,6 +101,10 @@ public:
     // those fonts are found and loaded before the first screen is made; it reads nothing.
     static void prepareLook();
 
+    // The reading of the order files the lists come from; null once the screen has
+    // changed a file itself, until its next load.
+    const LocalOrderRowsRead *localOrdersReading() const { return m_localRead.get(); }
+
     // Waits until what the screens handed to their worker (reading the order files,
     // merging answers) has ended, as the app does when it quits; a test does before it
     // replaces what the worker uses.

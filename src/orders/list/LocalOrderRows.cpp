@@ -50,6 +50,23 @@ QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk, LocalOrder
     return rows;
 }
 
+QByteArray localOrderFilesState(const OrderDiskManager &disk)
+{
+    using Dir = OrderDiskManager::DirectoryName;
+    QByteArray state;
+    for (const auto &[directory, typeFolder] :
+         {std::pair{Dir::draft, OrderTypeTraits<SaveBrochuresOrder>::folderName()},
+          std::pair{Dir::outbox, OrderTypeTraits<SaveBrochuresOrder>::folderName()},
+          std::pair{Dir::draft, OrderTypeTraits<SaveTextileOrder>::folderName()},
+          std::pair{Dir::outbox, OrderTypeTraits<SaveTextileOrder>::folderName()}}) {
+        const QByteArray folder = disk.folderState(directory, typeFolder);
+        if (folder.isNull())
+            return QByteArray();
+        state.append(folder);
+    }
+    return state;
+}
+
 bool readingLikelyEndsWithin(std::chrono::nanoseconds elapsed, qsizetype filesRead, qsizetype files,
                              std::chrono::milliseconds wait)
 {
@@ -77,14 +94,37 @@ QThreadPool &LocalOrderRowsRead::worker()
     return *pool;
 }
 
+namespace {
+std::weak_ptr<const LocalOrderRowsRead> &aheadReading()
+{
+    // Only touched on the main thread.
+    static std::weak_ptr<const LocalOrderRowsRead> reading;
+    return reading;
+}
+}
+
 std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskManager &disk, QObject *context,
-                                                              Read read)
+                                                              Read read, std::shared_ptr<const LocalOrderRowsRead> earlier)
 {
     std::shared_ptr<LocalOrderRowsRead> reading(new LocalOrderRowsRead);
+    if (earlier) {
+        const std::lock_guard<std::mutex> lock(earlier->m_doneMutex);
+        reading->m_fromDoneReading = earlier->m_done;
+    }
     // The context is only looked at on the main thread, where it may go away.
-    worker().start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read)] {
+    worker().start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read),
+                    earlier = std::move(earlier)] {
         reading->m_startedAtNs.store(std::max<qint64>(1, steadyNowNs()), std::memory_order_relaxed);
-        reading->m_rows = listLocalOrderRows(disk, &reading->m_progress);
+        reading->m_state = localOrderFilesState(disk);
+        // An earlier reading ran on this same worker before this one, so its rows and
+        // state are settled by now.
+        if (earlier && !reading->m_state.isNull() && earlier->m_state == reading->m_state) {
+            reading->m_rows = earlier->m_rows;
+            reading->m_tookEarlierRows = true;
+            reading->m_progress.files.store(0, std::memory_order_relaxed);
+        } else {
+            reading->m_rows = listLocalOrderRows(disk, &reading->m_progress);
+        }
         {
             const std::lock_guard<std::mutex> lock(reading->m_doneMutex);
             reading->m_done = true;
@@ -98,6 +138,24 @@ std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskMan
         });
     });
     return reading;
+}
+
+std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::startAhead(const OrderDiskManager &disk)
+{
+    std::shared_ptr<LocalOrderRowsRead> reading = start(disk, nullptr, {}, aheadReading().lock());
+    aheadReading() = reading;
+    return reading;
+}
+
+std::shared_ptr<const LocalOrderRowsRead> LocalOrderRowsRead::ahead()
+{
+    return aheadReading().lock();
+}
+
+bool LocalOrderRowsRead::tookEarlierRows() const
+{
+    const std::lock_guard<std::mutex> lock(m_doneMutex);
+    return m_done && m_tookEarlierRows;
 }
 
 void LocalOrderRowsRead::whenRead(QObject *context, Read read)
@@ -114,7 +172,8 @@ void LocalOrderRowsRead::whenRead(QObject *context, Read read)
 std::optional<QList<SavedOrderRow>> LocalOrderRowsRead::rowsWithin(std::chrono::milliseconds wait) const
 {
     std::unique_lock<std::mutex> lock(m_doneMutex);
-    if (!m_done) {
+    // Taking a done reading's rows lists the folders and nothing more: worth the wait.
+    if (!m_done && !m_fromDoneReading) {
         const qint64 startedAt = m_startedAtNs.load(std::memory_order_relaxed);
         const auto elapsed = std::chrono::nanoseconds(startedAt ? steadyNowNs() - startedAt : 0);
         if (!readingLikelyEndsWithin(elapsed, m_progress.filesRead.load(std::memory_order_relaxed),

@@ -35,11 +35,19 @@ QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk, LocalOrder
 bool readingLikelyEndsWithin(std::chrono::nanoseconds elapsed, qsizetype filesRead, qsizetype files,
                              std::chrono::milliseconds wait);
 
+// The state of the folders a listing reads (OrderDiskManager::folderState of each, in
+// the listing's order); the null array when one cannot be listed.
+QByteArray localOrderFilesState(const OrderDiskManager &disk);
+
 // One reading of the order files for the orders screen, made on the screen's worker, off
 // the main thread: hundreds of files are read and decoded. The server's answers are
 // merged into the rows of a reading on the same worker, after the reading, so a load
 // reads the files once however many answers it merges. What the worker makes reaches the
 // main thread only, and only while the given context lives.
+//
+// A reading made with an earlier one takes that one's rows when the folders are as they
+// were when it read them (their state, taken before any file is read, compared on the
+// worker): the files are then listed, not read.
 class LocalOrderRowsRead : public std::enable_shared_from_this<LocalOrderRowsRead> {
 public:
     using Read = std::function<void(const LocalOrderRowsRead &read, const QList<SavedOrderRow> &rows)>;
@@ -47,7 +55,20 @@ public:
 
     // Starts reading `disk`'s files (the store outlives the reading); `read`, when
     // given, gets the rows on the main thread.
-    static std::shared_ptr<LocalOrderRowsRead> start(const OrderDiskManager &disk, QObject *context, Read read = {});
+    static std::shared_ptr<LocalOrderRowsRead> start(const OrderDiskManager &disk, QObject *context, Read read = {},
+                                                     std::shared_ptr<const LocalOrderRowsRead> earlier = {});
+
+    // A reading made before the orders screen is, while another screen sits there; the
+    // screen made next starts from it (ahead()). One made while an earlier one is kept
+    // starts from that one, so nothing is read again when nothing changed. What it
+    // returns holds the reading.
+    static std::shared_ptr<LocalOrderRowsRead> startAhead(const OrderDiskManager &disk);
+    // The reading made ahead that someone still holds, or null.
+    static std::shared_ptr<const LocalOrderRowsRead> ahead();
+
+    // Whether the rows are those of an earlier reading, the files unchanged since
+    // (known once the reading is done).
+    bool tookEarlierRows() const;
 
     // `read` gets the rows of this reading on the main thread once they are read (a
     // reading started without one, then claimed).
@@ -76,6 +97,12 @@ private:
     mutable std::mutex m_doneMutex;
     mutable std::condition_variable m_doneChanged;
     bool m_done = false;
+    bool m_tookEarlierRows = false;
+    // The folders' state before the reading read any file; written by the worker before
+    // `m_done`.
+    QByteArray m_state;
+    // Made with an earlier reading that was done: taking its rows only lists the folders.
+    bool m_fromDoneReading = false;
     LocalOrderReadingProgress m_progress;
     // When the worker began the reading (QElapsedTimer's clock); 0 until it has.
     std::atomic<qint64> m_startedAtNs{0};

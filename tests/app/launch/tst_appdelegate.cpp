@@ -543,7 +543,11 @@ void TestAppDelegate::showScreenShowsAWindowMadeBeforehand()
     QTRY_VERIFY_WITH_TIMEOUT(delegate->preparedWindow(), 3000);
     QVERIFY(delegate->preparedWindow() != prepared);
     QVERIFY(!delegate->preparedWindow()->isVisible());
+    // Nothing is prepared for the orders screen while it is the one on screen; back on
+    // another, it is prepared anew (the files may have changed meanwhile).
     QCOMPARE(*preparations, 1);
+    delegate->showScreen(AppDelegate::RootScreen::mainNavigation);
+    QTRY_COMPARE_WITH_TIMEOUT(*preparations, 2, 3000);
 }
 
 void TestAppDelegate::launchHandsOverPushTokenAndAsksForPermission()

@@ -5,6 +5,7 @@
 #include "app/home/WelcomeViewController.h"
 #include "app/launch/AppDelegate.h"
 #include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/list/LocalOrderRows.h"
 #include "orders/list/SyncHelpView.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppNotifications.h"
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+using Dir = OrderDiskManager::DirectoryName;
 
 namespace {
 AllOrdersManagementViewController *ordersRoot(AppDelegate &delegate)
@@ -52,6 +55,8 @@ private slots:
     void cleanup() { m_fixture.tearDown(); }
 
     void theHomeButtonShowsTheOrdersScreen();
+    void theFilesReadAheadAreListedUnlessTheyChanged_data();
+    void theFilesReadAheadAreListedUnlessTheyChanged();
     void aTappedOrderNotificationReloadsAndShowsTheOrdersScreen();
     void aDesktopNotificationOpensTheOrdersScreen_data();
     void aDesktopNotificationOpensTheOrdersScreen();
@@ -71,6 +76,48 @@ void TestOrdersNavigation::theHomeButtonShowsTheOrdersScreen()
     AllOrdersManagementViewController *orders = ordersRoot(*m_fixture.delegate);
     QVERIFY(orders);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.listRequests().size(), 1, 5000);
+}
+
+void TestOrdersNavigation::theFilesReadAheadAreListedUnlessTheyChanged_data()
+{
+    QTest::addColumn<bool>("savedAfter");
+    QTest::newRow("nothing changed since") << false;
+    QTest::newRow("an order saved since") << true;
+}
+
+// While home sits there, the app reads the order files for the orders screen; the screen
+// lists that reading when the files are as they were, and reads them anew otherwise.
+void TestOrdersNavigation::theFilesReadAheadAreListedUnlessTheyChanged()
+{
+    QFETCH(bool, savedAfter);
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Primero"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), OrdersTestFixture::textileOrder(), Dir::outbox));
+    AppDelegate &delegate = *m_fixture.delegate;
+    delegate.showScreen(AppDelegate::RootScreen::mainNavigation);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate.preparedWindow(), 3000);
+    QVERIFY(LocalOrderRowsRead::ahead());
+    AllOrdersManagementViewController::waitForWorker();
+    QStringList rows{"Pendiente de envío|Polos|", "Guardado local|Primero|"};
+    if (savedAfter) {
+        QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Segundo"), OrdersTestFixture::brochureOrder(),
+                                                Dir::draft));
+        rows.prepend(QStringLiteral("Guardado local|Segundo|"));
+    }
+
+    delegate.showScreen(AppDelegate::RootScreen::allOrders);
+    AllOrdersManagementViewController *orders = ordersRoot(delegate);
+    QVERIFY(orders);
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(orders), rows, 5000);
+    AllOrdersManagementViewController::waitForWorker();
+    QVERIFY(orders->localOrdersReading());
+    QCOMPARE(orders->localOrdersReading()->tookEarlierRows(), !savedAfter);
+    QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden(), 5000);
+    QCOMPARE(OrdersTestFixture::savedRows(orders), rows);
+
+    // Nothing is read ahead while the orders screen itself is on screen.
+    QTRY_VERIFY_WITH_TIMEOUT(delegate.preparedWindow(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!LocalOrderRowsRead::ahead(), 3000);
+    QVERIFY(m_fixture.alerts->isEmpty());
 }
 
 void TestOrdersNavigation::aTappedOrderNotificationReloadsAndShowsTheOrdersScreen()
