@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -20,7 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -36,17 +37,36 @@ std::function<bool(const QString &)> &beforeCommitHook()
     return hook;
 }
 
-// Counts the store's changes in this process, whatever their outcome, each counted once
-// it is over. A folder's state carries the count: two changes within one tick of the
-// file system's clock that leave a file with the same size (an inode freed by one can be
-// given to the next) still tell apart.
-std::atomic<quint64> storeChanges{0};
+// How many times this process's store has changed each order file (its creation record
+// with it), whatever the outcome, each counted once it is over. A folder's state carries
+// the count: two changes within one tick of the file system's clock that leave a file
+// with the same size (an inode freed by one can be given to the next) still tell apart.
+std::mutex changesMutex;
+QHash<QString, quint64> &changesByPath()
+{
+    static QHash<QString, quint64> changes;
+    return changes;
+}
 
-struct CountedChange {
-    CountedChange() = default;
+class CountedChange {
+public:
+    explicit CountedChange(QString orderPath, QString otherPath = {})
+        : m_orderPath(std::move(orderPath)), m_otherPath(std::move(otherPath))
+    {
+    }
     CountedChange(const CountedChange &) = delete;
     CountedChange &operator=(const CountedChange &) = delete;
-    ~CountedChange() { storeChanges.fetch_add(1, std::memory_order_release); }
+    ~CountedChange()
+    {
+        const std::lock_guard<std::mutex> lock(changesMutex);
+        ++changesByPath()[m_orderPath];
+        if (!m_otherPath.isEmpty())
+            ++changesByPath()[m_otherPath];
+    }
+
+private:
+    QString m_orderPath;
+    QString m_otherPath;
 };
 
 void logFailure(const QString &path, const QString &error)
@@ -195,7 +215,7 @@ std::optional<QString> OrderDiskManager::filePath(const QString &fileName, Direc
 
 bool OrderDiskManager::write(const QString &path, const QByteArray &data) const
 {
-    const CountedChange counted;
+    const CountedChange counted(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         logFailure(path, file.errorString());
@@ -234,7 +254,7 @@ std::optional<QDateTime> OrderDiskManager::recordedCreationDate(const QString &p
 
 bool OrderDiskManager::recordCreationDate(const QString &path, const QDateTime &date) const
 {
-    const CountedChange counted;
+    const CountedChange counted(path);
     const QString recordPath = creationRecordPath(path);
     if (!PrivateFiles::makeFolder(QFileInfo(recordPath).absolutePath()))
         return false;
@@ -339,63 +359,88 @@ QList<StoredOrderFile> OrderDiskManager::listFiles(DirectoryName directory, cons
 }
 
 namespace {
-// Appends each entry of `path` with its stat fields, in name order; false when the folder
-// cannot be opened. A missing records folder is an empty one.
-bool appendEntries(QByteArray &state, const QString &path, bool missingIsEmpty)
+struct EntryIdentity {
+    qint64 fields[5] = {};
+};
+
+// Each entry of `path` by name with what identifies it now; false when the folder cannot
+// be opened (a missing one is empty when `missingIsEmpty`).
+bool listEntries(QHash<QByteArray, EntryIdentity> &entries, const QString &path, bool missingIsEmpty)
 {
     DIR *folder = ::opendir(QFile::encodeName(path).constData());
     if (!folder)
         return missingIsEmpty && errno == ENOENT;
-    struct Entry {
-        QByteArray name;
-        struct stat info;
-    };
-    std::vector<Entry> entries;
     const int descriptor = ::dirfd(folder);
     while (const dirent *entry = ::readdir(folder)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        Entry read{QByteArray(entry->d_name), {}};
         // One that goes between the listing and its stat is listed with zeros: the next
         // state, without it, differs anyway.
-        if (::fstatat(descriptor, entry->d_name, &read.info, AT_SYMLINK_NOFOLLOW) != 0)
-            read.info = {};
-        entries.push_back(std::move(read));
+        struct stat info = {};
+        if (::fstatat(descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            info = {};
+        entries.insert(QByteArray(entry->d_name),
+                       EntryIdentity{{qint64(info.st_ino), qint64(info.st_size), qint64(info.st_mode),
+                                      qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)}});
     }
     ::closedir(folder);
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
-    for (const Entry &entry : entries) {
-        const qint64 fields[] = {qint64(entry.info.st_ino), qint64(entry.info.st_size), qint64(entry.info.st_mode),
-                                 qint64(entry.info.st_mtim.tv_sec), qint64(entry.info.st_mtim.tv_nsec)};
-        state.append(entry.name);
-        state.append('\0');
-        state.append(reinterpret_cast<const char *>(fields), sizeof fields);
-    }
-    state.append('\0');
     return true;
 }
 }
 
-QByteArray OrderDiskManager::folderState(DirectoryName directory, const QString &typeFolder) const
+OrderFolderState OrderDiskManager::folderState(DirectoryName directory, const QString &typeFolder) const
 {
     const QString folder = typeFolderPath(directory, typeFolder);
-    QByteArray state;
-    state.reserve(4096);
-    // Taken before the listing: a change that ends during it makes the next state differ.
-    const quint64 changes = storeChanges.load(std::memory_order_acquire);
-    state.append(reinterpret_cast<const char *>(&changes), sizeof changes);
-    if (!appendEntries(state, folder, false)
-        || !appendEntries(state, QDir(folder).filePath(creationRecordsFolder), true))
-        return QByteArray();
+    // The counts are taken before the listing: a change that ends during it makes the
+    // next state differ.
+    QHash<QString, quint64> changes;
+    {
+        const std::lock_guard<std::mutex> lock(changesMutex);
+        changes = changesByPath();
+    }
+    QHash<QByteArray, EntryIdentity> files;
+    QHash<QByteArray, EntryIdentity> records;
+    OrderFolderState state;
+    if (!listEntries(files, folder, false)
+        || !listEntries(records, QDir(folder).filePath(creationRecordsFolder), true))
+        return state;
+    state.listed = true;
+    const QByteArray extension = QByteArray(".") + fileExtension;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!it.key().endsWith(extension))
+            continue;
+        const QString name = QFile::decodeName(it.key());
+        const quint64 changed = changes.value(QDir(folder).filePath(name));
+        const EntryIdentity record = records.value(it.key());
+        QByteArray identity;
+        identity.reserve(int(2 * sizeof(EntryIdentity) + sizeof changed));
+        identity.append(reinterpret_cast<const char *>(it.value().fields), sizeof it.value().fields);
+        identity.append(reinterpret_cast<const char *>(record.fields), sizeof record.fields);
+        identity.append(reinterpret_cast<const char *>(&changed), sizeof changed);
+        state.files.insert(name, identity);
+    }
     return state;
+}
+
+std::optional<StoredOrderFile> OrderDiskManager::listedFile(const QString &fileName, DirectoryName directory,
+                                                            const QString &typeFolder) const
+{
+    const auto path = filePath(fileName, directory, typeFolder);
+    if (!path)
+        return std::nullopt;
+    const QFileInfo entry(*path);
+    if (!entry.isFile() || entry.suffix() != QLatin1String(fileExtension))
+        return std::nullopt;
+    const QDateTime created = recordedCreationDate(*path).value_or(fileSystemCreationDate(entry));
+    return StoredOrderFile{fileName, directory, created, entry.lastModified()};
 }
 
 bool OrderDiskManager::deleteFile(const QString &fileName, DirectoryName directory, const QString &typeFolder) const
 {
-    const CountedChange counted;
     const auto path = filePath(fileName, directory, typeFolder);
     if (!path)
         return false;
+    const CountedChange counted(*path);
     const QFileInfo info(*path);
     if (!info.isFile() || !QFileInfo(info.absolutePath()).isWritable())
         return false;
@@ -437,7 +482,6 @@ std::optional<QString> OrderDiskManager::saveUnderFirstFreeName(const QString &b
 std::optional<QString> OrderDiskManager::renameOverlong(const QString &fileName, DirectoryName directory,
                                                         const QString &typeFolder) const
 {
-    const CountedChange counted;
     if (fileNameFits(fileName) || !isAcceptableName(fileName))
         return std::nullopt;
     const auto oldPath = filePath(fileName, directory, typeFolder);
@@ -453,6 +497,7 @@ std::optional<QString> OrderDiskManager::renameOverlong(const QString &fileName,
     if (newName.isEmpty())
         return std::nullopt;
     const QString newPath = QDir(typeFolderPath(directory, typeFolder)).filePath(withExtension(newName));
+    const CountedChange counted(*oldPath, newPath);
 
     // The date goes to the new name first: should the app stop before the move, the
     // record of an unused name is dropped by the next save under it.

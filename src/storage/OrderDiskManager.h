@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -27,6 +28,17 @@ concept StorableOrder = JsonRecord<T> && requires {
 };
 
 struct StoredOrderFile;
+
+// The order files of one folder as they are now, told apart without reading them: each
+// one's inode, size and modification time, the same of its creation record, and how many
+// times this process's store has changed it. Every write replaces a file, so a file whose
+// identity is the same lists and reads as it did.
+struct OrderFolderState {
+    bool listed = false; // false when the folder could not be listed
+    QHash<QString, QByteArray> files; // order file name (extension included) -> identity
+
+    bool operator==(const OrderFolderState &) const = default;
+};
 
 // Orders kept on the device as files until the server has them: drafts under a name
 // the user typed, selling sheets, and orders placed offline (the outbox).
@@ -186,12 +198,11 @@ public:
     std::optional<QByteArray> loadData(const QString &fileName, DirectoryName directory,
                                        const QString &typeFolder) const;
     QList<StoredOrderFile> listFiles(DirectoryName directory, const QString &typeFolder) const;
-    // What tells the folder's files apart as they are now, without reading any: the name,
-    // inode, size and modification time of each file and of each creation record, and how
-    // many changes the store has made in this process. Every write replaces a file, so
-    // two equal states list and read alike; the null array when the folder cannot be
-    // listed.
-    QByteArray folderState(DirectoryName directory, const QString &typeFolder) const;
+    // What tells the folder's order files apart as they are now, without reading them.
+    OrderFolderState folderState(DirectoryName directory, const QString &typeFolder) const;
+    // One order file's entry as listFiles gives it; nothing when there is no such order file.
+    std::optional<StoredOrderFile> listedFile(const QString &fileName, DirectoryName directory,
+                                              const QString &typeFolder) const;
     bool deleteFile(const QString &fileName, DirectoryName directory, const QString &typeFolder) const;
     QString firstFreeName(const QString &baseName, DirectoryName directory, const QString &typeFolder) const;
     std::optional<QString> saveUnderFirstFreeName(const QString &baseName, const std::optional<QByteArray> &data,

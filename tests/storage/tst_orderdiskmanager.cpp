@@ -298,10 +298,11 @@ void TestOrderDiskManager::overwriteKeepsTheDateOfAnOrderWithoutRecord()
 void TestOrderDiskManager::theFolderStateChangesWithEveryChangeOfItsFiles()
 {
     const auto state = [this] { return m_store->folderState(Dir::draft, QStringLiteral("SaveBrochuresOrder")); };
-    QList<QByteArray> seen{state()};
-    QVERIFY(!seen.first().isNull());
+    QList<OrderFolderState> seen{state()};
+    QVERIFY(seen.first().listed);
+    QVERIFY(seen.first().files.isEmpty());
     const auto changed = [&](const char *what) {
-        const QByteArray now = state();
+        const OrderFolderState now = state();
         if (seen.contains(now))
             QTest::qFail(qPrintable(QStringLiteral("the state is one seen before after: %1").arg(what)), __FILE__, __LINE__);
         seen.append(now);
@@ -326,8 +327,10 @@ void TestOrderDiskManager::theFolderStateChangesWithEveryChangeOfItsFiles()
     QVERIFY(m_store->deleteOrder<TestBrochureOrder>(QStringLiteral("uno.qzd"), Dir::draft));
     changed("an order deleted");
 
+    QCOMPARE(seen.last().files.keys(), QStringList{QStringLiteral("dos.qzd")});
+
     QVERIFY(QDir(typeFolder(Dir::draft)).removeRecursively());
-    QVERIFY(state().isNull());
+    QVERIFY(!state().listed);
 }
 
 void TestOrderDiskManager::deleteRemovesTheOrderAndItsDate()

@@ -50,21 +50,84 @@ QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk, LocalOrder
     return rows;
 }
 
-QByteArray localOrderFilesState(const OrderDiskManager &disk)
+namespace {
+struct LocalFolder {
+    OrderDiskManager::DirectoryName directory;
+    QString typeFolder;
+    bool brochure;
+};
+
+// The folders a listing reads, in its order.
+const QList<LocalFolder> &localFolders()
 {
     using Dir = OrderDiskManager::DirectoryName;
-    QByteArray state;
-    for (const auto &[directory, typeFolder] :
-         {std::pair{Dir::draft, OrderTypeTraits<SaveBrochuresOrder>::folderName()},
-          std::pair{Dir::outbox, OrderTypeTraits<SaveBrochuresOrder>::folderName()},
-          std::pair{Dir::draft, OrderTypeTraits<SaveTextileOrder>::folderName()},
-          std::pair{Dir::outbox, OrderTypeTraits<SaveTextileOrder>::folderName()}}) {
-        const QByteArray folder = disk.folderState(directory, typeFolder);
-        if (folder.isNull())
-            return QByteArray();
-        state.append(folder);
-    }
+    static const QList<LocalFolder> folders{
+        {Dir::draft, OrderTypeTraits<SaveBrochuresOrder>::folderName(), true},
+        {Dir::outbox, OrderTypeTraits<SaveBrochuresOrder>::folderName(), true},
+        {Dir::draft, OrderTypeTraits<SaveTextileOrder>::folderName(), false},
+        {Dir::outbox, OrderTypeTraits<SaveTextileOrder>::folderName(), false},
+    };
+    return folders;
+}
+}
+
+LocalOrderFilesState localOrderFilesState(const OrderDiskManager &disk)
+{
+    LocalOrderFilesState state;
+    for (const LocalFolder &folder : localFolders())
+        state.append(disk.folderState(folder.directory, folder.typeFolder));
     return state;
+}
+
+QList<SavedOrderRow> listLocalOrderRowsAgain(const OrderDiskManager &disk, const LocalOrderFilesState &state,
+                                             const LocalOrderFilesState &earlierState,
+                                             const QList<SavedOrderRow> &earlierRows,
+                                             LocalOrderReadingProgress *progress, qsizetype *filesRead)
+{
+    const QList<LocalFolder> &folders = localFolders();
+    // The earlier rows by folder and file name.
+    QList<QHash<QString, const SavedOrderRow *>> earlier(folders.size());
+    for (const SavedOrderRow &row : earlierRows) {
+        if (!row.state || !row.holdsLocalOrder())
+            continue;
+        for (qsizetype index = 0; index < folders.size(); ++index) {
+            if (folders[index].directory == *row.state && folders[index].brochure == row.isBrochure())
+                earlier[index].insert(row.filename, &row);
+        }
+    }
+    QList<SavedOrderRow> rows;
+    QList<std::pair<qsizetype, QString>> toRead;
+    for (qsizetype index = 0; index < folders.size() && index < state.size(); ++index) {
+        const OrderFolderState *before = index < earlierState.size() && earlierState[index].listed
+                                             ? &earlierState[index]
+                                             : nullptr;
+        for (auto it = state[index].files.cbegin(); it != state[index].files.cend(); ++it) {
+            const SavedOrderRow *row = earlier[index].value(it.key());
+            if (row && before && before->files.value(it.key()) == it.value())
+                rows.append(*row);
+            else
+                toRead.append({index, it.key()});
+        }
+    }
+    if (progress)
+        progress->files.store(toRead.size(), std::memory_order_relaxed);
+    for (const auto &[index, fileName] : std::as_const(toRead)) {
+        const LocalFolder &folder = folders[index];
+        if (const std::optional<StoredOrderFile> file = disk.listedFile(fileName, folder.directory, folder.typeFolder)) {
+            if (folder.brochure) {
+                if (std::optional<SaveBrochuresOrder> order = disk.loadOrder<SaveBrochuresOrder>(fileName, folder.directory))
+                    rows.append(brochureFileRow(std::move(*order), fileName, folder.directory, file->creationDate));
+            } else if (std::optional<SaveTextileOrder> order = disk.loadOrder<SaveTextileOrder>(fileName, folder.directory)) {
+                rows.append(textileFileRow(std::move(*order), fileName, folder.directory, file->creationDate));
+            }
+        }
+        if (progress)
+            progress->filesRead.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (filesRead)
+        *filesRead = toRead.size();
+    sortSavedOrdersNewestFirst(rows);
+    return rows;
 }
 
 bool readingLikelyEndsWithin(std::chrono::nanoseconds elapsed, qsizetype filesRead, qsizetype files,
@@ -116,14 +179,19 @@ std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskMan
                     earlier = std::move(earlier)] {
         reading->m_startedAtNs.store(std::max<qint64>(1, steadyNowNs()), std::memory_order_relaxed);
         reading->m_state = localOrderFilesState(disk);
+        const bool listed = std::all_of(reading->m_state.cbegin(), reading->m_state.cend(),
+                                        [](const OrderFolderState &folder) { return folder.listed; });
         // An earlier reading ran on this same worker before this one, so its rows and
         // state are settled by now.
-        if (earlier && !reading->m_state.isNull() && earlier->m_state == reading->m_state) {
+        if (earlier && listed && earlier->m_state == reading->m_state) {
             reading->m_rows = earlier->m_rows;
-            reading->m_tookEarlierRows = true;
             reading->m_progress.files.store(0, std::memory_order_relaxed);
+        } else if (earlier && listed) {
+            reading->m_rows = listLocalOrderRowsAgain(disk, reading->m_state, earlier->m_state, earlier->m_rows,
+                                                      &reading->m_progress, &reading->m_filesRead);
         } else {
             reading->m_rows = listLocalOrderRows(disk, &reading->m_progress);
+            reading->m_filesRead = reading->m_progress.filesRead.load(std::memory_order_relaxed);
         }
         {
             const std::lock_guard<std::mutex> lock(reading->m_doneMutex);
@@ -152,10 +220,10 @@ std::shared_ptr<const LocalOrderRowsRead> LocalOrderRowsRead::ahead()
     return aheadReading().lock();
 }
 
-bool LocalOrderRowsRead::tookEarlierRows() const
+qsizetype LocalOrderRowsRead::filesRead() const
 {
     const std::lock_guard<std::mutex> lock(m_doneMutex);
-    return m_done && m_tookEarlierRows;
+    return m_done ? m_filesRead : -1;
 }
 
 void LocalOrderRowsRead::whenRead(QObject *context, Read read)

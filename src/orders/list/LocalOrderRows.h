@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/list/SavedOrderRow.h"
+#include "storage/OrderDiskManager.h"
 
 #include <QList>
 
@@ -35,9 +36,17 @@ QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk, LocalOrder
 bool readingLikelyEndsWithin(std::chrono::nanoseconds elapsed, qsizetype filesRead, qsizetype files,
                              std::chrono::milliseconds wait);
 
-// The state of the folders a listing reads (OrderDiskManager::folderState of each, in
-// the listing's order); the null array when one cannot be listed.
-QByteArray localOrderFilesState(const OrderDiskManager &disk);
+// The state of the four folders a listing reads, in the listing's order.
+using LocalOrderFilesState = QList<OrderFolderState>;
+LocalOrderFilesState localOrderFilesState(const OrderDiskManager &disk);
+
+// The rows of the files as `state` finds them, taken from `earlierRows` (a listing of the
+// files when they were as `earlierState` says) for every file whose identity is the same,
+// read for the others; `filesRead` gets how many were read.
+QList<SavedOrderRow> listLocalOrderRowsAgain(const OrderDiskManager &disk, const LocalOrderFilesState &state,
+                                             const LocalOrderFilesState &earlierState,
+                                             const QList<SavedOrderRow> &earlierRows,
+                                             LocalOrderReadingProgress *progress, qsizetype *filesRead);
 
 // One reading of the order files for the orders screen, made on the screen's worker, off
 // the main thread: hundreds of files are read and decoded. The server's answers are
@@ -45,9 +54,9 @@ QByteArray localOrderFilesState(const OrderDiskManager &disk);
 // reads the files once however many answers it merges. What the worker makes reaches the
 // main thread only, and only while the given context lives.
 //
-// A reading made with an earlier one takes that one's rows when the folders are as they
-// were when it read them (their state, taken before any file is read, compared on the
-// worker): the files are then listed, not read.
+// A reading made with an earlier one takes that one's rows of the files that are as they
+// were when it read them (the folders' state, taken before any file is read, compared on
+// the worker): those files are listed, not read again.
 class LocalOrderRowsRead : public std::enable_shared_from_this<LocalOrderRowsRead> {
 public:
     using Read = std::function<void(const LocalOrderRowsRead &read, const QList<SavedOrderRow> &rows)>;
@@ -66,9 +75,9 @@ public:
     // The reading made ahead that someone still holds, or null.
     static std::shared_ptr<const LocalOrderRowsRead> ahead();
 
-    // Whether the rows are those of an earlier reading, the files unchanged since
-    // (known once the reading is done).
-    bool tookEarlierRows() const;
+    // How many files this reading read, those taken from an earlier reading left out
+    // (known once the reading is done; -1 until then).
+    qsizetype filesRead() const;
 
     // `read` gets the rows of this reading on the main thread once they are read (a
     // reading started without one, then claimed).
@@ -97,10 +106,10 @@ private:
     mutable std::mutex m_doneMutex;
     mutable std::condition_variable m_doneChanged;
     bool m_done = false;
-    bool m_tookEarlierRows = false;
+    qsizetype m_filesRead = 0;
     // The folders' state before the reading read any file; written by the worker before
     // `m_done`.
-    QByteArray m_state;
+    LocalOrderFilesState m_state;
     // Made with an earlier reading that was done: taking its rows only lists the folders.
     bool m_fromDoneReading = false;
     LocalOrderReadingProgress m_progress;

@@ -9,6 +9,7 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/StoredOrderTypes.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -78,6 +79,8 @@ private slots:
     void anAnswerForAScreenThatIsGoneDoesNothing();
     void aScreenShownInALaterTurnReadsTheFilesAgain();
     void filesReadBeforeTheScreenShowsAreInItsFirstPaint();
+    void aListingAgainReadsOnlyWhatChangedAndListsAsAFreshOne_data();
+    void aListingAgainReadsOnlyWhatChangedAndListsAsAFreshOne();
     void aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime_data();
     void aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime();
 
@@ -342,6 +345,71 @@ void TestOrdersLoading::filesReadBeforeTheScreenShowsAreInItsFirstPaint()
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
     QCOMPARE(OrdersTestFixture::savedRows(screen), files);
     QVERIFY(m_fixture.alerts->isEmpty());
+}
+
+void TestOrdersLoading::aListingAgainReadsOnlyWhatChangedAndListsAsAFreshOne_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("filesRead");
+    QTest::newRow("nothing") << "nothing" << 0;
+    QTest::newRow("a new draft") << "new" << 1;
+    QTest::newRow("a draft written again with another customer") << "overwritten" << 1;
+    QTest::newRow("a draft deleted") << "deleted" << 0;
+    QTest::newRow("a textile draft moved to the outbox under its name") << "moved" << 1;
+    QTest::newRow("a damaged file added") << "damaged" << 1;
+    QTest::newRow("a damaged file mended") << "mended" << 1;
+}
+
+// Whatever changed between two listings, the second one, which takes what it can from
+// the first, lists exactly what a fresh reading of the files lists.
+void TestOrdersLoading::aListingAgainReadsOnlyWhatChangedAndListsAsAFreshOne()
+{
+    QFETCH(QString, change);
+    QFETCH(int, filesRead);
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Primero"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Segundo"), OrdersTestFixture::brochureOrder(5), Dir::outbox));
+    QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), OrdersTestFixture::textileOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::writeRawBrochureFile(QStringLiteral("roto.qzd"), "{not json", Dir::draft));
+    const LocalOrderFilesState before = localOrderFilesState(disk);
+    const QList<SavedOrderRow> rows = listLocalOrderRows(disk);
+    QCOMPARE(rows.size(), 3);
+
+    if (change == "new") {
+        QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Tercero"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    } else if (change == "overwritten") {
+        QVERIFY(disk.overwriteOrder(OrdersTestFixture::brochureOrder(std::nullopt, BrochureType::beer,
+                                                                     QStringLiteral("ORV-2"), QStringLiteral("Bar Sol")),
+                                    QStringLiteral("Primero.qzd"), Dir::draft));
+    } else if (change == "deleted") {
+        QVERIFY(disk.deleteOrder<SaveBrochuresOrder>(QStringLiteral("Primero.qzd"), Dir::draft));
+    } else if (change == "moved") {
+        QVERIFY(disk.deleteOrder<SaveTextileOrder>(QStringLiteral("Polos.qzd"), Dir::draft));
+        QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), OrdersTestFixture::textileOrder(), Dir::outbox));
+    } else if (change == "damaged") {
+        QVERIFY(OrdersTestFixture::writeRawBrochureFile(QStringLiteral("roto2.qzd"), "[]", Dir::draft));
+    } else if (change == "mended") {
+        QVERIFY(disk.deleteFile(QStringLiteral("roto.qzd"), Dir::draft, QStringLiteral("SaveBrochuresOrder")));
+        QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("roto"), OrdersTestFixture::brochureOrder(9), Dir::draft));
+    }
+
+    qsizetype read = -1;
+    const QList<SavedOrderRow> again =
+        listLocalOrderRowsAgain(disk, localOrderFilesState(disk), before, rows, nullptr, &read);
+    // The damaged file is read at every listing: it has no row to take.
+    QCOMPARE(read, filesRead + (change == "mended" ? 0 : 1));
+    const auto described = [](const QList<SavedOrderRow> &list) {
+        QStringList lines;
+        for (const SavedOrderRow &row : list) {
+            const std::optional<QByteArray> order =
+                row.brochureOrder ? encodeJSON(*row.brochureOrder) : encodeJSON(*row.textileOrder);
+            lines.append(QStringLiteral("%1|%2|%3|%4")
+                             .arg(row.filename, OrderDiskManager::rawValue(*row.state),
+                                  row.date.toString(Qt::ISODateWithMs), QString::fromUtf8(order.value_or("?"))));
+        }
+        return lines;
+    };
+    QCOMPARE(described(again), described(listLocalOrderRows(disk)));
 }
 
 void TestOrdersLoading::aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime_data()

@@ -86,7 +86,7 @@ void TestOrdersNavigation::theFilesReadAheadAreListedUnlessTheyChanged_data()
 }
 
 // While home sits there, the app reads the order files for the orders screen; the screen
-// lists that reading when the files are as they were, and reads them anew otherwise.
+// lists that reading, and reads again only the files that changed since.
 void TestOrdersNavigation::theFilesReadAheadAreListedUnlessTheyChanged()
 {
     QFETCH(bool, savedAfter);
@@ -110,7 +110,8 @@ void TestOrdersNavigation::theFilesReadAheadAreListedUnlessTheyChanged()
     QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(orders), rows, 5000);
     AllOrdersManagementViewController::waitForWorker();
     QVERIFY(orders->localOrdersReading());
-    QCOMPARE(orders->localOrdersReading()->tookEarlierRows(), !savedAfter);
+    // Only the order saved since is read; the others are those read ahead.
+    QCOMPARE(orders->localOrdersReading()->filesRead(), savedAfter ? 1 : 0);
     QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden(), 5000);
     QCOMPARE(OrdersTestFixture::savedRows(orders), rows);
 
