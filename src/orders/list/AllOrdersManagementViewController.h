@@ -105,8 +105,8 @@ public:
     // changed a file itself, until its next load.
     const LocalOrderRowsRead *localOrdersReading() const { return m_localRead.get(); }
 
-    // Waits until what the screens handed to their worker (reading the order files,
-    // merging answers) has ended, as the app does when it quits; a test does before it
+    // Waits until what the screens handed to their workers (reading the order files,
+    // ahead too, merging answers) has ended, as the app does when it quits; a test does before it
     // replaces what the worker uses.
     static void waitForWorker();
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -166,23 +167,55 @@ std::weak_ptr<const LocalOrderRowsRead> &aheadReading()
 }
 }
 
+QThreadPool &LocalOrderRowsRead::aheadWorker()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        // A reading ahead is only worth the time nothing else wants: it must not take
+        // the cores from a start or a login going on meanwhile (SCHED_IDLE on Linux).
+        made->setThreadPriority(QThread::IdlePriority);
+        made->setObjectName(QStringLiteral("OrdersReadAhead"));
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] {
+                made->clear();
+                made->waitForDone();
+            });
+        return made;
+    }();
+    return *pool;
+}
+
+bool LocalOrderRowsRead::isDone() const
+{
+    const std::lock_guard<std::mutex> lock(m_doneMutex);
+    return m_done;
+}
+
 std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskManager &disk, QObject *context,
                                                               Read read, std::shared_ptr<const LocalOrderRowsRead> earlier)
 {
+    return startOn(worker(), disk, context, std::move(read), std::move(earlier));
+}
+
+std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::startOn(QThreadPool &pool, const OrderDiskManager &disk,
+                                                                QObject *context, Read read,
+                                                                std::shared_ptr<const LocalOrderRowsRead> earlier)
+{
     std::shared_ptr<LocalOrderRowsRead> reading(new LocalOrderRowsRead);
-    if (earlier) {
-        const std::lock_guard<std::mutex> lock(earlier->m_doneMutex);
-        reading->m_fromDoneReading = earlier->m_done;
-    }
+    if (earlier)
+        reading->m_fromDoneReading = earlier->isDone();
     // The context is only looked at on the main thread, where it may go away.
-    worker().start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read),
-                    earlier = std::move(earlier)] {
+    pool.start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read),
+                earlier = std::move(earlier)]() mutable {
         reading->m_startedAtNs.store(std::max<qint64>(1, steadyNowNs()), std::memory_order_relaxed);
         reading->m_state = localOrderFilesState(disk);
         const bool listed = std::all_of(reading->m_state.cbegin(), reading->m_state.cend(),
                                         [](const OrderFolderState &folder) { return folder.listed; });
-        // An earlier reading ran on this same worker before this one, so its rows and
-        // state are settled by now.
+        // An earlier reading still under way (one made ahead, on its own thread) is not
+        // waited for; one that is done has settled its rows and state.
+        if (earlier && !earlier->isDone())
+            earlier.reset();
         if (earlier && listed && earlier->m_state == reading->m_state) {
             reading->m_rows = earlier->m_rows;
             reading->m_progress.files.store(0, std::memory_order_relaxed);
@@ -210,7 +243,7 @@ std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskMan
 
 std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::startAhead(const OrderDiskManager &disk)
 {
-    std::shared_ptr<LocalOrderRowsRead> reading = start(disk, nullptr, {}, aheadReading().lock());
+    std::shared_ptr<LocalOrderRowsRead> reading = startOn(aheadWorker(), disk, nullptr, {}, aheadReading().lock());
     aheadReading() = reading;
     return reading;
 }

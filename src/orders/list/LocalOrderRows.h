@@ -68,9 +68,9 @@ public:
                                                      std::shared_ptr<const LocalOrderRowsRead> earlier = {});
 
     // A reading made before the orders screen is, while another screen sits there; the
-    // screen made next starts from it (ahead()). One made while an earlier one is kept
-    // starts from that one, so nothing is read again when nothing changed. What it
-    // returns holds the reading.
+    // screen made next starts from it (ahead()) once it is done. One made while an
+    // earlier one is kept starts from that one, so nothing is read again when nothing
+    // changed. What it returns holds the reading.
     static std::shared_ptr<LocalOrderRowsRead> startAhead(const OrderDiskManager &disk);
     // The reading made ahead that someone still holds, or null.
     static std::shared_ptr<const LocalOrderRowsRead> ahead();
@@ -97,9 +97,15 @@ public:
     // The screen's worker: one thread, so what is asked of it runs in the order asked.
     // The app waits for it when it quits.
     static QThreadPool &worker();
+    // The thread of the readings made ahead, which runs only when nothing else would.
+    static QThreadPool &aheadWorker();
 
 private:
     LocalOrderRowsRead() = default;
+    static std::shared_ptr<LocalOrderRowsRead> startOn(QThreadPool &pool, const OrderDiskManager &disk,
+                                                       QObject *context, Read read,
+                                                       std::shared_ptr<const LocalOrderRowsRead> earlier);
+    bool isDone() const;
     // Written by the reading and read by the merges after it, all on the worker; read
     // on the main thread too once `m_done` says the reading is over.
     QList<SavedOrderRow> m_rows;
