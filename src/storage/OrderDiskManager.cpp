@@ -252,6 +252,15 @@ std::optional<QDateTime> OrderDiskManager::recordedCreationDate(const QString &p
     return date;
 }
 
+QDateTime OrderDiskManager::creationDate(const QFileInfo &order) const
+{
+    // The file system's date only without a record: working it out costs a conversion
+    // to local time, for every file of a listing.
+    if (std::optional<QDateTime> recorded = recordedCreationDate(order.filePath()))
+        return *recorded;
+    return fileSystemCreationDate(order);
+}
+
 bool OrderDiskManager::recordCreationDate(const QString &path, const QDateTime &date) const
 {
     const CountedChange counted(path);
@@ -352,7 +361,7 @@ QList<StoredOrderFile> OrderDiskManager::listFiles(DirectoryName directory, cons
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot < 0 || QStringView(name).mid(dot + 1) != QLatin1String(fileExtension))
             continue;
-        const QDateTime created = recordedCreationDate(entry.filePath()).value_or(fileSystemCreationDate(entry));
+        const QDateTime created = creationDate(entry);
         files.append(StoredOrderFile{name, directory, created, entry.lastModified()});
     }
     return files;
@@ -431,7 +440,7 @@ std::optional<StoredOrderFile> OrderDiskManager::listedFile(const QString &fileN
     const QFileInfo entry(*path);
     if (!entry.isFile() || entry.suffix() != QLatin1String(fileExtension))
         return std::nullopt;
-    const QDateTime created = recordedCreationDate(*path).value_or(fileSystemCreationDate(entry));
+    const QDateTime created = creationDate(entry);
     return StoredOrderFile{fileName, directory, created, entry.lastModified()};
 }
 
@@ -501,7 +510,7 @@ std::optional<QString> OrderDiskManager::renameOverlong(const QString &fileName,
 
     // The date goes to the new name first: should the app stop before the move, the
     // record of an unused name is dropped by the next save under it.
-    const QDateTime created = recordedCreationDate(*oldPath).value_or(fileSystemCreationDate(QFileInfo(*oldPath)));
+    const QDateTime created = creationDate(QFileInfo(*oldPath));
     QFile::remove(creationRecordPath(newPath));
     forgetSyncRecords(newPath);
     recordCreationDate(newPath, created);

@@ -27,6 +27,7 @@ concept StorableOrder = JsonRecord<T> && requires {
     { OrderTypeTraits<T>::folderName() } -> std::convertible_to<QString>;
 };
 
+class QFileInfo;
 struct StoredOrderFile;
 
 // The order files of one folder as they are now, told apart without reading them: each
@@ -235,6 +236,8 @@ private:
     static void forgetSyncRecords(const QString &orderPath);
     bool write(const QString &path, const QByteArray &data) const;
     std::optional<QDateTime> recordedCreationDate(const QString &path) const;
+    // The date the order was first saved: its record's, else the file system's.
+    QDateTime creationDate(const QFileInfo &order) const;
     bool recordCreationDate(const QString &path, const QDateTime &date) const;
 };
 
