@@ -7,6 +7,7 @@
 #include "platform/keychain/InternetPasswordStore.h"
 #include "platform/keychain/KeychainQueue.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QObject>
 #include <QHash>
@@ -175,6 +176,18 @@ int AppSingleton::storedSessionReads()
 void AppSingleton::waitForStoredSession()
 {
     sessionWriter().waitForDone();
+}
+
+void AppSingleton::writeInBackground(std::function<void()> write)
+{
+    // A screen that goes while the window is torn down may still hand a write over:
+    // the program ends only once it has landed.
+    static const bool waitedForAtTheEnd = [] {
+        qAddPostRoutine(&AppSingleton::waitForStoredSession);
+        return true;
+    }();
+    Q_UNUSED(waitedForAtTheEnd);
+    sessionWriter().start(std::move(write));
 }
 
 bool AppSingleton::waitForKeychain(std::chrono::milliseconds limit)
