@@ -7,7 +7,6 @@
 #include "platform/keychain/InternetPasswordStore.h"
 #include "platform/keychain/KeychainQueue.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QObject>
 #include <QHash>
@@ -180,13 +179,6 @@ void AppSingleton::waitForStoredSession()
 
 void AppSingleton::writeInBackground(std::function<void()> write)
 {
-    // A screen that goes while the window is torn down may still hand a write over:
-    // the program ends only once it has landed.
-    static const bool waitedForAtTheEnd = [] {
-        qAddPostRoutine(&AppSingleton::waitForStoredSession);
-        return true;
-    }();
-    Q_UNUSED(waitedForAtTheEnd);
     sessionWriter().start(std::move(write));
 }
 

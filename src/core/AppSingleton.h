@@ -71,7 +71,7 @@ public:
     static void waitForStoredSession();
     // Runs `write` on the writer of the session files, after everything handed to it
     // before: for a documents file the main thread must not wait for the disk over. The
-    // end of the program waits for it too.
+    // app's termination waits for it (waitForStoredSession) before it ends.
     static void writeInBackground(std::function<void()> write);
     // Waits at most `limit` for the keychain reads and writes asked for so far; false
     // when the keychain has not answered by then (they are then left to run or not).
