@@ -177,6 +177,11 @@ void AppSingleton::waitForStoredSession()
     sessionWriter().waitForDone();
 }
 
+void AppSingleton::writeInBackground(std::function<void()> write)
+{
+    sessionWriter().start(std::move(write));
+}
+
 bool AppSingleton::waitForKeychain(std::chrono::milliseconds limit)
 {
     return KeychainQueue::waitForPending(limit);

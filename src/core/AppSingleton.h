@@ -66,8 +66,13 @@ public:
     // The same, with the catalogue encoded and written on a worker from a snapshot, so
     // the main thread does not stall on it. Writes run one at a time, in order.
     void saveStoredSessionInBackground() const;
-    // Waits for the writes saveStoredSessionInBackground started (before the app ends).
+    // Waits for the writes saveStoredSessionInBackground started (before the app ends),
+    // and for those handed to writeInBackground.
     static void waitForStoredSession();
+    // Runs `write` on the writer of the session files, after everything handed to it
+    // before: for a documents file the main thread must not wait for the disk over. The
+    // app's termination waits for it (waitForStoredSession) before it ends.
+    static void writeInBackground(std::function<void()> write);
     // Waits at most `limit` for the keychain reads and writes asked for so far; false
     // when the keychain has not answered by then (they are then left to run or not).
     static bool waitForKeychain(std::chrono::milliseconds limit);

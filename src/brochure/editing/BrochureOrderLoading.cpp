@@ -15,8 +15,10 @@ using Menu = SaveBrochuresOrder::Menu;
 
 void BrochureIntermediateData::loadOrder(const SaveBrochuresOrder &order)
 {
-    // The brochure in progress must not come back later over the order opened now. Only
-    // an existing file is removed, so that opening an order never logs a failed delete.
+    // The brochure in progress must not come back later over the order opened now (nor
+    // through a write still on its way). Only an existing file is removed, so that
+    // opening an order never logs a failed delete.
+    TemporalBrochureFiles::waitForWrites();
     if (const auto path = documentFilePath(autoSaveFileName()); path && QFileInfo::exists(*path))
         deleteDocumentFile(autoSaveFileName());
     TemporalBrochureFiles::removeLogo();

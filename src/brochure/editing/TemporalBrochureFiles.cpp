@@ -1,9 +1,16 @@
 #include "brochure/editing/TemporalBrochureFiles.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 
 #include <QFileInfo>
+
+namespace {
+// Removes the logo file when there is one, without waiting for the writer (on it, or
+// once it is done).
+void removeLogoNow();
+}
 
 namespace TemporalBrochureFiles {
 
@@ -14,19 +21,34 @@ QString logoFileName()
 
 bool write(SaveBrochuresOrder order)
 {
-    const std::optional<QString> logo = std::move(order.menu.customer.imageLogo);
+    std::optional<QString> logo = std::move(order.menu.customer.imageLogo);
     order.menu.customer.imageLogo.reset();
-    if (!saveToDocuments(order, BrochureIntermediateData::autoSaveFileName()))
-        return false;
-    if (logo && !logo->isEmpty())
-        writeDocumentFile(logoFileName(), logo->toUtf8());
-    else
-        removeLogo();
+    // Encoded now, as the order stands; the disk is the session writer's. A section change
+    // writes the file, and waiting there for the disk held the next screen (over 100 ms
+    // when the disk was busy).
+    std::optional<QByteArray> bytes = encodeJSON(encodeJsonValue(order));
+    if (!bytes)
+        return writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), bytes,
+                                 QStringLiteral("the value holds a number that JSON cannot carry"));
+    AppSingleton::writeInBackground([bytes = std::move(*bytes), logo = std::move(logo)] {
+        if (!writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), bytes))
+            return;
+        if (logo && !logo->isEmpty())
+            writeDocumentFile(logoFileName(), logo->toUtf8());
+        else
+            removeLogoNow();
+    });
     return true;
+}
+
+void waitForWrites()
+{
+    AppSingleton::waitForStoredSession();
 }
 
 std::optional<SaveBrochuresOrder> load()
 {
+    waitForWrites();
     auto order = loadDocumentJSON<SaveBrochuresOrder>(BrochureIntermediateData::autoSaveFileName());
     if (!order)
         return std::nullopt;
@@ -37,14 +59,26 @@ std::optional<SaveBrochuresOrder> load()
 
 void remove()
 {
+    // After the writes handed over before, or one of them would bring the file back.
+    waitForWrites();
     deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
-    removeLogo();
+    removeLogoNow();
 }
 
 void removeLogo()
 {
-    if (const auto path = documentFilePath(logoFileName()); path && QFileInfo::exists(*path))
-        deleteDocumentFile(logoFileName());
+    waitForWrites();
+    removeLogoNow();
+}
+
+}
+
+namespace {
+
+void removeLogoNow()
+{
+    if (const auto path = documentFilePath(TemporalBrochureFiles::logoFileName()); path && QFileInfo::exists(*path))
+        deleteDocumentFile(TemporalBrochureFiles::logoFileName());
 }
 
 }

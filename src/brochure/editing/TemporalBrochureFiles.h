@@ -15,13 +15,21 @@ namespace TemporalBrochureFiles {
 QString logoFileName();
 
 // Writes the order without its logo as the working file; then the logo file, or removes
-// it when the order has no logo. True when the working file was written.
+// it when the order has no logo. The order is encoded at the call, the files are written
+// on the session writer (AppSingleton::writeInBackground), in the order of the calls.
+// False when the order could not be encoded (logged, nothing written).
 bool write(SaveBrochuresOrder order);
+// Waits until the writes asked for so far have landed. What reads or removes these files
+// without the functions here waits for it first.
+void waitForWrites();
 // The working file's order with its logo put back, or nothing without a readable file.
+// After the writes asked for before.
 std::optional<SaveBrochuresOrder> load();
-// Removes the working file (a missing one is logged, as every delete) and the logo file.
+// Removes the working file (a missing one is logged, as every delete) and the logo file,
+// after the writes asked for before.
 void remove();
-// Removes the logo file when there is one; a file that is not there logs nothing.
+// Removes the logo file when there is one, after the writes asked for before; a file
+// that is not there logs nothing.
 void removeLogo();
 
 }

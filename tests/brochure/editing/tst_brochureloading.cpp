@@ -5,10 +5,16 @@
 
 #include "EditingFixture.h"
 
+#include "brochure/editing/TemporalBrochureFiles.h"
+#include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 using Order = BrochureIntermediateData;
 using Menu = SaveBrochuresOrder::Menu;
@@ -324,6 +330,61 @@ private slots:
         const auto order = fixture.makeOrder();
         order->loadOrder(storedOrder());
         QCOMPARE(order->customerInformation->name, QStringLiteral("Bar Triana"));
+    }
+
+    // The working file is written on the session writer, after the call: what the program
+    // does with the file afterwards (removes it, opens a stored order over it, writes it
+    // again, reads it) still comes after that write on the disk.
+    void theWorkingFileFollowsTheOrderOfTheCalls_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("customerLeft"); // empty: no working file left
+        QTest::addColumn<bool>("logoLeft");
+        QTest::newRow("removed") << "remove" << QString() << false;
+        QTest::newRow("a stored order opened") << "open" << QString() << false;
+        QTest::newRow("written again without a logo") << "write" << "Siguiente" << false;
+        QTest::newRow("read back") << "load" << "En curso" << true;
+    }
+
+    void theWorkingFileFollowsTheOrderOfTheCalls()
+    {
+        QFETCH(QString, after);
+        QFETCH(QString, customerLeft);
+        QFETCH(bool, logoLeft);
+        EditingFixture fixture;
+        // The writer is held until the calls below have been made: the write is still on
+        // its way when they come.
+        QSemaphore gate;
+        AppSingleton::writeInBackground([&gate] { gate.acquire(); });
+        std::thread opener([&gate] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            gate.release();
+        });
+        // Joined whatever the checks below find, so a failing one ends the test cleanly.
+        const std::shared_ptr<void> joined(nullptr, [&opener](void *) { opener.join(); });
+        SaveBrochuresOrder inProgress = storedOrder();
+        inProgress.menu.customer.name = QStringLiteral("En curso");
+        inProgress.menu.customer.imageLogo = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+        const bool handedOver = TemporalBrochureFiles::write(inProgress);
+        if (after == QLatin1String("remove")) {
+            TemporalBrochureFiles::remove();
+        } else if (after == QLatin1String("open")) {
+            fixture.makeOrder()->loadOrder(storedOrder());
+        } else if (after == QLatin1String("write")) {
+            SaveBrochuresOrder next = storedOrder();
+            next.menu.customer.name = QStringLiteral("Siguiente");
+            TemporalBrochureFiles::write(next);
+        } else {
+            const auto loaded = TemporalBrochureFiles::load();
+            QVERIFY(loaded);
+            QCOMPARE(loaded->menu.customer.name, QStringLiteral("En curso"));
+            QCOMPARE(loaded->menu.customer.imageLogo, inProgress.menu.customer.imageLogo);
+        }
+        TemporalBrochureFiles::waitForWrites();
+        QVERIFY(handedOver);
+        const auto stored = loadDocumentJSON<SaveBrochuresOrder>(Order::autoSaveFileName());
+        QCOMPARE(stored ? stored->menu.customer.name : QString(), customerLeft);
+        QCOMPARE(QFileInfo::exists(*documentFilePath(TemporalBrochureFiles::logoFileName())), logoLeft);
     }
 
     // The brochure screens keep the order being composed in the documents file

@@ -1,8 +1,10 @@
 #include "FlowTestFixture.h"
 
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "support/TestImages.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "app/home/HomeShell.h"
@@ -114,12 +116,15 @@ void FlowTestFixture::registerStandInSections()
 
 QJsonObject FlowTestFixture::temporalBrochure()
 {
+    // What the screens handed to the writer, once it is on the disk.
+    TemporalBrochureFiles::waitForWrites();
     const auto bytes = readDocumentFile(BrochureIntermediateData::autoSaveFileName());
     return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
 }
 
 bool FlowTestFixture::temporalBrochureExists()
 {
+    TemporalBrochureFiles::waitForWrites();
     const auto path = documentFilePath(BrochureIntermediateData::autoSaveFileName());
     return path && QFile::exists(*path);
 }

@@ -144,6 +144,7 @@ void TestBrochureMenu::reopeningResumesAndDeletesTheWorkingFile()
 namespace {
 bool logoFileExists()
 {
+    TemporalBrochureFiles::waitForWrites();
     const auto path = documentFilePath(TemporalBrochureFiles::logoFileName());
     return path && QFile::exists(*path);
 }

@@ -1,6 +1,7 @@
 #include "PriceSetterFixture.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "brochure/prices/pricesetter/PriceSetterCells.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
@@ -150,6 +151,8 @@ void PriceSetterFixture::typePrice(QLineEdit *field, const QString &text)
 std::optional<double> PriceSetterFixture::storedPrice(qint64 brandIdentifier, qint64 productIdentifier,
                                                       qint64 column) const
 {
+    // What the screen handed to the writer, once it is on the disk.
+    TemporalBrochureFiles::waitForWrites();
     const auto bytes = readDocumentFile(BrochureIntermediateData::autoSaveFileName());
     if (!bytes)
         return std::nullopt;
