@@ -4,13 +4,40 @@
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
 // Removes the logo file when there is one, without waiting for the writer (on it, or
 // once it is done).
 void removeLogoNow();
+
+// Set once the app has begun to end (main thread only). The termination waits for the
+// session writer; a screen torn down after that may still save its order, and that
+// write must land before the process ends rather than die with the writer's thread.
+bool &appEnding()
+{
+    static bool ending = false;
+    return ending;
 }
+
+void watchForTheEnd()
+{
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { appEnding() = true; });
+}
+
+void writeFiles(const QByteArray &bytes, const std::optional<QString> &logo)
+{
+    if (!writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), bytes))
+        return;
+    if (logo && !logo->isEmpty())
+        writeDocumentFile(TemporalBrochureFiles::logoFileName(), logo->toUtf8());
+    else
+        removeLogoNow();
+}
+}
+
+Q_COREAPP_STARTUP_FUNCTION(watchForTheEnd)
 
 namespace TemporalBrochureFiles {
 
@@ -30,14 +57,13 @@ bool write(SaveBrochuresOrder order)
     if (!bytes)
         return writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), bytes,
                                  QStringLiteral("the value holds a number that JSON cannot carry"));
-    AppSingleton::writeInBackground([bytes = std::move(*bytes), logo = std::move(logo)] {
-        if (!writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), bytes))
-            return;
-        if (logo && !logo->isEmpty())
-            writeDocumentFile(logoFileName(), logo->toUtf8());
-        else
-            removeLogoNow();
-    });
+    if (appEnding()) {
+        waitForWrites();
+        writeFiles(*bytes, logo);
+        return true;
+    }
+    AppSingleton::writeInBackground(
+        [bytes = std::move(*bytes), logo = std::move(logo)] { writeFiles(bytes, logo); });
     return true;
 }
 

@@ -17,7 +17,8 @@ QString logoFileName();
 // Writes the order without its logo as the working file; then the logo file, or removes
 // it when the order has no logo. The order is encoded at the call, the files are written
 // on the session writer (AppSingleton::writeInBackground), in the order of the calls.
-// False when the order could not be encoded (logged, nothing written).
+// Once the app has begun to end, written at the call instead. False when the order
+// could not be encoded (logged, nothing written).
 bool write(SaveBrochuresOrder order);
 // Waits until the writes asked for so far have landed. What reads or removes these files
 // without the functions here waits for it first.

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QSemaphore>
+#include <QTimer>
 #include <QTest>
 
 #include <chrono>
@@ -479,6 +480,31 @@ private slots:
 
         // Built again, the reopened order is the same request.
         QVERIFY(*reopened->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false) == *saved);
+    }
+
+    // Once the app has begun to end (its termination has waited for the writer), a screen
+    // torn down afterwards that saves its order writes the file at the call: a write left
+    // on the writer would die with the process. Last of this program's tests: the app
+    // stays ending.
+    void aWriteOnceTheAppEndsLandsAtTheCall()
+    {
+        EditingFixture fixture;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        // Ends as the app's own loop ends, aboutToQuit and all.
+        QCoreApplication::exec();
+        // Whatever else is still on the writer (held for a moment here) lands first.
+        QSemaphore gate;
+        AppSingleton::writeInBackground([&gate] { gate.acquire(); });
+        std::thread opener([&gate] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            gate.release();
+        });
+        const std::shared_ptr<void> joined(nullptr, [&opener](void *) { opener.join(); });
+        SaveBrochuresOrder inProgress = storedOrder();
+        inProgress.menu.customer.name = QStringLiteral("Al salir");
+        QVERIFY(TemporalBrochureFiles::write(inProgress));
+        const auto stored = loadDocumentJSON<SaveBrochuresOrder>(Order::autoSaveFileName());
+        QCOMPARE(stored ? stored->menu.customer.name : QString(), QStringLiteral("Al salir"));
     }
 };
 
