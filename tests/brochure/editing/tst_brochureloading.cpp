@@ -26,6 +26,32 @@ Q_DECLARE_METATYPE(std::optional<Order::MainAndSecondary>)
 
 namespace {
 
+// Holds the session writer busy for a tenth of a second from its making, so that what is
+// handed to the writer meanwhile is still on its way; joined at its end whatever the
+// checks found, so a failing one ends the test cleanly.
+class HeldWriter {
+public:
+    HeldWriter()
+    {
+        AppSingleton::writeInBackground([this] { m_gate.acquire(); });
+        m_opener = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            m_gate.release();
+        });
+    }
+    HeldWriter(const HeldWriter &) = delete;
+    HeldWriter &operator=(const HeldWriter &) = delete;
+    ~HeldWriter()
+    {
+        m_opener.join();
+        TemporalBrochureFiles::waitForWrites();
+    }
+
+private:
+    QSemaphore m_gate;
+    std::thread m_opener;
+};
+
 SaveBrochuresOrder storedOrder(BrochureType type = BrochureType::beer)
 {
     SaveBrochuresOrder order;
@@ -355,14 +381,7 @@ private slots:
         EditingFixture fixture;
         // The writer is held until the calls below have been made: the write is still on
         // its way when they come.
-        QSemaphore gate;
-        AppSingleton::writeInBackground([&gate] { gate.acquire(); });
-        std::thread opener([&gate] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            gate.release();
-        });
-        // Joined whatever the checks below find, so a failing one ends the test cleanly.
-        const std::shared_ptr<void> joined(nullptr, [&opener](void *) { opener.join(); });
+        const HeldWriter held;
         SaveBrochuresOrder inProgress = storedOrder();
         inProgress.menu.customer.name = QStringLiteral("En curso");
         inProgress.menu.customer.imageLogo = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
@@ -493,13 +512,7 @@ private slots:
         // Ends as the app's own loop ends, aboutToQuit and all.
         QCoreApplication::exec();
         // Whatever else is still on the writer (held for a moment here) lands first.
-        QSemaphore gate;
-        AppSingleton::writeInBackground([&gate] { gate.acquire(); });
-        std::thread opener([&gate] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            gate.release();
-        });
-        const std::shared_ptr<void> joined(nullptr, [&opener](void *) { opener.join(); });
+        const HeldWriter held;
         SaveBrochuresOrder inProgress = storedOrder();
         inProgress.menu.customer.name = QStringLiteral("Al salir");
         QVERIFY(TemporalBrochureFiles::write(inProgress));
