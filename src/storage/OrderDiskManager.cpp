@@ -372,9 +372,11 @@ struct EntryIdentity {
     qint64 fields[5] = {};
 };
 
-// Each entry of `path` by name with what identifies it now; false when the folder cannot
-// be opened (a missing one is empty when `missingIsEmpty`).
-bool listEntries(QHash<QByteArray, EntryIdentity> &entries, const QString &path, bool missingIsEmpty)
+// Hands each entry of `path`, in the folder's own order, to `take` with what identifies
+// it now; false when the folder cannot be opened (a missing one is empty when
+// `missingIsEmpty`).
+template <class Take>
+bool listEntries(const QString &path, bool missingIsEmpty, Take take)
 {
     DIR *folder = ::opendir(QFile::encodeName(path).constData());
     if (!folder)
@@ -388,9 +390,9 @@ bool listEntries(QHash<QByteArray, EntryIdentity> &entries, const QString &path,
         struct stat info = {};
         if (::fstatat(descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             info = {};
-        entries.insert(QByteArray(entry->d_name),
-                       EntryIdentity{{qint64(info.st_ino), qint64(info.st_size), qint64(info.st_mode),
-                                      qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)}});
+        take(QByteArray(entry->d_name),
+             EntryIdentity{{qint64(info.st_ino), qint64(info.st_size), qint64(info.st_mode),
+                            qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)}});
     }
     ::closedir(folder);
     return true;
@@ -407,26 +409,30 @@ OrderFolderState OrderDiskManager::folderState(DirectoryName directory, const QS
         const std::lock_guard<std::mutex> lock(changesMutex);
         changes = changesByPath();
     }
-    QHash<QByteArray, EntryIdentity> files;
+    const QByteArray extension = QByteArray(".") + fileExtension;
+    QList<std::pair<QByteArray, EntryIdentity>> files;
     QHash<QByteArray, EntryIdentity> records;
     OrderFolderState state;
-    if (!listEntries(files, folder, false)
-        || !listEntries(records, QDir(folder).filePath(creationRecordsFolder), true))
+    if (!listEntries(folder, false,
+                     [&](QByteArray name, const EntryIdentity &identity) {
+                         if (name.endsWith(extension))
+                             files.append({std::move(name), identity});
+                     })
+        || !listEntries(QDir(folder).filePath(creationRecordsFolder), true,
+                        [&](QByteArray name, const EntryIdentity &identity) { records.insert(name, identity); }))
         return state;
     state.listed = true;
-    const QByteArray extension = QByteArray(".") + fileExtension;
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (!it.key().endsWith(extension))
-            continue;
-        const QString name = QFile::decodeName(it.key());
+    state.files.reserve(files.size());
+    for (const auto &[encodedName, file] : std::as_const(files)) {
+        const QString name = QFile::decodeName(encodedName);
         const quint64 changed = changes.value(QDir(folder).filePath(name));
-        const EntryIdentity record = records.value(it.key());
+        const EntryIdentity record = records.value(encodedName);
         QByteArray identity;
         identity.reserve(int(2 * sizeof(EntryIdentity) + sizeof changed));
-        identity.append(reinterpret_cast<const char *>(it.value().fields), sizeof it.value().fields);
+        identity.append(reinterpret_cast<const char *>(file.fields), sizeof file.fields);
         identity.append(reinterpret_cast<const char *>(record.fields), sizeof record.fields);
         identity.append(reinterpret_cast<const char *>(&changed), sizeof changed);
-        state.files.insert(name, identity);
+        state.files.append({name, identity});
     }
     return state;
 }

@@ -6,13 +6,13 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <concepts>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Each order type the store keeps names its own folder, letter for letter as the type:
 //
@@ -36,7 +36,9 @@ struct StoredOrderFile;
 // identity is the same lists and reads as it did.
 struct OrderFolderState {
     bool listed = false; // false when the folder could not be listed
-    QHash<QString, QByteArray> files; // order file name (extension included) -> identity
+    // Order file name (extension included) and identity, in the folder's own order, which
+    // is the order a listing of the folder gives them in.
+    QList<std::pair<QString, QByteArray>> files;
 
     bool operator==(const OrderFolderState &) const = default;
 };

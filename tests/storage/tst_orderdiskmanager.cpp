@@ -327,7 +327,8 @@ void TestOrderDiskManager::theFolderStateChangesWithEveryChangeOfItsFiles()
     QVERIFY(m_store->deleteOrder<TestBrochureOrder>(QStringLiteral("uno.qzd"), Dir::draft));
     changed("an order deleted");
 
-    QCOMPARE(seen.last().files.keys(), QStringList{QStringLiteral("dos.qzd")});
+    QCOMPARE(seen.last().files.size(), 1);
+    QCOMPARE(seen.last().files.first().first, QStringLiteral("dos.qzd"));
 
     QVERIFY(QDir(typeFolder(Dir::draft)).removeRecursively());
     QVERIFY(!state().listed);

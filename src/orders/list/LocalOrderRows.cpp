@@ -4,6 +4,7 @@
 #include "storage/StoredOrderTypes.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
@@ -96,37 +97,51 @@ QList<SavedOrderRow> listLocalOrderRowsAgain(const OrderDiskManager &disk, const
                 earlier[index].insert(row.filename, &row);
         }
     }
-    QList<SavedOrderRow> rows;
-    QList<std::pair<qsizetype, QString>> toRead;
+    // Each file's earlier row when it is as it was then; the rows keep the order a fresh
+    // listing gives them, so rows of the same date stay in the same order.
+    QList<QList<const SavedOrderRow *>> taken(state.size());
+    qsizetype toRead = 0;
     for (qsizetype index = 0; index < folders.size() && index < state.size(); ++index) {
-        const OrderFolderState *before = index < earlierState.size() && earlierState[index].listed
-                                             ? &earlierState[index]
-                                             : nullptr;
-        for (auto it = state[index].files.cbegin(); it != state[index].files.cend(); ++it) {
-            const SavedOrderRow *row = earlier[index].value(it.key());
-            if (row && before && before->files.value(it.key()) == it.value())
-                rows.append(*row);
-            else
-                toRead.append({index, it.key()});
+        QHash<QString, QByteArray> before;
+        if (index < earlierState.size() && earlierState[index].listed) {
+            before.reserve(earlierState[index].files.size());
+            for (const auto &[name, identity] : earlierState[index].files)
+                before.insert(name, identity);
+        }
+        taken[index].reserve(state[index].files.size());
+        for (const auto &[name, identity] : state[index].files) {
+            const SavedOrderRow *row = earlier[index].value(name);
+            const auto known = before.constFind(name);
+            const bool same = row && known != before.cend() && *known == identity;
+            taken[index].append(same ? row : nullptr);
+            toRead += same ? 0 : 1;
         }
     }
     if (progress)
-        progress->files.store(toRead.size(), std::memory_order_relaxed);
-    for (const auto &[index, fileName] : std::as_const(toRead)) {
+        progress->files.store(toRead, std::memory_order_relaxed);
+    QList<SavedOrderRow> rows;
+    for (qsizetype index = 0; index < folders.size() && index < state.size(); ++index) {
         const LocalFolder &folder = folders[index];
-        if (const std::optional<StoredOrderFile> file = disk.listedFile(fileName, folder.directory, folder.typeFolder)) {
-            if (folder.brochure) {
-                if (std::optional<SaveBrochuresOrder> order = disk.loadOrder<SaveBrochuresOrder>(fileName, folder.directory))
-                    rows.append(brochureFileRow(std::move(*order), fileName, folder.directory, file->creationDate));
-            } else if (std::optional<SaveTextileOrder> order = disk.loadOrder<SaveTextileOrder>(fileName, folder.directory)) {
-                rows.append(textileFileRow(std::move(*order), fileName, folder.directory, file->creationDate));
+        for (qsizetype at = 0; at < state[index].files.size(); ++at) {
+            if (const SavedOrderRow *row = taken[index][at]) {
+                rows.append(*row);
+                continue;
             }
+            const QString &fileName = state[index].files[at].first;
+            if (const std::optional<StoredOrderFile> file = disk.listedFile(fileName, folder.directory, folder.typeFolder)) {
+                if (folder.brochure) {
+                    if (std::optional<SaveBrochuresOrder> order = disk.loadOrder<SaveBrochuresOrder>(fileName, folder.directory))
+                        rows.append(brochureFileRow(std::move(*order), fileName, folder.directory, file->creationDate));
+                } else if (std::optional<SaveTextileOrder> order = disk.loadOrder<SaveTextileOrder>(fileName, folder.directory)) {
+                    rows.append(textileFileRow(std::move(*order), fileName, folder.directory, file->creationDate));
+                }
+            }
+            if (progress)
+                progress->filesRead.fetch_add(1, std::memory_order_relaxed);
         }
-        if (progress)
-            progress->filesRead.fetch_add(1, std::memory_order_relaxed);
     }
     if (filesRead)
-        *filesRead = toRead.size();
+        *filesRead = toRead;
     sortSavedOrdersNewestFirst(rows);
     return rows;
 }
@@ -219,8 +234,11 @@ std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::startOn(QThreadPool &poo
         if (earlier && listed && earlier->m_state == reading->m_state) {
             reading->m_rows = earlier->m_rows;
             reading->m_progress.files.store(0, std::memory_order_relaxed);
-        } else if (earlier && listed) {
-            reading->m_rows = listLocalOrderRowsAgain(disk, reading->m_state, earlier->m_state, earlier->m_rows,
+        } else if (listed) {
+            // The folders are listed already: without an earlier reading every file is read.
+            reading->m_rows = listLocalOrderRowsAgain(disk, reading->m_state,
+                                                      earlier ? earlier->m_state : LocalOrderFilesState(),
+                                                      earlier ? earlier->m_rows : QList<SavedOrderRow>(),
                                                       &reading->m_progress, &reading->m_filesRead);
         } else {
             reading->m_rows = listLocalOrderRows(disk, &reading->m_progress);
