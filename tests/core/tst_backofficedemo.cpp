@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -142,16 +144,23 @@ private slots:
         QCOMPARE(kinds.size(), 6);
     }
 
-    // Every picture of the catalogue is drawn once, ahead of its request, and kept; the
-    // answer is the kept picture.
+    // The pictures the home screen's refresh fetches (the catalogue's image list of
+    // download types 1 and 2) are drawn once, ahead of their requests, and kept; the answer
+    // is the kept picture.
     void picturesAreDrawnAheadOnceAndServedAsKept()
     {
         QSet<QString> names;
-        static const QRegularExpression picture(QStringLiteral("/images/([^\"/]+)\""));
-        const QString catalogue = QString::fromUtf8(readAll(samplesFolder + QStringLiteral("/applicationInformation.json")));
-        for (const QRegularExpressionMatch &m : picture.globalMatch(catalogue))
-            names.insert(m.captured(1));
-        QVERIFY(names.size() > 20);
+        const QJsonArray images =
+            QJsonDocument::fromJson(readAll(samplesFolder + QStringLiteral("/applicationInformation.json")))
+                .object()
+                .value(QStringLiteral("images"))
+                .toArray();
+        for (const QJsonValue &image : images) {
+            const int type = image.toObject().value(QStringLiteral("download_type")).toInt();
+            if (type == 1 || type == 2)
+                names.insert(QUrl(image.toObject().value(QStringLiteral("path")).toString()).fileName());
+        }
+        QVERIFY(names.size() >= 5);
         const QDir kept(cache.filePath(QStringLiteral("velmo-backoffice/pictures-1")));
         // Kept under its name's hash: a name from a request is never a path of its own.
         const auto fileOf = [&kept](const QString &name) {

@@ -14,7 +14,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QRegularExpression>
+#include <QUrl>
 #include <QRunnable>
 #include <QSaveFile>
 #include <QSet>
@@ -77,7 +77,8 @@ QByteArray drawPicture(const QString &fileName)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    // The fastest compression: a flat drawing gains little from more, and costs far more time.
+    image.save(&buffer, "PNG", 80);
     return bytes;
 }
 
@@ -232,10 +233,26 @@ std::optional<ScriptedAnswer> fileAnswer(const QDir &assets, const RecordedReque
 
 int drawPicturesAhead(const QByteArray &catalogue, QThreadPool &pool)
 {
-    static const QRegularExpression address(QStringLiteral("/images/([^\"/?#\\\\]+)"));
-    QSet<QString> names;
-    for (auto match = address.globalMatch(QString::fromUtf8(catalogue)); match.hasNext();)
-        names.insert(match.next().captured(1));
+    // The pictures the home screen's refresh fetches: those of the catalogue's image list
+    // it prefetches with a progress bar (download type 1), then the silent ones (type 2).
+    // The rest (thousands in a big catalogue) are drawn when first asked for.
+    const QJsonArray images = QJsonDocument::fromJson(catalogue).object().value(QStringLiteral("images")).toArray();
+    QStringList names;
+    QSet<QString> seen;
+    for (const int downloadType : {1, 2}) {
+        for (const QJsonValue &entry : images) {
+            const QJsonObject image = entry.toObject();
+            const QString path = QUrl(image.value(QStringLiteral("path")).toString()).path();
+            if (image.value(QStringLiteral("download_type")).toInt() != downloadType
+                || !path.startsWith(QLatin1String("/images/")))
+                continue;
+            const QString name = QFileInfo(path).fileName();
+            if (!name.isEmpty() && !seen.contains(name)) {
+                seen.insert(name);
+                names.append(name);
+            }
+        }
+    }
     int queued = 0;
     for (const QString &name : std::as_const(names)) {
         if (PictureStore::shared().isKept(name))

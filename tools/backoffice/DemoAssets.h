@@ -21,8 +21,9 @@ namespace DemoAssets {
 // `assets` is the folder holding the shipped files (fonts, customers.json).
 std::optional<ScriptedAnswer> fileAnswer(const QDir &assets, const RecordedRequest &request);
 
-// Draws on `pool`, ahead of their requests, the pictures of every image address the
-// catalogue text names that are not kept yet; how many it queued.
+// Draws on `pool`, ahead of their requests, the pictures that the home screen's refresh
+// fetches (the catalogue's image list of download types 1 and 2) and that are not kept
+// yet; how many it queued.
 int drawPicturesAhead(const QByteArray &catalogue, QThreadPool &pool);
 
 // The sample customers of `assets`/customers.json that match the search's fields
