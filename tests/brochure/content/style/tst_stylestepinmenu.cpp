@@ -52,6 +52,15 @@ class TestStyleStepInMenu : public QObject {
         QCOMPARE(picker->selectedRowInComponent(0), row);
     }
 
+    // The brochure menu in the window, on its style step (null when it does not open).
+    BrochureStyleSelectorViewController *openTheStyleStep(BrochureMenuViewController *&menu)
+    {
+        menu = new BrochureMenuViewController;
+        window = FlowTestFixture::showInWindow(menu);
+        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
+        return sectionOf<BrochureStyleSelectorViewController>(menu);
+    }
+
     // The texts of the alert "Realizar pedido" gives, one line per missing thing.
     QStringList placingAnswer(BrochureMenuViewController *menu)
     {
@@ -168,10 +177,8 @@ private slots:
         QFETCH(QString, said);
         if (thirdBrand)
             QVERIFY(order()->selectProduct(true, 301, 3));
-        auto *menu = new BrochureMenuViewController;
-        window = FlowTestFixture::showInWindow(menu);
-        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
-        auto *style = sectionOf<BrochureStyleSelectorViewController>(menu);
+        BrochureMenuViewController *menu = nullptr;
+        auto *style = openTheStyleStep(menu);
         QVERIFY(style);
         QTRY_VERIFY_WITH_TIMEOUT(style->firstBrandPicker->isVisible(), 5000);
         QVERIFY(style->logoCountLabel->isVisible());
@@ -193,10 +200,8 @@ private slots:
     void everyCoverLogoPickComesBack()
     {
         QVERIFY(order()->selectProduct(true, 301, 3));
-        auto *menu = new BrochureMenuViewController;
-        window = FlowTestFixture::showInWindow(menu);
-        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
-        auto *style = sectionOf<BrochureStyleSelectorViewController>(menu);
+        BrochureMenuViewController *menu = nullptr;
+        auto *style = openTheStyleStep(menu);
         QVERIFY(style);
         QCOMPARE(style->coverLogos->logosForCurrentStyle().size(), 3);
         clickRow(style->firstBrandPicker, 1);
