@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 namespace DemoAssets {
 namespace {
@@ -96,10 +97,26 @@ public:
     QByteArray picture(const QString &fileName)
     {
         {
-            const QMutexLocker locker(&m_lock);
+            QMutexLocker locker(&m_lock);
+            // One drawing per name: a request for a picture that a thread is drawing
+            // waits for it rather than drawing it a second time.
+            while (m_drawing.contains(fileName))
+                m_drawn.wait(&m_lock);
             if (const QByteArray *kept = m_memory.object(fileName))
                 return *kept;
+            m_drawing.insert(fileName);
         }
+        const QByteArray bytes = readOrDraw(fileName);
+        const QMutexLocker locker(&m_lock);
+        m_memory.insert(fileName, new QByteArray(bytes), int(qMin<qsizetype>(bytes.size(), INT_MAX)));
+        m_drawing.remove(fileName);
+        m_drawn.wakeAll();
+        return bytes;
+    }
+
+private:
+    QByteArray readOrDraw(const QString &fileName) const
+    {
         const QString path = filePath(fileName);
         QByteArray bytes;
         if (QFile file(path); !path.isEmpty() && file.open(QIODevice::ReadOnly))
@@ -112,11 +129,10 @@ public:
                     file.commit();
             }
         }
-        const QMutexLocker locker(&m_lock);
-        m_memory.insert(fileName, new QByteArray(bytes), int(qMin<qsizetype>(bytes.size(), INT_MAX)));
         return bytes;
     }
 
+public:
     bool isKept(const QString &fileName)
     {
         {
@@ -149,6 +165,8 @@ private:
     }
 
     QMutex m_lock;
+    QWaitCondition m_drawn;
+    QSet<QString> m_drawing;
     // About 4,000 pictures of a big catalogue.
     QCache<QString, QByteArray> m_memory{96 * 1024 * 1024};
     QString m_folder;
