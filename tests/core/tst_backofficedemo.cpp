@@ -5,9 +5,13 @@
 #include "core/NetworkManager.h"
 #include "model/orders/Customer.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -15,6 +19,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -61,6 +66,8 @@ class TestBackofficeDemo : public QObject {
 
     QProcess backoffice;
     quint16 port = 0;
+    // The back office's cache folder, where its pictures are kept.
+    QTemporaryDir cache;
     QNetworkAccessManager network;
 
     QNetworkReply *get(const QString &pathAndQuery)
@@ -94,6 +101,10 @@ private slots:
         port = probe.serverPort();
         probe.close();
         backoffice.setProcessChannelMode(QProcess::MergedChannels);
+        QVERIFY(cache.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        backoffice.setProcessEnvironment(environment);
         backoffice.start(QStringLiteral(VELMO_BACKOFFICE_PROGRAM), {QStringLiteral("--port"), QString::number(port)});
         QVERIFY(backoffice.waitForStarted(10000));
         QByteArray output;
@@ -131,6 +142,49 @@ private slots:
             kinds.insert(expectedType(path));
         }
         QCOMPARE(kinds.size(), 6);
+    }
+
+    // The pictures the home screen's refresh fetches (the catalogue's image list of
+    // download types 1 and 2) are drawn once, ahead of their requests, and kept; the answer
+    // is the kept picture.
+    void picturesAreDrawnAheadOnceAndServedAsKept()
+    {
+        QSet<QString> names;
+        const QJsonArray images =
+            QJsonDocument::fromJson(readAll(samplesFolder + QStringLiteral("/applicationInformation.json")))
+                .object()
+                .value(QStringLiteral("images"))
+                .toArray();
+        for (const QJsonValue &image : images) {
+            const int type = image.toObject().value(QStringLiteral("download_type")).toInt();
+            if (type == 1 || type == 2)
+                names.insert(QUrl(image.toObject().value(QStringLiteral("path")).toString()).fileName());
+        }
+        QVERIFY(names.size() >= 5);
+        const QDir kept(cache.filePath(QStringLiteral("velmo-backoffice/pictures-1")));
+        // Kept under its name's hash: a name from a request is never a path of its own.
+        const auto fileOf = [&kept](const QString &name) {
+            return kept.filePath(QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex())
+                                 + QStringLiteral(".png"));
+        };
+        const auto missing = [&] {
+            qsizetype count = 0;
+            for (const QString &name : std::as_const(names))
+                count += QFileInfo(fileOf(name)).size() > 0 ? 0 : 1;
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(missing(), qsizetype(0), 60000);
+
+        const QString name = *names.constBegin();
+        const QByteArray keptBytes = readAll(fileOf(name));
+        std::unique_ptr<QNetworkReply> reply(get(QStringLiteral("/images/") + name));
+        QVERIFY(keptBytes.startsWith("\x89PNG"));
+        QCOMPARE(reply->readAll(), keptBytes);
+        const QDateTime written = QFileInfo(fileOf(name)).lastModified();
+        std::unique_ptr<QNetworkReply> again(get(QStringLiteral("/images/") + name));
+        QCOMPARE(again->readAll(), keptBytes);
+        // Served as kept, not drawn and written again.
+        QCOMPARE(QFileInfo(fileOf(name)).lastModified(), written);
     }
 
     void customerSearchFindsSampleCustomers_data()

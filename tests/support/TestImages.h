@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
+#include <QString>
 
 namespace TestImages {
 // The bytes of a PNG picture of one colour, `side` pixels square.
@@ -19,5 +21,32 @@ inline QByteArray png(QColor colour = Qt::red, int side = 4)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// `image` as a logo data text of `format` ("JPEG", "BMP", "PNG"), named by its own type;
+// empty when the format cannot be written.
+inline QString dataText(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        return {};
+    return QStringLiteral("data:image/%1;base64,").arg(QString::fromLatin1(format).toLower())
+           + QString::fromLatin1(bytes.toBase64());
+}
+
+// A logo data text whose Base64 is sound but whose bytes are no picture.
+inline QString damagedDataText()
+{
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("no picture here").toBase64());
+}
+
+// The format of the picture a data text holds, as its bytes say ("png", "jpeg", ...).
+inline QByteArray dataTextFormat(const QString &text)
+{
+    QByteArray bytes = QByteArray::fromBase64(text.section(QLatin1Char(','), 1).toLatin1());
+    QBuffer buffer(&bytes);
+    return QImageReader(&buffer).format();
 }
 }

@@ -10,7 +10,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCache>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
+#include <QUrl>
+#include <QRunnable>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 namespace DemoAssets {
 namespace {
@@ -28,7 +38,7 @@ QColor colourFor(const QString &name)
     return QColor::fromHsv(hue, 110, 200);
 }
 
-QByteArray picture(const QString &fileName)
+QByteArray drawPicture(const QString &fileName)
 {
     const QString name = QFileInfo(fileName).completeBaseName();
     const bool off = name.endsWith(QLatin1String("_off"));
@@ -68,9 +78,99 @@ QByteArray picture(const QString &fileName)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    // The fastest compression: a flat drawing gains little from more, and costs far more time.
+    image.save(&buffer, "PNG", 80);
     return bytes;
 }
+
+// A picture is drawn once per name (a catalogue names thousands, and drawing one takes
+// far longer than sending it): kept in memory up to a budget, and as a file in the
+// user's cache folder, so that a later start serves it from there. Safe on any thread.
+class PictureStore {
+public:
+    static PictureStore &shared()
+    {
+        static PictureStore store;
+        return store;
+    }
+
+    QByteArray picture(const QString &fileName)
+    {
+        {
+            QMutexLocker locker(&m_lock);
+            // One drawing per name: a request for a picture that a thread is drawing
+            // waits for it rather than drawing it a second time.
+            while (m_drawing.contains(fileName))
+                m_drawn.wait(&m_lock);
+            if (const QByteArray *kept = m_memory.object(fileName))
+                return *kept;
+            m_drawing.insert(fileName);
+        }
+        const QByteArray bytes = readOrDraw(fileName);
+        const QMutexLocker locker(&m_lock);
+        m_memory.insert(fileName, new QByteArray(bytes), int(qMin<qsizetype>(bytes.size(), INT_MAX)));
+        m_drawing.remove(fileName);
+        m_drawn.wakeAll();
+        return bytes;
+    }
+
+private:
+    QByteArray readOrDraw(const QString &fileName) const
+    {
+        const QString path = filePath(fileName);
+        QByteArray bytes;
+        if (QFile file(path); !path.isEmpty() && file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (bytes.isEmpty()) {
+            bytes = drawPicture(fileName);
+            if (!path.isEmpty()) {
+                QSaveFile file(path);
+                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+                    file.commit();
+            }
+        }
+        return bytes;
+    }
+
+public:
+    bool isKept(const QString &fileName)
+    {
+        {
+            const QMutexLocker locker(&m_lock);
+            if (m_memory.contains(fileName))
+                return true;
+        }
+        const QString path = filePath(fileName);
+        return !path.isEmpty() && QFileInfo(path).size() > 0;
+    }
+
+private:
+    PictureStore()
+    {
+        // The drawing's version names the folder: pictures drawn otherwise are never served.
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (!cache.isEmpty() && QDir().mkpath(cache + QStringLiteral("/velmo-backoffice/pictures-1")))
+            m_folder = cache + QStringLiteral("/velmo-backoffice/pictures-1");
+    }
+
+    // The file of a picture: its name comes from a request, so the file is named by the
+    // name's hash, one plain component in the folder.
+    QString filePath(const QString &fileName) const
+    {
+        if (m_folder.isEmpty())
+            return {};
+        return m_folder + u'/'
+               + QString::fromLatin1(QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex())
+               + QStringLiteral(".png");
+    }
+
+    QMutex m_lock;
+    QWaitCondition m_drawn;
+    QSet<QString> m_drawing;
+    // About 4,000 pictures of a big catalogue.
+    QCache<QString, QByteArray> m_memory{96 * 1024 * 1024};
+    QString m_folder;
+};
 
 // A one-page PDF naming the document, small enough to write by hand.
 QByteArray document(const QString &path)
@@ -130,7 +230,7 @@ std::optional<ScriptedAnswer> fileAnswer(const QDir &assets, const RecordedReque
     const QString path = request.path;
     const QString fileName = QFileInfo(path).fileName();
     if (path.startsWith(QLatin1String("/images/")))
-        return ScriptedAnswer{200, picture(fileName), 0, "image/png"};
+        return ScriptedAnswer{200, PictureStore::shared().picture(fileName), 0, "image/png"};
     if (path.startsWith(QLatin1String("/fonts/"))) {
         const QByteArray font = readFile(assets.filePath(QStringLiteral("fonts/") + fileName));
         if (font.isEmpty())
@@ -147,6 +247,38 @@ std::optional<ScriptedAnswer> fileAnswer(const QDir &assets, const RecordedReque
     if (path.startsWith(QLatin1String("/web/")) || path.startsWith(QLatin1String("/videos/")))
         return ScriptedAnswer{200, page(path), 0, "text/html; charset=utf-8"};
     return std::nullopt;
+}
+
+int drawPicturesAhead(const QByteArray &catalogue, QThreadPool &pool)
+{
+    // The pictures the home screen's refresh fetches: those of the catalogue's image list
+    // it prefetches with a progress bar (download type 1), then the silent ones (type 2).
+    // The rest (thousands in a big catalogue) are drawn when first asked for.
+    const QJsonArray images = QJsonDocument::fromJson(catalogue).object().value(QStringLiteral("images")).toArray();
+    QStringList names;
+    QSet<QString> seen;
+    for (const int downloadType : {1, 2}) {
+        for (const QJsonValue &entry : images) {
+            const QJsonObject image = entry.toObject();
+            const QString path = QUrl(image.value(QStringLiteral("path")).toString()).path();
+            if (image.value(QStringLiteral("download_type")).toInt() != downloadType
+                || !path.startsWith(QLatin1String("/images/")))
+                continue;
+            const QString name = QFileInfo(path).fileName();
+            if (!name.isEmpty() && !seen.contains(name)) {
+                seen.insert(name);
+                names.append(name);
+            }
+        }
+    }
+    int queued = 0;
+    for (const QString &name : std::as_const(names)) {
+        if (PictureStore::shared().isKept(name))
+            continue;
+        pool.start([name] { PictureStore::shared().picture(name); });
+        ++queued;
+    }
+    return queued;
 }
 
 QByteArray customerSearchAnswer(const QDir &assets, const RecordedRequest &request)

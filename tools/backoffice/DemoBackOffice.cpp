@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 namespace {
 // True when the login form names a user of `usersFile` with that user's password or token.
@@ -77,11 +78,26 @@ DemoBackOffice::DemoBackOffice(Folders folders) : m_folders(std::move(folders))
     });
 }
 
+DemoBackOffice::~DemoBackOffice()
+{
+    m_drawing.clear();
+    m_drawing.waitForDone();
+}
+
 bool DemoBackOffice::start(quint16 port)
 {
     if (!m_peer.start(port))
         return false;
     m_orders = std::make_unique<DemoOrders>(m_folders.data, m_peer.baseAddress());
+    // A cold refresh asks for every picture within seconds: drawn then, they would come
+    // far slower than a file server sends them.
+    m_drawing.setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 2));
+    QFile catalogue(m_folders.data.filePath(QStringLiteral("applicationInformation.json")));
+    if (catalogue.open(QIODevice::ReadOnly)) {
+        const int queued = DemoAssets::drawPicturesAhead(catalogue.readAll(), m_drawing);
+        if (queued > 0)
+            qInfo().noquote() << "Drawing" << queued << "pictures ahead";
+    }
     return true;
 }
 

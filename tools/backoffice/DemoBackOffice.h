@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -24,9 +25,14 @@ public:
     };
 
     explicit DemoBackOffice(Folders folders);
+    // Waits for the pictures being drawn ahead; those not begun are dropped.
+    ~DemoBackOffice();
 
-    // Port 0 lets the system choose. False when the port cannot be bound.
+    // Port 0 lets the system choose. False when the port cannot be bound. Once listening,
+    // it draws the catalogue's pictures ahead, on threads of its own.
     bool start(quint16 port);
+    // Until the pictures drawn ahead are all kept; false when `msecs` ran out first.
+    bool waitForPictures(int msecs) { return m_drawing.waitForDone(msecs); }
     QString baseAddress() const { return m_peer.baseAddress(); }
     BackofficePeer &peer() { return m_peer; }
     // The orders' state; there once started.
@@ -38,6 +44,8 @@ private:
     Folders m_folders;
     BackofficePeer m_peer;
     std::unique_ptr<DemoOrders> m_orders;
+    // Draws pictures ahead, beside the server's thread, leaving cores to the app.
+    QThreadPool m_drawing;
     QString m_basePath;
     QHash<QString, QString> m_keys; // endpoint path -> configuration key
 };

@@ -9,6 +9,7 @@
 #include "core/CatalogueDownload.h"
 #include "core/FontDownloader.h"
 #include "core/NetworkManager.h"
+#include "core/ServerReachability.h"
 #include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -37,10 +38,21 @@ void WelcomeViewController::updateInfoapp()
     NotificationCenter::shared().post(AppNotification::NeedToUpdateResources);
 }
 
+void WelcomeViewController::showOffline()
+{
+    // As every screen says it: being offline is nothing to call support about.
+    showVeil(false);
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"), NetworkMessages::noConnectionText);
+}
+
 void WelcomeViewController::updateUserInformation()
 {
     QPointer<WelcomeViewController> self(this);
     dispatchToMain(this, [self] {
+        if (!NetworkManager::isConnectedToNetwork()) {
+            self->showOffline();
+            return;
+        }
         self->showVeil(true);
         self->setProgress(0.0, updatingInformationText());
         NetworkManager::shared().fetchUserInformation(
@@ -55,6 +67,11 @@ void WelcomeViewController::updateUserInformation()
             [self](const NetworkError &error, const std::optional<QStringList> &messages) {
                 if (!self)
                     return;
+                // A back office out of reach is being offline.
+                if (cannotReachServer(error)) {
+                    self->showOffline();
+                    return;
+                }
                 Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->progressVeilView,
                                               HomeShell::requestErrorInfo(error), messages, true,
                                               connectionErrorTitle);

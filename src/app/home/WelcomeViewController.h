@@ -120,6 +120,8 @@ private:
     void buildView();
     int numberOfNotifications() const;
     void showVeil(bool show);
+    // The refresh cannot reach the back office: the veil goes and the screen says it is offline.
+    void showOffline();
     void setProgress(double fraction, const QString &text);
     void setVeilText(const QString &text);
     void setVeilProgress(double fraction);

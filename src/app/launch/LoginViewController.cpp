@@ -201,9 +201,19 @@ void LoginViewController::loginAction()
     if (!email.isEmpty() && !password.isEmpty()) {
         loginButton->setEnabled(false);
         performLogin(email, password, std::nullopt, LoginKind::form);
-    } else {
-        loginButton->setEnabled(true);
+        return;
     }
+    loginButton->setEnabled(true);
+    // A tap that sends nothing says which field is missing.
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
+                               missingCredentialsText(email.isEmpty(), password.isEmpty()));
+}
+
+QString LoginViewController::missingCredentialsText(bool noEmail, bool noPassword)
+{
+    if (noEmail && noPassword)
+        return QStringLiteral("Escriba su correo electrónico y su contraseña.");
+    return noEmail ? QStringLiteral("Escriba su correo electrónico.") : QStringLiteral("Escriba su contraseña.");
 }
 
 void LoginViewController::performLogin(const std::optional<QString> &user, const std::optional<QString> &password,
@@ -390,5 +400,10 @@ void LoginViewController::activateUserAction()
 
 bool LoginViewController::textFieldShouldReturn(QLineEdit *field)
 {
+    // The return key of the last field is the keyboard's "go": it logs in as the button does.
+    if (field == passwordTextField) {
+        loginAction();
+        return false;
+    }
     return Alerts::focusNextTextField(this, field);
 }

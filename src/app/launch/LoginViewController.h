@@ -66,6 +66,8 @@ public:
     void activateUserAction();
     void loginWithToken();
     bool textFieldShouldReturn(QLineEdit *field);
+    // What a login with an empty field says of it.
+    static QString missingCredentialsText(bool noEmail, bool noPassword);
 
 protected:
     void viewDidLoad() override;

@@ -7,6 +7,25 @@
 #include <QListWidget>
 #include <QScopedValueRollback>
 
+namespace {
+// What a row says: its title, else the text its view shows or the name the view carries.
+QString accessibleRowName(const QString &title, const QWidget *view)
+{
+    if (!title.isEmpty())
+        return title;
+    if (const auto *label = qobject_cast<const QLabel *>(view); label && !label->text().isEmpty())
+        return label->text();
+    if (!view->accessibleName().isEmpty())
+        return view->accessibleName();
+    // A view made of several widgets (a picture and a caption): its captions in order.
+    QStringList texts;
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    return texts.join(QLatin1Char(' '));
+}
+}
+
 PickerView::PickerView(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
@@ -35,6 +54,9 @@ void PickerView::reloadAllComponents()
             QWidget *view = delegate ? delegate->viewForRow(this, row, component, nullptr) : nullptr;
             if (view) {
                 item->setSizeHint(view->sizeHint().expandedTo(QSize(0, 36)));
+                // The row's text is drawn by its view, not by the item: a screen reader reads
+                // the item, so the item carries the text as its accessible name.
+                item->setData(Qt::AccessibleTextRole, accessibleRowName(title, view));
                 column->setItemWidget(item, view);
             } else {
                 item->setText(title);

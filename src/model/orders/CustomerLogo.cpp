@@ -28,8 +28,14 @@ std::optional<QImage> customerLogoImage(const QString &logoText)
     const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
+    // The format is read from the bytes themselves, whatever the text's prefix says.
     QImage image;
-    if (!image.loadFromData(*decoded, "PNG"))
+    if (!image.loadFromData(*decoded) || image.isNull())
         return std::nullopt;
     return image;
+}
+
+bool isUnreadableCustomerLogo(const std::optional<QString> &logoText)
+{
+    return logoText && !logoText->isEmpty() && !customerLogoImage(*logoText);
 }

@@ -107,6 +107,11 @@ DataViewController::DataViewController(QWidget *parent) : FormKeyboardViewContro
     logoRow->addWidget(deleteLogo);
     logoRow->addStretch(1);
     form->addRow(QStringLiteral("Logotipo de distribución"), logoRow);
+    unreadableLogoLabel = new QLabel(QString::fromUtf16(unreadableCustomerLogoText), content);
+    unreadableLogoLabel->setObjectName(QStringLiteral("unreadableLogoLabel"));
+    unreadableLogoLabel->setWordWrap(true);
+    unreadableLogoLabel->hide();
+    form->addRow(QString(), unreadableLogoLabel);
 
     freeTextField = field("freeTextField", QStringLiteral("Texto libre"), QStringLiteral("Texto libre"));
     emailTextField1 = field("emailTextField1", QStringLiteral("Email 1"), QStringLiteral("correo@ejemplo.com"));
@@ -188,6 +193,9 @@ void DataViewController::fillFieldsFromOrder()
         const std::optional<QImage> logo =
             order.distributionLogo->isEmpty() ? std::nullopt : customerLogoImage(*order.distributionLogo);
         setLogo(logo.value_or(QImage()));
+        // The text stays in the sheet until a logo is picked or removed; the page says why
+        // nothing shows.
+        unreadableLogoLabel->setVisible(isUnreadableCustomerLogo(order.distributionLogo));
         deleteLogo->show();
     }
     freeTextField->setText(order.freeText.value_or(QString()));
@@ -309,5 +317,6 @@ void DataViewController::removeLogo()
     if (sheet)
         sheet->distributionLogo.reset();
     setLogo(QImage());
+    unreadableLogoLabel->hide();
     deleteLogo->hide();
 }

@@ -44,6 +44,8 @@ public:
     QPointer<QPushButton> deleteLogo;
     QPointer<QPushButton> selectLogoButton;
     QPointer<QLabel> imageView;
+    // Says that the sheet's logo text gives no picture (hidden otherwise).
+    QPointer<QLabel> unreadableLogoLabel;
     std::optional<QDateTime> editingDate;
     std::optional<int> editingDateIdentifier;
 

@@ -95,6 +95,7 @@ private slots:
     void failedUserInformationShowsTheSharedAlert_data();
     void failedUserInformationShowsTheSharedAlert();
     void failedCatalogueOffersToGoBackToLogin();
+    void updateWithTheBackOfficeDownSaysItIsOffline();
     void comingBackFromASectionStartsNoRequest();
     void largeCatalogueShowsItsImageCountsAtMostOnceAFrame();
 
@@ -339,6 +340,31 @@ void TestWelcomeViewController::failedCatalogueOffersToGoBackToLogin()
     QVERIFY(m_fixture.alerts->tap(QStringLiteral("Volver")));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->rootViewController()->objectName(), HomeShell::loginNavigationIdentifier,
                               5000);
+}
+
+void TestWelcomeViewController::updateWithTheBackOfficeDownSaysItIsOffline()
+{
+    // The network is up, but nothing listens on the back office's port.
+    LoginResult before;
+    before.msg = QStringLiteral("antes");
+    before.showTextile = true;
+    AppSingleton::shared().loginResult = before;
+    m_fixture.peer.reset();
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+
+    for (int tap = 1; tap <= 2; ++tap) {
+        QTest::mouseClick(home->updateButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), tap, 10000);
+        QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Error"));
+        QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("No hay conexión a internet."));
+        QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
+        QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isHidden(), 5000);
+        QVERIFY(m_fixture.alerts->tap(QStringLiteral("Aceptar")));
+    }
+    QCOMPARE(AppSingleton::shared().loginResult, std::optional<LoginResult>(before));
+    QCOMPARE(home->buttonsContainer->welcomeButtons().size(), 1);
+    QCOMPARE(m_resourcesEnded, 0);
 }
 
 void TestWelcomeViewController::comingBackFromASectionStartsNoRequest()

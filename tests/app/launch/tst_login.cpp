@@ -47,8 +47,8 @@ private slots:
     void failedLoginShowsTheServersReason_data();
     void failedLoginShowsTheServersReason();
     void withoutNetworkNothingIsSent();
-    void emptyFieldsSendNothing_data();
-    void emptyFieldsSendNothing();
+    void emptyFieldsSendNothingAndSayWhich_data();
+    void emptyFieldsSendNothingAndSayWhich();
     void openedUrlLogsInByToken_data();
     void openedUrlLogsInByToken();
     void tokenLoginLeavesTheKeychainAlone();
@@ -60,7 +60,7 @@ private slots:
     void linksOpenTheServersPages();
     void downloadSwitchReportsItsState();
     void unwindEndsTheSession();
-    void returnKeyMovesToTheNextField();
+    void returnKeyMovesToTheNextFieldAndLogsInFromTheLast();
     void loginLeadsToTheHomeScreen();
 
 private:
@@ -293,22 +293,37 @@ void TestLogin::withoutNetworkNothingIsSent()
     QVERIFY(m_fixture.loginRequests().isEmpty());
 }
 
-void TestLogin::emptyFieldsSendNothing_data()
+void TestLogin::emptyFieldsSendNothingAndSayWhich_data()
 {
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("password");
-    QTest::newRow("no password") << ana << "";
-    QTest::newRow("no e-mail") << "" << "clave";
+    QTest::addColumn<bool>("byReturnKey");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no password") << ana << "" << false << "Escriba su contraseña.";
+    QTest::newRow("no e-mail") << "" << "clave" << false << "Escriba su correo electrónico.";
+    QTest::newRow("neither") << "" << "" << false << "Escriba su correo electrónico y su contraseña.";
+    QTest::newRow("no password, return key") << ana << "" << true << "Escriba su contraseña.";
 }
 
-void TestLogin::emptyFieldsSendNothing()
+void TestLogin::emptyFieldsSendNothingAndSayWhich()
 {
     QFETCH(QString, email);
     QFETCH(QString, password);
+    QFETCH(bool, byReturnKey);
+    QFETCH(QString, said);
     showLogin();
-    typeAndLogin(email, password);
+    if (byReturnKey) {
+        login()->emailTextField->setText(email);
+        login()->passwordTextField->setText(password);
+        QTest::keyClick(login()->passwordTextField, Qt::Key_Return);
+    } else {
+        typeAndLogin(email, password);
+    }
     QVERIFY(login()->loginButton->isEnabled());
-    QVERIFY(m_fixture.alerts->isEmpty());
+    QCOMPARE(m_fixture.alerts->count(), 1);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(m_fixture.alerts->last().message(), said);
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{QStringLiteral("Aceptar")});
     QTest::qWait(50);
     QVERIFY(m_fixture.loginRequests().isEmpty());
 }
@@ -512,22 +527,26 @@ void TestLogin::unwindEndsTheSession()
     QVERIFY(AppSingleton::shared().loginResult);
 }
 
-void TestLogin::returnKeyMovesToTheNextField()
+void TestLogin::returnKeyMovesToTheNextFieldAndLogsInFromTheLast()
 {
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
     showLogin();
     m_delegate->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
     login()->emailTextField->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(login()->emailTextField->hasFocus(), 2000);
+    QTest::keyClicks(login()->emailTextField, ana);
     QTest::keyClick(login()->emailTextField, Qt::Key_Return);
     QVERIFY(login()->passwordTextField->hasFocus());
-    login()->emailTextField->setText(ana);
-    login()->passwordTextField->setText(QStringLiteral("clave"));
-    // The last field only gives the focus up; the return key never logs in.
-    QTest::keyClick(login()->passwordTextField, Qt::Key_Return);
-    QVERIFY(!login()->passwordTextField->hasFocus());
-    QTest::qWait(50);
     QVERIFY(m_fixture.loginRequests().isEmpty());
+    // The return key of the last field logs in, as "Entrar" does.
+    QTest::keyClicks(login()->passwordTextField, QStringLiteral("clave"));
+    QTest::keyClick(login()->passwordTextField, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.loginRequests().size(), 1, 5000);
+    const auto form = m_fixture.loginRequests().first().formItems();
+    QVERIFY(form.contains(qMakePair(QStringLiteral("login"), ana)));
+    QVERIFY(form.contains(qMakePair(QStringLiteral("password"), QStringLiteral("clave"))));
+    QVERIFY(m_fixture.alerts->isEmpty());
 }
 
 void TestLogin::loginLeadsToTheHomeScreen()

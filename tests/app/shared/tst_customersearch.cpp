@@ -2,6 +2,7 @@
 
 #include "app/shared/CustomerSearchViewController.h"
 #include "platform/reachability/Reachability.h"
+#include "support/AccessibleNames.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -190,6 +191,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fixture->peer.requestsTo(searchPath).size(), 1, 5000);
         QCOMPARE(query(fixture->peer.requestsTo(searchPath).first(), "address_state_id"),
                  QString::number(search->addressStates.at(2).id));
+    }
+
+    // A screen reader reads each province row by its name.
+    void provinceRowsAreReadOutByName()
+    {
+        fixture->peer.script(searchPath, ScriptedAnswer::json(200, "[]"));
+        CustomerSearchViewController *search = open();
+        QStringList shown{QStringLiteral("Todas")};
+        for (const auto &state : search->addressStates)
+            shown.append(state.name);
+        QVERIFY(shown.size() >= 4);
+        QCOMPARE(AccessibleNames::ofRows(search->provincePickerView->column(0)), shown);
     }
 
     void codeFieldKeepsTenCharacters()

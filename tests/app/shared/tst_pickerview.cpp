@@ -1,8 +1,12 @@
 // The wheel picker tells its delegate of every row the person moves to, whichever way,
 // once per change; the screen's own selection and reloads stay silent.
 #include "app/shared/PickerView.h"
+#include "support/AccessibleNames.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QTest>
 
 #include <memory>
@@ -18,6 +22,36 @@ public:
     int numberOfRowsInComponent(PickerView *, int) override { return int(titles.size()); }
     QString titleForRow(PickerView *, int row, int) override { return titles.value(row); }
     void didSelectRow(PickerView *, int row, int component) override { told.append({row, component}); }
+};
+
+// Rows drawn by views of their own, of the kinds the screens make: a caption, a picture
+// with a title, a picture with a name of its own, a picture beside a caption.
+class ViewRows : public PickerViewDataSource, public PickerViewDelegate {
+public:
+    int numberOfComponents(PickerView *) override { return 1; }
+    int numberOfRowsInComponent(PickerView *, int) override { return 4; }
+    QString titleForRow(PickerView *, int row, int) override
+    {
+        return row == 1 ? QStringLiteral("Velmo Tostada") : QString();
+    }
+    QWidget *viewForRow(PickerView *, int row, int, QWidget *) override
+    {
+        if (row == 0)
+            return new QLabel(QStringLiteral("Sevilla"));
+        auto *picture = new QLabel;
+        QPixmap pixels(8, 8);
+        pixels.fill(Qt::red);
+        picture->setPixmap(pixels);
+        if (row == 2)
+            picture->setAccessibleName(QStringLiteral("Rías Lager"));
+        if (row != 3)
+            return picture;
+        auto *box = new QWidget;
+        auto *layout = new QHBoxLayout(box);
+        layout->addWidget(picture);
+        layout->addWidget(new QLabel(QStringLiteral("Alhóndiga"), box));
+        return box;
+    }
 };
 
 QPoint centreOfRow(QListWidget *column, int row)
@@ -46,6 +80,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(picker.get()));
     }
     void cleanup() { picker.reset(); }
+
+    // A row drawn by a view of its own is read out by what it shows.
+    void rowsDrawnByViewsCarryTheirText()
+    {
+        ViewRows rows;
+        PickerView drawn;
+        drawn.dataSource = &rows;
+        drawn.delegate = &rows;
+        drawn.reloadAllComponents();
+        QCOMPARE(AccessibleNames::ofRows(drawn.column(0)),
+                 (QStringList{QStringLiteral("Sevilla"), QStringLiteral("Velmo Tostada"), QStringLiteral("Rías Lager"),
+                              QStringLiteral("Alhóndiga")}));
+        // Plain titles were read out already.
+        QCOMPARE(AccessibleNames::ofRows(picker->column(0)), recorder.titles);
+    }
 
     void keysMoveTheChoiceAndTellIt_data()
     {

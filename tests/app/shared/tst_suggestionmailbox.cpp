@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "app/shared/SuggestonMailboxViewController.h"
+#include "support/AccessibleNames.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,14 @@ private slots:
         QVERIFY(row);
         QCOMPARE(row->text(), QStringLiteral("Aplicación"));
         QCOMPARE(row->alignment(), Qt::AlignCenter);
+    }
+
+    // A screen reader reads each category row by its name.
+    void categoryRowsAreReadOutByName()
+    {
+        SuggestonMailboxViewController *screen = open();
+        QCOMPARE(AccessibleNames::ofRows(screen->categoryPickerView->column(0)),
+                 (QStringList{QStringLiteral("Material"), QStringLiteral("Aplicación"), QStringLiteral("Otros")}));
     }
 
     void anEmptyMessageIsNotSent()

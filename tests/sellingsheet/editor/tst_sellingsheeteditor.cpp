@@ -13,6 +13,7 @@
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"
 #include "model/orders/CustomerLogo.h"
+#include "support/TestImages.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/StoredOrderTypes.h"
@@ -102,6 +103,8 @@ private slots:
     void dataPageShowsAndStoresDates();
     void closedDateSelectorEmptiesTheDate();
     void pickedLogoIsADataUrlAndCanBeRemoved();
+    void sheetLogoOfAnyFormatIsShownAndKeptAsPng_data();
+    void sheetLogoOfAnyFormatIsShownAndKeptAsPng();
     void emptyEmailsAreStoredAsEmptyTexts();
 
     void modulesLoadAndChange_data();
@@ -379,6 +382,49 @@ void SellingSheetEditorTest::pickedLogoIsADataUrlAndCanBeRemoved()
     QVERIFY(data->deleteLogo->isHidden());
     QVERIFY(editor->showNextPage());
     QCOMPARE(StyleSingleton::shared().editingOrder->distributionLogo, std::nullopt);
+}
+
+void SellingSheetEditorTest::sheetLogoOfAnyFormatIsShownAndKeptAsPng_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("JPEG") << QByteArray("JPEG");
+    QTest::newRow("BMP") << QByteArray("BMP");
+    QTest::newRow("damaged") << QByteArray();
+}
+
+void SellingSheetEditorTest::sheetLogoOfAnyFormatIsShownAndKeptAsPng()
+{
+    QFETCH(QByteArray, format);
+    QImage picture(30, 12, QImage::Format_RGB32);
+    picture.fill(QColor(20, 90, 200));
+    const QString text = format.isEmpty() ? TestImages::damagedDataText() : TestImages::dataText(picture, format.constData());
+    SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
+    sheet.distributionLogo = text;
+    QVERIFY(openEditor(sheet));
+    QVERIFY(editor->showNextPage());
+    auto *data = page<DataViewController>();
+    QVERIFY(data);
+    const bool readable = !format.isEmpty();
+    QCOMPARE(data->logoImage().isNull(), !readable);
+    if (readable)
+        QCOMPARE(data->logoImage().size(), picture.size());
+    QCOMPARE(data->unreadableLogoLabel->isVisibleTo(data), !readable);
+    QVERIFY(!data->deleteLogo->isHidden());
+
+    // Leaving the page: a picture is written back as PNG; a text that gives none stays as
+    // it was until a logo is picked or removed.
+    QVERIFY(editor->showNextPage());
+    const std::optional<QString> stored = StyleSingleton::shared().editingOrder->distributionLogo;
+    QVERIFY(stored);
+    if (!readable) {
+        QCOMPARE(*stored, text);
+        return;
+    }
+    QVERIFY(stored->startsWith(QLatin1String("data:image/png;base64,")));
+    QCOMPARE(TestImages::dataTextFormat(*stored), QByteArray("png"));
+    QCOMPARE(customerLogoImage(*stored)->size(), picture.size());
+    if (format == "BMP")
+        QCOMPARE(customerLogoImage(*stored)->convertToFormat(QImage::Format_RGB32), picture);
 }
 
 void SellingSheetEditorTest::emptyEmailsAreStoredAsEmptyTexts()

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -191,6 +192,11 @@ void BrochureProductListViewController::loadView()
     priorityBrandsStack1 = priorityBrandsFilter->filterButtonsStack;
     propertyStack = priorityBrandsFilter->propertyStack;
     outer->addWidget(priorityBrandsFilter);
+    noBrandFoundLabel = new QLabel(this);
+    noBrandFoundLabel->setObjectName(QStringLiteral("noBrandFoundLabel"));
+    noBrandFoundLabel->setWordWrap(true);
+    noBrandFoundLabel->hide();
+    outer->addWidget(noBrandFoundLabel);
     connect(priorityBrandsFilter->searchBrandTextField, &QLineEdit::textEdited, this,
             [this] { searchTextFieldEditingChanged(); });
     // The return key searches as the search button does.
@@ -486,11 +492,32 @@ void BrochureProductListViewController::applyFilters()
     m_appliedFilter = AppliedFilter{state, unfiltered.generation(), filtered.generation()};
     // The rows the table shows already (a filter that lets every brand through, asked
     // again): nothing to fill anew.
-    if (brandsList && brandsList->generation() == filtered.generation())
+    if (brandsList && brandsList->generation() == filtered.generation()) {
+        showWhetherTheSearchFoundBrands(state);
         return;
+    }
     brandsList = std::move(filtered);
     resetRowHeightsProportions();
     reloadBrandsTable();
+    // Another list begins at its first row, not where the previous one was left.
+    brandsTableView->verticalScrollBar()->setValue(0);
+    showWhetherTheSearchFoundBrands(state);
+}
+
+QString BrochureProductListViewController::noBrandFoundText(const ProductListRules::FilterState &state)
+{
+    if (!state.searchText || state.searchText->isEmpty())
+        return {};
+    if (state.filter == PriorityBrandSelectorView::Filter::priority)
+        return QStringLiteral("Ninguna marca preferente contiene “%1”. Busque en “Todas las marcas”.").arg(*state.searchText);
+    return QStringLiteral("Ninguna marca contiene “%1”.").arg(*state.searchText);
+}
+
+void BrochureProductListViewController::showWhetherTheSearchFoundBrands(const ProductListRules::FilterState &state)
+{
+    const QString text = brandsList && brandsList->size() == 0 ? noBrandFoundText(state) : QString();
+    noBrandFoundLabel->setText(text);
+    noBrandFoundLabel->setHidden(text.isEmpty());
 }
 
 void BrochureProductListViewController::addNewBrandBtn()

@@ -72,6 +72,8 @@ public:
     QPointer<QLabel> maximumBrandsSelectedLabel;
     QPointer<QLabel> currentProductsSelectedLabel;
     QPointer<QLabel> setOfBrandsChoicesLabel;
+    // Says that a search found no brand, and where else to look (hidden otherwise).
+    QPointer<QLabel> noBrandFoundLabel;
     QPointer<PriorityBrandSelectorView> priorityBrandsFilter;
     QPointer<QWidget> priorityBrandsStack1;
     QPointer<QWidget> priorityBrandsStack2;
@@ -132,6 +134,8 @@ public:
     // Null when no brochure kind is open.
     static std::shared_ptr<void> prepareBrandList();
     void applyFilters() override;
+    // What the list says when a search finds no brand; empty without a search.
+    static QString noBrandFoundText(const ProductListRules::FilterState &state);
     void updateSelectionSummary();
     // The menu's auto-save: every choice is already in the order.
     void saveSelectionsToOrder() override {}
@@ -174,6 +178,8 @@ private:
     // (which the next opening then finds prepared, while the prepared list is held).
     ProductListRules::BrandList preparedOrBuiltBrandList(ApplicationFather applicationFather) const;
     bool isBlackboardKind() const;
+    // The no-brand notice for the rows shown, filtered with `state`.
+    void showWhetherTheSearchFoundBrands(const ProductListRules::FilterState &state);
 
     // What the rows of `brandsList` were last filtered with: the filter bar's state, the
     // list they came from and the list that came out. A filter asked again with nothing

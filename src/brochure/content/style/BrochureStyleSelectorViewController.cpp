@@ -156,6 +156,9 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
     logoTitle->addWidget(logoSelectorLabel, 1);
     logoTitle->addWidget(logoSelectorRequiredLabel);
     logoLayout->addLayout(logoTitle);
+    logoCountLabel = makeLabel(QString(), logoSelectorBlock, QStringLiteral("logoCountLabel"));
+    logoCountLabel->setWordWrap(true);
+    logoLayout->addWidget(logoCountLabel);
     auto *pickers = new QWidget(logoSelectorBlock);
     auto *pickersLayout = new QHBoxLayout(pickers);
     pickersLayout->setContentsMargins(0, 0, 0, 0);
@@ -188,11 +191,13 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
                         {firstBrandLabel, secondBrandLabel, thirdBrandLabel},
                         logoSelectorLabel,
                         logoSelectorRequiredLabel,
+                        logoCountLabel,
                         *logoSelectorHideableViews},
                        [this] { return currentStyle(); });
     // Hidden until a style with a logo block comes to rest.
     logoSelectorLabel->hide();
     logoSelectorRequiredLabel->hide();
+    logoCountLabel->hide();
     pickers->hide();
     return column;
 }

@@ -62,6 +62,8 @@ public:
     QPointer<QLabel> thirdBrandLabel;
     // logo
     QPointer<QLabel> logoSelectorRequiredLabel;
+    // How many brands with a logo the cover needs and how many the order has.
+    QPointer<QLabel> logoCountLabel;
     QPointer<QLabel> logoSelectorLabel;
     std::optional<QList<QPointer<QWidget>>> logoSelectorHideableViews;
     QPointer<QWidget> logoSelectorBlock;

@@ -48,6 +48,25 @@ std::optional<Brochures::BottleandlogoType> CoverLogoPickers::bottleAndLogoTypeF
     return std::nullopt;
 }
 
+int CoverLogoPickers::brandsWithLogoForCurrentStyle() const
+{
+    QList<qint64> brands;
+    for (const Brochures::Logo &logo : logosForCurrentStyle())
+        if (!brands.contains(logo.brandId))
+            brands.append(logo.brandId);
+    return int(brands.size());
+}
+
+QString CoverLogoPickers::logoCountText(int brandsWithLogo)
+{
+    QString text = QStringLiteral("Marcas con logotipo: el estilo necesita %1 y el pedido tiene %2.")
+                       .arg(coverLogoPositions)
+                       .arg(brandsWithLogo);
+    if (brandsWithLogo < coverLogoPositions)
+        text += QStringLiteral(" Añada %1 más en “Marcas”.").arg(coverLogoPositions - brandsWithLogo);
+    return text;
+}
+
 void CoverLogoPickers::reloadPickers()
 {
     for (PickerView *picker : m_views.pickers)
@@ -67,6 +86,12 @@ void CoverLogoPickers::showLogoSelector()
     m_views.logoSelectorLabel->show();
     m_views.logoSelectorRequiredLabel->setText(type->isRequired ? QStringLiteral("* Obligatorio.")
                                                                 : QStringLiteral("Opcional."));
+    // Beside the pickers, what the order lacks: the send screen only says that the style
+    // needs logos, not that a brand is missing in "Marcas".
+    if (m_views.logoCountLabel) {
+        m_views.logoCountLabel->setText(logoCountText(brandsWithLogoForCurrentStyle()));
+        m_views.logoCountLabel->show();
+    }
     for (const auto &view : std::as_const(m_views.logoSelectorHideableViews))
         if (view)
             view->show();
@@ -76,6 +101,8 @@ void CoverLogoPickers::hideLogoSelector()
 {
     m_views.logoSelectorRequiredLabel->hide();
     m_views.logoSelectorLabel->hide();
+    if (m_views.logoCountLabel)
+        m_views.logoCountLabel->hide();
     for (const auto &view : std::as_const(m_views.logoSelectorHideableViews))
         if (view)
             view->hide();
@@ -153,6 +180,14 @@ int CoverLogoPickers::numberOfRowsInComponent(PickerView *, int)
 {
     // The first row stands for no logo.
     return m_currentStyle() ? int(logosForCurrentStyle().size()) + 1 : 0;
+}
+
+QString CoverLogoPickers::titleForRow(PickerView *, int row, int)
+{
+    if (row == 0)
+        return QStringLiteral("Sin logotipo");
+    const QList<Brochures::Logo> logos = logosForCurrentStyle();
+    return row - 1 < logos.size() ? logos.at(row - 1).brand : QString();
 }
 
 QWidget *CoverLogoPickers::viewForRow(PickerView *, int row, int, QWidget *reusing)

@@ -26,6 +26,8 @@ public:
         std::array<QPointer<QLabel>, 3> labels;
         QPointer<QLabel> logoSelectorLabel;
         QPointer<QLabel> logoSelectorRequiredLabel;
+        // How many brands with a logo the cover needs and how many the order has.
+        QPointer<QLabel> logoCountLabel;
         QList<QPointer<QWidget>> logoSelectorHideableViews;
     };
 
@@ -44,6 +46,13 @@ public:
     // The current style's logos of the order's brands, by position.
     QList<Brochures::Logo> logosForCurrentStyle() const;
     std::optional<Brochures::BottleandlogoType> bottleAndLogoTypeForCurrentStyle() const;
+    // The brands of the order that have a logo for the current style.
+    int brandsWithLogoForCurrentStyle() const;
+    // The cover's logo positions, one a picker, each for a different logo.
+    static constexpr int coverLogoPositions = 3;
+    // What the count label says: the brands with a logo the cover needs, those the order
+    // has, and where to add the missing ones.
+    static QString logoCountText(int brandsWithLogo);
 
     void reloadPickers();
     // The block, sized for the current style's logo block; nothing without one.
@@ -58,6 +67,8 @@ public:
 
     int numberOfComponents(PickerView *) override { return 1; }
     int numberOfRowsInComponent(PickerView *picker, int component) override;
+    // The rows show pictures; their titles are what a screen reader says of them.
+    QString titleForRow(PickerView *picker, int row, int component) override;
     QWidget *viewForRow(PickerView *picker, int row, int component, QWidget *reusing) override;
     void didSelectRow(PickerView *picker, int row, int component) override;
 

@@ -3,7 +3,6 @@
 
 #include "app/shared/RequestErrors.h"
 #include "core/NetworkManager.h"
-#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
@@ -55,11 +54,8 @@ void BrochureConfigurationViewController::fillFromCustomer(const Customer &custo
     secondFreeTextField->setText(text(customer.freeText2));
     thirdFreeTextField->setText(text(customer.freeText3));
 
-    std::optional<QImage> logo;
-    if (customer.imageLogo && !customer.imageLogo->isEmpty())
-        logo = customerLogoImage(*customer.imageLogo);
-    setLogoPicture(logo);
-    if (logo)
+    showLogoOf(customer.imageLogo);
+    if (!logoPicture().isNull())
         showLogoControls(false, true, false);
     else
         showLogoControls(true, false, true);

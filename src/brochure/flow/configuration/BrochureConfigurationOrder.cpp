@@ -135,10 +135,7 @@ void BrochureConfigurationViewController::restoreSelectionsFromOrder()
         field->setText(customer ? binding.read(*customer).value_or(QString()) : QString());
     }
 
-    std::optional<QImage> logo;
-    if (customer && customer->imageLogo)
-        logo = customerLogoImage(*customer->imageLogo);
-    setLogoPicture(logo);
+    showLogoOf(customer ? customer->imageLogo : std::nullopt);
 
     if (showMenuFormatPrint)
         repaintTiles<SelectableMenuFormatPrint>(menuFormatPrintElementsRowStack,

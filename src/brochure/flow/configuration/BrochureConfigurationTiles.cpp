@@ -204,6 +204,15 @@ void BrochureConfigurationViewController::setLogoPicture(const std::optional<QIm
     }
 }
 
+void BrochureConfigurationViewController::showLogoOf(const std::optional<QString> &logoText)
+{
+    std::optional<QImage> logo;
+    if (logoText && !logoText->isEmpty())
+        logo = customerLogoImage(*logoText);
+    setLogoPicture(logo);
+    unreadableLogoLabel->setVisible(isUnreadableCustomerLogo(logoText));
+}
+
 QImage BrochureConfigurationViewController::logoPicture() const
 {
     const QVariant picture = imageLogo->property("logoImage");
@@ -230,6 +239,7 @@ void BrochureConfigurationViewController::imagePickerDidFinishPicking(const QIma
     // new logo first, or showing the order again would bring back the fields as they
     // were (on a new order: empty, and without the logo).
     setLogoPicture(picture);
+    unreadableLogoLabel->hide();
     saveSelectionsToOrder();
     restoreSelectionsFromOrder();
     settleDependentViews();
@@ -247,6 +257,7 @@ void BrochureConfigurationViewController::removeImageButonAction()
     if (current && current->customerInformation)
         current->customerInformation->imageLogo = std::nullopt;
     setLogoPicture(std::nullopt);
+    unreadableLogoLabel->hide();
     showLogoControls(true, false, true);
 }
 

@@ -6,6 +6,7 @@
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
 #include "model/catalogue/ByPosition.h"
+#include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
@@ -158,6 +159,11 @@ void BrochureConfigurationViewController::loadView()
     for (QWidget *view : std::initializer_list<QWidget *>{attachLogoLabel, attachLogoImageButton, imageLogo, removeImageLogoButton})
         logoRow->layout()->addWidget(view);
     form->addWidget(logoRow);
+    unreadableLogoLabel = new QLabel(QString::fromUtf16(unreadableCustomerLogoText), content);
+    unreadableLogoLabel->setObjectName(QStringLiteral("unreadableLogoLabel"));
+    unreadableLogoLabel->setWordWrap(true);
+    unreadableLogoLabel->hide();
+    form->addWidget(unreadableLogoLabel);
 
     menuFormatPrintPaneStackView = makeRow(content, QStringLiteral("menuFormatPrintPaneStackView"), true);
     menuFormatPrintPaneStackView->layout()->addWidget(new QLabel(QStringLiteral("Formato de impresión"), menuFormatPrintPaneStackView));

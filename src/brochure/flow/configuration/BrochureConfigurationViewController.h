@@ -76,6 +76,8 @@ public:
     QLabel *attachLogoLabel = nullptr;
     QLabel *imageLogo = nullptr;
     QPushButton *removeImageLogoButton = nullptr;
+    // Says that the order's logo text gives no picture (hidden otherwise).
+    QLabel *unreadableLogoLabel = nullptr;
     QList<QPointer<QWidget>> secondPriceHideableViews;
     QList<QPointer<QWidget>> socialMediaHideableViews;
     QList<QPointer<QWidget>> secondLanguageHideableView;
@@ -181,6 +183,8 @@ private:
     void fillFromCustomer(const Customer &customer);
     // Shows the logo (kept whole beside the scaled copy the label shows), or none.
     void setLogoPicture(const std::optional<QImage> &picture);
+    // The logo of a logo text, saying so beside the logo when the text gives no picture.
+    void showLogoOf(const std::optional<QString> &logoText);
     QImage logoPicture() const;
 
     QScrollArea *m_scroll = nullptr;

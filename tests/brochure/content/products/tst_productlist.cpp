@@ -372,6 +372,66 @@ private slots:
         QCOMPARE(screen->brandsList->generation(), screen->unfilteredBrandsList->generation());
     }
 
+    // A new search shows its list from the first row, wherever the previous list was left,
+    // and one that finds nothing says so; among the priority brands it points to the rest.
+    void aSearchStartsAtItsFirstRowAndSaysWhenNothingIsFound_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("priority");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("found");
+        QTest::addColumn<QString>("notice");
+        QList<qint64> marca41{41};
+        for (qint64 id = 410; id <= 419; ++id)
+            marca41.append(id);
+        QTest::newRow("priority brands, none found")
+            << false << true << "Sin Alcohol" << QList<qint64>{}
+            << "Ninguna marca preferente contiene “Sin Alcohol”. Busque en “Todas las marcas”.";
+        QTest::newRow("every brand, none found")
+            << false << false << "Sin Gluten" << QList<qint64>{} << "Ninguna marca contiene “Sin Gluten”.";
+        QTest::newRow("large catalogue, scrolled down first") << true << false << "Marca 41" << marca41 << "";
+    }
+    void aSearchStartsAtItsFirstRowAndSaysWhenNothingIsFound()
+    {
+        QFETCH(bool, large);
+        QFETCH(bool, priority);
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, found);
+        QFETCH(QString, notice);
+        if (priority)
+            setCustomer({2, 5}, {201, 501, 502});
+        if (large)
+            QVERIFY(openWithTheLargeCatalogue());
+        else
+            open();
+        QCOMPARE(screen->priorityBrandsFilter->appliedFilter(), priority ? PriorityBrandFilter::priority : PriorityBrandFilter::all);
+        QVERIFY(screen->noBrandFoundLabel->isHidden());
+        // The person has scrolled down the whole list before searching.
+        const int last = screen->brandsTableView->numberOfSections() - 1;
+        screen->brandsTableView->scrollToRow({last, 0}, TableView::ScrollPosition::top, false);
+        QVERIFY(large ? screen->brandsTableView->contentOffsetY() > 0 : true);
+
+        RoundedUITextField *field = screen->priorityBrandsFilter->searchBrandTextField;
+        QTest::mouseClick(field, Qt::LeftButton);
+        clickKeys(field, typed);
+        QCOMPARE(identifiers(screen->brandsList), found);
+        QCOMPARE(screen->brandsTableView->contentOffsetY(), 0);
+        if (!found.isEmpty()) {
+            TableViewCell *first = screen->brandsTableView->cellForRowAt({0, 0});
+            QVERIFY(first && first->isVisible());
+            QCOMPARE(qobject_cast<BrandSelectorCell *>(first)->brand->id, found.first());
+        }
+        QCOMPARE(screen->noBrandFoundLabel->isVisibleTo(screen), !notice.isEmpty());
+        if (!notice.isEmpty())
+            QCOMPARE(screen->noBrandFoundLabel->text(), notice);
+        if (!priority)
+            return;
+        // "Todas las marcas" finds it, and the notice goes.
+        QTest::mouseClick(screen->priorityBrandsFilter->filterAllButton, Qt::LeftButton);
+        QCOMPARE(identifiers(screen->brandsList), (QList<qint64>{3}));
+        QVERIFY(screen->noBrandFoundLabel->isHidden());
+    }
+
     void searchButtonAndTypingStayInStep()
     {
         open();

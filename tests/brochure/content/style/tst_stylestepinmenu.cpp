@@ -13,6 +13,7 @@
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
+#include "support/AccessibleNames.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -49,6 +50,15 @@ class TestStyleStepInMenu : public QObject {
         column->scrollToItem(item);
         QTest::mouseClick(column->viewport(), Qt::LeftButton, {}, column->visualItemRect(item).center());
         QCOMPARE(picker->selectedRowInComponent(0), row);
+    }
+
+    // The brochure menu in the window, on its style step (null when it does not open).
+    BrochureStyleSelectorViewController *openTheStyleStep(BrochureMenuViewController *&menu)
+    {
+        menu = new BrochureMenuViewController;
+        window = FlowTestFixture::showInWindow(menu);
+        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
+        return sectionOf<BrochureStyleSelectorViewController>(menu);
     }
 
     // The texts of the alert "Realizar pedido" gives, one line per missing thing.
@@ -150,15 +160,48 @@ private slots:
         QCOMPARE(pennants->product02Picker->selectedRowInComponent(0), 0);
     }
 
+    // Beside the pickers the step says how many brands with a logo the cover needs and how
+    // many the order has; a short order is told where to add the missing one.
+    void coverLogoCountSaysWhatIsMissing_data()
+    {
+        QTest::addColumn<bool>("thirdBrand");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("two brands with a logo")
+            << false << "Marcas con logotipo: el estilo necesita 3 y el pedido tiene 2. Añada 1 más en “Marcas”.";
+        QTest::newRow("three brands with a logo")
+            << true << "Marcas con logotipo: el estilo necesita 3 y el pedido tiene 3.";
+    }
+    void coverLogoCountSaysWhatIsMissing()
+    {
+        QFETCH(bool, thirdBrand);
+        QFETCH(QString, said);
+        if (thirdBrand)
+            QVERIFY(order()->selectProduct(true, 301, 3));
+        BrochureMenuViewController *menu = nullptr;
+        auto *style = openTheStyleStep(menu);
+        QVERIFY(style);
+        QTRY_VERIFY_WITH_TIMEOUT(style->firstBrandPicker->isVisible(), 5000);
+        QVERIFY(style->logoCountLabel->isVisible());
+        QCOMPARE(style->logoCountLabel->text(), said);
+        // The pictures of the pickers' rows are read out by their brands.
+        QStringList brands{QStringLiteral("Sin logotipo")};
+        for (const Brochures::Logo &logo : style->coverLogos->logosForCurrentStyle())
+            brands.append(logo.brand);
+        QCOMPARE(brands.size(), thirdBrand ? 4 : 3);
+        QCOMPARE(AccessibleNames::ofRows(style->firstBrandPicker->column(0)), brands);
+
+        // The send screen still gives the style's own sentence.
+        const QString required = QStringLiteral("El estilo seleccionado requiere de logotipos/botellas para la portada.");
+        QCOMPARE(placingAnswer(menu).contains(required), true);
+    }
+
     // Three brands with a cover logo, two of them picked: the order has no cover logos
     // and says why, while the page shows both picks again; the third pick completes it.
     void everyCoverLogoPickComesBack()
     {
         QVERIFY(order()->selectProduct(true, 301, 3));
-        auto *menu = new BrochureMenuViewController;
-        window = FlowTestFixture::showInWindow(menu);
-        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
-        auto *style = sectionOf<BrochureStyleSelectorViewController>(menu);
+        BrochureMenuViewController *menu = nullptr;
+        auto *style = openTheStyleStep(menu);
         QVERIFY(style);
         QCOMPARE(style->coverLogos->logosForCurrentStyle().size(), 3);
         clickRow(style->firstBrandPicker, 1);

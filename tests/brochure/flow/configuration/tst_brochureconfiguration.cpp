@@ -13,6 +13,7 @@
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
 #include "backofficepeer/BackofficePeer.h"
+#include "support/TestImages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -544,6 +545,73 @@ private slots:
         QVERIFY(order->customerInformation->imageLogo.value_or(QString()).startsWith(QStringLiteral("data:image/png;base64,")));
         QVERIFY(!screen->imageLogo->isHidden());
         QVERIFY(!screen->removeImageLogoButton->isHidden());
+    }
+
+    void logoOfAnyFormatIsShownAndKeptAsPng_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("lookedUp");
+        for (const bool lookedUp : {false, true}) {
+            const char *route = lookedUp ? "looked-up customer" : "order";
+            QTest::addRow("JPEG, %s", route) << QByteArray("JPEG") << lookedUp;
+            QTest::addRow("BMP, %s", route) << QByteArray("BMP") << lookedUp;
+            QTest::addRow("damaged, %s", route) << QByteArray() << lookedUp;
+        }
+    }
+    void logoOfAnyFormatIsShownAndKeptAsPng()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(bool, lookedUp);
+        fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
+        const QString logo = format.isEmpty() ? TestImages::damagedDataText()
+                                              : TestImages::dataText(sampleLogo(), format.constData());
+        QVERIFY(!logo.isEmpty());
+        BrochureConfigurationViewController *screen = nullptr;
+        if (lookedUp) {
+            peer->script(QStringLiteral("/api/customers"),
+                         ScriptedAnswer::json(200, QStringLiteral("[{\"id\":7,\"name\":\"Bar Pepe\",\"cod_orvo\":"
+                                                                  "\"ORV-7\",\"image_logo\":\"%1\"}]")
+                                                       .arg(logo)
+                                                       .toUtf8()));
+            screen = makeScreen();
+            screen->didSelectCustomer(7);
+            QTRY_COMPARE_WITH_TIMEOUT(screen->customerBlock->orvoTextField->text(), QStringLiteral("ORV-7"), 5000);
+        } else {
+            Customer customer;
+            customer.name = QStringLiteral("Bar Pepe");
+            customer.imageLogo = logo;
+            order->customerInformation = customer;
+            screen = makeScreen();
+        }
+        const bool readable = !format.isEmpty();
+        QCOMPARE(!screen->imageLogo->isHidden(), readable);
+        QCOMPARE(screen->attachLogoImageButton->isHidden(), readable);
+        // A logo that gives no picture is said to be so, never just left out.
+        QCOMPARE(!screen->unreadableLogoLabel->isHidden(), !readable);
+        QCOMPARE(screen->unreadableLogoLabel->text(),
+                 QStringLiteral("El logotipo guardado no es una imagen que se pueda leer. Adjunte de nuevo el logotipo."));
+        QVERIFY(alerts->count() == 0);
+
+        screen->saveSelectionsToOrder();
+        const std::optional<QString> stored = order->customerInformation->imageLogo;
+        if (!readable) {
+            QVERIFY(stored == std::nullopt);
+            return;
+        }
+        QVERIFY(stored && stored->startsWith(QStringLiteral("data:image/png;base64,")));
+        QCOMPARE(TestImages::dataTextFormat(*stored), QByteArray("png"));
+        const std::optional<QImage> kept = customerLogoImage(*stored);
+        QVERIFY(kept);
+        QCOMPARE(kept->size(), sampleLogo().size());
+        if (format == "BMP")
+            QCOMPARE(kept->convertToFormat(QImage::Format_RGB32), sampleLogo().convertToFormat(QImage::Format_RGB32));
+
+        // Shown again from what was stored, and stored again unchanged.
+        auto again = makeScreen();
+        QVERIFY(!again->imageLogo->isHidden());
+        QVERIFY(again->unreadableLogoLabel->isHidden());
+        again->saveSelectionsToOrder();
+        QCOMPARE(order->customerInformation->imageLogo, stored);
     }
 
     void brokenLogoTextShowsNoPicture()

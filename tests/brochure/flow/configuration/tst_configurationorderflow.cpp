@@ -10,6 +10,9 @@
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "brochure/flow/tiles/SelectableMenuFormatPrint.h"
 #include "brochure/flow/tiles/TileAppearance.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
+#include "model/orders/CustomerLogo.h"
+#include "support/TestImages.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
 #include "platform/ui/AppWindow.h"
@@ -31,21 +34,34 @@ const QString customersPath = QStringLiteral("/api/getCustomerDataFromOrvoCodeUR
 const QString ordersPath = QStringLiteral("/api/saveOrderURL");
 
 // The search by criteria lists two points of sale; the lookup by identifier answers the
-// chosen one in full.
-std::optional<ScriptedAnswer> customerAnswers(const RecordedRequest &request)
+// chosen one in full, with `logo` as its logo when one is given.
+BackofficePeer::Fallback customerAnswers(const QString &logo = {})
 {
-    if (request.path != customersPath)
-        return std::nullopt;
-    const auto items = request.queryItems();
-    const bool byIdentifier =
-        std::any_of(items.begin(), items.end(), [](const auto &item) { return item.first == QStringLiteral("id"); });
-    if (!byIdentifier)
-        return ScriptedAnswer::json(200, "[{\"id\":31,\"name\":\"Bar Giralda\",\"cod_orvo\":\"ORV-31\"},"
-                                         "{\"id\":32,\"name\":\"Bar Gitano\",\"cod_orvo\":\"ORV-32\"}]");
-    return ScriptedAnswer::json(200, "[{\"id\":31,\"name\":\"Bar Giralda\",\"cod_orvo\":\"ORV-31\","
-                                     "\"contact\":\"Manuel\",\"email\":\"giralda@example.com\","
-                                     "\"telephone\":\"954111222\",\"placeLocality\":\"Sevilla\","
-                                     "\"placePostalCode\":\"41004\",\"type_name\":\"Bar\",\"brands\":[2]}]");
+    return [logo](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.path != customersPath)
+            return std::nullopt;
+        const auto items = request.queryItems();
+        const bool byIdentifier = std::any_of(items.begin(), items.end(),
+                                              [](const auto &item) { return item.first == QStringLiteral("id"); });
+        if (!byIdentifier)
+            return ScriptedAnswer::json(200, "[{\"id\":31,\"name\":\"Bar Giralda\",\"cod_orvo\":\"ORV-31\"},"
+                                             "{\"id\":32,\"name\":\"Bar Gitano\",\"cod_orvo\":\"ORV-32\"}]");
+        const QString withLogo = logo.isEmpty() ? QString() : QStringLiteral(",\"image_logo\":\"%1\"").arg(logo);
+        return ScriptedAnswer::json(200, QStringLiteral("[{\"id\":31,\"name\":\"Bar Giralda\",\"cod_orvo\":\"ORV-31\","
+                                                        "\"contact\":\"Manuel\",\"email\":\"giralda@example.com\","
+                                                        "\"telephone\":\"954111222\",\"placeLocality\":\"Sevilla\","
+                                                        "\"placePostalCode\":\"41004\",\"type_name\":\"Bar\",\"brands\":[2]%1}]")
+                                             .arg(withLogo)
+                                             .toUtf8());
+    };
+}
+
+// The establishment's logo as the lookup hands it: a JPEG picture.
+QImage jpegLogo()
+{
+    QImage image(36, 20, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    return image;
 }
 
 }
@@ -59,6 +75,91 @@ class TestConfigurationOrderFlow : public QObject {
     FlowTestFixture fixture;
     std::unique_ptr<EditingFixture> editing;
     std::unique_ptr<AppWindow> window;
+
+    // The menu on a brochure order whose brands, prices, counts and styles the content
+    // sections chose; nothing of what the configuration form decides is in it yet.
+    BrochureMenuViewController *openMenuOnAnOrderToConfigure(const QString &logo = {})
+    {
+        editing = std::make_unique<EditingFixture>();
+        auto order = editing->makeCompleteOrder(BrochureType::beer);
+        order->customerInformation.reset();
+        order->selectedLanguageIdentifiers.reset();
+        order->selectSecondPriceType(std::nullopt);
+        order->selectedMenuFormatPrintIdentifier.reset();
+        order->selectedFormatVisualizeId.reset();
+        BrochureIntermediateData::setShared(order);
+        AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
+        fixture.peer->setFallback(customerAnswers(logo));
+        fixture.peer->script(ordersPath, ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/31\","
+                                                                   "\"order_id\":31,\"message\":\"Pedido 31 realizado\"}"));
+        return openMenu();
+    }
+
+    BrochureMenuViewController *openMenu()
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *menu = qobject_cast<BrochureMenuViewController *>(
+            Storyboard(BrochureScenes::storyboardName).instantiateViewController(QStringLiteral("BrochureMenuViewController")));
+        if (menu)
+            window = FlowTestFixture::showInWindow(menu);
+        return menu;
+    }
+
+    static BrochureConfigurationViewController *formOf(BrochureMenuViewController *menu)
+    {
+        return qobject_cast<BrochureConfigurationViewController *>(menu->activeViewController());
+    }
+
+    // The customer: searched by the name typed so far, picked, looked up.
+    static void pickTheCustomer(BrochureConfigurationViewController *form)
+    {
+        QTest::keyClicks(form->customerBlock->establishmentNameTextField, QStringLiteral("Bar Gi"));
+        form->customerBlock->searchCustomersButton->click();
+        auto *search = qobject_cast<CustomerSearchViewController *>(form->presentedViewController());
+        QVERIFY(search);
+        QTRY_COMPARE_WITH_TIMEOUT(search->customers.size(), 2, 5000);
+        QTest::mouseClick(search->customerTable->cellForRowAt({0, 0}), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(form->customerBlock->orvoTextField->text(), QStringLiteral("ORV-31"), 5000);
+    }
+
+    // The languages, a second price column, the display format and the print format.
+    static void chooseTheMenuSettings(BrochureConfigurationViewController *form)
+    {
+        form->firstLanguagePicker->setCurrentIndex(1);  // Inglés
+        form->secondLanguagePicker->setCurrentIndex(1); // Castellano
+        QVERIFY(form->secondPriceTextIsSelectedSwitch);
+        form->secondPriceTextIsSelectedSwitch->click();
+        form->priceTypePicker->setCurrentIndex(2); // Mesa
+        // "En lista" would ask for more brands than the content sections chose.
+        form->menuFormatVisualizePicker->setCurrentIndex(0); // Por marca
+        QVERIFY(!form->menuFormatPrintPaneStackView->isHidden());
+        const auto cards = TileAppearance::tilesOf<SelectableMenuFormatPrint>(form->menuFormatPrintElementsRowStack);
+        QCOMPARE(cards.size(), 2);
+        cards.at(1)->selectButton->click(); // A5
+        QVERIFY(cards.at(1)->isSelected);
+    }
+
+    // Leaves the form for the send screen (which reads it back into the order) and places
+    // the order there; the body the back office received, empty when it got none.
+    QJsonObject placeFromTheSendScreen(BrochureMenuViewController *menu, const QString &shownName)
+    {
+        QPointer<ViewController> form = menu->activeViewController();
+        menu->menuButton(BrochureMenuViewController::sendPosition)->click();
+        if (!QTest::qWaitFor([&] { return !form; }, 5000))
+            return {};
+        auto *send = qobject_cast<BrochureSendViewController *>(menu->activeViewController());
+        if (!send || send->localNameLabel->text() != shownName)
+            return {};
+        const int alertsBefore = fixture.alerts->count();
+        QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return fixture.alerts->count() == alertsBefore + 1; }, 5000)
+            || fixture.alerts->last().title() != QStringLiteral("Éxito"))
+            return {};
+        const auto placings = fixture.peer->requestsTo(ordersPath);
+        return placings.size() == 1 ? placings.first().jsonBody() : QJsonObject();
+    }
+
 
 private slots:
     void init()
@@ -92,70 +193,19 @@ private slots:
 
     void configuredInTheMenuAndPlacedFromTheSendScreen()
     {
-        // Brands, prices, counts and styles come from the content sections; nothing of what
-        // the configuration form decides is in the order yet.
-        editing = std::make_unique<EditingFixture>();
-        auto order = editing->makeCompleteOrder(BrochureType::beer);
-        order->customerInformation.reset();
-        order->selectedLanguageIdentifiers.reset();
-        order->selectSecondPriceType(std::nullopt);
-        order->selectedMenuFormatPrintIdentifier.reset();
-        order->selectedFormatVisualizeId.reset();
-        BrochureIntermediateData::setShared(order);
-        AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
-        fixture.peer->setFallback(customerAnswers);
-        fixture.peer->script(ordersPath, ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/31\","
-                                                                   "\"order_id\":31,\"message\":\"Pedido 31 realizado\"}"));
-
-        auto *menu = qobject_cast<BrochureMenuViewController *>(
-            Storyboard(BrochureScenes::storyboardName).instantiateViewController(QStringLiteral("BrochureMenuViewController")));
+        BrochureMenuViewController *menu = openMenuOnAnOrderToConfigure();
         QVERIFY(menu);
-        window = FlowTestFixture::showInWindow(menu);
-        QPointer<BrochureConfigurationViewController> form =
-            qobject_cast<BrochureConfigurationViewController *>(menu->activeViewController());
+        QPointer<BrochureConfigurationViewController> form = formOf(menu);
         QVERIFY(form);
-
-        // The customer: searched by the name typed so far, picked, looked up.
-        QTest::keyClicks(form->customerBlock->establishmentNameTextField, QStringLiteral("Bar Gi"));
-        form->customerBlock->searchCustomersButton->click();
-        auto *search = qobject_cast<CustomerSearchViewController *>(form->presentedViewController());
-        QVERIFY(search);
-        QTRY_COMPARE_WITH_TIMEOUT(search->customers.size(), 2, 5000);
-        QTest::mouseClick(search->customerTable->cellForRowAt({0, 0}), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form->customerBlock->orvoTextField->text(), QStringLiteral("ORV-31"), 5000);
-
-        // The establishment's name as the menu shall print it, a free text, the languages,
-        // a second price column, the display format and the print format.
+        pickTheCustomer(form);
+        // The establishment's name as the menu shall print it, and a free text.
         form->customerBlock->establishmentNameTextField->clear();
         QTest::keyClicks(form->customerBlock->establishmentNameTextField, QStringLiteral("Bar Giralda (Santa Cruz)"));
         QTest::keyClicks(form->firstFreeTextField, QStringLiteral("Tapas desde 1995"));
-        form->firstLanguagePicker->setCurrentIndex(1);  // Inglés
-        form->secondLanguagePicker->setCurrentIndex(1); // Castellano
-        QVERIFY(form->secondPriceTextIsSelectedSwitch);
-        form->secondPriceTextIsSelectedSwitch->click();
-        form->priceTypePicker->setCurrentIndex(2); // Mesa
-        // "En lista" would ask for more brands than the content sections chose.
-        form->menuFormatVisualizePicker->setCurrentIndex(0); // Por marca
-        QVERIFY(!form->menuFormatPrintPaneStackView->isHidden());
-        const auto cards = TileAppearance::tilesOf<SelectableMenuFormatPrint>(form->menuFormatPrintElementsRowStack);
-        QCOMPARE(cards.size(), 2);
-        cards.at(1)->selectButton->click(); // A5
-        QVERIFY(cards.at(1)->isSelected);
+        chooseTheMenuSettings(form);
 
-        // Leaving the form for the send screen reads it back into the order.
-        menu->menuButton(BrochureMenuViewController::sendPosition)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!form, 5000);
-        auto *send = qobject_cast<BrochureSendViewController *>(menu->activeViewController());
-        QVERIFY(send);
-        QCOMPARE(send->localNameLabel->text(), QStringLiteral("Bar Giralda (Santa Cruz)"));
-        const int alertsBefore = fixture.alerts->count();
-        QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), alertsBefore + 1, 5000);
-        QVERIFY2(fixture.alerts->last().title() == QStringLiteral("Éxito"), qPrintable(fixture.alerts->last().message()));
-
-        const auto placings = fixture.peer->requestsTo(ordersPath);
-        QCOMPARE(placings.size(), 1);
-        const QJsonObject body = placings.first().jsonBody();
+        const QJsonObject body = placeFromTheSendScreen(menu, QStringLiteral("Bar Giralda (Santa Cruz)"));
+        QVERIFY2(!body.isEmpty(), qPrintable(fixture.alerts->count() ? fixture.alerts->last().message() : QString()));
         const QJsonObject menuBody = body.value("menu").toObject();
         const QJsonObject customer = menuBody.value("customer").toObject();
         QCOMPARE(customer.value("cod_orvo").toString(), QStringLiteral("ORV-31"));
@@ -178,6 +228,41 @@ private slots:
         for (const QJsonValue &line : body.value("order_lines").toArray())
             columns.append(line.toObject().value("price").toInt());
         QCOMPARE(columns, (QList<int>{1, 3}));
+    }
+
+    void aJpegLogoOutlivesARestartAndGoesWithTheOrder()
+    {
+        BrochureMenuViewController *menu =
+            openMenuOnAnOrderToConfigure(TestImages::dataText(jpegLogo(), "JPEG"));
+        QVERIFY(menu);
+        QPointer<BrochureConfigurationViewController> form = formOf(menu);
+        QVERIFY(form);
+        pickTheCustomer(form);
+        QVERIFY(!form->imageLogo->isHidden());
+        chooseTheMenuSettings(form);
+        // Leaving the form for "Marcas" writes the working file.
+        menu->menuButton(BrochureMenuViewController::productListPosition)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form, 5000);
+        TemporalBrochureFiles::waitForWrites();
+
+        // A restart: nothing of the order is left in memory; the menu resumes the working file.
+        window.reset();
+        BrochureIntermediateData::replaceSharedWithFresh();
+        menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(BrochureIntermediateData::shared()->customerInformation->orvo, std::optional<QString>("ORV-31"));
+        menu->menuButton(BrochureMenuViewController::configurationPosition)->click();
+        form = formOf(menu);
+        QVERIFY(form);
+        QVERIFY(!form->imageLogo->isHidden());
+        QCOMPARE(form->imageLogo->property("logoImage").value<QImage>().size(), jpegLogo().size());
+
+        const QJsonObject body = placeFromTheSendScreen(menu, QStringLiteral("Bar Giralda"));
+        QVERIFY2(!body.isEmpty(), qPrintable(fixture.alerts->count() ? fixture.alerts->last().message() : QString()));
+        const QString logo = body.value("menu").toObject().value("customer").toObject().value("image_logo").toString();
+        QVERIFY2(logo.startsWith(QStringLiteral("data:image/png;base64,")), qPrintable(logo.left(40)));
+        QCOMPARE(TestImages::dataTextFormat(logo), QByteArray("png"));
+        QCOMPARE(customerLogoImage(logo)->size(), jpegLogo().size());
     }
 };
 
