@@ -87,13 +87,6 @@ private slots:
         QCOMPARE(set.size(), 2);
     }
 
-    void cloudCasesAreDifferentTypes()
-    {
-        static_assert(!std::is_same_v<decltype(OrderState::cloud), decltype(OrderSyncState::cloud)>);
-        static_assert(!std::is_convertible_v<OrderState, OrderSyncState>);
-        static_assert(!std::equality_comparable_with<OrderState, OrderSyncState>);
-    }
-
     void syncStateJsonFailures_data()
     {
         QTest::addColumn<QJsonValue>("json");

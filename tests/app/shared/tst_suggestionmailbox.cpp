@@ -17,7 +17,7 @@ QString formValue(const RecordedRequest &request, const QString &key)
 }
 }
 
-class SuggestionMailboxTest : public QObject {
+class TestSuggestionMailbox : public QObject {
     Q_OBJECT
 
 private:
@@ -160,5 +160,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SuggestionMailboxTest)
+QTEST_MAIN(TestSuggestionMailbox)
 #include "tst_suggestionmailbox.moc"

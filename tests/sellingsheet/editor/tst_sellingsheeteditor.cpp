@@ -85,7 +85,7 @@ using Numbers = QList<QPair<qint64, qint64>>;
 Q_DECLARE_METATYPE(Item)
 Q_DECLARE_METATYPE(Items)
 
-class SellingSheetEditorTest : public QObject {
+class TestSellingSheetEditor : public QObject {
     Q_OBJECT
 
 private slots:
@@ -143,20 +143,20 @@ private:
     QDateTime clock{QDate(2026, 12, 15), QTime(11, 30, 0)};
 };
 
-void SellingSheetEditorTest::init()
+void TestSellingSheetEditor::init()
 {
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
     registerSellingSheetEditorScenes();
     registerPreviewScenes();
 }
 
-void SellingSheetEditorTest::cleanup()
+void TestSellingSheetEditor::cleanup()
 {
     window.reset();
     fixture.tearDown();
 }
 
-OrderSheetFatherController *SellingSheetEditorTest::openEditor(const SellingSheetOrder &sheet,
+OrderSheetFatherController *TestSellingSheetEditor::openEditor(const SellingSheetOrder &sheet,
                                                                const std::optional<QString> &filename)
 {
     StyleSingleton::shared().editingOrder = sheet;
@@ -173,7 +173,7 @@ OrderSheetFatherController *SellingSheetEditorTest::openEditor(const SellingShee
     return editor;
 }
 
-void SellingSheetEditorTest::stylesFollowTheirPositions()
+void TestSellingSheetEditor::stylesFollowTheirPositions()
 {
     setStyles({{7, 3}, {8, 1}, {9, 2}, {10, 1}});
     // Equal positions keep the catalogue's order.
@@ -181,7 +181,7 @@ void SellingSheetEditorTest::stylesFollowTheirPositions()
     QCOMPARE(StyleSelectorOrderSheet::styleImages().first().cacheKey, QStringLiteral("style-8"));
 }
 
-void SellingSheetEditorTest::styleOfTheSheetIsShownAndRecorded()
+void TestSellingSheetEditor::styleOfTheSheetIsShownAndRecorded()
 {
     setStyles({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
@@ -209,7 +209,7 @@ void SellingSheetEditorTest::styleOfTheSheetIsShownAndRecorded()
     QTRY_COMPARE_WITH_TIMEOUT(style->imagenCount->text(), QStringLiteral("5/5"), 3000);
 }
 
-void SellingSheetEditorTest::unknownStyleRecordsTheFirst()
+void TestSellingSheetEditor::unknownStyleRecordsTheFirst()
 {
     setStyles({{4, 2}, {6, 1}});
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
@@ -222,7 +222,7 @@ void SellingSheetEditorTest::unknownStyleRecordsTheFirst()
     QCOMPARE(StyleSingleton::shared().editingOrder->styleIdentifier, 6);
 }
 
-void SellingSheetEditorTest::closeLeavesNoSheetAndNoFile()
+void TestSellingSheetEditor::closeLeavesNoSheetAndNoFile()
 {
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("a.qzd"), SellingSheetFixture::sheet(QStringLiteral("A"))));
     const QByteArray before = SellingSheetFixture::draftBytes(QStringLiteral("a.qzd"));
@@ -236,7 +236,7 @@ void SellingSheetEditorTest::closeLeavesNoSheetAndNoFile()
     QCOMPARE(SellingSheetFixture::draftBytes(QStringLiteral("a.qzd")), before);
 }
 
-void SellingSheetEditorTest::pagesAreMadeOnceAndHaveNoWrapAround()
+void TestSellingSheetEditor::pagesAreMadeOnceAndHaveNoWrapAround()
 {
     QVERIFY(openEditor(SellingSheetFixture::sheet(QStringLiteral("Hoja"))));
     const QList<ViewController *> pages = editor->orderedViewControllers();
@@ -255,7 +255,7 @@ void SellingSheetEditorTest::pagesAreMadeOnceAndHaveNoWrapAround()
     QCOMPARE(editor->orderedViewControllers(), pages);
 }
 
-void SellingSheetEditorTest::pageButtonsAndKeysTurnThePagesInOrder()
+void TestSellingSheetEditor::pageButtonsAndKeysTurnThePagesInOrder()
 {
     setStyles({{1, 1}, {2, 2}, {3, 3}});
     QVERIFY(openEditor(SellingSheetFixture::sheet(QStringLiteral("Hoja"))));
@@ -305,7 +305,7 @@ void SellingSheetEditorTest::pageButtonsAndKeysTurnThePagesInOrder()
     QVERIFY(!previous->isEnabled());
 }
 
-void SellingSheetEditorTest::dataPageShowsAndStoresDates()
+void TestSellingSheetEditor::dataPageShowsAndStoresDates()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.fromDate = QStringLiteral("2024-03-05");
@@ -332,7 +332,7 @@ void SellingSheetEditorTest::dataPageShowsAndStoresDates()
     QCOMPARE(StyleSingleton::shared().editingOrder->fromDate, QStringLiteral("2024-03-05"));
 }
 
-void SellingSheetEditorTest::closedDateSelectorEmptiesTheDate()
+void TestSellingSheetEditor::closedDateSelectorEmptiesTheDate()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.fromDate = QStringLiteral("2024-03-05");
@@ -349,7 +349,7 @@ void SellingSheetEditorTest::closedDateSelectorEmptiesTheDate()
     QCOMPARE(StyleSingleton::shared().editingOrder->fromDate, QString());
 }
 
-void SellingSheetEditorTest::pickedLogoIsADataUrlAndCanBeRemoved()
+void TestSellingSheetEditor::pickedLogoIsADataUrlAndCanBeRemoved()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.distributionLogo = QString();
@@ -381,7 +381,7 @@ void SellingSheetEditorTest::pickedLogoIsADataUrlAndCanBeRemoved()
     QCOMPARE(StyleSingleton::shared().editingOrder->distributionLogo, std::nullopt);
 }
 
-void SellingSheetEditorTest::emptyEmailsAreStoredAsEmptyTexts()
+void TestSellingSheetEditor::emptyEmailsAreStoredAsEmptyTexts()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.emailToSend2.reset();
@@ -396,7 +396,7 @@ void SellingSheetEditorTest::emptyEmailsAreStoredAsEmptyTexts()
     QCOMPARE(stored.freeText, std::optional<QString>(QString()));
 }
 
-void SellingSheetEditorTest::modulesLoadAndChange_data()
+void TestSellingSheetEditor::modulesLoadAndChange_data()
 {
     QTest::addColumn<Items>("stored");
     QTest::addColumn<QString>("action");
@@ -420,7 +420,7 @@ void SellingSheetEditorTest::modulesLoadAndChange_data()
                                     << QStringList{"REF-5", "REF-7", "CAMBIADO"};
 }
 
-void SellingSheetEditorTest::modulesLoadAndChange()
+void TestSellingSheetEditor::modulesLoadAndChange()
 {
     QFETCH(Items, stored);
     QFETCH(QString, action);
@@ -485,7 +485,7 @@ void SellingSheetEditorTest::modulesLoadAndChange()
     QCOMPARE(::numbers(StyleSingleton::shared().editingOrder->items), numbers);
 }
 
-void SellingSheetEditorTest::bottlePrice_data()
+void TestSellingSheetEditor::bottlePrice_data()
 {
     QTest::addColumn<Item>("item");
     QTest::addColumn<QString>("content");
@@ -501,7 +501,7 @@ void SellingSheetEditorTest::bottlePrice_data()
                                                     << true << "-";
 }
 
-void SellingSheetEditorTest::bottlePrice()
+void TestSellingSheetEditor::bottlePrice()
 {
     QFETCH(Item, item);
     QFETCH(QString, content);
@@ -516,7 +516,7 @@ void SellingSheetEditorTest::bottlePrice()
     QCOMPARE(cell.editButton->property("tag").toLongLong(), item.identifier);
 }
 
-void SellingSheetEditorTest::savingANewSheetWritesOneDraft()
+void TestSellingSheetEditor::savingANewSheetWritesOneDraft()
 {
     SellingSheetOrder sheet = SellingSheetOrderListManagerViewController::blankOrder();
     sheet.orderName = QStringLiteral("Nueva");
@@ -544,7 +544,7 @@ void SellingSheetEditorTest::savingANewSheetWritesOneDraft()
     QCOMPARE(StyleSingleton::shared().orderFilename, std::nullopt);
 }
 
-void SellingSheetEditorTest::savingAnOpenedDraftRewritesIt()
+void TestSellingSheetEditor::savingAnOpenedDraftRewritesIt()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Guardada"));
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("g.qzd"), sheet));
@@ -558,7 +558,7 @@ void SellingSheetEditorTest::savingAnOpenedDraftRewritesIt()
     QCOMPARE(SellingSheetFixture::draft(QStringLiteral("g.qzd"))->title, QStringLiteral("Cambiado"));
 }
 
-void SellingSheetEditorTest::anInvalidSheetIsNotSaved()
+void TestSellingSheetEditor::anInvalidSheetIsNotSaved()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.title.clear();
@@ -574,7 +574,7 @@ void SellingSheetEditorTest::anInvalidSheetIsNotSaved()
     QVERIFY(SellingSheetFixture::draftFiles().isEmpty());
 }
 
-void SellingSheetEditorTest::aFailedWriteKeepsTheEditorOpen()
+void TestSellingSheetEditor::aFailedWriteKeepsTheEditorOpen()
 {
     // The draft it came from has gone meanwhile.
     const SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
@@ -591,7 +591,7 @@ void SellingSheetEditorTest::aFailedWriteKeepsTheEditorOpen()
     QVERIFY(SellingSheetFixture::draftFiles().isEmpty());
 }
 
-void SellingSheetEditorTest::aSavedSheetShowsInTheListAndOpensAgain()
+void TestSellingSheetEditor::aSavedSheetShowsInTheListAndOpensAgain()
 {
     auto *list = new SellingSheetOrderListManagerViewController;
     window = SellingSheetFixture::showInWindow(list);
@@ -613,7 +613,7 @@ void SellingSheetEditorTest::aSavedSheetShowsInTheListAndOpensAgain()
     QCOMPARE(list->ordersFromDisk.first().order.emailToSend2, std::optional<QString>(QStringLiteral("bar@example.com")));
 }
 
-ModifySingleModuleViewController *SellingSheetEditorTest::openModuleEditor(const std::optional<Item> &item)
+ModifySingleModuleViewController *TestSellingSheetEditor::openModuleEditor(const std::optional<Item> &item)
 {
     base = new ViewController;
     window = SellingSheetFixture::showInWindow(base);
@@ -625,7 +625,7 @@ ModifySingleModuleViewController *SellingSheetEditorTest::openModuleEditor(const
     return moduleEditor;
 }
 
-void SellingSheetEditorTest::moduleEditorPricePerBottle()
+void TestSellingSheetEditor::moduleEditorPricePerBottle()
 {
     // 36 over 2 boxes of 24 bottles.
     auto *moduleEditor = openModuleEditor(module(3, 0, 103, 2, 36));
@@ -642,7 +642,7 @@ void SellingSheetEditorTest::moduleEditorPricePerBottle()
     QCOMPARE(moduleEditor->pricePerBottleTextField->text(), QStringLiteral("0,5"));
 }
 
-void SellingSheetEditorTest::moduleEditorSaveMessages()
+void TestSellingSheetEditor::moduleEditorSaveMessages()
 {
     auto *moduleEditor = openModuleEditor(std::nullopt);
     QCOMPARE(moduleEditor->moduleTitleLabel->text(), QStringLiteral("Módulo 4"));
@@ -664,7 +664,7 @@ void SellingSheetEditorTest::moduleEditorSaveMessages()
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("El número de cajas primario no es correcto."));
 }
 
-void SellingSheetEditorTest::moduleEditorSwitchOffHandsBackOneBottle()
+void TestSellingSheetEditor::moduleEditorSwitchOffHandsBackOneBottle()
 {
     auto *moduleEditor = openModuleEditor(module(2, 5, 103, 1, 10, 203, 4));
     QVERIFY(moduleEditor->secondaryBottleSwitch->isChecked());
@@ -683,7 +683,7 @@ void SellingSheetEditorTest::moduleEditorSwitchOffHandsBackOneBottle()
     QCOMPARE(moduleEditor->module->promotionCode, std::optional<QString>(QString()));
 }
 
-void SellingSheetEditorTest::moduleEditorTypingFilter_data()
+void TestSellingSheetEditor::moduleEditorTypingFilter_data()
 {
     QTest::addColumn<int>("tag");
     QTest::addColumn<QString>("text");
@@ -700,7 +700,7 @@ void SellingSheetEditorTest::moduleEditorTypingFilter_data()
     QTest::newRow("other field") << 5 << "1" << false;
 }
 
-void SellingSheetEditorTest::moduleEditorTypingFilter()
+void TestSellingSheetEditor::moduleEditorTypingFilter()
 {
     QFETCH(int, tag);
     QFETCH(QString, text);
@@ -708,5 +708,5 @@ void SellingSheetEditorTest::moduleEditorTypingFilter()
     QCOMPARE(ModifySingleModuleViewController::acceptsText(tag, text), accepted);
 }
 
-QTEST_MAIN(SellingSheetEditorTest)
+QTEST_MAIN(TestSellingSheetEditor)
 #include "tst_sellingsheeteditor.moc"
