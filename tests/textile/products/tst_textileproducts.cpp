@@ -1,5 +1,5 @@
-#include "../TextileCatalogueFixture.h"
-#include "TextileScreenFixture.h"
+#include "textile/TextileCatalogueFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "app/shared/CarouselView.h"
 #include "app/shared/CellImageCarousel.h"

@@ -1,4 +1,4 @@
-#include "TextileScreenFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "app/location/ReverseLocationManager.h"
 #include "app/shared/RoundedUITextField.h"

@@ -1,4 +1,4 @@
-#include "TextileScreenFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "app/home/ButtonsContainerView.h"
 #include "app/home/HomeShell.h"

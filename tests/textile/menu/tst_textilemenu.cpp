@@ -1,4 +1,4 @@
-#include "TextileScreenFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "core/AppSingleton.h"
 #include "textile/TextileScenes.h"

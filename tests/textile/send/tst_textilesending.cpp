@@ -1,4 +1,4 @@
-#include "TextileScreenFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "app/launch/AppDelegate.h"
 #include "app/shared/VeilView.h"
