@@ -4,8 +4,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <type_traits>
-
 namespace {
 
 // What matters here of a server order-list row.
