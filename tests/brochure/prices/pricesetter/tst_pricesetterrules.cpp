@@ -132,6 +132,14 @@ void TestPriceSetterRules::blackboardNamesCountCharactersAsPeopleDo_data()
         << beer.repeated(6) << beer.repeated(4)
         << std::optional<QString>("La longitud del producto es superior a lo permitido. Actual: 6 Max: 5\n"
                                   "La longitud del formato es superior a lo permitido. Actual: 4 Max: 3");
+    // "Caña" with its "ñ" as an "n" and a combining tilde: four characters, five code units.
+    const QString cana = QStringLiteral("Can\u0303a");
+    QTest::newRow("combining accents at the limit") << cana + QLatin1Char('s') << QStringLiteral("can\u0303")
+                                                    << std::optional<QString>();
+    QTest::newRow("combining accents past the limit")
+        << cana + QStringLiteral("s!") << cana
+        << std::optional<QString>("La longitud del producto es superior a lo permitido. Actual: 6 Max: 5\n"
+                                  "La longitud del formato es superior a lo permitido. Actual: 4 Max: 3");
     QTest::newRow("a long format without a name")
         << QString() << QStringLiteral("vaso grande")
         << std::optional<QString>("Se han de informar todos los campos obligatorios *");
