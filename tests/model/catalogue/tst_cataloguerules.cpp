@@ -216,6 +216,10 @@ void TestCatalogueRules::numberInput_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("decimal comma") << qint64(3) << "12,50" << true;
     QTest::newRow("a decimal comma being typed") << qint64(3) << "12," << true;
+    // Read as the shared number formatter reads: no exponent, no blank, no plus sign.
+    QTest::newRow("exponent") << qint64(3) << "1e3" << false;
+    QTest::newRow("leading blank") << qint64(3) << " 3" << false;
+    QTest::newRow("plus sign") << qint64(3) << "+3" << false;
     QTest::newRow("six characters") << qint64(3) << "123,50" << false;
     QTest::newRow("letters") << qint64(3) << "abc" << false;
     QTest::newRow("cleared") << qint64(3) << "" << true;
