@@ -1,7 +1,7 @@
 // Typed decode of a large catalogue beside the bare parse of the same bytes, its
 // encode, the memory the decoded catalogue keeps and the peak memory of decoding it.
 
-#include "LargeCatalogue.h"
+#include "support/LargeCatalogue.h"
 
 #include "core/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"

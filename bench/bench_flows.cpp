@@ -3,7 +3,7 @@
 // 50 ms a frame may be late. In process: the app's delegate is handed the focus loss.
 // Prints "key value" lines (ms) for bench/run.
 
-#include "LargeCatalogue.h"
+#include "support/LargeCatalogue.h"
 
 #include "app/launch/AppDelegate.h"
 #include "core/AppSingleton.h"

@@ -13,7 +13,7 @@
 // writes that many brochure orders into the outbox and the drafts of the current HOME, as
 // the app stores them.
 
-#include "LargeCatalogue.h"
+#include "support/LargeCatalogue.h"
 
 #include "core/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"

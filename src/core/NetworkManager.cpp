@@ -40,7 +40,6 @@ NetworkManager::~NetworkManager() = default;
 http::SessionConfiguration NetworkManager::makeDefaultSessionConfiguration()
 {
     http::SessionConfiguration configuration;
-    configuration.timeout = std::chrono::seconds(120);
     configuration.additionalHeaders = {{"version", AppBundle::version().toUtf8()},
                                        {"compilation", AppBundle::buildNumber().toUtf8()}};
     return configuration;

@@ -238,7 +238,7 @@ std::optional<double> NumberFormatter::number(const QString &input) const
     }
 
     const QString decimal = activeDecimalSeparator();
-    const QString group = m_usesGroupingSeparator ? groupingSeparator() : QString();
+    const QString group = m_usesGroupingSeparator ? locale().groupSeparator() : QString();
 
     QString integerPart = text;
     QString fractionPart;

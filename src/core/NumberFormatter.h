@@ -25,7 +25,6 @@ public:
 
     // Setting a style resets the digit rules and grouping to that style's own.
     void setNumberStyle(Style style);
-    Style numberStyle() const { return m_style; }
 
     // Without a locale of its own the formatter follows the app's current default locale.
     void setLocale(const QLocale &locale) { m_locale = locale; }
@@ -37,19 +36,13 @@ public:
     QString currencyDecimalSeparator() const;
     void setNegativePrefix(const QString &prefix) { m_negativePrefix = prefix; }
     QString negativePrefix() const;
-    QString groupingSeparator() const { return locale().groupSeparator(); }
 
     void setMaximumFractionDigits(int digits) { m_maximumFractionDigits = qMax(0, digits); }
-    int maximumFractionDigits() const { return m_maximumFractionDigits; }
     void setMinimumFractionDigits(int digits) { m_minimumFractionDigits = qMax(0, digits); }
-    int minimumFractionDigits() const { return m_minimumFractionDigits; }
     void setMinimumIntegerDigits(int digits) { m_minimumIntegerDigits = qMax(0, digits); }
-    int minimumIntegerDigits() const { return m_minimumIntegerDigits; }
     void setUsesGroupingSeparator(bool uses) { m_usesGroupingSeparator = uses; }
-    bool usesGroupingSeparator() const { return m_usesGroupingSeparator; }
     // When false, a text with a fractional part is not read as a number.
     void setAllowsFloats(bool allows) { m_allowsFloats = allows; }
-    bool allowsFloats() const { return m_allowsFloats; }
 
     QString string(double value) const;
     // The number a text stands for, or none when it is not one (empty, stray characters,

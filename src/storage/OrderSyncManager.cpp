@@ -110,7 +110,6 @@ http::SessionConfiguration OrderSyncManager::makeBackgroundSessionConfiguration(
 {
     http::SessionConfiguration configuration = NetworkManager::makeDefaultSessionConfiguration();
     configuration.identifier = QLatin1String(sessionIdentifier);
-    configuration.timeout = std::chrono::seconds(120);
     return configuration;
 }
 

@@ -1,6 +1,7 @@
 #include "storage/PDFCacheManager.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/http/HttpTypes.h"
 #include "platform/http/PdfDocument.h"
 
 #include <QCryptographicHash>
@@ -19,9 +20,6 @@
 #include <algorithm>
 
 namespace {
-// A download that hangs would block every later refresh of the same address.
-constexpr int downloadTimeoutMs = 120 * 1000;
-
 // The least recently read file goes first; a file whose read time is unknown goes before
 // any whose time is known, so the order stays consistent.
 bool readEarlier(const QFileInfo &a, const QFileInfo &b)
@@ -138,7 +136,8 @@ bool PDFCacheManager::isDownloading(const QUrl &remoteURL) const
 void PDFCacheManager::startDownload(const QUrl &remoteURL, const QString &localPath)
 {
     QNetworkRequest request(remoteURL);
-    request.setTransferTimeout(downloadTimeoutMs);
+    // A download that hangs would block every later refresh of the same address.
+    request.setTransferTimeout(int(std::chrono::milliseconds(http::requestTimeout).count()));
     QNetworkReply *reply = m_network->get(request);
     m_running.insert(remoteURL, reply);
     const auto overrun = http::boundTransfer(reply, m_limits);

@@ -21,7 +21,7 @@ struct Outcome {
 
 }
 
-class tst_AddressSearch : public QObject {
+class TestAddressSearch : public QObject {
     Q_OBJECT
 private:
     BackofficePeer *peer = nullptr;
@@ -182,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_AddressSearch)
+QTEST_GUILESS_MAIN(TestAddressSearch)
 #include "tst_addresssearch.moc"

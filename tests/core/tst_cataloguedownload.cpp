@@ -3,7 +3,7 @@
 // exactly as received (and nothing stored for an answer that does not decode), no
 // re-encoding at a focus loss or the quit, and a process killed right after the
 // catalogue arrived still opening offline in the next one.
-#include "../../bench/LargeCatalogue.h"
+#include "support/LargeCatalogue.h"
 
 #include "backofficepeer/BackofficePeer.h"
 #include "core/AppSingleton.h"

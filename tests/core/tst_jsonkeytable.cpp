@@ -108,7 +108,7 @@ QByteArray withReplaced(const QByteArray &key, const QByteArray &value)
 
 } // namespace
 
-class JsonKeyTableTest : public QObject {
+class TestJsonKeyTable : public QObject {
     Q_OBJECT
 
 private slots:
@@ -328,5 +328,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(JsonKeyTableTest)
+QTEST_GUILESS_MAIN(TestJsonKeyTable)
 #include "tst_jsonkeytable.moc"

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-class tst_LoginResult : public QObject {
+class TestLoginResult : public QObject {
     Q_OBJECT
 private slots:
     void decodes_data()
@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LoginResult)
+QTEST_GUILESS_MAIN(TestLoginResult)
 #include "tst_loginresult.moc"

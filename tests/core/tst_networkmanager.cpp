@@ -92,7 +92,7 @@ struct Order {
 
 }
 
-class tst_NetworkManager : public QObject {
+class TestNetworkManager : public QObject {
     Q_OBJECT
 private:
     BackofficePeer *peer = nullptr;
@@ -729,5 +729,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_NetworkManager)
+QTEST_GUILESS_MAIN(TestNetworkManager)
 #include "tst_networkmanager.moc"

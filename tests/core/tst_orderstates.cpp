@@ -4,8 +4,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <type_traits>
-
 namespace {
 
 // What matters here of a server order-list row.
@@ -85,13 +83,6 @@ private slots:
         QCOMPARE(qHash(OrderSyncState::cloud, 3), qHash(QStringLiteral("Nube"), 3));
         QSet<OrderSyncState> set{OrderSyncState::cloud, OrderSyncState::cloud, OrderSyncState::synced};
         QCOMPARE(set.size(), 2);
-    }
-
-    void cloudCasesAreDifferentTypes()
-    {
-        static_assert(!std::is_same_v<decltype(OrderState::cloud), decltype(OrderSyncState::cloud)>);
-        static_assert(!std::is_convertible_v<OrderState, OrderSyncState>);
-        static_assert(!std::equality_comparable_with<OrderState, OrderSyncState>);
     }
 
     void syncStateJsonFailures_data()

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
-class PostScriptFontsTest : public QObject {
+class TestPostScriptFonts : public QObject {
     Q_OBJECT
 
 private slots:
@@ -68,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PostScriptFontsTest)
+QTEST_MAIN(TestPostScriptFonts)
 #include "tst_postscriptfonts.moc"

@@ -1,6 +1,5 @@
 #include "storage/PDFCacheManager.h"
 
-#include "LocalHttpServer.h"
 #include "backofficepeer/BackofficePeer.h"
 
 #include <QDir>
@@ -11,6 +10,15 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(ScriptedAnswer)
+
+namespace {
+// What the document server answers: a PDF unless told otherwise.
+ScriptedAnswer document(int status, const QByteArray &body, int delayMs = 0,
+                        const QByteArray &contentType = "application/pdf")
+{
+    return ScriptedAnswer{status, body, delayMs, contentType, {}, 0, -1, false};
+}
+} // namespace
 
 class TestPDFCacheManager : public QObject {
     Q_OBJECT
@@ -43,7 +51,7 @@ private:
     QByteArray waitForStoredCopy(const QUrl &url);
     void writeFile(const QString &name, qint64 size, const QDateTime &lastRead);
 
-    LocalHttpServer m_server;
+    BackofficePeer m_server;
     std::unique_ptr<PDFCacheManager> m_cache;
 };
 
@@ -55,7 +63,8 @@ void TestPDFCacheManager::initTestCase()
 
 void TestPDFCacheManager::init()
 {
-    m_server.clear();
+    m_server.clearScripts();
+    m_server.clearRequests();
     m_cache = std::make_unique<PDFCacheManager>(QStringLiteral("PDFCache"), 1);
     if (const auto existing = m_cache->cacheFolderURL())
         QVERIFY(QDir(*existing).removeRecursively());
@@ -87,7 +96,7 @@ void TestPDFCacheManager::writeFile(const QString &name, qint64 size, const QDat
 void TestPDFCacheManager::firstLookupAnswersRemoteThenCopy()
 {
     const QUrl url = m_server.url(QStringLiteral("/docs/manual.pdf"));
-    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("%PDF-1 first"), 0});
+    m_server.script(url.path(), document(200, QByteArrayLiteral("%PDF-1 first"), 0));
 
     const auto first = m_cache->cachedFileURL(url.toString());
     QCOMPARE(first, std::optional<QUrl>(url));
@@ -100,28 +109,28 @@ void TestPDFCacheManager::firstLookupAnswersRemoteThenCopy()
     // A hit still refreshes the copy.
     QVERIFY(m_cache->isDownloading(url));
     QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("%PDF-1 first"));
-    QCOMPARE(m_server.requestCount(url.path()), 2);
+    QCOMPARE(m_server.requestsTo(url.path()).size(), 2);
 }
 
 void TestPDFCacheManager::runningDownloadIsNotStartedTwice()
 {
     const QUrl url = m_server.url(QStringLiteral("/slow.pdf"));
-    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("slow"), 300});
+    m_server.script(url.path(), document(200, QByteArrayLiteral("slow"), 300));
 
     QCOMPARE(m_cache->cachedFileURL(url.toString()), std::optional<QUrl>(url));
     QCOMPARE(m_cache->cachedFileURL(url.toString()), std::optional<QUrl>(url));
     QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("slow"));
-    QCOMPARE(m_server.requestCount(url.path()), 1);
+    QCOMPARE(m_server.requestsTo(url.path()).size(), 1);
 }
 
 void TestPDFCacheManager::refreshReplacesTheCopy()
 {
     const QUrl url = m_server.url(QStringLiteral("/price-list.pdf"));
-    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("old edition"), 0});
+    m_server.script(url.path(), document(200, QByteArrayLiteral("old edition"), 0));
     m_cache->cachedFileURL(url.toString());
     QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("old edition"));
 
-    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("new edition"), 0});
+    m_server.script(url.path(), document(200, QByteArrayLiteral("new edition"), 0));
     const auto hit = m_cache->cachedFileURL(url.toString());
     QVERIFY(hit && hit->isLocalFile());
     QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("new edition"));
@@ -144,12 +153,12 @@ void TestPDFCacheManager::errorAnswerIsNeverStored()
     const QUrl url = m_server.url(QStringLiteral("/flaky.pdf"));
     const QString localPath = QDir(folder()).filePath(PDFCacheManager::cachedFileName(url));
     if (hadCopy) {
-        m_server.setAnswer(url.path(), {200, QByteArrayLiteral("good copy"), 0});
+        m_server.script(url.path(), document(200, QByteArrayLiteral("good copy"), 0));
         m_cache->cachedFileURL(url.toString());
         QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("good copy"));
     }
 
-    m_server.setAnswer(url.path(), {status, QByteArrayLiteral("<html>error page</html>"), 0});
+    m_server.script(url.path(), document(status, QByteArrayLiteral("<html>error page</html>"), 0));
     QSignalSpy finished(m_cache.get(), &PDFCacheManager::downloadFinished);
     m_cache->cachedFileURL(url.toString());
     QVERIFY(finished.wait(5000));
@@ -193,12 +202,12 @@ void TestPDFCacheManager::onlyADocumentReplacesTheCopy()
     const QString localPath = QDir(folder()).filePath(PDFCacheManager::cachedFileName(url));
     const QByteArray good = "%PDF-1.4 good copy";
     if (hadCopy) {
-        m_server.setAnswer(url.path(), {200, good, 0});
+        m_server.script(url.path(), document(200, good, 0));
         m_cache->cachedFileURL(url.toString());
         QCOMPARE(waitForStoredCopy(url), good);
     }
 
-    m_server.setAnswer(url.path(), {200, body, 0, contentType});
+    m_server.script(url.path(), document(200, body, 0, contentType));
     QSignalSpy finished(m_cache.get(), &PDFCacheManager::downloadFinished);
     if (!stored)
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Failure on downloading file .* "
@@ -219,8 +228,8 @@ void TestPDFCacheManager::addressesSharingAFileNameKeepTheirOwnCopies()
 {
     const QUrl a = m_server.url(QStringLiteral("/brand-a/doc.pdf"));
     const QUrl b = m_server.url(QStringLiteral("/brand-b/doc.pdf"));
-    m_server.setAnswer(a.path(), {200, QByteArrayLiteral("document A"), 0});
-    m_server.setAnswer(b.path(), {200, QByteArrayLiteral("document B"), 0});
+    m_server.script(a.path(), document(200, QByteArrayLiteral("document A"), 0));
+    m_server.script(b.path(), document(200, QByteArrayLiteral("document B"), 0));
 
     m_cache->cachedFileURL(a.toString());
     QCOMPARE(waitForStoredCopy(a), QByteArrayLiteral("document A"));
@@ -237,7 +246,7 @@ void TestPDFCacheManager::escapedPathStaysInsideTheFolder()
 {
     const QString path = QStringLiteral("/docs/..%2F..%2F..%2Fescaped.pdf");
     const QUrl url = m_server.url(path);
-    m_server.setAnswer(path, {200, QByteArrayLiteral("payload"), 0});
+    m_server.script(url.path(), document(200, QByteArrayLiteral("payload"), 0));
 
     m_cache->cachedFileURL(url.toString());
     QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("payload"));
@@ -252,16 +261,16 @@ void TestPDFCacheManager::escapedPathStaysInsideTheFolder()
 void TestPDFCacheManager::downloadCarriesNoAppHeaders()
 {
     const QUrl url = m_server.url(QStringLiteral("/public.pdf"));
-    m_server.setAnswer(url.path(), {200, QByteArrayLiteral("public"), 0});
+    m_server.script(url.path(), document(200, QByteArrayLiteral("public"), 0));
     m_cache->cachedFileURL(url.toString());
     QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("public"));
 
     QCOMPARE(m_server.requests().size(), 1);
     const auto &request = m_server.requests().first();
     QCOMPARE(request.method, QByteArrayLiteral("GET"));
-    QVERIFY(!request.headers.contains("authorization"));
-    QVERIFY(!request.headers.contains("version"));
-    QVERIFY(!request.headers.contains("compilation"));
+    QVERIFY(!request.header("authorization"));
+    QVERIFY(!request.header("version"));
+    QVERIFY(!request.header("compilation"));
 }
 
 void TestPDFCacheManager::unusableAddressYieldsNothing_data()
@@ -324,11 +333,11 @@ void TestPDFCacheManager::lookupOverTheLimitRemovesOneFile()
     const qint64 limit = PDFCacheManager::bytesPerMegaByte;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QUrl url = m_server.url(QStringLiteral("/kept.pdf"));
-    m_server.setAnswer(url.path(), {200, QByteArray(limit / 2, 'k'), 0});
+    m_server.script(url.path(), document(200, QByteArray(limit / 2, 'k'), 0));
     m_cache->cachedFileURL(url.toString());
     QCOMPARE(waitForStoredCopy(url).size(), limit / 2);
     // From now on refreshes fail, so the copy is only read, never rewritten.
-    m_server.setAnswer(url.path(), {503, QByteArrayLiteral("busy"), 0});
+    m_server.script(url.path(), document(503, QByteArrayLiteral("busy"), 0));
 
     const QString kept = PDFCacheManager::cachedFileName(url);
     QFile keptFile(QDir(folder()).filePath(kept));

@@ -2,7 +2,7 @@
 
 #include "support/TestImages.h"
 
-#include "../../bench/LargeCatalogue.h"
+#include "support/LargeCatalogue.h"
 
 #include "core/AppSingleton.h"
 #include "core/JSONCoders.h"

@@ -30,7 +30,7 @@ struct PeerSessionFixture : PeerClientFixture {
 
     // `root` in a window of `size`, shown.
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root, QSize size);
-    // The session's catalogue becomes a big brewer's (bench/LargeCatalogue: 700 brands of
+    // The session's catalogue becomes a big brewer's (LargeCatalogue: 700 brands of
     // 12 formats, thousands of pictures), its addresses moved to the peer. False when it
     // does not decode.
     bool useLargeCatalogue();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ui/Storyboard.h"
+
 #include <QFont>
 #include <QString>
 
 // Where the activation screens are found: all in "Main".
 namespace ActivationScenes {
-inline const QString storyboardName = QStringLiteral("Main");
+inline const QString storyboardName = Storyboard::mainName();
 inline const QString brandIdentifier = QStringLiteral("ActivationsBrandSelectionViewController");
 inline const QString typeIdentifier = QStringLiteral("ActivationsSelectionViewController");
 inline const QString elementsIdentifier = QStringLiteral("ActivationElementsSelectionViewController");

@@ -46,7 +46,6 @@ public:
     void setImage(const HashedResource &resource);
     void setSelectedImage(const HashedResource &resource);
     QPixmap image() const { return m_image; }
-    QPixmap selectedImage() const { return m_selectedImage; }
     void setImagePixmap(const QPixmap &pixmap);
     void setSelectedImagePixmap(const QPixmap &pixmap);
 

@@ -301,7 +301,7 @@ void ActivationsSendViewController::calendarDidSelectDate(const QDate &date)
         return;
     }
     const qint64 leadDays = previousDays.value_or(0);
-    if (day < now.addDays(leadDays)) {
+    if (day < ActivationInformation::earliestEventDate(now, leadDays)) {
         calendarView->deselectDate(date);
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Disponibilidad de fiesta"),
                                    QStringLiteral("Los días previos para solicitar una fiesta son ")

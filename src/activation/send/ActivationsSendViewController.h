@@ -8,6 +8,7 @@
 #include "core/SearchMapsResponse.h"
 #include "model/catalogue/ActivationsInformation.h"
 #include "model/orders/ActivationOrder.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -34,7 +35,7 @@ public:
     using Attribute = ActivationInformation::Attribute;
     using Item = ActivationInformation::Item;
 
-    static QString storyboardName() { return QStringLiteral("Main"); }
+    static QString storyboardName() { return Storyboard::mainName(); }
     static QString storyboardIdentifier() { return QStringLiteral("ActivationsSendViewController"); }
     inline static const QString unwindSegueIdentifier = QStringLiteral("UnwindSegueIdentifier");
     // The steward field's tag, clear of the rows' tags (0 to 4 and 5 onwards).

@@ -1,24 +1,9 @@
 #include "app/home/AppImages.h"
 
-#include "platform/foundation/AppBundle.h"
+#include "app/shared/SharedImages.h"
 #include "platform/foundation/PlainFileName.h"
 
-#include <QFileInfo>
 #include <QPixmapCache>
-
-namespace {
-QString pathOf(const QString &name)
-{
-    const QString fileName = QStringLiteral("images/") + name + QStringLiteral(".png");
-    const QString overrideDir = qEnvironmentVariable(AppBundle::resourcesOverrideVariable);
-    if (!overrideDir.isEmpty()) {
-        const QString candidate = overrideDir + QLatin1Char('/') + fileName;
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    return QStringLiteral(":/resources/") + fileName;
-}
-}
 
 QPixmap appImage(const QString &name)
 {
@@ -28,8 +13,8 @@ QPixmap appImage(const QString &name)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    const QString path = pathOf(name);
-    if (!QFileInfo(path).isFile() || !pixmap.load(path))
+    pixmap = SharedImages::named(name);
+    if (pixmap.isNull())
         return {};
     QPixmapCache::insert(key, pixmap);
     return pixmap;

@@ -1,17 +1,19 @@
 #include "app/home/HomeSections.h"
 
+#include "platform/ui/Storyboard.h"
+
 namespace HomeSections {
 
 namespace {
 const Route brochure{QStringLiteral("showBrochureSegue"), QStringLiteral("Brochures"),
                      QStringLiteral("BrochureMenuViewController"), true};
-const Route promotion{QStringLiteral("showPromotionSegue"), QStringLiteral("Main"),
+const Route promotion{QStringLiteral("showPromotionSegue"), Storyboard::mainName(),
                       QStringLiteral("PromotionStyleSelectorViewController"), false};
-const Route sellingSheet{QStringLiteral("showSellingSheetSegue"), QStringLiteral("Main"),
+const Route sellingSheet{QStringLiteral("showSellingSheetSegue"), Storyboard::mainName(),
                          QStringLiteral("SellingSheetOrderListManagerViewController"), true};
-const Route textile{QStringLiteral("showTextileSegue"), QStringLiteral("Main"),
+const Route textile{QStringLiteral("showTextileSegue"), Storyboard::mainName(),
                     QStringLiteral("TextileMenuViewController"), true};
-const Route activations{QStringLiteral("showActivationsSegue"), QStringLiteral("Main"),
+const Route activations{QStringLiteral("showActivationsSegue"), Storyboard::mainName(),
                         QStringLiteral("ActivationsBrandSelectionViewController"), false};
 
 void put(QHash<qint64, bool> &map, ApplicationType type, const std::optional<bool> &flag)

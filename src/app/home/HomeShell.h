@@ -2,6 +2,7 @@
 
 #include "core/NetworkResponses.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ using ScreenSwitcher = std::function<void(QWidget *from, const QString &storyboa
 void setScreenSwitcher(ScreenSwitcher switcher);
 
 // The storyboard and identifiers of the root screens the home screen leads to.
-inline const QString mainStoryboard = QStringLiteral("Main");
+inline const QString mainStoryboard = Storyboard::mainName();
 inline const QString mainNavigationIdentifier = QStringLiteral("MainNavigationControllerIdentifier");
 inline const QString loginNavigationIdentifier = QStringLiteral("LoginNavigationControllerIdentifier");
 inline const QString profileIdentifier = QStringLiteral("ProfileInformationViewControllerIdentifier");

@@ -53,7 +53,6 @@ public:
     void hideNotifications();
     void setPanelHidden(bool hidden);
 
-    int numberOfSectionsInTableView() const { return 1; }
     int numberOfRowsInSection(int section) const;
     NotificationTableCell *cellForRow(int row) const;
     // Rebuilds the rows from notificationsList.

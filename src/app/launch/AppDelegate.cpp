@@ -79,7 +79,7 @@ AppDelegate *AppDelegate::shared()
 
 QString AppDelegate::storyboardName(RootScreen screen)
 {
-    return screen == RootScreen::launch ? QStringLiteral("LaunchScreen") : QStringLiteral("Main");
+    return screen == RootScreen::launch ? QStringLiteral("LaunchScreen") : Storyboard::mainName();
 }
 
 QString AppDelegate::sceneIdentifier(RootScreen screen)

@@ -55,7 +55,6 @@ public:
     // size and never turns, so nothing rotates by it: the lock (and the screens' own
     // portrait-only answers) only keep what the screens ask for.
     int orientationLock = allOrientations;
-    int supportedInterfaceOrientations() const { return orientationLock; }
 
     // The launch handler of the background sync of brochure orders; registered at
     // launch when set (by the order sync), and the task is scheduled again whenever

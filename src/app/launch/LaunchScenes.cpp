@@ -17,7 +17,7 @@ void registerLaunchScenes()
 {
     Storyboard::registerScene<LaunchViewController>(QStringLiteral("LaunchScreen"),
                                                     QStringLiteral("LaunchViewControllerIdentifier"));
-    Storyboard::registerScene(QStringLiteral("Main"), QStringLiteral("LoginNavigationControllerIdentifier"),
+    Storyboard::registerScene(Storyboard::mainName(), QStringLiteral("LoginNavigationControllerIdentifier"),
                               [] { return makeLoginNavigationController(); });
-    Storyboard::registerScene<LoginViewController>(QStringLiteral("Main"), QStringLiteral("LoginViewController"));
+    Storyboard::registerScene<LoginViewController>(Storyboard::mainName(), QStringLiteral("LoginViewController"));
 }

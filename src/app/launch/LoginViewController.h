@@ -4,6 +4,7 @@
 #include "core/AuthManager.h"
 #include "core/LoginResult.h"
 #include "core/NetworkResponses.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QStringList>
 
@@ -26,7 +27,7 @@ class LoginViewController : public FormKeyboardViewController {
 public:
     // The segue to the home screen, and the home scene it leads to.
     static inline const QString showUserApplicationsSegue = QStringLiteral("showUserApplications");
-    static inline const QString homeStoryboard = QStringLiteral("Main");
+    static inline const QString homeStoryboard = Storyboard::mainName();
     // Registered only by tests (a stand-in); the app makes the home screen itself.
     static inline const QString homeSceneIdentifier = QStringLiteral("WelcomeViewController");
     // The unwind segue that brings a screen above back to this one (the logout).
@@ -58,6 +59,7 @@ public:
 
     // Actions.
     void crashApplication();
+    // Kept for testers: the logo button switches the catalogue download at start on or off.
     void NoDownloadInformationDebug();
     void loginAction();
     void rememberPasswordSwitchValueChangedAction(bool on);

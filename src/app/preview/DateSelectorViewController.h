@@ -46,7 +46,6 @@ public:
 
     DatePicker *mainDatePicker() const { return m_mainDatePicker; }
     virtual std::optional<QDateTime> newDate() const { return m_newDate; }
-    virtual void setNewDate(const std::optional<QDateTime> &date) { m_newDate = date; }
     virtual std::optional<QDateTime> dateToEdit() const { return m_dateToEdit; }
     virtual void setDateToEdit(const std::optional<QDateTime> &date) { m_dateToEdit = date; }
     virtual std::optional<int> identifier() const { return m_identifier; }

@@ -6,7 +6,7 @@
 // The shared preview scenes, each under its class name in the main storyboard.
 void registerPreviewScenes()
 {
-    const QString storyboard = QStringLiteral("Main");
+    const QString storyboard = Storyboard::mainName();
     Storyboard::registerScene<WebPreviewViewController>(storyboard, QStringLiteral("WebPreviewViewController"));
     Storyboard::registerScene<ThemeView>(storyboard, QStringLiteral("ThemeView"));
     Storyboard::registerScene<DateSelectorViewController>(storyboard, QStringLiteral("DateSelectorViewController"));

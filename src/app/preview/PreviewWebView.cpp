@@ -141,7 +141,7 @@ void PreviewWebView::finishWithPdf(const QByteArray &data)
 void PreviewWebView::finishWithWebPage()
 {
     // No browser engine in the app: the page goes to the system's browser, once per load.
-    UrlOpener &opener = m_opener ? *m_opener : UrlOpener::shared();
+    UrlOpener &opener = UrlOpener::shared();
     m_message->clear();
     m_pages->setCurrentWidget(m_message);
     // Say it was opened only when the desktop took the link.

@@ -12,7 +12,6 @@ class QLabel;
 class QPdfDocument;
 class QPdfView;
 class QStackedLayout;
-class UrlOpener;
 
 namespace http {
 class Session;
@@ -46,8 +45,6 @@ public:
 
     // Local files (a document cache's copies); off by default.
     void setAllowsLocalFiles(bool allows) { m_allowsLocalFiles = allows; }
-    // Where web pages go; null: the shared opener.
-    void setUrlOpener(UrlOpener *opener) { m_opener = opener; }
 
     QUrl url() const { return m_url; }
     Content content() const { return m_content; }
@@ -72,7 +69,6 @@ private:
     QUrl m_url;
     Content m_content = Content::empty;
     bool m_allowsLocalFiles = false;
-    UrlOpener *m_opener = nullptr;
     int m_loadCount = 0;
     // Completions of a load that was replaced or stopped are ignored by this number.
     quint64 m_generation = 0;

@@ -60,7 +60,7 @@ CustomerSearchViewController *CustomerSearchViewController::makeForForm(Customer
 {
     const QString identifier = storyboardIdentifier();
     const QString storyboard = Storyboard::hasScene(QStringLiteral("Brochures"), identifier) ? QStringLiteral("Brochures")
-                                                                                              : QStringLiteral("Main");
+                                                                                              : Storyboard::mainName();
     auto *search = Storyboard(storyboard).instantiate<CustomerSearchViewController>(identifier);
     if (!search)
         return nullptr;

@@ -3,8 +3,8 @@
 class ViewController;
 
 // A segue that closes the screen that presented its source instead of showing a
-// destination. No desktop screen performs it yet (each presented screen closes itself),
-// but it stays the shared way for one to do so.
+// destination. Kept though no desktop screen performs it yet (each closes itself): it is
+// the storyboards' shared way back from a presented screen.
 class DismissSegue {
 public:
     explicit DismissSegue(ViewController *source) : m_source(source) {}

@@ -6,9 +6,9 @@
 // The shared screens other screens open by storyboard name and identifier, under "Main".
 void registerSharedScenes()
 {
-    Storyboard::registerScene<CustomerSearchViewController>(QStringLiteral("Main"),
+    Storyboard::registerScene<CustomerSearchViewController>(Storyboard::mainName(),
                                                             CustomerSearchViewController::storyboardIdentifier());
-    Storyboard::registerScene<TutorialesController>(QStringLiteral("Main"), TutorialesController::storyboardIdentifier());
-    Storyboard::registerScene<SuggestonMailboxViewController>(QStringLiteral("Main"),
+    Storyboard::registerScene<TutorialesController>(Storyboard::mainName(), TutorialesController::storyboardIdentifier());
+    Storyboard::registerScene<SuggestonMailboxViewController>(Storyboard::mainName(),
                                                               SuggestonMailboxViewController::storyboardIdentifier());
 }

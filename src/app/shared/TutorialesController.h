@@ -5,6 +5,7 @@
 #include "app/shared/CollectionView.h"
 
 #include "model/catalogue/ApplicationInformation.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>
@@ -39,7 +40,7 @@ public:
     static QString storyboardIdentifier() { return QStringLiteral("TutorialesController"); }
     inline static const QString previewSegueIdentifier = QStringLiteral("previewSegueIdentifier");
     // The web preview's scene, made when a manual opens.
-    inline static const QString previewStoryboard = QStringLiteral("Main");
+    inline static const QString previewStoryboard = Storyboard::mainName();
     inline static const QString previewSceneIdentifier = QStringLiteral("WebPreviewViewController");
 
     explicit TutorialesController(QWidget *parent = nullptr);

@@ -132,8 +132,6 @@ public:
     // The documents file in which the brochure screens keep the order being composed.
     static QString autoSaveFileName() { return QStringLiteral("temporalBrochure"); }
 
-    const BrochureCatalogueSource &catalogueSource() const { return m_source; }
-
     // --- Loading, validating and building the request ------------------------------------
     // Fills this order from a stored one, as far as the current catalogue still knows its
     // elements; deletes the auto-save file "temporalBrochure" first. Meant for a fresh

@@ -144,7 +144,7 @@ QStringList BrochureIntermediateData::validationErrors(OrderRequestType requestT
              QStringLiteral("La url de facebook tiene una longitud superior a la permitida (")},
         };
         for (const auto &check : lengthChecks) {
-            if (check.text && perceivedLength(*check.text) > check.limit)
+            if (check.text && !Validations::fitsLimit(*check.text, check.limit))
                 errors << check.opening + decimal(check.limit) + QStringLiteral(").");
         }
     }
@@ -175,7 +175,7 @@ QStringList BrochureIntermediateData::validationErrors(OrderRequestType requestT
             if (!format) {
                 errors << QStringLiteral("Se debe elegir un formato de pizarra.");
             } else {
-                if (withBeer && !format->numberOfSelectableBrands.contains(brandCount)) {
+                if (withBeer && !format->allowsBrandCount(brandCount)) {
                     QStringList allowed;
                     for (const qint64 count : format->numberOfSelectableBrands)
                         allowed << decimal(count);

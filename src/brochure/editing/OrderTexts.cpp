@@ -1,7 +1,6 @@
 #include "brochure/editing/OrderTexts.h"
 
 #include <QLocale>
-#include <QTextBoundaryFinder>
 
 QString shortestDecimalText(double value)
 {
@@ -9,17 +8,6 @@ QString shortestDecimalText(double value)
     if (!text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
     return text;
-}
-
-qsizetype perceivedLength(const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 QList<qint64> drinkIdentifiersInOrder(const QSet<qint64> &identifiers)

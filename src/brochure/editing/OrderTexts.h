@@ -1,9 +1,9 @@
 #pragma once
 
 // Small helpers shared by validation, the price warnings and the request: how numbers
-// are written into the Spanish messages, how texts are measured, and the fixed order in
-// which the hash maps of an order are walked (so that two runs give the same messages
-// and the same request bytes).
+// are written into the Spanish messages, and the fixed order in which the hash maps of
+// an order are walked (so that two runs give the same messages and the same request
+// bytes).
 
 #include <QHash>
 #include <QList>
@@ -15,10 +15,6 @@
 // The shortest decimal text that reads back as the same double, with a point and at
 // least one digit after it: 2.0, 1.75, 0.1. Never in exponent form.
 QString shortestDecimalText(double value);
-
-// Length as the user sees it: one per grapheme, so an accented letter counts as one
-// whether it is stored precomposed or as a letter plus a combining mark.
-qsizetype perceivedLength(const QString &text);
 
 // Keys in ascending order.
 template <class Key, class Value>

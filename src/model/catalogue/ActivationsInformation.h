@@ -96,8 +96,9 @@ struct ActivationsInformation {
                 return hasQuotaLeft() ? QStringLiteral("quota_circle_on") : QStringLiteral("quota_circle_off");
             }
             QString quotaText() const { return QStringLiteral("%1/%2").arg(numberMade).arg(quota); }
-            // The earliest event date the form accepts: `now` plus the days of notice.
-            QDateTime earliestEventDate(const QDateTime &now) const { return now.addDays(antelationDays); }
+            // The earliest event date the form accepts: `now` plus `noticeDays` (the
+            // kind's `antelationDays`, which the form keeps from its start) calendar days.
+            static QDateTime earliestEventDate(const QDateTime &now, qint64 noticeDays) { return now.addDays(noticeDays); }
 
             VELMO_CATALOGUE_RECORD(ActivationInformation);
         };

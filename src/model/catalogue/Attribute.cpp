@@ -1,8 +1,8 @@
 #include "model/catalogue/Attribute.h"
 
+#include "core/AppFormatter.h"
 #include "model/catalogue/ByPosition.h"
-
-#include <QLocale>
+#include "platform/foundation/PerceivedLength.h"
 
 Attribute::RowKind Attribute::rowKind() const
 {
@@ -19,15 +19,10 @@ bool Attribute::acceptsEditedText(const QString &resultingText) const
         return true;
     if (resultingText.isEmpty())
         return true;
-    if (resultingText.size() > maxLength)
+    if (perceivedLength(resultingText) > maxLength)
         return false;
-    // The same reading as the app's shared number formatter: Spanish decimals,
-    // no thousands separators.
-    QLocale spanish(QLocale::Spanish, QLocale::Spain);
-    spanish.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    spanish.toDouble(resultingText, &ok);
-    return ok;
+    // Read as the shared number formatter reads, so a number being typed ("3,") passes.
+    return AppFormatter::shared().numberFormatter.number(resultingText).has_value();
 }
 
 QList<Attribute::SortableElement> Attribute::sortedValues() const

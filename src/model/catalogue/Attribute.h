@@ -34,8 +34,8 @@ struct Attribute {
 
     // 9 and 10 pick from `values`, 2 attaches an image, anything else is typed.
     RowKind rowKind() const;
-    // Kind 3 takes a number: the text after an edit must be empty or a number in the
-    // app's decimal format (decimal comma) and at most `maxLength` characters long.
+    // Kind 3 takes a number: the text after an edit must be empty or a number to the
+    // shared number formatter (decimal comma) and at most `maxLength` characters long.
     // Other kinds have no limit.
     bool isNumberInput() const { return typeId == 3; }
     bool acceptsEditedText(const QString &resultingText) const;

@@ -1,13 +1,5 @@
 #include "model/catalogue/Brochures.h"
 
-#include <QRegularExpression>
-
-bool isHexColourText(const QString &text)
-{
-    static const QRegularExpression shape(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    return shape.match(text).hasMatch();
-}
-
 std::optional<Brochures::Type> Brochures::type(BrochureType kind) const
 {
     for (const Type &entry : types) {
@@ -26,13 +18,6 @@ std::optional<Brochures::Type::Parameters> Brochures::parameters(BrochureType ki
 }
 
 namespace {
-std::optional<QString> paintable(const std::optional<QString> &colour)
-{
-    if (colour && isHexColourText(*colour))
-        return colour;
-    return std::nullopt;
-}
-
 template <class Vocabulary>
 Brochures::LabelColours coloursFrom(const QList<Vocabulary> &entries, std::optional<qint64> id)
 {
@@ -40,19 +25,20 @@ Brochures::LabelColours coloursFrom(const QList<Vocabulary> &entries, std::optio
         return {};
     for (const Vocabulary &entry : entries) {
         if (entry.id == *id)
-            return {paintable(entry.textColor), paintable(entry.backGroundColor)};
+            return {entry.textColor, entry.backGroundColor};
     }
     return {};
 }
 }
 
-Brochures::LabelColours Brochures::categoryLabelColours(const Product &brand) const
+Brochures::LabelColours Brochures::categoryLabelColours(const Product &brand, const QList<BrandTipology> &typologies,
+                                                       const QList<BrandTaste> &tastes)
 {
     if (!brand.category)
         return {};
     if (brand.useColorTypology)
-        return coloursFrom(brandTypologies, brand.category->typologyId);
-    return coloursFrom(brandTastes, brand.category->tasteId);
+        return coloursFrom(typologies, brand.category->typologyId);
+    return coloursFrom(tastes, brand.category->tasteId);
 }
 
 JsonResult<Brochures> Brochures::fromJson(const QJsonValue &json)

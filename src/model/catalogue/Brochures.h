@@ -73,19 +73,19 @@ struct Brochures {
     std::optional<Type> type(BrochureType kind) const;
     std::optional<Type::Parameters> parameters(BrochureType kind) const;
 
-    // The colours of a brand's category label: from its typology when the brand uses
-    // typology colours, else from its taste. A part stays empty (the label keeps its
-    // colour) when the brand has no category or no such id, nothing matches, or the
-    // colour is absent or no "#RRGGBB" text.
+    // The colour texts of a brand's category label: those of the first of `typologies`
+    // with the category's typology id when the brand uses typology colours, else of the
+    // first of `tastes` with its taste id (the lists the screen offers). A part stays
+    // empty (the label keeps its colour) when the brand has no category or no such id,
+    // nothing matches, or the colour is absent; the shared conversion of hexadecimal
+    // colour texts decides what a present text paints.
     struct LabelColours {
         std::optional<QString> textColor;
         std::optional<QString> backgroundColor;
         bool operator==(const LabelColours &) const = default;
     };
-    LabelColours categoryLabelColours(const Product &brand) const;
+    static LabelColours categoryLabelColours(const Product &brand, const QList<BrandTipology> &typologies,
+                                             const QList<BrandTaste> &tastes);
 
     VELMO_CATALOGUE_RECORD(Brochures);
 };
-
-// Whether a text is a colour the app can paint: "#" and six hexadecimal digits.
-bool isHexColourText(const QString &text);

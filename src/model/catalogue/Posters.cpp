@@ -138,14 +138,11 @@ QJsonObject Posters::Promotion::toJson() const
     return out.object();
 }
 
-QList<Posters::Classification> Posters::offeredClassifications(const QList<Promotion> &shown) const
+QList<Posters::Classification> Posters::offeredClassifications(const QSet<qint64> &shownClassificationIds) const
 {
     QList<Classification> offered;
     for (const Classification &classification : classifications) {
-        const bool used = std::any_of(shown.begin(), shown.end(), [&](const Promotion &p) {
-            return p.classificationIdentifier == classification.identifier;
-        });
-        if (used)
+        if (shownClassificationIds.contains(classification.identifier))
             offered.append(classification);
     }
     return sortedByPosition(offered);

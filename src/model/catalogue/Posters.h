@@ -3,6 +3,8 @@
 #include "model/catalogue/Attribute.h"
 #include "model/catalogue/HashedResource.h"
 
+#include <QSet>
+
 #include <optional>
 
 // The poster catalogue: support kinds, classifications and the promotions that can
@@ -97,9 +99,9 @@ struct Posters {
 
     bool operator==(const Posters &) const = default;
 
-    // The classifications the picker's carousel offers after its "all" item: those
-    // to which at least one of `shown` belongs, by position (stable).
-    QList<Classification> offeredClassifications(const QList<Promotion> &shown) const;
+    // The classifications the picker's carousel offers after its "all" item: those whose
+    // identifier one of the shown promotions carries, by position (stable).
+    QList<Classification> offeredClassifications(const QSet<qint64> &shownClassificationIds) const;
 
     static constexpr bool jsonKeyTableOnly = true;
 

@@ -3,6 +3,7 @@
 #include "model/catalogue/CatalogueEnums.h"
 #include "model/catalogue/CatalogueRecord.h"
 #include "model/catalogue/HashedResource.h"
+#include "model/catalogue/Validations.h"
 
 #include <QList>
 #include <QUrl>
@@ -19,10 +20,10 @@ struct Textile {
         {
             return minimumOrderAmount <= 0 || articleCount >= minimumOrderAmount;
         }
-        // An empty text always fits.
+        // An empty text always fits; characters count as the other limits count them.
         bool messageFits(const QString &text) const
         {
-            return text.isEmpty() || text.size() <= maximumNumberOfCharactersForMessage;
+            return text.isEmpty() || ::Validations::fitsLimit(text, maximumNumberOfCharactersForMessage);
         }
 
         VELMO_CATALOGUE_RECORD(Validations);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "model/catalogue/HashedResource.h"
+#include "platform/foundation/PerceivedLength.h"
 
 #include <optional>
 
 // The limits, switches and help texts with which the server sets up the order
-// screens. Length limits count characters and are inclusive.
+// screens. Length limits count characters as a reader sees them and are inclusive.
 struct Validations {
     qint64 categoryName = 0;
     qint64 categoryDescription = 0;
@@ -34,8 +35,9 @@ struct Validations {
 
     bool operator==(const Validations &) const = default;
 
-    // A text of exactly `limit` characters is accepted, a longer one refused.
-    static bool fitsLimit(const QString &text, qint64 limit) { return text.size() <= limit; }
+    // A text of exactly `limit` characters is accepted, a longer one refused; a letter
+    // with a combining accent is one character.
+    static bool fitsLimit(const QString &text, qint64 limit) { return perceivedLength(text) <= limit; }
     // Whether a drink product that already has `formatCount` formats may get another.
     bool allowsAnotherProductFormat(qint64 formatCount) const { return formatCount < productFormatNumber; }
     // The price-list document chosen by its key name ("archive_price" or

@@ -1,9 +1,10 @@
 #include "orders/aftersales/ClaimOrderViewController.h"
+
 #include "platform/ui/Storyboard.h"
 
 // The claim about a sent order, opened from its row of the orders screen.
 void registerAfterSalesScenes()
 {
-    Storyboard::registerScene<ClaimOrderViewController>(QStringLiteral("Main"),
+    Storyboard::registerScene<ClaimOrderViewController>(Storyboard::mainName(),
                                                         ClaimOrderViewController::storyboardIdentifier());
 }

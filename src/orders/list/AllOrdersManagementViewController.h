@@ -10,6 +10,7 @@
 #include "orders/actions/SentOrderCopy.h"
 #include "orders/list/SavedOrdersList.h"
 #include "orders/list/SentOrdersList.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -35,7 +36,7 @@ class SyncHelpView;
 class AllOrdersManagementViewController : public ViewController {
     Q_OBJECT
 public:
-    static QString storyboardName() { return QStringLiteral("Main"); }
+    static QString storyboardName() { return Storyboard::mainName(); }
     static QString storyboardIdentifier() { return QStringLiteral("AllOrdersControllerIdentifier"); }
     static constexpr int savedTableTag = 0;
     static constexpr int sentTableTag = 1;

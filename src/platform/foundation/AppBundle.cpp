@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-std::optional<QString> AppBundle::pathForResource(const QString &name, const QString &type)
+std::optional<QString> AppBundle::pathForResource(const QString &name, const QString &type,
+                                                  const QString &directory)
 {
-    const QString fileName = type.isEmpty() ? name : name + QLatin1Char('.') + type;
+    QString fileName = type.isEmpty() ? name : name + QLatin1Char('.') + type;
     // A resource name is one plain file name: nothing may walk out of the folder.
     if (!isPlainFileName(fileName))
         return std::nullopt;
+    if (!directory.isEmpty())
+        fileName = directory + QLatin1Char('/') + fileName;
 
     const QString overrideDir = qEnvironmentVariable(resourcesOverrideVariable);
     if (!overrideDir.isEmpty()) {

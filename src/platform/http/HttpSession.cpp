@@ -249,7 +249,6 @@ void Session::start(std::shared_ptr<Pending> pending)
                                        : manager->sendCustomRequest(outgoing, "DELETE", request.body);
         break;
     }
-    ++m_sentCount;
 
     // The time-out counts silence, as the platform's request time-out does: every
     // byte that moves restarts it.
@@ -389,7 +388,6 @@ void Session::startOnce(std::shared_ptr<Pending> pending, const QNetworkRequest 
     }
     if (!hasField(once.headers, "User-Agent"))
         once.headers.append({QByteArray("User-Agent"), QByteArray("Mozilla/5.0")});
-    ++m_sentCount;
     QPointer<Session> self(this);
     const qint64 bodyCap = bodyCapOf(request);
     oncePool()->send(std::move(once), [self, pending, bodyCap](DownloadPool::Answer answer) {

@@ -74,7 +74,6 @@ public:
                      Completion done, QByteArray marker = {});
 
     // Requests sent since the session was made, repeats included (for diagnostics).
-    int sentRequestCount() const { return m_sentCount; }
 
 private:
     struct Pending;
@@ -101,7 +100,6 @@ private:
     DownloadPool *m_oncePool = nullptr;
     RequestAdapter *m_adapter = nullptr;
     RequestRetrier *m_retrier = nullptr;
-    int m_sentCount = 0;
 };
 
 // The platform error code for a reply that ended without an HTTP answer.

@@ -17,6 +17,10 @@ enum class Method { get, post, delete_ };
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// Longest silence on a connection before a request or a download fails as timed out:
+// the same for the REST client, the background uploads and the document downloads.
+inline constexpr std::chrono::seconds requestTimeout{120};
+
 // Largest answer body of an ordinary request: a login, an order's answer, a list of
 // orders (some 300 bytes an order), a search. A few megabytes, so that the answers of
 // every connection at once stay well below what one catalogue may take.
@@ -29,7 +33,7 @@ inline constexpr qint64 maximumFileBodySize = qint64(64) * 1024 * 1024;
 // background upload runs with its own identifier), so it is a plain value.
 struct SessionConfiguration {
     // Longest silence on the connection before the request fails as timed out.
-    std::chrono::milliseconds timeout{std::chrono::seconds(120)};
+    std::chrono::milliseconds timeout{requestTimeout};
     HeaderList additionalHeaders;
     // Empty for the foreground session; a background session carries its name.
     QString identifier;

@@ -36,7 +36,6 @@ public:
     ~ImagePrefetcher() override;
 
     void setMaxConcurrentDownloads(int count) { m_maxConcurrent = qMax(1, count); }
-    int maxConcurrentDownloads() const { return m_maxConcurrent; }
     void setProgress(Callback progress) { m_progress = std::move(progress); }
     void setCompletion(Callback completion) { m_completion = std::move(completion); }
 

@@ -17,6 +17,9 @@ public:
     // it returns holds the work done; the work is dropped once nobody holds it.
     using Preparation = std::function<std::shared_ptr<void>()>;
 
+    // The storyboard of the app's own screens and of every section's way in.
+    static QString mainName() { return QStringLiteral("Main"); }
+
     explicit Storyboard(QString name);
 
     QString name() const { return m_name; }

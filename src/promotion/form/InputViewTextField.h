@@ -25,7 +25,6 @@ public:
     QWidget *inputAccessoryView() const { return m_accessoryView; }
 
     // The panel that shows both views, open while the field is edited.
-    QFrame *inputPanel() const { return m_panel; }
     bool isInputPanelOpen() const;
     // Opens the panel as a tap on the field does.
     void openInputPanel();

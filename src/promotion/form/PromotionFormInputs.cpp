@@ -7,7 +7,6 @@
 
 #include "app/home/HomeShell.h"
 #include "app/shared/DimmingEffect.h"
-#include "app/shared/EditFilters.h"
 #include "app/shared/PhotoPicker.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
@@ -294,7 +293,7 @@ void PromotionViewController::textFieldDidBeginEditing(QLineEdit *field)
     activeTextInput = field;
     if (isAttributeField(field)) {
         const std::optional<Attribute> attribute = attributeOfRow(ViewTags::tag(field));
-        const bool price = attribute && attribute->typeId == priceTypeId;
+        const bool price = attribute && attribute->isNumberInput();
         field->setInputMethodHints(price ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
     }
 }
@@ -304,11 +303,7 @@ bool PromotionViewController::textFieldShouldChangeText(QLineEdit *field, const 
     if (!isAttributeField(field))
         return true;
     const std::optional<Attribute> attribute = attributeOfRow(ViewTags::tag(field));
-    if (!attribute || attribute->typeId != priceTypeId)
-        return true;
-    if (newText.size() > attribute->maxLength)
-        return false;
-    return newText.isEmpty() || EditFilters::parseDoubleWithFormatter(newText).has_value();
+    return !attribute || attribute->acceptsEditedText(newText);
 }
 
 void PromotionViewController::textFieldDidEndEditing(QLineEdit *field)

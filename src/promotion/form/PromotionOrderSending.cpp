@@ -84,7 +84,7 @@ QStringList PromotionViewController::formValidationErrors(bool isSend) const
 void PromotionViewController::checkPriceAttribute(qint64 id, const QString &value, QStringList &errors) const
 {
     const std::optional<Attribute> attribute = attributeWithId(id);
-    if (!attribute || attribute->typeId != priceTypeId || value.isEmpty())
+    if (!attribute || !attribute->isNumberInput() || value.isEmpty())
         return;
     // A decimal comma; a point is no separator of thousands here, so "1.000" is refused.
     QLocale spanish(QLocale::Spanish, QLocale::Spain);
@@ -117,7 +117,7 @@ PromotionOrder PromotionViewController::makePromotionOrder(bool save) const
     }
     for (auto it = attributesToSend.cbegin(); it != attributesToSend.cend(); ++it) {
         const std::optional<Attribute> attribute = attributeWithId(it.key());
-        const bool picture = attribute && attribute->typeId == imageTypeId;
+        const bool picture = attribute && attribute->rowKind() == Attribute::RowKind::image;
         order.attributes.append(PromotionOrder::Attribute{it.key(), !save && picture ? QString() : it.value()});
     }
     order.customer.id = customerId;

@@ -10,6 +10,7 @@
 #include "model/catalogue/Validations.h"
 #include "model/orders/MenuPromotion.h"
 #include "model/orders/PromotionOrder.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "promotion/entry/PromotionListEntry.h"
 
@@ -50,15 +51,13 @@ class PromotionViewController : public FormKeyboardViewController,
                                 public CustomerSearchViewControllerDelegate {
     Q_OBJECT
 public:
-    static QString storyboardName() { return QStringLiteral("Main"); }
+    static QString storyboardName() { return Storyboard::mainName(); }
     static QString storyboardIdentifier() { return QStringLiteral("PromotionViewController"); }
     static QString promotionImageSegue() { return QStringLiteral("promotionImageSegue"); }
     static QString previewPromotionSegue() { return QStringLiteral("previewPromotionSegue"); }
 
-    // The catalogue attribute that stands for the point of sale's logo, and the kinds.
+    // The catalogue attribute that stands for the point of sale's logo.
     static constexpr qint64 logoAttributeId = 8;
-    static constexpr qint64 imageTypeId = 2;
-    static constexpr qint64 priceTypeId = 3;
     // Row heights of the attribute table: a list row, a text or price row; an image row
     // is the logo block's height plus the text row's.
     static constexpr int listRowHeight = 114;

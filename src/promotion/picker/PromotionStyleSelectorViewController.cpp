@@ -200,14 +200,9 @@ void PromotionStyleSelectorViewController::viewDidLoad()
     brandList = sortedByPosition(brands);
 
     // 4. Classifications, in both modes from the poster catalogue.
-    QList<Posters::Classification> offered;
-    if (catalogue && catalogue->promotion) {
-        for (const Posters::Classification &classification : catalogue->promotion->classifications) {
-            if (classificationIds.contains(classification.identifier))
-                offered.append(classification);
-        }
-    }
-    classifications = sortedByPosition(offered);
+    classifications = catalogue && catalogue->promotion
+                          ? catalogue->promotion->offeredClassifications(classificationIds)
+                          : QList<Posters::Classification>();
 
     // 5. Title by the kind of poster section.
     if (session.actualSection && session.actualSection->kind() == SectionIdentifier::Case::Promotion) {

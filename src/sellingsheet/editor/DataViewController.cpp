@@ -9,6 +9,7 @@
 #include "app/shared/SharedStyle.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QCheckBox>
@@ -138,7 +139,7 @@ DataViewController::DataViewController(QWidget *parent) : FormKeyboardViewContro
 
     connect(selectLogoButton, &QPushButton::clicked, this, &DataViewController::selectLogo);
     connect(deleteLogo, &QPushButton::clicked, this, &DataViewController::removeLogo);
-    registerSegue(dateSegue(), SegueKind::Present, QStringLiteral("Main"), QStringLiteral("DateSelectorViewController"));
+    registerSegue(dateSegue(), SegueKind::Present, Storyboard::mainName(), QStringLiteral("DateSelectorViewController"));
 }
 
 void DataViewController::viewWillAppear()

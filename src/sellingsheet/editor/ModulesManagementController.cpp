@@ -11,6 +11,7 @@
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Storyboard.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QHBoxLayout>
@@ -183,7 +184,7 @@ ModulesManagementController::ModulesManagementController(QWidget *parent)
 
     connect(newModuleButton, &QPushButton::clicked, this, &ModulesManagementController::newModuleAction);
     connect(saveButton, &QPushButton::clicked, this, &ModulesManagementController::comprobateAndSaveOrder);
-    registerSegue(moduleSegue(), SegueKind::Present, QStringLiteral("Main"),
+    registerSegue(moduleSegue(), SegueKind::Present, Storyboard::mainName(),
                   QStringLiteral("ModifySingleModuleViewController"));
     registerUnwindAction(unwindIdentifier(), [this](const StoryboardSegue &segue) { unwindToModuleManagement(segue); });
 }

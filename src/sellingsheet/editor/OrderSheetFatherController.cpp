@@ -17,7 +17,7 @@ QList<ViewController *> OrderSheetFatherController::orderedViewControllers()
         m_pagesMade = true;
         QList<ViewController *> pages;
         for (const QString &identifier : pageIdentifiers()) {
-            if (ViewController *page = Storyboard(QStringLiteral("Main")).instantiateViewController(identifier))
+            if (ViewController *page = Storyboard(Storyboard::mainName()).instantiateViewController(identifier))
                 pages.append(page);
             else
                 qInfo().noquote() << QStringLiteral("Selling-sheet editor page missing: ") + identifier;

@@ -9,7 +9,7 @@
 // The selling-sheet editor, its three pages and the module editor.
 void registerSellingSheetEditorScenes()
 {
-    const QString storyboard = QStringLiteral("Main");
+    const QString storyboard = Storyboard::mainName();
     Storyboard::registerScene<OrderSheetFatherController>(storyboard, OrderSheetFatherController::storyboardIdentifier());
     Storyboard::registerScene<StyleSelectorOrderSheet>(storyboard, StyleSelectorOrderSheet::storyboardIdentifier());
     Storyboard::registerScene<DataViewController>(storyboard, DataViewController::storyboardIdentifier());

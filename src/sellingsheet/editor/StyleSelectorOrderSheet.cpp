@@ -7,6 +7,7 @@
 #include "app/shared/SnappingCollectionViewLayout.h"
 #include "core/AppSingleton.h"
 #include "platform/images/ImageDownloader.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,7 +121,7 @@ StyleSelectorOrderSheet::StyleSelectorOrderSheet(QWidget *parent) : ViewControll
         if (!m_scroll)
             updatePageControls();
     });
-    registerSegue(previewSegue(), SegueKind::Present, QStringLiteral("Main"), QStringLiteral("ThemeView"));
+    registerSegue(previewSegue(), SegueKind::Present, Storyboard::mainName(), QStringLiteral("ThemeView"));
 }
 
 QList<SellingSheet::Style> StyleSelectorOrderSheet::sortedStyles()

@@ -6,5 +6,5 @@
 void registerSellingSheetListScenes()
 {
     Storyboard::registerScene<SellingSheetOrderListManagerViewController>(
-        QStringLiteral("Main"), SellingSheetOrderListManagerViewController::storyboardIdentifier());
+        Storyboard::mainName(), SellingSheetOrderListManagerViewController::storyboardIdentifier());
 }

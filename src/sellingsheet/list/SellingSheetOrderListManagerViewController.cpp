@@ -104,7 +104,7 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
             editor->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
         return editor;
     });
-    registerSegue(previewSegue(), SegueKind::Present, QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"));
+    registerSegue(previewSegue(), SegueKind::Present, Storyboard::mainName(), QStringLiteral("WebPreviewViewController"));
 }
 
 SellingSheetOrder SellingSheetOrderListManagerViewController::blankOrder()

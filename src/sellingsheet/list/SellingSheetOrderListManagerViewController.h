@@ -3,6 +3,7 @@
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
 #include "model/orders/SellingSheetOrder.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 
 #include <QDateTime>
@@ -41,7 +42,7 @@ public:
     static QString editSegue() { return QStringLiteral("editData"); }
     static QString previewSegue() { return QStringLiteral("previewSegueIdentifier"); }
     // Where the editor's scene is made; the segue waits for it to be registered.
-    static QString editorStoryboard() { return QStringLiteral("Main"); }
+    static QString editorStoryboard() { return Storyboard::mainName(); }
     static QString editorIdentifier() { return QStringLiteral("OrderSheetFatherController"); }
 
     // A sheet with nothing in it yet, as a new sheet starts.

@@ -1,7 +1,7 @@
 #include "sellingsheet/model/SellingSheetValidation.h"
 
-#include "brochure/editing/OrderTexts.h"
 #include "core/AppSingleton.h"
+#include "model/catalogue/Validations.h"
 
 namespace {
 bool holdsText(const std::optional<QString> &text)
@@ -22,13 +22,13 @@ std::optional<SellingSheetTextLimits> sessionSellingSheetTextLimits()
 QString validationErrors(const SellingSheetOrder &order, const std::optional<SellingSheetTextLimits> &limits)
 {
     QString errors;
-    if (limits && !order.title.isEmpty() && perceivedLength(order.title) > limits->titleLength)
+    if (limits && !order.title.isEmpty() && !Validations::fitsLimit(order.title, limits->titleLength))
         errors += QStringLiteral("El título está vacío o se ha excedido el número de caracteres posibles.\n");
     if (order.title.isEmpty())
         errors += QStringLiteral("El título está vacío.\n");
     if (order.orderName.isEmpty())
         errors += QStringLiteral("El nombre de la hoja está vacío.\n");
-    if (limits && perceivedLength(order.subtitle.value_or(QString())) > limits->subtitleLength)
+    if (limits && !Validations::fitsLimit(order.subtitle.value_or(QString()), limits->subtitleLength))
         errors += QStringLiteral("Subtítulo demasiado largo.\n");
     if (!order.fromDate.isEmpty() && !order.toDate.isEmpty()) {
         // "yyyy-MM-dd" texts sort as their dates do.

@@ -2,7 +2,6 @@
 
 #include "core/AppSingleton.h"
 
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <limits>
@@ -38,16 +37,6 @@ bool hasSize(const Textile &textile, qint64 sizeIdentifier)
 {
     return std::any_of(textile.sizes.begin(), textile.sizes.end(),
                        [sizeIdentifier](const Textile::Size &size) { return size.identifier == sizeIdentifier; });
-}
-
-// One per grapheme, so an accented letter or an emoji counts as one character.
-qsizetype perceivedCharacters(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 bool isEmptyText(const std::optional<QString> &text)
@@ -426,13 +415,13 @@ QStringList TextileIntermediateData::validationErrors() const
     const Textile *textile = catalogue();
     const Textile::Validations limits = textile ? textile->validations : Textile::Validations{};
     if (!isEmptyText(customizedText)) {
-        if (perceivedCharacters(*customizedText) > limits.maximumNumberOfCharactersForMessage)
+        if (!limits.messageFits(*customizedText))
             errors.append(QStringLiteral("El texto a mostrar debe de tener una longitud máxima de ")
                           + QString::number(limits.maximumNumberOfCharactersForMessage));
     } else {
         errors.append(QStringLiteral("Debe rellenar el texto a mostrar"));
     }
-    if (limits.minimumOrderAmount >= 1 && totalUnits() < quint64(limits.minimumOrderAmount))
+    if (!limits.cartMeetsMinimum(qint64(totalUnits())))
         errors.append(QStringLiteral("El carrito debe contener al menos ") + QString::number(limits.minimumOrderAmount)
                       + QStringLiteral(" artículos."));
     if (!selectedTypography())

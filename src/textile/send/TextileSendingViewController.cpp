@@ -7,6 +7,7 @@
 #include "core/AppSingleton.h"
 #include "core/PostScriptFonts.h"
 #include "platform/images/ImageDownloader.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"
 #include "textile/send/TextileCartItemTableViewCell.h"
 
@@ -29,7 +30,7 @@ TextileSendingViewController::TextileSendingViewController(QWidget *parent)
     setObjectName(QStringLiteral("TextileSendingViewController"));
     SharedStyle::applyDarkScreen(this);
     buildView();
-    registerSegue(previewSegueIdentifier, SegueKind::Present, QStringLiteral("Main"),
+    registerSegue(previewSegueIdentifier, SegueKind::Present, Storyboard::mainName(),
                   QStringLiteral("WebPreviewViewController"));
 }
 

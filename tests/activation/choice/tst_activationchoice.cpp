@@ -19,7 +19,7 @@
 using Activation = ActivationsInformation::Definition::ActivationInformation;
 using Quota = ActivationsUserQuota::ActivationUserQuota;
 
-class ActivationChoiceTest : public QObject {
+class TestActivationChoice : public QObject {
     Q_OBJECT
 
 private:
@@ -278,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ActivationChoiceTest)
+QTEST_MAIN(TestActivationChoice)
 #include "tst_activationchoice.moc"

@@ -32,7 +32,7 @@ QByteArray samplePdf()
 }
 }
 
-class ActivationElementsTest : public QObject {
+class TestActivationElements : public QObject {
     Q_OBJECT
 
 private:
@@ -267,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ActivationElementsTest)
+QTEST_MAIN(TestActivationElements)
 #include "tst_activationelements.moc"

@@ -41,7 +41,7 @@ QByteArray addressesAnswer()
 }
 }
 
-class ActivationSendFormTest : public QObject {
+class TestActivationSendForm : public QObject {
     Q_OBJECT
 private:
     ActivationSendFixture fixture;
@@ -485,5 +485,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ActivationSendFormTest)
+QTEST_MAIN(TestActivationSendForm)
 #include "tst_activationsendform.moc"

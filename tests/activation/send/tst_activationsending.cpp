@@ -45,7 +45,7 @@ public:
 };
 }
 
-class ActivationSendingTest : public QObject {
+class TestActivationSending : public QObject {
     Q_OBJECT
 private:
     ActivationSendFixture fixture;
@@ -381,5 +381,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ActivationSendingTest)
+QTEST_MAIN(TestActivationSending)
 #include "tst_activationsending.moc"

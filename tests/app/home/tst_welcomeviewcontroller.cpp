@@ -1,7 +1,7 @@
 // The home screen's refresh chain and its copy of the pending orders, driven offscreen
 // against the back-office peer, with the order files on a real disk.
 #include "HomeTestFixture.h"
-#include "../../../bench/LargeCatalogue.h"
+#include "support/LargeCatalogue.h"
 
 #include "app/home/ButtonsContainerView.h"
 #include "app/home/FrameCoalescedCount.h"

@@ -67,7 +67,6 @@ private slots:
     void launchSweepsWhatKilledWritesLeft();
     void tappedOrderNotificationOpensTheOrderList_data();
     void tappedOrderNotificationOpensTheOrderList();
-    void lockOrientationHoldsTheMask();
     void openedUrlReplacesBothValues();
     void foregroundNotificationsShowEverything();
 
@@ -649,14 +648,6 @@ void TestAppDelegate::tappedOrderNotificationOpensTheOrderList()
     QCOMPARE(reloads, opens ? 1 : 0);
     QCOMPARE(LaunchFixture::rootName(delegate->window()),
              opens ? QStringLiteral("StandInOrders") : QStringLiteral("LoginNavigationController"));
-}
-
-void TestAppDelegate::lockOrientationHoldsTheMask()
-{
-    AppDelegate delegate;
-    QCOMPARE(delegate.supportedInterfaceOrientations(), 30);
-    lockOrientation(2, 1);
-    QCOMPARE(delegate.supportedInterfaceOrientations(), 2);
 }
 
 void TestAppDelegate::openedUrlReplacesBothValues()

@@ -27,7 +27,7 @@ public:
 
 }
 
-class tst_DateSelectorViewController : public QObject {
+class TestDateSelectorViewController : public QObject {
     Q_OBJECT
 private slots:
     void handsBackTheDate_data()
@@ -103,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DateSelectorViewController)
+QTEST_MAIN(TestDateSelectorViewController)
 #include "tst_dateselectorviewcontroller.moc"

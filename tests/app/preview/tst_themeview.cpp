@@ -29,7 +29,7 @@ HashedResource resourceAt(const QUrl &url)
 
 }
 
-class tst_ThemeView : public QObject {
+class TestThemeView : public QObject {
     Q_OBJECT
 private:
     BackofficePeer *peer = nullptr;
@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ThemeView)
+QTEST_MAIN(TestThemeView)
 #include "tst_themeview.moc"

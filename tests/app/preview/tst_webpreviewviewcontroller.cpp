@@ -32,7 +32,7 @@ ScriptedAnswer answer(const QByteArray &body, const QByteArray &contentType, int
 
 }
 
-class tst_WebPreviewViewController : public QObject {
+class TestWebPreviewViewController : public QObject {
     Q_OBJECT
 private:
     BackofficePeer *peer = nullptr;
@@ -250,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_WebPreviewViewController)
+QTEST_MAIN(TestWebPreviewViewController)
 #include "tst_webpreviewviewcontroller.moc"

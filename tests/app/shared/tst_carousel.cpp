@@ -45,7 +45,7 @@ public:
     void carouselDidEndScrollingAnimation(CarouselView *) override { ++rests; }
 };
 
-class CarouselTest : public QObject {
+class TestCarousel : public QObject {
     Q_OBJECT
 
 private:
@@ -331,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CarouselTest)
+QTEST_MAIN(TestCarousel)
 #include "tst_carousel.moc"

@@ -34,7 +34,7 @@ public:
     }
 };
 
-class CarouselOptionsTest : public QObject {
+class TestCarouselOptions : public QObject {
     Q_OBJECT
 
 private:
@@ -114,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CarouselOptionsTest)
+QTEST_MAIN(TestCarouselOptions)
 #include "tst_carouseloptions.moc"

@@ -88,7 +88,7 @@ struct Grid {
 
 }
 
-class CollectionReuseTest : public QObject {
+class TestCollectionReuse : public QObject {
     Q_OBJECT
 
 private slots:
@@ -192,5 +192,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CollectionReuseTest)
+QTEST_MAIN(TestCollectionReuse)
 #include "tst_collectionreuse.moc"

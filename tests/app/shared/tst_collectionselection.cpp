@@ -37,7 +37,7 @@ QList<int> cellsShownSelected(const CollectionView &view)
 }
 }
 
-class CollectionSelectionTest : public QObject {
+class TestCollectionSelection : public QObject {
     Q_OBJECT
 
 private slots:
@@ -131,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CollectionSelectionTest)
+QTEST_MAIN(TestCollectionSelection)
 #include "tst_collectionselection.moc"

@@ -31,7 +31,7 @@ QString query(const RecordedRequest &request, const QString &key)
 }
 }
 
-class CustomerSearchTest : public QObject {
+class TestCustomerSearch : public QObject {
     Q_OBJECT
 
 private:
@@ -266,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CustomerSearchTest)
+QTEST_MAIN(TestCustomerSearch)
 #include "tst_customersearch.moc"

@@ -4,7 +4,7 @@
 #include <QTest>
 
 // The edit filters judge the whole text a field would hold after an edit.
-class EditFiltersTest : public QObject {
+class TestEditFilters : public QObject {
     Q_OBJECT
 
 private slots:
@@ -84,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EditFiltersTest)
+QTEST_MAIN(TestEditFilters)
 #include "tst_editfilters.moc"

@@ -35,7 +35,7 @@ QStringList labels(const std::optional<QList<ApplicationInformation::Manual>> &m
 }
 }
 
-class ManualsTest : public QObject {
+class TestManuals : public QObject {
     Q_OBJECT
 
 private:
@@ -169,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ManualsTest)
+QTEST_MAIN(TestManuals)
 #include "tst_manuals.moc"

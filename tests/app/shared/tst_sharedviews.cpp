@@ -27,7 +27,7 @@ public:
 };
 }
 
-class SharedViewsTest : public QObject {
+class TestSharedViews : public QObject {
     Q_OBJECT
 
 private slots:
@@ -273,5 +273,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SharedViewsTest)
+QTEST_MAIN(TestSharedViews)
 #include "tst_sharedviews.moc"

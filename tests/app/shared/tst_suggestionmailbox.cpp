@@ -18,7 +18,7 @@ QString formValue(const RecordedRequest &request, const QString &key)
 }
 }
 
-class SuggestionMailboxTest : public QObject {
+class TestSuggestionMailbox : public QObject {
     Q_OBJECT
 
 private:
@@ -169,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SuggestionMailboxTest)
+QTEST_MAIN(TestSuggestionMailbox)
 #include "tst_suggestionmailbox.moc"

@@ -40,7 +40,7 @@ QStringList shown(TableView &table)
 }
 }
 
-class TableEditingTest : public QObject {
+class TestTableEditing : public QObject {
     Q_OBJECT
 
 private slots:
@@ -110,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TableEditingTest)
+QTEST_MAIN(TestTableEditing)
 #include "tst_tableediting.moc"

@@ -25,7 +25,7 @@ QStringList shownTexts(TableView &table)
 }
 }
 
-class TableKitTest : public QObject {
+class TestTableKit : public QObject {
     Q_OBJECT
 
 private slots:
@@ -164,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TableKitTest)
+QTEST_MAIN(TestTableKit)
 #include "tst_tablekit.moc"

@@ -96,7 +96,7 @@ struct Table {
 
 }
 
-class TableReuseTest : public QObject {
+class TestTableReuse : public QObject {
     Q_OBJECT
 
 private slots:
@@ -248,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TableReuseTest)
+QTEST_MAIN(TestTableReuse)
 #include "tst_tablereuse.moc"

@@ -80,7 +80,7 @@ struct Table {
 
 }
 
-class TableViewTest : public QObject {
+class TestTableView : public QObject {
     Q_OBJECT
 
 private slots:
@@ -230,5 +230,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TableViewTest)
+QTEST_MAIN(TestTableView)
 #include "tst_tableview.moc"

@@ -62,7 +62,7 @@ inline char *toString(const IndexPath &path)
 }
 }
 
-class TableViewUpdatesTest : public QObject {
+class TestTableViewUpdates : public QObject {
     Q_OBJECT
 
 private slots:
@@ -246,5 +246,5 @@ private:
     TextSource source;
 };
 
-QTEST_MAIN(TableViewUpdatesTest)
+QTEST_MAIN(TestTableViewUpdates)
 #include "tst_tableviewupdates.moc"

@@ -5,7 +5,7 @@
 
 #include "CatalogueFixture.h"
 
-#include "../../../bench/LargeCatalogue.h"
+#include "support/LargeCatalogue.h"
 
 #include "core/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"

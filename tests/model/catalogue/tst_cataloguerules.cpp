@@ -47,8 +47,6 @@ private slots:
     void orderQuantity();
     void categoryLabelColours_data();
     void categoryLabelColours();
-    void hexColourText_data();
-    void hexColourText();
     void attributeRowKind_data();
     void attributeRowKind();
     void numberInput_data();
@@ -151,16 +149,20 @@ void TestCatalogueRules::categoryLabelColours_data()
     QTest::addColumn<OptionalInt>("typologyId");
     QTest::addColumn<OptionalInt>("tasteId");
     QTest::addColumn<bool>("hasCategory");
+    QTest::addColumn<bool>("listed"); // false: the screen offers no entries (another application's)
     QTest::addColumn<QString>("text");       // empty: the label keeps its colour
     QTest::addColumn<QString>("background");
     const OptionalInt none;
-    QTest::newRow("typology colours") << true << OptionalInt(1) << OptionalInt(2) << true << "#FFFFFF" << "#C8102E";
-    QTest::newRow("taste colours") << false << OptionalInt(1) << OptionalInt(1) << true << "#003B5C" << "#D6EAF8";
-    QTest::newRow("unpaintable text colour") << false << OptionalInt(1) << OptionalInt(2) << true << "" << "#8B4513";
-    QTest::newRow("typology without colours") << true << OptionalInt(3) << OptionalInt(1) << true << "" << "";
-    QTest::newRow("no such typology") << true << OptionalInt(42) << OptionalInt(1) << true << "" << "";
-    QTest::newRow("no taste id") << false << OptionalInt(1) << none << true << "" << "";
-    QTest::newRow("no category") << true << OptionalInt(1) << OptionalInt(1) << false << "" << "";
+    QTest::newRow("typology colours") << true << OptionalInt(1) << OptionalInt(2) << true << true << "#FFFFFF" << "#C8102E";
+    QTest::newRow("taste colours") << false << OptionalInt(1) << OptionalInt(1) << true << true << "#003B5C" << "#D6EAF8";
+    // The shared hexadecimal conversion, not the record, decides what "ambar" paints.
+    QTest::newRow("colour text as the catalogue has it")
+        << false << OptionalInt(1) << OptionalInt(2) << true << true << "ambar" << "#8B4513";
+    QTest::newRow("typology without colours") << true << OptionalInt(3) << OptionalInt(1) << true << true << "" << "";
+    QTest::newRow("no such typology") << true << OptionalInt(42) << OptionalInt(1) << true << true << "" << "";
+    QTest::newRow("no taste id") << false << OptionalInt(1) << none << true << true << "" << "";
+    QTest::newRow("no category") << true << OptionalInt(1) << OptionalInt(1) << false << true << "" << "";
+    QTest::newRow("typology not offered") << true << OptionalInt(1) << OptionalInt(1) << true << false << "" << "";
 }
 
 void TestCatalogueRules::categoryLabelColours()
@@ -169,6 +171,7 @@ void TestCatalogueRules::categoryLabelColours()
     QFETCH(OptionalInt, typologyId);
     QFETCH(OptionalInt, tasteId);
     QFETCH(bool, hasCategory);
+    QFETCH(bool, listed);
     QFETCH(QString, text);
     QFETCH(QString, background);
 
@@ -178,28 +181,12 @@ void TestCatalogueRules::categoryLabelColours()
     brand.category->tasteId = tasteId;
     if (!hasCategory)
         brand.category.reset();
-    const auto colours = sample().brochures->categoryLabelColours(brand);
+    const Brochures &brochures = *sample().brochures;
+    const auto colours = Brochures::categoryLabelColours(
+        brand, listed ? brochures.brandTypologies : QList<Brochures::BrandTipology>(),
+        listed ? brochures.brandTastes : QList<Brochures::BrandTaste>());
     QCOMPARE(colours.textColor.value_or(QString()), text);
     QCOMPARE(colours.backgroundColor.value_or(QString()), background);
-}
-
-void TestCatalogueRules::hexColourText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("upper") << "#FF4A4A" << true;
-    QTest::newRow("lower") << "#ff4a4a" << true;
-    QTest::newRow("no hash") << "FF4A4A" << false;
-    QTest::newRow("short") << "#FFF" << false;
-    QTest::newRow("name") << "ambar" << false;
-    QTest::newRow("not hex") << "#GG0000" << false;
-}
-
-void TestCatalogueRules::hexColourText()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QCOMPARE(isHexColourText(text), valid);
 }
 
 void TestCatalogueRules::attributeRowKind_data()
@@ -228,6 +215,11 @@ void TestCatalogueRules::numberInput_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("decimal comma") << qint64(3) << "12,50" << true;
+    QTest::newRow("a decimal comma being typed") << qint64(3) << "12," << true;
+    // Read as the shared number formatter reads: no exponent, no blank, no plus sign.
+    QTest::newRow("exponent") << qint64(3) << "1e3" << false;
+    QTest::newRow("leading blank") << qint64(3) << " 3" << false;
+    QTest::newRow("plus sign") << qint64(3) << "+3" << false;
     QTest::newRow("six characters") << qint64(3) << "123,50" << false;
     QTest::newRow("letters") << qint64(3) << "abc" << false;
     QTest::newRow("cleared") << qint64(3) << "" << true;
@@ -331,13 +323,10 @@ void TestCatalogueRules::posterPicker()
     twoDefaults.languages.clear();
     QVERIFY(!twoDefaults.pickerImage().has_value());
 
-    QCOMPARE(idsOf(posters.offeredClassifications(posters.promotions)), QList<qint64>{1});
-    QList<Posters::Promotion> all = posters.promotions;
-    all[1].classificationIdentifier = 2;
-    all.append(posters.promotions[0]);
-    all[2].classificationIdentifier = 3;
+    QCOMPARE(idsOf(posters.offeredClassifications({1})), QList<qint64>{1});
     // Positions 2, 1, 1: the second, the third, the first.
-    QCOMPARE(idsOf(posters.offeredClassifications(all)), (QList<qint64>{2, 3, 1}));
+    QCOMPARE(idsOf(posters.offeredClassifications({1, 2, 3})), (QList<qint64>{2, 3, 1}));
+    QVERIFY(posters.offeredClassifications({42}).isEmpty());
     QCOMPARE(sortedByPosition(posters.promotions)[0].id, 12);
 }
 
@@ -383,7 +372,9 @@ void TestCatalogueRules::quotaBadge()
     QCOMPARE(activation.quotaText(), text);
     QCOMPARE(activation.hasQuotaLeft(), made < quota);
     const QDateTime now(QDate(2026, 5, 1), QTime(10, 0));
-    QCOMPARE(activation.earliestEventDate(now), QDateTime(QDate(2026, 5, 16), QTime(10, 0)));
+    using ActivationInformation = ActivationsInformation::Definition::ActivationInformation;
+    QCOMPARE(ActivationInformation::earliestEventDate(now, activation.antelationDays),
+             QDateTime(QDate(2026, 5, 16), QTime(10, 0)));
 }
 
 void TestCatalogueRules::validationLimits()
@@ -391,6 +382,10 @@ void TestCatalogueRules::validationLimits()
     const Validations &v = sample().validations;
     QVERIFY(Validations::fitsLimit(QString(20, QLatin1Char('a')), v.blackboardProductNameLength));
     QVERIFY(!Validations::fitsLimit(QString(21, QLatin1Char('a')), v.blackboardProductNameLength));
+    // A letter with a combining accent is one character, as a reader counts.
+    const QString combined = QStringLiteral("n\u0303").repeated(20);
+    QVERIFY(Validations::fitsLimit(combined, v.blackboardProductNameLength));
+    QVERIFY(!Validations::fitsLimit(combined + QLatin1Char('a'), v.blackboardProductNameLength));
     QVERIFY(v.allowsAnotherProductFormat(2));
     QVERIFY(!v.allowsAnotherProductFormat(3));
     QCOMPARE(v.priceDocument(QStringLiteral("archive_price"))->cacheKey, QStringLiteral("h-tarifa_precios"));
@@ -418,6 +413,7 @@ void TestCatalogueRules::textileRules()
     QVERIFY(none.cartMeetsMinimum(0));
     QVERIFY(textile.validations.messageFits(QString(25, QLatin1Char('x'))));
     QVERIFY(!textile.validations.messageFits(QString(26, QLatin1Char('x'))));
+    QVERIFY(textile.validations.messageFits(QStringLiteral("e\u0301").repeated(25)));
     QCOMPARE(sample().textileTypographies().size(), 2);
     ApplicationInformation withoutTextile = sample();
     withoutTextile.textile.reset();

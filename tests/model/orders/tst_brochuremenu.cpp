@@ -53,7 +53,7 @@ QByteArray menuWith(const QByteArray &extra)
 
 } // namespace
 
-class BrochureMenuTest : public QObject {
+class TestBrochureMenu : public QObject {
     Q_OBJECT
 
 private slots:
@@ -220,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(BrochureMenuTest)
+QTEST_GUILESS_MAIN(TestBrochureMenu)
 #include "tst_brochuremenu.moc"

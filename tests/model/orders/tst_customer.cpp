@@ -10,7 +10,7 @@
 
 using namespace brochuretest;
 
-class CustomerTest : public QObject {
+class TestCustomer : public QObject {
     Q_OBJECT
 
 private slots:
@@ -164,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CustomerTest)
+QTEST_GUILESS_MAIN(TestCustomer)
 #include "tst_customer.moc"

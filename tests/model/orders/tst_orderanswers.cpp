@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-class OrderAnswersTest : public QObject {
+class TestOrderAnswers : public QObject {
     Q_OBJECT
 
 private slots:
@@ -115,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(OrderAnswersTest)
+QTEST_GUILESS_MAIN(TestOrderAnswers)
 #include "tst_orderanswers.moc"

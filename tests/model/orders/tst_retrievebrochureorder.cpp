@@ -22,7 +22,7 @@ QJsonValue undefinedValue()
 
 } // namespace
 
-class RetrieveBrochureOrderTest : public QObject {
+class TestRetrieveBrochureOrder : public QObject {
     Q_OBJECT
 
 private slots:
@@ -190,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RetrieveBrochureOrderTest)
+QTEST_GUILESS_MAIN(TestRetrieveBrochureOrder)
 #include "tst_retrievebrochureorder.moc"

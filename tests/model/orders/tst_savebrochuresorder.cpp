@@ -54,7 +54,7 @@ QJsonObject object(const QByteArray &json)
 
 } // namespace
 
-class SaveBrochuresOrderTest : public QObject {
+class TestSaveBrochuresOrder : public QObject {
     Q_OBJECT
 
 private slots:
@@ -376,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SaveBrochuresOrderTest)
+QTEST_GUILESS_MAIN(TestSaveBrochuresOrder)
 #include "tst_savebrochuresorder.moc"

@@ -56,12 +56,7 @@ private slots:
 private:
     AllOrdersManagementViewController *show()
     {
-        m_fixture.scriptList(OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(1234, 5)}));
-        AllOrdersManagementViewController *screen = nullptr;
-        m_window = m_fixture.showOrdersScreen(&screen);
-        if (!QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000))
-            return nullptr;
-        return screen;
+        return m_fixture.showOverList(OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(1234, 5)}), m_window);
     }
     // Taps the copy button of the first sent order and waits for the name prompt.
     bool askName(AllOrdersManagementViewController *screen)

@@ -78,14 +78,11 @@ private:
         QVERIFY_RETURN(OrdersTestFixture::saveBrochure("Perdido", OrdersTestFixture::brochureOrder(), Dir::draft));
         QVERIFY_RETURN(OrdersTestFixture::saveBrochure("Sincro", OrdersTestFixture::brochureOrder(700), Dir::draft));
         QVERIFY_RETURN(OrdersTestFixture::saveTextile("Sin enviar", OrdersTestFixture::textileOrder(), Dir::outbox));
-        m_fixture.scriptList(OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(812, 12, 15, "Vitrina"),
-                                                            OrdersTestFixture::brochureRow(700, 12, 1, "Sincro")},
-                                                           {OrdersTestFixture::textileRow(5002, 12, "Polos")}));
-        AllOrdersManagementViewController *screen = nullptr;
-        m_window = m_fixture.showOrdersScreen(&screen);
-        if (!QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000))
-            return nullptr;
-        return screen;
+        return m_fixture.showOverList(
+            OrdersTestFixture::listAnswer({OrdersTestFixture::brochureRow(812, 12, 15, "Vitrina"),
+                                           OrdersTestFixture::brochureRow(700, 12, 1, "Sincro")},
+                                          {OrdersTestFixture::textileRow(5002, 12, "Polos")}),
+            m_window);
     }
     static SavedOrdersCell *cellOf(AllOrdersManagementViewController *screen, const QString &filename)
     {

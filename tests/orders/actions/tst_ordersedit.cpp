@@ -101,12 +101,7 @@ private:
     // Shows the screen over `answer` and waits for the list.
     AllOrdersManagementViewController *show(const QByteArray &answer = OrdersTestFixture::listAnswer({}))
     {
-        m_fixture.scriptList(answer);
-        AllOrdersManagementViewController *screen = nullptr;
-        m_window = m_fixture.showOrdersScreen(&screen);
-        if (!QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000))
-            return nullptr;
-        return screen;
+        return m_fixture.showOverList(answer, m_window);
     }
     // Taps the edit button of the row named `filename`; false when it is not listed.
     static bool tapEdit(AllOrdersManagementViewController *screen, const QString &filename)

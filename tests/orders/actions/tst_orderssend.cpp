@@ -78,12 +78,7 @@ private slots:
 private:
     AllOrdersManagementViewController *show()
     {
-        m_fixture.scriptList(OrdersTestFixture::listAnswer({}));
-        AllOrdersManagementViewController *screen = nullptr;
-        m_window = m_fixture.showOrdersScreen(&screen);
-        if (!QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000))
-            return nullptr;
-        return screen;
+        return m_fixture.showOverList(OrdersTestFixture::listAnswer({}), m_window);
     }
     static QPushButton *sendButton(AllOrdersManagementViewController *screen, const QString &filename)
     {

@@ -57,9 +57,8 @@ private:
         bare.remove(QStringLiteral("pdv"));
         QJsonObject barSol = OrdersTestFixture::brochureRow(1234);
         barSol.insert(QStringLiteral("pdv"), QStringLiteral("Bar Sol"));
-        m_fixture.scriptList(OrdersTestFixture::listAnswer({bare, barSol}));
-        m_window = m_fixture.showOrdersScreen(&m_screen);
-        if (!QTest::qWaitFor([this] { return m_screen->veloView->isHidden(); }, 5000))
+        m_screen = m_fixture.showOverList(OrdersTestFixture::listAnswer({bare, barSol}), m_window);
+        if (!m_screen)
             return nullptr;
         // Highest number first: 1234 is row 0.
         auto *cell = qobject_cast<SentOrdersCell *>(m_screen->sentOrdersTable->cellForRowAt(IndexPath{0, row}));

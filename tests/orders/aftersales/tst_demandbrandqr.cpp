@@ -119,9 +119,8 @@ private:
     // The orders screen over `rows` (highest number first) and the QR demand of row `row`.
     DemandBrandQrController *openDemand(const QJsonArray &rows, int row)
     {
-        m_fixture.scriptList(OrdersTestFixture::listAnswer(rows));
-        m_window = m_fixture.showOrdersScreen(&m_screen);
-        if (!QTest::qWaitFor([this] { return m_screen->veloView->isHidden(); }, 5000))
+        m_screen = m_fixture.showOverList(OrdersTestFixture::listAnswer(rows), m_window);
+        if (!m_screen)
             return nullptr;
         return tapDemand(row);
     }

@@ -4,7 +4,7 @@
 // and the answer make, for hundreds of files and a thousand sent orders too.
 #include "orders/support/OrdersTestFixture.h"
 
-#include "../../../bench/LargeCatalogue.h"
+#include "support/LargeCatalogue.h"
 #include "app/home/HomeShell.h"
 #include "app/home/WelcomeViewController.h"
 #include "app/launch/AppDelegate.h"

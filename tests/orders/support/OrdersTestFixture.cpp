@@ -212,6 +212,17 @@ std::unique_ptr<AppWindow> OrdersTestFixture::showOrdersScreen(AllOrdersManageme
     return showInWindow(orders);
 }
 
+AllOrdersManagementViewController *OrdersTestFixture::showOverList(const QByteArray &answer,
+                                                                   std::unique_ptr<AppWindow> &window)
+{
+    scriptList(answer);
+    AllOrdersManagementViewController *screen = nullptr;
+    window = showOrdersScreen(&screen);
+    if (!QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000))
+        return nullptr;
+    return screen;
+}
+
 std::unique_ptr<AppWindow> OrdersTestFixture::showInWindow(ViewController *root)
 {
     return PeerSessionFixture::showInWindow(root, QSize(1024, 768));

@@ -76,6 +76,9 @@ struct OrdersTestFixture : PeerSessionFixture {
 
     // The orders screen in a window, shown (it has loaded and requested once).
     std::unique_ptr<AppWindow> showOrdersScreen(AllOrdersManagementViewController **screen);
+    // The orders screen over the list answer `answer`, shown in `window`, once its list has
+    // loaded (the veil gone); null when it has not within 5 s.
+    AllOrdersManagementViewController *showOverList(const QByteArray &answer, std::unique_ptr<AppWindow> &window);
     static std::unique_ptr<AppWindow> showInWindow(ViewController *root);
     // The pending request of the brochure sync task, if any.
     static std::optional<QDateTime> pendingSyncRequestDate();

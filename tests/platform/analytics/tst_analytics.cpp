@@ -24,7 +24,7 @@ QJsonObject parametersOf(const QString &line)
 }
 }
 
-class AnalyticsTest : public QObject {
+class TestAnalytics : public QObject {
     Q_OBJECT
 
 private:
@@ -120,5 +120,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AnalyticsTest)
+QTEST_GUILESS_MAIN(TestAnalytics)
 #include "tst_analytics.moc"

@@ -1,5 +1,6 @@
 #include "platform/foundation/AppBundle.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,18 @@ private slots:
         // What the folder lacks still comes from the compiled-in resources.
         QFile::remove(m_override.filePath("NetworkConfiguration.plist"));
         QCOMPARE(AppBundle::pathForResource("NetworkConfiguration", "plist"), ":/resources/NetworkConfiguration.plist");
+    }
+
+    // The app's pictures sit in the resources' "images" folder, replaced there too.
+    void resourceInASubFolder()
+    {
+        QCOMPARE(AppBundle::pathForResource("login_image", "png", "images"), ":/resources/images/login_image.png");
+        QVERIFY(!AppBundle::pathForResource("login_image", "png"));
+        QVERIFY(QDir(m_override.path()).mkpath("images"));
+        writeOverride("images/login_image.png", "replaced");
+        qputenv(AppBundle::resourcesOverrideVariable, m_override.path().toUtf8());
+        QCOMPARE(AppBundle::pathForResource("login_image", "png", "images"), m_override.filePath("images/login_image.png"));
+        QVERIFY(!AppBundle::pathForResource("../NetworkConfiguration", "plist", "images"));
     }
 
     void namesThatLeaveTheFolderAreRefused_data()

@@ -105,7 +105,7 @@ void TestKeychainQueue::lockedCollectionRefusesAtOnce()
     const QByteArray output = probe.readAllStandardOutput().trimmed();
     QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
     // Refused and not stored, long before the probe store's own time-out of ten minutes.
-    QVERIFY2(output != "success" && !output.isEmpty(), output.constData());
+    QCOMPARE(QString::fromUtf8(output), describeKeychainStatus(KeychainStatus::failed));
 }
 
 QTEST_GUILESS_MAIN(TestKeychainQueue)

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_PositionSource : public QObject {
+class TestPositionSource : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -75,5 +75,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PositionSource)
+QTEST_GUILESS_MAIN(TestPositionSource)
 #include "tst_positionsource.moc"

@@ -33,7 +33,7 @@ const QByteArray madridPlace =
 
 }
 
-class tst_ReverseGeocoder : public QObject {
+class TestReverseGeocoder : public QObject {
     Q_OBJECT
 private:
     BackofficePeer *peer = nullptr;
@@ -188,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ReverseGeocoder)
+QTEST_GUILESS_MAIN(TestReverseGeocoder)
 #include "tst_reversegeocoder.moc"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class PushClientTest : public QObject {
+class TestPushClient : public QObject {
     Q_OBJECT
 
 private slots:
@@ -94,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PushClientTest)
+QTEST_GUILESS_MAIN(TestPushClient)
 #include "tst_pushclient.moc"

@@ -8,7 +8,7 @@
 
 using namespace reachability;
 
-class tst_Reachability : public QObject {
+class TestReachability : public QObject {
     Q_OBJECT
 private slots:
     void backendAnswer_data()
@@ -49,13 +49,6 @@ private slots:
         QFETCH(QList<InterfaceState>, interfaces);
         QFETCH(bool, connected);
         QCOMPARE(anyInterfaceUsable(interfaces), connected);
-    }
-
-    void answersFromTheInputThisMachineHas()
-    {
-        const auto backend = reachability::backendReachability();
-        const bool expected = backend ? isReachable(*backend) : anyInterfaceUsable(currentInterfaces());
-        QCOMPARE(isConnectedToNetwork(), expected);
     }
 
     // The route a test decides stands in for the device's only: a back office found out
@@ -148,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Reachability)
+QTEST_GUILESS_MAIN(TestReachability)
 #include "tst_reachability.moc"

@@ -42,7 +42,7 @@ RequestErrorInfo updateError(const QString &link)
 }
 }
 
-class AlertsTest : public QObject {
+class TestAlerts : public QObject {
     Q_OBJECT
 
 private:
@@ -464,5 +464,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AlertsTest)
+QTEST_MAIN(TestAlerts)
 #include "tst_alerts.moc"

@@ -17,7 +17,7 @@ void flushDeletions()
 }
 }
 
-class NavigationTest : public QObject {
+class TestNavigation : public QObject {
     Q_OBJECT
 
 private:
@@ -389,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NavigationTest)
+QTEST_MAIN(TestNavigation)
 #include "tst_navigation.moc"

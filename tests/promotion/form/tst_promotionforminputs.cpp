@@ -40,7 +40,7 @@ qreal opacityOf(QWidget *widget)
 }
 }
 
-class PromotionFormInputsTest : public QObject {
+class TestPromotionFormInputs : public QObject {
     Q_OBJECT
 
 private:
@@ -426,5 +426,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PromotionFormInputsTest)
+QTEST_MAIN(TestPromotionFormInputs)
 #include "tst_promotionforminputs.moc"

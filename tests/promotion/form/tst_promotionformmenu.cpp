@@ -43,7 +43,7 @@ QMap<qint64, QString> valuesOf(const MenuPromotion &promotion)
 }
 }
 
-class PromotionFormMenuTest : public QObject {
+class TestPromotionFormMenu : public QObject {
     Q_OBJECT
 
 private:
@@ -218,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PromotionFormMenuTest)
+QTEST_MAIN(TestPromotionFormMenu)
 #include "tst_promotionformmenu.moc"

@@ -17,7 +17,7 @@
 
 using F = PromotionFormFixture;
 
-class PromotionFormOrderTest : public QObject {
+class TestPromotionFormOrder : public QObject {
     Q_OBJECT
 
 private:
@@ -261,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PromotionFormOrderTest)
+QTEST_MAIN(TestPromotionFormOrder)
 #include "tst_promotionformorder.moc"

@@ -18,7 +18,7 @@ enum class Seen { nothing, alert, preview };
 }
 Q_DECLARE_METATYPE(Seen)
 
-class PromotionFormSendingTest : public QObject {
+class TestPromotionFormSending : public QObject {
     Q_OBJECT
 
 private:
@@ -143,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PromotionFormSendingTest)
+QTEST_MAIN(TestPromotionFormSending)
 #include "tst_promotionformsending.moc"

@@ -86,7 +86,7 @@ using Numbers = QList<QPair<qint64, qint64>>;
 Q_DECLARE_METATYPE(Item)
 Q_DECLARE_METATYPE(Items)
 
-class SellingSheetEditorTest : public QObject {
+class TestSellingSheetEditor : public QObject {
     Q_OBJECT
 
 private slots:
@@ -146,20 +146,20 @@ private:
     QDateTime clock{QDate(2026, 12, 15), QTime(11, 30, 0)};
 };
 
-void SellingSheetEditorTest::init()
+void TestSellingSheetEditor::init()
 {
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
     registerSellingSheetEditorScenes();
     registerPreviewScenes();
 }
 
-void SellingSheetEditorTest::cleanup()
+void TestSellingSheetEditor::cleanup()
 {
     window.reset();
     fixture.tearDown();
 }
 
-OrderSheetFatherController *SellingSheetEditorTest::openEditor(const SellingSheetOrder &sheet,
+OrderSheetFatherController *TestSellingSheetEditor::openEditor(const SellingSheetOrder &sheet,
                                                                const std::optional<QString> &filename)
 {
     StyleSingleton::shared().editingOrder = sheet;
@@ -176,7 +176,7 @@ OrderSheetFatherController *SellingSheetEditorTest::openEditor(const SellingShee
     return editor;
 }
 
-void SellingSheetEditorTest::stylesFollowTheirPositions()
+void TestSellingSheetEditor::stylesFollowTheirPositions()
 {
     setStyles({{7, 3}, {8, 1}, {9, 2}, {10, 1}});
     // Equal positions keep the catalogue's order.
@@ -184,7 +184,7 @@ void SellingSheetEditorTest::stylesFollowTheirPositions()
     QCOMPARE(StyleSelectorOrderSheet::styleImages().first().cacheKey, QStringLiteral("style-8"));
 }
 
-void SellingSheetEditorTest::styleOfTheSheetIsShownAndRecorded()
+void TestSellingSheetEditor::styleOfTheSheetIsShownAndRecorded()
 {
     setStyles({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
@@ -212,7 +212,7 @@ void SellingSheetEditorTest::styleOfTheSheetIsShownAndRecorded()
     QTRY_COMPARE_WITH_TIMEOUT(style->imagenCount->text(), QStringLiteral("5/5"), 3000);
 }
 
-void SellingSheetEditorTest::unknownStyleRecordsTheFirst()
+void TestSellingSheetEditor::unknownStyleRecordsTheFirst()
 {
     setStyles({{4, 2}, {6, 1}});
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
@@ -225,7 +225,7 @@ void SellingSheetEditorTest::unknownStyleRecordsTheFirst()
     QCOMPARE(StyleSingleton::shared().editingOrder->styleIdentifier, 6);
 }
 
-void SellingSheetEditorTest::closeLeavesNoSheetAndNoFile()
+void TestSellingSheetEditor::closeLeavesNoSheetAndNoFile()
 {
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("a.qzd"), SellingSheetFixture::sheet(QStringLiteral("A"))));
     const QByteArray before = SellingSheetFixture::draftBytes(QStringLiteral("a.qzd"));
@@ -239,7 +239,7 @@ void SellingSheetEditorTest::closeLeavesNoSheetAndNoFile()
     QCOMPARE(SellingSheetFixture::draftBytes(QStringLiteral("a.qzd")), before);
 }
 
-void SellingSheetEditorTest::pagesAreMadeOnceAndHaveNoWrapAround()
+void TestSellingSheetEditor::pagesAreMadeOnceAndHaveNoWrapAround()
 {
     QVERIFY(openEditor(SellingSheetFixture::sheet(QStringLiteral("Hoja"))));
     const QList<ViewController *> pages = editor->orderedViewControllers();
@@ -258,7 +258,7 @@ void SellingSheetEditorTest::pagesAreMadeOnceAndHaveNoWrapAround()
     QCOMPARE(editor->orderedViewControllers(), pages);
 }
 
-void SellingSheetEditorTest::pageButtonsAndKeysTurnThePagesInOrder()
+void TestSellingSheetEditor::pageButtonsAndKeysTurnThePagesInOrder()
 {
     setStyles({{1, 1}, {2, 2}, {3, 3}});
     QVERIFY(openEditor(SellingSheetFixture::sheet(QStringLiteral("Hoja"))));
@@ -308,7 +308,7 @@ void SellingSheetEditorTest::pageButtonsAndKeysTurnThePagesInOrder()
     QVERIFY(!previous->isEnabled());
 }
 
-void SellingSheetEditorTest::dataPageShowsAndStoresDates()
+void TestSellingSheetEditor::dataPageShowsAndStoresDates()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.fromDate = QStringLiteral("2024-03-05");
@@ -335,7 +335,7 @@ void SellingSheetEditorTest::dataPageShowsAndStoresDates()
     QCOMPARE(StyleSingleton::shared().editingOrder->fromDate, QStringLiteral("2024-03-05"));
 }
 
-void SellingSheetEditorTest::closedDateSelectorEmptiesTheDate()
+void TestSellingSheetEditor::closedDateSelectorEmptiesTheDate()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.fromDate = QStringLiteral("2024-03-05");
@@ -352,7 +352,7 @@ void SellingSheetEditorTest::closedDateSelectorEmptiesTheDate()
     QCOMPARE(StyleSingleton::shared().editingOrder->fromDate, QString());
 }
 
-void SellingSheetEditorTest::pickedLogoIsADataUrlAndCanBeRemoved()
+void TestSellingSheetEditor::pickedLogoIsADataUrlAndCanBeRemoved()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.distributionLogo = QString();
@@ -384,7 +384,7 @@ void SellingSheetEditorTest::pickedLogoIsADataUrlAndCanBeRemoved()
     QCOMPARE(StyleSingleton::shared().editingOrder->distributionLogo, std::nullopt);
 }
 
-void SellingSheetEditorTest::sheetLogoOfAnyFormatIsShownAndKeptAsPng_data()
+void TestSellingSheetEditor::sheetLogoOfAnyFormatIsShownAndKeptAsPng_data()
 {
     QTest::addColumn<QByteArray>("format");
     QTest::newRow("JPEG") << QByteArray("JPEG");
@@ -392,7 +392,7 @@ void SellingSheetEditorTest::sheetLogoOfAnyFormatIsShownAndKeptAsPng_data()
     QTest::newRow("damaged") << QByteArray();
 }
 
-void SellingSheetEditorTest::sheetLogoOfAnyFormatIsShownAndKeptAsPng()
+void TestSellingSheetEditor::sheetLogoOfAnyFormatIsShownAndKeptAsPng()
 {
     QFETCH(QByteArray, format);
     QImage picture(30, 12, QImage::Format_RGB32);
@@ -427,7 +427,7 @@ void SellingSheetEditorTest::sheetLogoOfAnyFormatIsShownAndKeptAsPng()
         QCOMPARE(customerLogoImage(*stored)->convertToFormat(QImage::Format_RGB32), picture);
 }
 
-void SellingSheetEditorTest::emptyEmailsAreStoredAsEmptyTexts()
+void TestSellingSheetEditor::emptyEmailsAreStoredAsEmptyTexts()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.emailToSend2.reset();
@@ -442,7 +442,7 @@ void SellingSheetEditorTest::emptyEmailsAreStoredAsEmptyTexts()
     QCOMPARE(stored.freeText, std::optional<QString>(QString()));
 }
 
-void SellingSheetEditorTest::modulesLoadAndChange_data()
+void TestSellingSheetEditor::modulesLoadAndChange_data()
 {
     QTest::addColumn<Items>("stored");
     QTest::addColumn<QString>("action");
@@ -466,7 +466,7 @@ void SellingSheetEditorTest::modulesLoadAndChange_data()
                                     << QStringList{"REF-5", "REF-7", "CAMBIADO"};
 }
 
-void SellingSheetEditorTest::modulesLoadAndChange()
+void TestSellingSheetEditor::modulesLoadAndChange()
 {
     QFETCH(Items, stored);
     QFETCH(QString, action);
@@ -531,7 +531,7 @@ void SellingSheetEditorTest::modulesLoadAndChange()
     QCOMPARE(::numbers(StyleSingleton::shared().editingOrder->items), numbers);
 }
 
-void SellingSheetEditorTest::bottlePrice_data()
+void TestSellingSheetEditor::bottlePrice_data()
 {
     QTest::addColumn<Item>("item");
     QTest::addColumn<QString>("content");
@@ -547,7 +547,7 @@ void SellingSheetEditorTest::bottlePrice_data()
                                                     << true << "-";
 }
 
-void SellingSheetEditorTest::bottlePrice()
+void TestSellingSheetEditor::bottlePrice()
 {
     QFETCH(Item, item);
     QFETCH(QString, content);
@@ -562,7 +562,7 @@ void SellingSheetEditorTest::bottlePrice()
     QCOMPARE(cell.editButton->property("tag").toLongLong(), item.identifier);
 }
 
-void SellingSheetEditorTest::savingANewSheetWritesOneDraft()
+void TestSellingSheetEditor::savingANewSheetWritesOneDraft()
 {
     SellingSheetOrder sheet = SellingSheetOrderListManagerViewController::blankOrder();
     sheet.orderName = QStringLiteral("Nueva");
@@ -590,7 +590,7 @@ void SellingSheetEditorTest::savingANewSheetWritesOneDraft()
     QCOMPARE(StyleSingleton::shared().orderFilename, std::nullopt);
 }
 
-void SellingSheetEditorTest::savingAnOpenedDraftRewritesIt()
+void TestSellingSheetEditor::savingAnOpenedDraftRewritesIt()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Guardada"));
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("g.qzd"), sheet));
@@ -604,7 +604,7 @@ void SellingSheetEditorTest::savingAnOpenedDraftRewritesIt()
     QCOMPARE(SellingSheetFixture::draft(QStringLiteral("g.qzd"))->title, QStringLiteral("Cambiado"));
 }
 
-void SellingSheetEditorTest::anInvalidSheetIsNotSaved()
+void TestSellingSheetEditor::anInvalidSheetIsNotSaved()
 {
     SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     sheet.title.clear();
@@ -620,7 +620,7 @@ void SellingSheetEditorTest::anInvalidSheetIsNotSaved()
     QVERIFY(SellingSheetFixture::draftFiles().isEmpty());
 }
 
-void SellingSheetEditorTest::aFailedWriteKeepsTheEditorOpen()
+void TestSellingSheetEditor::aFailedWriteKeepsTheEditorOpen()
 {
     // The draft it came from has gone meanwhile.
     const SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
@@ -637,7 +637,7 @@ void SellingSheetEditorTest::aFailedWriteKeepsTheEditorOpen()
     QVERIFY(SellingSheetFixture::draftFiles().isEmpty());
 }
 
-void SellingSheetEditorTest::aSavedSheetShowsInTheListAndOpensAgain()
+void TestSellingSheetEditor::aSavedSheetShowsInTheListAndOpensAgain()
 {
     auto *list = new SellingSheetOrderListManagerViewController;
     window = SellingSheetFixture::showInWindow(list);
@@ -659,7 +659,7 @@ void SellingSheetEditorTest::aSavedSheetShowsInTheListAndOpensAgain()
     QCOMPARE(list->ordersFromDisk.first().order.emailToSend2, std::optional<QString>(QStringLiteral("bar@example.com")));
 }
 
-ModifySingleModuleViewController *SellingSheetEditorTest::openModuleEditor(const std::optional<Item> &item)
+ModifySingleModuleViewController *TestSellingSheetEditor::openModuleEditor(const std::optional<Item> &item)
 {
     base = new ViewController;
     window = SellingSheetFixture::showInWindow(base);
@@ -671,7 +671,7 @@ ModifySingleModuleViewController *SellingSheetEditorTest::openModuleEditor(const
     return moduleEditor;
 }
 
-void SellingSheetEditorTest::moduleEditorPricePerBottle()
+void TestSellingSheetEditor::moduleEditorPricePerBottle()
 {
     // 36 over 2 boxes of 24 bottles.
     auto *moduleEditor = openModuleEditor(module(3, 0, 103, 2, 36));
@@ -688,7 +688,7 @@ void SellingSheetEditorTest::moduleEditorPricePerBottle()
     QCOMPARE(moduleEditor->pricePerBottleTextField->text(), QStringLiteral("0,5"));
 }
 
-void SellingSheetEditorTest::moduleEditorSaveMessages()
+void TestSellingSheetEditor::moduleEditorSaveMessages()
 {
     auto *moduleEditor = openModuleEditor(std::nullopt);
     QCOMPARE(moduleEditor->moduleTitleLabel->text(), QStringLiteral("Módulo 4"));
@@ -710,7 +710,7 @@ void SellingSheetEditorTest::moduleEditorSaveMessages()
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("El número de cajas primario no es correcto."));
 }
 
-void SellingSheetEditorTest::moduleEditorSwitchOffHandsBackOneBottle()
+void TestSellingSheetEditor::moduleEditorSwitchOffHandsBackOneBottle()
 {
     auto *moduleEditor = openModuleEditor(module(2, 5, 103, 1, 10, 203, 4));
     QVERIFY(moduleEditor->secondaryBottleSwitch->isChecked());
@@ -729,7 +729,7 @@ void SellingSheetEditorTest::moduleEditorSwitchOffHandsBackOneBottle()
     QCOMPARE(moduleEditor->module->promotionCode, std::optional<QString>(QString()));
 }
 
-void SellingSheetEditorTest::moduleEditorTypingFilter_data()
+void TestSellingSheetEditor::moduleEditorTypingFilter_data()
 {
     QTest::addColumn<int>("tag");
     QTest::addColumn<QString>("text");
@@ -746,7 +746,7 @@ void SellingSheetEditorTest::moduleEditorTypingFilter_data()
     QTest::newRow("other field") << 5 << "1" << false;
 }
 
-void SellingSheetEditorTest::moduleEditorTypingFilter()
+void TestSellingSheetEditor::moduleEditorTypingFilter()
 {
     QFETCH(int, tag);
     QFETCH(QString, text);
@@ -754,5 +754,5 @@ void SellingSheetEditorTest::moduleEditorTypingFilter()
     QCOMPARE(ModifySingleModuleViewController::acceptsText(tag, text), accepted);
 }
 
-QTEST_MAIN(SellingSheetEditorTest)
+QTEST_MAIN(TestSellingSheetEditor)
 #include "tst_sellingsheeteditor.moc"

@@ -20,7 +20,7 @@ using Limits = std::optional<SellingSheetTextLimits>;
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Limits)
 
-class SellingSheetValidationTest : public QObject {
+class TestSellingSheetValidation : public QObject {
     Q_OBJECT
 
 private slots:
@@ -98,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SellingSheetValidationTest)
+QTEST_MAIN(TestSellingSheetValidation)
 #include "tst_sellingsheetvalidation.moc"

@@ -30,7 +30,7 @@ public:
 };
 }
 
-class SellingSheetListTest : public QObject {
+class TestSellingSheetList : public QObject {
     Q_OBJECT
 
 private slots:
@@ -72,19 +72,19 @@ private:
     QDateTime clock{QDate(2026, 12, 15), QTime(10, 0, 0)};
 };
 
-void SellingSheetListTest::init()
+void TestSellingSheetList::init()
 {
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
     clock = QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0));
 }
 
-void SellingSheetListTest::cleanup()
+void TestSellingSheetList::cleanup()
 {
     window.reset();
     fixture.tearDown();
 }
 
-Screen *SellingSheetListTest::openScreen()
+Screen *TestSellingSheetList::openScreen()
 {
     screen = new Screen;
     screen->currentDate = [this] {
@@ -96,17 +96,17 @@ Screen *SellingSheetListTest::openScreen()
     return screen;
 }
 
-bool SellingSheetListTest::settled() const
+bool TestSellingSheetList::settled() const
 {
     return QTest::qWaitFor([this] { return !veilShown(); }, 5000);
 }
 
-MyTypeCell *SellingSheetListTest::row(int section, int index) const
+MyTypeCell *TestSellingSheetList::row(int section, int index) const
 {
     return qobject_cast<MyTypeCell *>(screen->invoiceTableView->cellForRowAt(IndexPath{section, index}));
 }
 
-QStringList SellingSheetListTest::shownNames(int section) const
+QStringList TestSellingSheetList::shownNames(int section) const
 {
     QStringList names;
     for (int index = 0; index < screen->invoiceTableView->numberOfRowsInSection(section); ++index) {
@@ -119,7 +119,7 @@ QStringList SellingSheetListTest::shownNames(int section) const
     return names;
 }
 
-void SellingSheetListTest::loadingListsDraftsThenSentSheets()
+void TestSellingSheetList::loadingListsDraftsThenSentSheets()
 {
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("2026-12-01-10-00-00.qzd"),
                                             SellingSheetFixture::sheet(QStringLiteral("Hoja A"))));
@@ -143,7 +143,7 @@ void SellingSheetListTest::loadingListsDraftsThenSentSheets()
     QCOMPARE(SellingSheetFixture::draftFiles().size(), 3);
 }
 
-void SellingSheetListTest::emptySectionsShowOnePlaceholderEach()
+void TestSellingSheetList::emptySectionsShowOnePlaceholderEach()
 {
     openScreen();
     QVERIFY(settled());
@@ -160,7 +160,7 @@ void SellingSheetListTest::emptySectionsShowOnePlaceholderEach()
     }
 }
 
-void SellingSheetListTest::sampleBackOfficeListDecodes()
+void TestSellingSheetList::sampleBackOfficeListDecodes()
 {
     QFile sample(QStringLiteral(VELMO_BACKOFFICE_SAMPLES "/sellingSheetOrderListURL.json"));
     QVERIFY(sample.open(QIODevice::ReadOnly));
@@ -171,7 +171,7 @@ void SellingSheetListTest::sampleBackOfficeListDecodes()
     QVERIFY(fixture.alerts->isEmpty());
 }
 
-void SellingSheetListTest::offlineShowsTheDraftsAlone()
+void TestSellingSheetList::offlineShowsTheDraftsAlone()
 {
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("a.qzd"), SellingSheetFixture::sheet(QStringLiteral("Local"))));
     fixture.connected = false;
@@ -190,7 +190,7 @@ void SellingSheetListTest::offlineShowsTheDraftsAlone()
     QVERIFY(fixture.requestsTo(listKey).isEmpty());
 }
 
-void SellingSheetListTest::failedLoadOffersToTryAgain_data()
+void TestSellingSheetList::failedLoadOffersToTryAgain_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -204,7 +204,7 @@ void SellingSheetListTest::failedLoadOffersToTryAgain_data()
                                            << "Sin permiso para hojas.";
 }
 
-void SellingSheetListTest::failedLoadOffersToTryAgain()
+void TestSellingSheetList::failedLoadOffersToTryAgain()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
@@ -229,7 +229,7 @@ void SellingSheetListTest::failedLoadOffersToTryAgain()
     QCOMPARE(fixture.requestsTo(listKey).size(), 2);
 }
 
-void SellingSheetListTest::previewOfADraftIsRenderedNotPlaced()
+void TestSellingSheetList::previewOfADraftIsRenderedNotPlaced()
 {
     const SellingSheetOrder draft = SellingSheetFixture::sheet(QStringLiteral("Hoja"));
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("d.qzd"), draft));
@@ -256,7 +256,7 @@ void SellingSheetListTest::previewOfADraftIsRenderedNotPlaced()
     QCOMPARE(SellingSheetFixture::draftBytes(QStringLiteral("d.qzd")), before);
 }
 
-void SellingSheetListTest::previewOfASentSheetOpensItsOwnDocument()
+void TestSellingSheetList::previewOfASentSheetOpensItsOwnDocument()
 {
     const SellingSheetOrder sent = fixture.sentSheet(31, QStringLiteral("Enviada"));
     fixture.scriptList({sent});
@@ -270,7 +270,7 @@ void SellingSheetListTest::previewOfASentSheetOpensItsOwnDocument()
     QVERIFY(fixture.requestsTo(sendKey).isEmpty());
 }
 
-void SellingSheetListTest::previewOffline()
+void TestSellingSheetList::previewOffline()
 {
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("d.qzd"), SellingSheetFixture::sheet(QStringLiteral("Hoja"))));
     openScreen();
@@ -287,7 +287,7 @@ void SellingSheetListTest::previewOffline()
     QVERIFY(fixture.requestsTo(sendKey).isEmpty());
 }
 
-void SellingSheetListTest::sendAnswers_data()
+void TestSellingSheetList::sendAnswers_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -314,7 +314,7 @@ void SellingSheetListTest::sendAnswers_data()
                                  << "Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.";
 }
 
-void SellingSheetListTest::sendAnswers()
+void TestSellingSheetList::sendAnswers()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
@@ -346,7 +346,7 @@ void SellingSheetListTest::sendAnswers()
     QVERIFY(settled());
 }
 
-void SellingSheetListTest::copy_data()
+void TestSellingSheetList::copy_data()
 {
     QTest::addColumn<int>("drafts");
     QTest::addColumn<int>("section");
@@ -357,7 +357,7 @@ void SellingSheetListTest::copy_data()
     QTest::newRow("a sent sheet beside one draft") << 1 << 1;
 }
 
-void SellingSheetListTest::copy()
+void TestSellingSheetList::copy()
 {
     QFETCH(int, drafts);
     QFETCH(int, section);
@@ -422,7 +422,7 @@ void SellingSheetListTest::copy()
     QTRY_COMPARE_WITH_TIMEOUT(shownNames(0).first(), names.first() + QStringLiteral(" (copia)"), 5000);
 }
 
-void SellingSheetListTest::twoCopiesInOneSecondKeepTheFirst()
+void TestSellingSheetList::twoCopiesInOneSecondKeepTheFirst()
 {
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("h.qzd"), SellingSheetFixture::sheet(QStringLiteral("Hoja"))));
     openScreen();
@@ -439,7 +439,7 @@ void SellingSheetListTest::twoCopiesInOneSecondKeepTheFirst()
     QCOMPARE(SellingSheetFixture::draftFiles().size(), 2);
 }
 
-void SellingSheetListTest::deleteDraft_data()
+void TestSellingSheetList::deleteDraft_data()
 {
     QTest::addColumn<int>("drafts");
     QTest::addColumn<int>("removed");
@@ -450,7 +450,7 @@ void SellingSheetListTest::deleteDraft_data()
     QTest::newRow("the last of two") << 2 << 1;
 }
 
-void SellingSheetListTest::deleteDraft()
+void TestSellingSheetList::deleteDraft()
 {
     QFETCH(int, drafts);
     QFETCH(int, removed);
@@ -492,7 +492,7 @@ void SellingSheetListTest::deleteDraft()
     }
 }
 
-void SellingSheetListTest::cancelSentSheet()
+void TestSellingSheetList::cancelSentSheet()
 {
     fixture.scriptList({fixture.sentSheet(61, QStringLiteral("Primera")), fixture.sentSheet(62, QStringLiteral("Segunda"))});
     fixture.peer->script(SellingSheetFixture::endpointPath(deleteKey), ScriptedAnswer::json(200, R"({"msg": "ok"})"));
@@ -521,7 +521,7 @@ void SellingSheetListTest::cancelSentSheet()
     QCOMPARE(fixture.requestsTo(listKey).size(), 1);
 }
 
-void SellingSheetListTest::failedCancelOffersToTryAgain()
+void TestSellingSheetList::failedCancelOffersToTryAgain()
 {
     fixture.scriptList({fixture.sentSheet(71, QStringLiteral("Enviada"))});
     fixture.peer->script(SellingSheetFixture::endpointPath(deleteKey),
@@ -544,7 +544,7 @@ void SellingSheetListTest::failedCancelOffersToTryAgain()
     QCOMPARE(shownNames(1), QStringList{"-"});
 }
 
-void SellingSheetListTest::newAndEditHandTheSheetToTheEditor()
+void TestSellingSheetList::newAndEditHandTheSheetToTheEditor()
 {
     Storyboard::registerScene(Screen::editorStoryboard(), Screen::editorIdentifier(), [] { return new EditorStandIn; });
     const SellingSheetOrder draft = SellingSheetFixture::sheet(QStringLiteral("Guardada"));
@@ -582,7 +582,7 @@ void SellingSheetListTest::newAndEditHandTheSheetToTheEditor()
         QCOMPARE(blank.value(QLatin1String(key)), QJsonValue(QString()));
 }
 
-void SellingSheetListTest::closeDismissesTheList()
+void TestSellingSheetList::closeDismissesTheList()
 {
     auto *base = new ViewController;
     window = SellingSheetFixture::showInWindow(base);
@@ -595,5 +595,5 @@ void SellingSheetListTest::closeDismissesTheList()
     QTRY_VERIFY_WITH_TIMEOUT(!base->presentedViewController(), 5000);
 }
 
-QTEST_MAIN(SellingSheetListTest)
+QTEST_MAIN(TestSellingSheetList)
 #include "tst_sellingsheetlist.moc"

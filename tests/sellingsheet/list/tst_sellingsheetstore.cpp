@@ -36,7 +36,7 @@ QByteArray fileBytes(const QString &fileName)
 }
 
 // Selling-sheet drafts are named by the moment they are stored, never by the user.
-class SellingSheetStoreTest : public QObject {
+class TestSellingSheetStore : public QObject {
     Q_OBJECT
 
 private slots:
@@ -95,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SellingSheetStoreTest)
+QTEST_MAIN(TestSellingSheetStore)
 #include "tst_sellingsheetstore.moc"

@@ -95,7 +95,7 @@ SaveTextileOrder::Customer customerFrom(const QByteArray &json)
 }
 }
 
-class TextileEditingStateTest : public QObject {
+class TestTextileEditingState : public QObject {
     Q_OBJECT
 
 private slots:
@@ -350,5 +350,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TextileEditingStateTest)
+QTEST_MAIN(TestTextileEditingState)
 #include "tst_textileeditingstate.moc"

@@ -15,18 +15,6 @@
 
 namespace {
 
-template <class Entry>
-const Entry *firstWithIdentifier(const std::optional<QList<Entry>> &entries, std::optional<qint64> identifier)
-{
-    if (!entries || !identifier)
-        return nullptr;
-    for (const Entry &entry : *entries) {
-        if (entry.id == *identifier)
-            return &entry;
-    }
-    return nullptr;
-}
-
 void paintHeader(QLabel *label, const std::optional<QString> &textColor, const std::optional<QString> &backgroundColor)
 {
     QPalette colours = label->palette();
@@ -68,12 +56,10 @@ QWidget *BrochureProductListViewController::viewForHeaderInSection(TableView *ta
         return header;
     }
     label->setText(brand.category->categoryLabelAll.value_or(QString()));
-    if (brand.useColorTypology) {
-        if (const auto *typology = firstWithIdentifier(brandTypologyList, brand.category->typologyId))
-            paintHeader(label, typology->textColor, typology->backGroundColor);
-    } else if (const auto *taste = firstWithIdentifier(brandTasteList, brand.category->tasteId)) {
-        paintHeader(label, taste->textColor, taste->backGroundColor);
-    }
+    const Brochures::LabelColours colours = Brochures::categoryLabelColours(
+        brand, brandTypologyList.value_or(QList<Brochures::BrandTipology>()),
+        brandTasteList.value_or(QList<Brochures::BrandTaste>()));
+    paintHeader(label, colours.textColor, colours.backgroundColor);
     return header;
 }
 

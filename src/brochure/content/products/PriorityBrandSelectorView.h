@@ -43,7 +43,6 @@ public:
     void allProductsAction();
     void priorityProductsAction();
     Filter appliedFilter() const { return m_appliedFilter; }
-    void setAppliedFilter(Filter filter) { m_appliedFilter = filter; }
     void updateFilterButtons(Filter filter);
     void searchBrandNameBtn();
 

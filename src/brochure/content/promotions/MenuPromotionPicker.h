@@ -2,6 +2,7 @@
 
 #include "model/orders/MenuPromotion.h"
 #include "model/catalogue/Brochures.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@
 // through backToMenuSegue once the order form has put a promotion on the menu.
 class MenuPromotionPicker {
 public:
-    static inline const QString storyboardName = QStringLiteral("Main");
+    static inline const QString storyboardName = Storyboard::mainName();
     static inline const QString storyboardIdentifier = QStringLiteral("PromotionStyleSelectorViewController");
     static inline const QString backToMenuSegue = QStringLiteral("backVelmoSegue");
 

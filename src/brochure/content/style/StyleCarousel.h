@@ -66,7 +66,6 @@ public:
     QSize styleItemSize() const;
     // The strip's item size, computed at the first layout and then kept.
     QSize thumbnailSize();
-    bool hasThumbnailSize() const { return m_thumbnailSize.has_value(); }
 
     // --- carousel ---
     int numberOfItemsInCarousel(CarouselView *carousel) override;

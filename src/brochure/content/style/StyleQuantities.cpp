@@ -52,9 +52,14 @@ QList<qint64> StyleQuantities::range() const
     return brochureTypeParameters ? brochureTypeParameters->rangeOrderQuantity : QList<qint64>();
 }
 
+bool StyleQuantities::picksQuantity() const
+{
+    return brochureTypeParameters && brochureTypeParameters->picksOrderQuantity();
+}
+
 void StyleQuantities::configureQuantityLabels(const std::optional<Brochures> &brochure, BrochureType brochureType)
 {
-    updateQuantityInputs(!range().isEmpty());
+    updateQuantityInputs(picksQuantity());
     if (brochureTypeParameters) {
         if (brochureTypeParameters->checkUnitsNumber) {
             const QString limits = brochureTypeParameters->orderQuantityLimitsText();
@@ -152,7 +157,7 @@ void StyleQuantities::restoreFromOrder(const BrochureIntermediateData &order)
     const qint64 second = numbersKnown ? order.selectedNumberOfBrochures->secondary.value_or(0) : 0;
     const qint64 holders = order.menuHolderQuantity.value_or(0);
     const QList<qint64> values = range();
-    if (values.isEmpty()) {
+    if (!picksQuantity()) {
         m_views.numberBrochuresTextField->setText(integerText(main));
         m_views.secondPriceNumberBrochuresTextField->setText(integerText(second));
         m_views.numberHolderTextField->setText(integerText(holders));
@@ -178,7 +183,7 @@ void StyleQuantities::saveToOrder(BrochureIntermediateData &order)
 {
     const QList<qint64> values = range();
     qint64 main = 0;
-    if (!values.isEmpty())
+    if (picksQuantity())
         main = valueAtSelectedRow(values, m_views.selectorQuantity1Picker).value_or(0);
     else
         main = integerOf(m_views.numberBrochuresTextField).value_or(0);
@@ -186,7 +191,7 @@ void StyleQuantities::saveToOrder(BrochureIntermediateData &order)
     std::optional<qint64> second;
     if (!order.selectedSecondPriceType()) {
         removeSecondPriceViews();
-    } else if (!values.isEmpty()) {
+    } else if (picksQuantity()) {
         second = valueAtSelectedRow(values, m_views.selectorQuantity2Picker);
     } else {
         second = integerOf(m_views.secondPriceNumberBrochuresTextField);
@@ -195,7 +200,7 @@ void StyleQuantities::saveToOrder(BrochureIntermediateData &order)
     std::optional<qint64> holders;
     if (!brochureTypeParameters || !brochureTypeParameters->withMenuHolder) {
         m_views.unitsHolderStackView->hide();
-    } else if (!values.isEmpty()) {
+    } else if (picksQuantity()) {
         holders = valueAtSelectedRow(values, m_views.selectorHolderPicker).value_or(0);
     } else {
         holders = integerOf(m_views.numberHolderTextField).value_or(0);

@@ -55,7 +55,6 @@ public:
     void updateSecondPriceViews(bool hasSecondPrice, bool printSecondPrice);
     // Takes the second-price views off the screen for the rest of its life.
     void removeSecondPriceViews();
-    bool secondPriceViewsRemoved() const { return m_secondPriceViewsRemoved; }
     // A number field takes only what reads as an integer (or nothing).
     bool validateNumericInput(QLineEdit *field, TextRange range, const QString &replacement) const;
 
@@ -72,6 +71,8 @@ public:
 
 private:
     QList<qint64> range() const;
+    // The number of brochures is picked from the range, not typed.
+    bool picksQuantity() const;
 
     Views m_views;
     bool m_secondPriceViewsRemoved = false;

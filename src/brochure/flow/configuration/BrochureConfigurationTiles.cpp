@@ -151,7 +151,7 @@ void BrochureConfigurationViewController::buildOrientationTiles(std::optional<qi
     for (const auto &format : brochure->blackboardFormats) {
         if (format.typeId != *formatTypeId)
             continue;
-        QWidget *row = format.sizeIcon == 1 ? orientationElementsRow1Stack : orientationElementsRow2Stack;
+        QWidget *row = format.isInFirstRow() ? orientationElementsRow1Stack : orientationElementsRow2Stack;
         auto *tile = makeTile<SelectableFormat>(row, format.name, format.description, format.id, format.imageSelected,
                                                 format.imageUnselected);
         tile->delegate = this;

@@ -8,6 +8,7 @@
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
 #include "platform/images/ImageDownloader.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"
 
 #include <QGridLayout>
@@ -100,7 +101,7 @@ BrochureSendViewController::BrochureSendViewController(QWidget *parent)
     setObjectName(QStringLiteral("BrochureSendViewController"));
     SharedStyle::applyDarkScreen(this);
     buildView();
-    registerSegue(previewSegue, SegueKind::Present, QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"));
+    registerSegue(previewSegue, SegueKind::Present, Storyboard::mainName(), QStringLiteral("WebPreviewViewController"));
 }
 
 BrochureSendViewController::~BrochureSendViewController() = default;

@@ -2,6 +2,7 @@
 
 #include "app/launch/FormKeyboardViewController.h"
 #include "core/AppFormatter.h"
+#include "model/catalogue/Validations.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 #include <QValidator>
 
 namespace {
@@ -32,15 +32,6 @@ private:
     const BeveragesTextCell *m_cell;
     QLineEdit *m_field;
 };
-
-qint64 perceivedCharacters(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qint64 count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
 
 QString currencyText(const std::optional<double> &price)
 {
@@ -114,7 +105,7 @@ bool BeveragesTextCell::fitsDescriptionLimit(const QString &newText) const
 {
     // Judged on the text the edit leaves, also when the field was empty: a paste into
     // an empty field never passes the limit.
-    return !descriptionLimitLength || perceivedCharacters(newText) <= *descriptionLimitLength;
+    return !descriptionLimitLength || Validations::fitsLimit(newText, *descriptionLimitLength);
 }
 
 bool BeveragesTextCell::textFieldShouldChange(QLineEdit *, const QString &newText) const

@@ -11,20 +11,10 @@
 #include "platform/ui/Alerts.h"
 
 #include <QLineEdit>
-#include <QTextBoundaryFinder>
 
 using BeverageRef = BrochureIntermediateData::BeverageRef;
 
 namespace {
-
-qint64 perceivedNameCharacters(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qint64 count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
 
 const QString cancelTitle = QStringLiteral("Cancelar");
 const QString createTitle = QStringLiteral("Crear");
@@ -54,7 +44,7 @@ bool BrochureDrinkListViewController::allowsNameText(int tag, const QString &new
         return false;
     // The limit is judged on the text the edit leaves, also when the field was empty, so
     // a pasted name cannot pass it.
-    return tag == 0 || perceivedNameCharacters(newText) <= tag;
+    return tag == 0 || Validations::fitsLimit(newText, tag);
 }
 
 bool BrochureDrinkListViewController::textFieldShouldChangeCharacters(int tag, const QString &current,
@@ -92,7 +82,7 @@ void BrochureDrinkListViewController::showNewProductPrompt()
 void BrochureDrinkListViewController::showNewFormatPrompt()
 {
     const qint64 maximum = productFormatLimit();
-    if (selectedProductFormatCount() >= maximum) {
+    if (!allowsAnotherFormat()) {
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
                                    QStringLiteral("El número maximo de formatos para un producto es ") + QString::number(maximum));
         return;

@@ -320,6 +320,12 @@ qint64 BrochureDrinkListViewController::productFormatLimit() const
     return validations ? validations->productFormatNumber : 0;
 }
 
+bool BrochureDrinkListViewController::allowsAnotherFormat() const
+{
+    // Without the catalogue's limits the product takes no format.
+    return validations && validations->allowsAnotherProductFormat(selectedProductFormatCount());
+}
+
 bool BrochureDrinkListViewController::checkProductOfSelectedCategory()
 {
     if (selectedCategory && selectedProduct && m_selectedProductCategory == selectedCategory->identifier)
@@ -332,7 +338,7 @@ bool BrochureDrinkListViewController::checkProductOfSelectedCategory()
 void BrochureDrinkListViewController::selectFormat(const IndexPath &indexPath)
 {
     const qint64 limit = productFormatLimit();
-    if (selectedProductFormatCount() >= limit) {
+    if (!allowsAnotherFormat()) {
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
                                    QStringLiteral("El número maximo de formatos para un producto es ") + QString::number(limit));
         return;

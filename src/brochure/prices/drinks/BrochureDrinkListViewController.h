@@ -60,9 +60,8 @@ public:
     std::unique_ptr<FormatDataSource> formatsDataSource;
     std::optional<Validations> validations;
 
-    // The catalogue's categories by position, each with its catalogue products.
-    const DrinkList &allCategoriesWithProductsFromServer() const { return m_allCategoriesWithProductsFromServer; }
-    // Those, each followed by the products typed into it, then the typed categories.
+    // The catalogue's categories by position, each with its catalogue products followed
+    // by the products typed into it, then the typed categories.
     virtual DrinkList allCategoriesWithProducts() const;
 
     // --- Lists, selection and search ----------------------------------------------------
@@ -118,6 +117,7 @@ private:
     // The number of formats the order holds for the selected product.
     qsizetype selectedProductFormatCount() const;
     qint64 productFormatLimit() const;
+    bool allowsAnotherFormat() const;
     // Whether the selected product is one of the selected category's (a format can be
     // given to it); shows "Seleccione primero un producto." when not.
     bool checkProductOfSelectedCategory();

@@ -57,8 +57,7 @@ void PriceSetterBlackboard::updateBlackboardProgress()
     m_views.blackboardProductCountLabel->setText(QStringLiteral("(%1)").arg(lines));
     const qint64 count = lines + m_prices.rowCount();
     m_views.progressBarCurrentLabel->setText(QString::number(count));
-    const auto progress = PriceSetterBlackboardRules::progress(count, m_settings.blackboardFormatModel->numberProductMin,
-                                                               m_settings.blackboardFormatModel->numberProductMax);
+    const auto progress = PriceSetterBlackboardRules::progress(count, *m_settings.blackboardFormatModel);
     blackboardProgress = progress.fraction;
     m_views.blackboardProgressBar->setValue(qBound(0, int(blackboardProgress * 1000.0f), 1000));
     blackboardProgressTint = progress.inside ? SharedStyle::highlightGreen() : QColor(Qt::red);

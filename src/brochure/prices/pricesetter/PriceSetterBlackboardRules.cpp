@@ -1,5 +1,8 @@
 #include "brochure/prices/pricesetter/PriceSetterBlackboardRules.h"
 
+#include "model/catalogue/Validations.h"
+#include "platform/foundation/PerceivedLength.h"
+
 #include <QStringList>
 
 namespace PriceSetterBlackboardRules {
@@ -8,31 +11,28 @@ std::optional<QString> lineRefusal(const QString &name, const QString &format, q
 {
     if (name.isEmpty())
         return QStringLiteral("Se han de informar todos los campos obligatorios *");
-    // Characters as a person counts them, not UTF-16 units.
-    const qsizetype nameLength = name.toUcs4().size();
-    const qsizetype formatLength = format.toUcs4().size();
     QStringList messages;
-    if (nameLength > nameLimit)
+    if (!Validations::fitsLimit(name, nameLimit))
         messages.append(QStringLiteral("La longitud del producto es superior a lo permitido. Actual: %1 Max: %2")
-                            .arg(nameLength)
+                            .arg(perceivedLength(name))
                             .arg(nameLimit));
-    if (formatLength > formatLimit)
+    if (!Validations::fitsLimit(format, formatLimit))
         messages.append(QStringLiteral("La longitud del formato es superior a lo permitido. Actual: %1 Max: %2")
-                            .arg(formatLength)
+                            .arg(perceivedLength(format))
                             .arg(formatLimit));
     if (messages.isEmpty())
         return std::nullopt;
     return messages.join(QLatin1Char('\n'));
 }
 
-Progress progress(qint64 count, qint64 minimum, qint64 maximum)
+Progress progress(qint64 count, const BrochuresBlackBoardFormat &format)
 {
     Progress made;
-    if (maximum == 0)
+    if (format.numberProductMax == 0)
         made.fraction = count == 0 ? 0.0f : 1.0f;
     else
-        made.fraction = float(count) / float(maximum);
-    made.inside = count >= minimum && count <= maximum;
+        made.fraction = float(count) / float(format.numberProductMax);
+    made.inside = !format.isProductCountOutOfRange(count);
     return made;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/catalogue/BrochureStyles.h"
+
 #include <QString>
 
 #include <optional>
@@ -12,7 +14,7 @@ namespace PriceSetterBlackboardRules {
 // its own line). Nothing when the line can be kept.
 std::optional<QString> lineRefusal(const QString &name, const QString &format, qint64 nameLimit, qint64 formatLimit);
 
-// How full a board of `count` products is against its format's limits.
+// How full a board of `count` products is against the limits of its `format`.
 struct Progress {
     // count / maximum; a format that allows no products at all is empty while the board
     // is, and full as soon as anything is on it.
@@ -20,6 +22,6 @@ struct Progress {
     // Within the limits, both included.
     bool inside = true;
 };
-Progress progress(qint64 count, qint64 minimum, qint64 maximum);
+Progress progress(qint64 count, const BrochuresBlackBoardFormat &format);
 
 }

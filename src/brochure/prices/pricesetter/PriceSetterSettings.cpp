@@ -38,12 +38,8 @@ PriceSetterSettings PriceSetterSettings::load(const ApplicationInformation *cata
     // The brochure type names the column of the price file it offers; no other column
     // and no file leave the price file out.
     const auto column = parameters ? parameters->dtColumnFilePriceRecomended : std::nullopt;
-    if (column && settings.validations) {
-        if (*column == QLatin1String("archive_price"))
-            settings.archivePrice = settings.validations->archivePrice;
-        else if (*column == QLatin1String("archive_price_secondary"))
-            settings.archivePrice = settings.validations->archivePriceSecondary;
-    }
+    if (column && settings.validations)
+        settings.archivePrice = settings.validations->priceDocument(*column);
 
     if (kind == BrochureType::chalkboard && order.selectedFormatTypeIdentifier && brochures) {
         for (const auto &formatType : brochures->blackboardFormatTypes) {

@@ -39,7 +39,7 @@ QColor frameOf(CollectionViewCell *cell)
 
 }
 
-class OrderSheetTest : public QObject {
+class TestOrderSheet : public QObject {
     Q_OBJECT
 
     ContentScreenFixture fixture;
@@ -252,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OrderSheetTest)
+QTEST_MAIN(TestOrderSheet)
 #include "tst_ordersheet.moc"

@@ -138,7 +138,7 @@ QLabel *headerLabel(Screen *screen, int section)
 
 }
 
-class ProductListTest : public QObject {
+class TestProductList : public QObject {
     Q_OBJECT
 
     ContentScreenFixture fixture;
@@ -877,5 +877,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProductListTest)
+QTEST_MAIN(TestProductList)
 #include "tst_productlist.moc"

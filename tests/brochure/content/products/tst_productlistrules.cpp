@@ -52,7 +52,7 @@ QList<qint64> formatIdentifiers(const Product &brand)
 
 }
 
-class ProductListRulesTest : public QObject {
+class TestProductListRules : public QObject {
     Q_OBJECT
 
 private slots:
@@ -367,5 +367,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProductListRulesTest)
+QTEST_MAIN(TestProductListRules)
 #include "tst_productlistrules.moc"

@@ -1,7 +1,7 @@
 // The brochure menu in the app's 1024×768 window with every scene the program registers:
 // no section grows the window, the section bar and its "Cerrar" stay on screen, and an
 // alert raised from an embedded section is a sheet of the window that Return answers.
-// "Marcas" opened through the menu on a big brewer's catalogue (bench/LargeCatalogue: 700
+// "Marcas" opened through the menu on a big brewer's catalogue (support/LargeCatalogue: 700
 // brands of 12 formats): the list is the catalogue's brands, in order, filled into the
 // table once; it is built again only when its catalogue or its filter changes, and while
 // the rep is elsewhere in the menu rather than at the tap; and leaving the step gives its

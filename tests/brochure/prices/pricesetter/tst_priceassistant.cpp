@@ -25,7 +25,7 @@ QStringList texts(const BrochurePriceAssistantViewController::Labels &labels)
 }
 }
 
-class PriceAssistantTest : public QObject {
+class TestPriceAssistant : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { window.reset(); }
@@ -38,7 +38,7 @@ private:
     std::unique_ptr<AppWindow> window;
 };
 
-BrochurePriceAssistantViewController *PriceAssistantTest::show(const PriceRecommendationResponse &data)
+BrochurePriceAssistantViewController *TestPriceAssistant::show(const PriceRecommendationResponse &data)
 {
     auto *screen = new BrochurePriceAssistantViewController;
     screen->data = data;
@@ -49,7 +49,7 @@ BrochurePriceAssistantViewController *PriceAssistantTest::show(const PriceRecomm
     return screen;
 }
 
-void PriceAssistantTest::rowTitlesLeaveOutTheLastFile_data()
+void TestPriceAssistant::rowTitlesLeaveOutTheLastFile_data()
 {
     QTest::addColumn<QByteArray>("files");
     QTest::addColumn<QStringList>("shown");
@@ -58,7 +58,7 @@ void PriceAssistantTest::rowTitlesLeaveOutTheLastFile_data()
                                    << QStringList{QStringLiteral("Caña"), "Doble", ""};
 }
 
-void PriceAssistantTest::rowTitlesLeaveOutTheLastFile()
+void TestPriceAssistant::rowTitlesLeaveOutTheLastFile()
 {
     QFETCH(QByteArray, files);
     QFETCH(QStringList, shown);
@@ -69,7 +69,7 @@ void PriceAssistantTest::rowTitlesLeaveOutTheLastFile()
     QCOMPARE(screen->formatLabel->text(), QString());
 }
 
-void PriceAssistantTest::cellsFillTheFirstFiveGroups()
+void TestPriceAssistant::cellsFillTheFirstFiveGroups()
 {
     auto *screen = show(answer(R"({"tabla":[
         ["1,80",null,"2,20","120"], ["a1","a2","a3",null], ["b1"], ["c1"], ["d1"], ["e1","e2","e3","600"]],
@@ -89,5 +89,5 @@ void PriceAssistantTest::cellsFillTheFirstFiveGroups()
     QCOMPARE(texts(screen->rows0).first(), QStringLiteral("Caña"));
 }
 
-QTEST_MAIN(PriceAssistantTest)
+QTEST_MAIN(TestPriceAssistant)
 #include "tst_priceassistant.moc"

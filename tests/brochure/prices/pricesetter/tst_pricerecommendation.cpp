@@ -27,7 +27,7 @@ const QString recommendationPath = QStringLiteral("/api/priceRecommendationURL")
 const QString searchPath = QStringLiteral("/api/searchMapsURL");
 }
 
-class PriceRecommendationTest : public QObject {
+class TestPriceRecommendation : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -58,7 +58,7 @@ private:
     NotificationCenter::Token veilToken = 0;
 };
 
-void PriceRecommendationTest::init()
+void TestPriceRecommendation::init()
 {
     geocoder = std::make_shared<FakeReverseGeocoder>();
     ReverseLocationManager::setServicesFactory([this] {
@@ -82,7 +82,7 @@ void PriceRecommendationTest::init()
     QVERIFY(source);
 }
 
-void PriceRecommendationTest::cleanup()
+void TestPriceRecommendation::cleanup()
 {
     NotificationCenter::shared().removeObserver(veilToken);
     fixture.tearDown();
@@ -90,7 +90,7 @@ void PriceRecommendationTest::cleanup()
     source = nullptr;
 }
 
-void PriceRecommendationTest::askFromFirstRow(const std::optional<QString> &postalCode, const QString &locality)
+void TestPriceRecommendation::askFromFirstRow(const std::optional<QString> &postalCode, const QString &locality)
 {
     Placemark placemark;
     if (postalCode)
@@ -104,13 +104,13 @@ void PriceRecommendationTest::askFromFirstRow(const std::optional<QString> &post
     QCOMPARE(fixture.alerts->last().buttonTitles(), (QStringList{QStringLiteral("Sí"), "Especificar", "No"}));
 }
 
-BrochurePriceAssistantViewController *PriceRecommendationTest::assistant() const
+BrochurePriceAssistantViewController *TestPriceRecommendation::assistant() const
 {
     return fixture.screen ? qobject_cast<BrochurePriceAssistantViewController *>(fixture.screen->presentedViewController())
                           : nullptr;
 }
 
-void PriceRecommendationTest::placeChoiceDecidesWhatIsSent_data()
+void TestPriceRecommendation::placeChoiceDecidesWhatIsSent_data()
 {
     QTest::addColumn<std::optional<QString>>("postalCode");
     QTest::addColumn<QString>("button");
@@ -125,7 +125,7 @@ void PriceRecommendationTest::placeChoiceDecidesWhatIsSent_data()
                                           << "Madrid";
 }
 
-void PriceRecommendationTest::placeChoiceDecidesWhatIsSent()
+void TestPriceRecommendation::placeChoiceDecidesWhatIsSent()
 {
     QFETCH(std::optional<QString>, postalCode);
     QFETCH(QString, button);
@@ -147,7 +147,7 @@ void PriceRecommendationTest::placeChoiceDecidesWhatIsSent()
     QCOMPARE(fixture.screen->guidance->priceRecommendations->files.size(), 3);
 }
 
-void PriceRecommendationTest::typedAddressIsSearchedAndAMatchPicked()
+void TestPriceRecommendation::typedAddressIsSearchedAndAMatchPicked()
 {
     askFromFirstRow(QStringLiteral("28013"), QStringLiteral("Madrid"));
     QVERIFY(fixture.alerts->tap(QStringLiteral("Especificar")));
@@ -173,7 +173,7 @@ void PriceRecommendationTest::typedAddressIsSearchedAndAMatchPicked()
              (QList<QPair<QString, QString>>{{"placeLocality", "Salamanca"}, {"placePostalCode", "37002"}, {"product_id", "101"}}));
 }
 
-void PriceRecommendationTest::searchWithoutMatchesOffersOnlyCancel()
+void TestPriceRecommendation::searchWithoutMatchesOffersOnlyCancel()
 {
     fixture.peer->script(searchPath, ScriptedAnswer::json(200, R"({"addresses":[]})"));
     askFromFirstRow(QStringLiteral("28013"), QStringLiteral("Madrid"));
@@ -188,7 +188,7 @@ void PriceRecommendationTest::searchWithoutMatchesOffersOnlyCancel()
     QVERIFY(fixture.peer->requestsTo(recommendationPath).isEmpty());
 }
 
-void PriceRecommendationTest::locationServicesOff_data()
+void TestPriceRecommendation::locationServicesOff_data()
 {
     QTest::addColumn<bool>("positionSource");
     QTest::addColumn<QString>("road");
@@ -201,7 +201,7 @@ void PriceRecommendationTest::locationServicesOff_data()
     QTest::newRow("no geocoder, typed address") << true << "Especificar" << "37002" << "Salamanca";
 }
 
-void PriceRecommendationTest::locationServicesOff()
+void TestPriceRecommendation::locationServicesOff()
 {
     // Without a position (or a service to turn it into an address) the place can still
     // be typed, or left out.
@@ -240,7 +240,7 @@ void PriceRecommendationTest::locationServicesOff()
     QCOMPARE(veil.last(), false);
 }
 
-void PriceRecommendationTest::failedLocationOffersARetryWithoutVeil()
+void TestPriceRecommendation::failedLocationOffersARetryWithoutVeil()
 {
     source->failWith(LocationError{LocationError::Code::denied, QStringLiteral("denied")});
     QTest::mouseClick(fixture.rows().first()->priceRecommendation, Qt::LeftButton);
@@ -262,7 +262,7 @@ void PriceRecommendationTest::failedLocationOffersARetryWithoutVeil()
     QCOMPARE(veil, (QList<bool>{true, false, false}));
 }
 
-void PriceRecommendationTest::withoutNetworkNothingIsSent_data()
+void TestPriceRecommendation::withoutNetworkNothingIsSent_data()
 {
     QTest::addColumn<QString>("road");
     QTest::newRow("Sí") << QStringLiteral("Sí");
@@ -271,7 +271,7 @@ void PriceRecommendationTest::withoutNetworkNothingIsSent_data()
     QTest::newRow("a picked address") << QStringLiteral("picked");
 }
 
-void PriceRecommendationTest::withoutNetworkNothingIsSent()
+void TestPriceRecommendation::withoutNetworkNothingIsSent()
 {
     QFETCH(QString, road);
     askFromFirstRow(QStringLiteral("28013"), QStringLiteral("Madrid"));
@@ -298,7 +298,7 @@ void PriceRecommendationTest::withoutNetworkNothingIsSent()
     QCOMPARE(veil.last(), false);
 }
 
-void PriceRecommendationTest::failingRequestsShowTheirTitles_data()
+void TestPriceRecommendation::failingRequestsShowTheirTitles_data()
 {
     QTest::addColumn<bool>("searchFails");
     QTest::addColumn<QString>("title");
@@ -306,7 +306,7 @@ void PriceRecommendationTest::failingRequestsShowTheirTitles_data()
     QTest::newRow("recommendation") << false << "No se han podido obtener respuesta del servicio tarifaguia.";
 }
 
-void PriceRecommendationTest::failingRequestsShowTheirTitles()
+void TestPriceRecommendation::failingRequestsShowTheirTitles()
 {
     QFETCH(bool, searchFails);
     QFETCH(QString, title);
@@ -327,7 +327,7 @@ void PriceRecommendationTest::failingRequestsShowTheirTitles()
     QVERIFY(!fixture.screen->guidance->priceRecommendations);
 }
 
-void PriceRecommendationTest::brandsOfTheUserOfferNoGuidance()
+void TestPriceRecommendation::brandsOfTheUserOfferNoGuidance()
 {
     // A brand the user added in the product list carries a negative identifier.
     fixture.close();
@@ -343,5 +343,5 @@ void PriceRecommendationTest::brandsOfTheUserOfferNoGuidance()
     QVERIFY(!rows.at(1)->priceRecommendation->isVisibleTo(rows.at(1)));
 }
 
-QTEST_MAIN(PriceRecommendationTest)
+QTEST_MAIN(TestPriceRecommendation)
 #include "tst_pricerecommendation.moc"

@@ -21,7 +21,7 @@
 
 using Line = SaveBrochuresOrder::Menu::BlackboardProduct;
 
-class PriceSetterBlackboardTest : public QObject {
+class TestPriceSetterBlackboard : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -47,19 +47,19 @@ private:
     PriceSetterFixture fixture;
 };
 
-void PriceSetterBlackboardTest::init()
+void TestPriceSetterBlackboard::init()
 {
     QVERIFY2(fixture.setUp(BrochureType::chalkboard), qPrintable(fixture.failure));
     fixture.catalogue().validations.blackboardProductNameLength = 30;
     fixture.catalogue().validations.blackboardFormatNameLength = 10;
 }
 
-void PriceSetterBlackboardTest::cleanup()
+void TestPriceSetterBlackboard::cleanup()
 {
     fixture.tearDown();
 }
 
-BrochurePriceSetterViewController *PriceSetterBlackboardTest::openBoard(qint64 formatType, const QList<Line> &lines)
+BrochurePriceSetterViewController *TestPriceSetterBlackboard::openBoard(qint64 formatType, const QList<Line> &lines)
 {
     auto order = BrochureIntermediateData::shared();
     order->selectedFormatTypeIdentifier = formatType;
@@ -68,7 +68,7 @@ BrochurePriceSetterViewController *PriceSetterBlackboardTest::openBoard(qint64 f
     return fixture.open();
 }
 
-void PriceSetterBlackboardTest::fillForm(const QString &name, const QString &format, const QString &price)
+void TestPriceSetterBlackboard::fillForm(const QString &name, const QString &format, const QString &price)
 {
     fixture.screen->newProductTextField->setText(name);
     fixture.screen->newFormatTextField->setText(format);
@@ -76,7 +76,7 @@ void PriceSetterBlackboardTest::fillForm(const QString &name, const QString &for
     QTest::mouseClick(fixture.screen->createNewBlackboardProductButton, Qt::LeftButton);
 }
 
-void PriceSetterBlackboardTest::formLimitsNameAndFormatLength_data()
+void TestPriceSetterBlackboard::formLimitsNameAndFormatLength_data()
 {
     QTest::addColumn<int>("nameLength");
     QTest::addColumn<int>("formatLength");
@@ -90,7 +90,7 @@ void PriceSetterBlackboardTest::formLimitsNameAndFormatLength_data()
     QTest::newRow("no name") << 0 << 4 << "Se han de informar todos los campos obligatorios *";
 }
 
-void PriceSetterBlackboardTest::formLimitsNameAndFormatLength()
+void TestPriceSetterBlackboard::formLimitsNameAndFormatLength()
 {
     QFETCH(int, nameLength);
     QFETCH(int, formatLength);
@@ -118,7 +118,7 @@ void PriceSetterBlackboardTest::formLimitsNameAndFormatLength()
     QVERIFY(screen->blackboard->blackboardProducts->isEmpty());
 }
 
-void PriceSetterBlackboardTest::linesAreAddedEditedAndDeletedAfterConfirmation()
+void TestPriceSetterBlackboard::linesAreAddedEditedAndDeletedAfterConfirmation()
 {
     auto *screen = openBoard(1, {Line{QStringLiteral("Vermut"), QStringLiteral("vaso"), 2.5}});
     QTest::mouseClick(screen->addNewBlackboardProductButton, Qt::LeftButton);
@@ -159,7 +159,7 @@ void PriceSetterBlackboardTest::linesAreAddedEditedAndDeletedAfterConfirmation()
     QCOMPARE(screen->blackboardProductCountLabel->text(), QStringLiteral("(1)"));
 }
 
-void PriceSetterBlackboardTest::linesReachTheOrderWhenTheMenuSaves()
+void TestPriceSetterBlackboard::linesReachTheOrderWhenTheMenuSaves()
 {
     auto *screen = openBoard(1, {Line{QStringLiteral("b"), std::nullopt, 1.0}, Line{QStringLiteral("a"), std::nullopt, 2.0}});
     QTest::mouseClick(screen->headerProductBlackboadBtn, Qt::LeftButton);
@@ -173,7 +173,7 @@ void PriceSetterBlackboardTest::linesReachTheOrderWhenTheMenuSaves()
     QCOMPARE(lines.first().name, QStringLiteral("a"));
 }
 
-void PriceSetterBlackboardTest::aLineTypedWithoutFormatIsSentWithAnEmptyOne()
+void TestPriceSetterBlackboard::aLineTypedWithoutFormatIsSentWithAnEmptyOne()
 {
     auto *screen = openBoard(1);
     QTest::mouseClick(screen->addNewBlackboardProductButton, Qt::LeftButton);
@@ -209,7 +209,7 @@ void PriceSetterBlackboardTest::aLineTypedWithoutFormatIsSentWithAnEmptyOne()
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea borrar Agua?"));
 }
 
-void PriceSetterBlackboardTest::roomUnderTheBoardFollowsTheCarousel_data()
+void TestPriceSetterBlackboard::roomUnderTheBoardFollowsTheCarousel_data()
 {
     QTest::addColumn<bool>("brandsToHighlight");
     QTest::addColumn<int>("room");
@@ -217,7 +217,7 @@ void PriceSetterBlackboardTest::roomUnderTheBoardFollowsTheCarousel_data()
     QTest::newRow("no brand to highlight, no carousel") << false << 0;
 }
 
-void PriceSetterBlackboardTest::roomUnderTheBoardFollowsTheCarousel()
+void TestPriceSetterBlackboard::roomUnderTheBoardFollowsTheCarousel()
 {
     // Format type 2 highlights a brand and has no lines of its own.
     QFETCH(bool, brandsToHighlight);
@@ -230,7 +230,7 @@ void PriceSetterBlackboardTest::roomUnderTheBoardFollowsTheCarousel()
     QCOMPARE(screen->blackboardProductStackView->layout()->contentsMargins().bottom(), room);
 }
 
-void PriceSetterBlackboardTest::progressFollowsTheFormatLimits_data()
+void TestPriceSetterBlackboard::progressFollowsTheFormatLimits_data()
 {
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
@@ -246,7 +246,7 @@ void PriceSetterBlackboardTest::progressFollowsTheFormatLimits_data()
     QTest::newRow("no products allowed, one") << 0 << 0 << 1 << 1.0f << false;
 }
 
-void PriceSetterBlackboardTest::progressFollowsTheFormatLimits()
+void TestPriceSetterBlackboard::progressFollowsTheFormatLimits()
 {
     QFETCH(int, minimum);
     QFETCH(int, maximum);
@@ -272,7 +272,7 @@ void PriceSetterBlackboardTest::progressFollowsTheFormatLimits()
     QCOMPARE(screen->progressBarInfoLabel->text(), QStringLiteral("Porcentaje mínimo de cerveza 30%"));
 }
 
-void PriceSetterBlackboardTest::boardWithoutBeerShowsNoHighlightNorReminder()
+void TestPriceSetterBlackboard::boardWithoutBeerShowsNoHighlightNorReminder()
 {
     fixture.catalogue().brochures->blackboardFormatTypes.first().withBeer = false;
     QVERIFY(fixture.choose({{1, 101}}));
@@ -284,7 +284,7 @@ void PriceSetterBlackboardTest::boardWithoutBeerShowsNoHighlightNorReminder()
     QCOMPARE(BrochureIntermediateData::shared()->isProductHighlighted(101, 1), false);
 }
 
-void PriceSetterBlackboardTest::featuredBrandBoardHighlightsABrand()
+void TestPriceSetterBlackboard::featuredBrandBoardHighlightsABrand()
 {
     // Format type 2 has a featured brand and no list of its own.
     QVERIFY(fixture.choose({{1, 101}, {2, 201}}));
@@ -306,5 +306,5 @@ void PriceSetterBlackboardTest::featuredBrandBoardHighlightsABrand()
     QCOMPARE(order->highlightedBrand, std::nullopt);
 }
 
-QTEST_MAIN(PriceSetterBlackboardTest)
+QTEST_MAIN(TestPriceSetterBlackboard)
 #include "tst_pricesetterblackboard.moc"

@@ -41,7 +41,7 @@ QStringList lineNames(const QList<Line> &lines)
 }
 }
 
-class PriceSetterOrderingsTest : public QObject {
+class TestPriceSetterOrderings : public QObject {
     Q_OBJECT
 private slots:
     void textsCompareByCodePointsOfTheComposedForm_data();
@@ -54,7 +54,7 @@ private slots:
     void rawValuesMapOnlyTheirOwnTexts();
 };
 
-void PriceSetterOrderingsTest::textsCompareByCodePointsOfTheComposedForm_data()
+void TestPriceSetterOrderings::textsCompareByCodePointsOfTheComposedForm_data()
 {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
@@ -67,7 +67,7 @@ void PriceSetterOrderingsTest::textsCompareByCodePointsOfTheComposedForm_data()
         << QStringLiteral("\uFF21") << QString::fromUcs4(U"\U0001F37A") << -1;
 }
 
-void PriceSetterOrderingsTest::textsCompareByCodePointsOfTheComposedForm()
+void TestPriceSetterOrderings::textsCompareByCodePointsOfTheComposedForm()
 {
     QFETCH(QString, left);
     QFETCH(QString, right);
@@ -76,7 +76,7 @@ void PriceSetterOrderingsTest::textsCompareByCodePointsOfTheComposedForm()
     QCOMPARE(PriceSetterOrderings::compareTexts(right, left), -expected);
 }
 
-void PriceSetterOrderingsTest::brandNamesSortCaseSensitiveAndAccentsLast()
+void TestPriceSetterOrderings::brandNamesSortCaseSensitiveAndAccentsLast()
 {
     QList<PriceSetterProductRow> rows{row("agua", "cana", 1, 1), row("Zeta", "cana", 2, 1),
                                       row(QStringLiteral("Ámbar"), "cana", 3, 1)};
@@ -90,7 +90,7 @@ void PriceSetterOrderingsTest::brandNamesSortCaseSensitiveAndAccentsLast()
     QCOMPARE(names(rows), (QStringList{"agua/cana", "Zeta/cana", QStringLiteral("Ámbar/cana")}));
 }
 
-void PriceSetterOrderingsTest::equalKeysKeepTheirOrderInBothDirections()
+void TestPriceSetterOrderings::equalKeysKeepTheirOrderInBothDirections()
 {
     QList<PriceSetterProductRow> rows{row("B", "1", 1, 2.0), row("A", "2", 2, 1.5), row("C", "3", 3, 2.0),
                                       row("D", "4", 4, 1.5)};
@@ -105,7 +105,7 @@ void PriceSetterOrderingsTest::equalKeysKeepTheirOrderInBothDirections()
     QCOMPARE(names(brands), (QStringList{"Y/cana", "X/cana", "X/doble"}));
 }
 
-void PriceSetterOrderingsTest::secondPricesMissingGoLast()
+void TestPriceSetterOrderings::secondPricesMissingGoLast()
 {
     QList<PriceSetterProductRow> rows{row("A", "1", 1, 0, std::nullopt), row("B", "2", 2, 0, 3.0),
                                       row("C", "3", 3, 0, 1.0)};
@@ -115,7 +115,7 @@ void PriceSetterOrderingsTest::secondPricesMissingGoLast()
     QCOMPARE(names(rows), (QStringList{"B/2", "C/3", "A/1"}));
 }
 
-void PriceSetterOrderingsTest::blackboardLinesWithoutFormatOrPrice()
+void TestPriceSetterOrderings::blackboardLinesWithoutFormatOrPrice()
 {
     QList<Line> lines{Line{"tinto", QStringLiteral("copa"), 2.5}, Line{"agua", std::nullopt, std::nullopt},
                       Line{"vermut", QStringLiteral("vaso"), -1.0}, Line{"cava", QString(), 4.0}};
@@ -130,14 +130,14 @@ void PriceSetterOrderingsTest::blackboardLinesWithoutFormatOrPrice()
     QCOMPARE(lineNames(lines), (QStringList{"vermut", "tinto", "cava", "agua"}));
 }
 
-void PriceSetterOrderingsTest::defaultCandidatesLowestRankFirst()
+void TestPriceSetterOrderings::defaultCandidatesLowestRankFirst()
 {
     const QList<PriceSetterProductRow> rows{row("A", "1", 1, 0, std::nullopt, 2), row("B", "2", 2, 0, std::nullopt, 0),
                                             row("C", "3", 3, 0, std::nullopt, 1), row("D", "4", 4, 0, std::nullopt, 1)};
     QCOMPARE(names(PriceSetterOrderings::defaultHighlightCandidates(rows)), (QStringList{"C/3", "D/4", "A/1"}));
 }
 
-void PriceSetterOrderingsTest::rawValuesMapOnlyTheirOwnTexts()
+void TestPriceSetterOrderings::rawValuesMapOnlyTheirOwnTexts()
 {
     using Screen = BrochurePriceSetterViewController;
     QCOMPARE(Screen::featureTypeFromRawValue("brand"), Screen::FeatureType::brand);
@@ -148,5 +148,5 @@ void PriceSetterOrderingsTest::rawValuesMapOnlyTheirOwnTexts()
     QCOMPARE(Screen::rawValue(Screen::SegueIdentifier::changeVolume), QStringLiteral("changeVolumeIdentifier"));
 }
 
-QTEST_MAIN(PriceSetterOrderingsTest)
+QTEST_MAIN(TestPriceSetterOrderings)
 #include "tst_pricesetterorderings.moc"

@@ -31,7 +31,7 @@ void place(BrochureIntermediateData &order, const Formats &chosen, const Formats
 }
 }
 
-class PriceSetterRulesTest : public QObject {
+class TestPriceSetterRules : public QObject {
     Q_OBJECT
 private slots:
     void init() { EditingFixture::clearDocuments(); }
@@ -47,7 +47,7 @@ private:
     EditingFixture fixture;
 };
 
-void PriceSetterRulesTest::brandPlacesCountBrandsAndHighlights_data()
+void TestPriceSetterRules::brandPlacesCountBrandsAndHighlights_data()
 {
     QTest::addColumn<Formats>("chosen");
     QTest::addColumn<Formats>("highlighted");
@@ -60,7 +60,7 @@ void PriceSetterRulesTest::brandPlacesCountBrandsAndHighlights_data()
     QTest::newRow("highlight of an unchosen format") << Formats{{2, 201}} << Formats{{1, 101}} << qint64(1);
 }
 
-void PriceSetterRulesTest::brandPlacesCountBrandsAndHighlights()
+void TestPriceSetterRules::brandPlacesCountBrandsAndHighlights()
 {
     QFETCH(Formats, chosen);
     QFETCH(Formats, highlighted);
@@ -70,7 +70,7 @@ void PriceSetterRulesTest::brandPlacesCountBrandsAndHighlights()
     QCOMPARE(Rules::brandPlacesInUse(fixture.catalogue->products, *order, 3), places);
 }
 
-void PriceSetterRulesTest::brandsToGiveUpForAHighlight_data()
+void TestPriceSetterRules::brandsToGiveUpForAHighlight_data()
 {
     QTest::addColumn<qint64>("placesInUse");
     QTest::addColumn<qint64>("maximum");
@@ -83,7 +83,7 @@ void PriceSetterRulesTest::brandsToGiveUpForAHighlight_data()
                                                           << std::optional<qint64>(1);
 }
 
-void PriceSetterRulesTest::brandsToGiveUpForAHighlight()
+void TestPriceSetterRules::brandsToGiveUpForAHighlight()
 {
     QFETCH(qint64, placesInUse);
     QFETCH(qint64, maximum);
@@ -92,7 +92,7 @@ void PriceSetterRulesTest::brandsToGiveUpForAHighlight()
     QCOMPARE(Rules::brandsToDeselect(placesInUse, maximum, spaces), toGiveUp);
 }
 
-void PriceSetterRulesTest::carouselStartsOnTheHighlightThenOnTheDefault()
+void TestPriceSetterRules::carouselStartsOnTheHighlightThenOnTheDefault()
 {
     auto order = fixture.makeOrder();
     place(*order, {{1, 101}, {2, 201}, {3, 301}}, {});
@@ -121,7 +121,7 @@ void PriceSetterRulesTest::carouselStartsOnTheHighlightThenOnTheDefault()
     QVERIFY(!start.defaultChoice);
 }
 
-void PriceSetterRulesTest::blackboardNamesCountCharactersAsPeopleDo_data()
+void TestPriceSetterRules::blackboardNamesCountCharactersAsPeopleDo_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("format");
@@ -132,12 +132,20 @@ void PriceSetterRulesTest::blackboardNamesCountCharactersAsPeopleDo_data()
         << beer.repeated(6) << beer.repeated(4)
         << std::optional<QString>("La longitud del producto es superior a lo permitido. Actual: 6 Max: 5\n"
                                   "La longitud del formato es superior a lo permitido. Actual: 4 Max: 3");
+    // "Caña" with its "ñ" as an "n" and a combining tilde: four characters, five code units.
+    const QString cana = QStringLiteral("Can\u0303a");
+    QTest::newRow("combining accents at the limit") << cana + QLatin1Char('s') << QStringLiteral("can\u0303")
+                                                    << std::optional<QString>();
+    QTest::newRow("combining accents past the limit")
+        << cana + QStringLiteral("s!") << cana
+        << std::optional<QString>("La longitud del producto es superior a lo permitido. Actual: 6 Max: 5\n"
+                                  "La longitud del formato es superior a lo permitido. Actual: 4 Max: 3");
     QTest::newRow("a long format without a name")
         << QString() << QStringLiteral("vaso grande")
         << std::optional<QString>("Se han de informar todos los campos obligatorios *");
 }
 
-void PriceSetterRulesTest::blackboardNamesCountCharactersAsPeopleDo()
+void TestPriceSetterRules::blackboardNamesCountCharactersAsPeopleDo()
 {
     QFETCH(QString, name);
     QFETCH(QString, format);
@@ -145,5 +153,5 @@ void PriceSetterRulesTest::blackboardNamesCountCharactersAsPeopleDo()
     QCOMPARE(PriceSetterBlackboardRules::lineRefusal(name, format, 5, 3), refusal);
 }
 
-QTEST_GUILESS_MAIN(PriceSetterRulesTest)
+QTEST_GUILESS_MAIN(TestPriceSetterRules)
 #include "tst_pricesetterrules.moc"

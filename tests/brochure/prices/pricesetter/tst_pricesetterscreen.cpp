@@ -27,7 +27,7 @@ QString money(double value)
 }
 }
 
-class PriceSetterScreenTest : public QObject {
+class TestPriceSetterScreen : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -62,17 +62,17 @@ private:
     PriceSetterFixture fixture;
 };
 
-void PriceSetterScreenTest::init()
+void TestPriceSetterScreen::init()
 {
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
 }
 
-void PriceSetterScreenTest::cleanup()
+void TestPriceSetterScreen::cleanup()
 {
     fixture.tearDown();
 }
 
-void PriceSetterScreenTest::opensFromTheMenusSceneWithOneRowPerChosenFormat()
+void TestPriceSetterScreen::opensFromTheMenusSceneWithOneRowPerChosenFormat()
 {
     QVERIFY(fixture.choose({{1, 101}, {1, 103}, {3, 301}}));
     auto *screen = fixture.open();
@@ -91,7 +91,7 @@ void PriceSetterScreenTest::opensFromTheMenusSceneWithOneRowPerChosenFormat()
     QCOMPARE(fixture.screen->blackboardProductHeight, 200);
 }
 
-void PriceSetterScreenTest::priceFieldTagsFollowTheSecondColumn_data()
+void TestPriceSetterScreen::priceFieldTagsFollowTheSecondColumn_data()
 {
     QTest::addColumn<bool>("secondColumn");
     QTest::addColumn<QList<int>>("mainTags");
@@ -100,7 +100,7 @@ void PriceSetterScreenTest::priceFieldTagsFollowTheSecondColumn_data()
     QTest::newRow("terrace column") << true << QList<int>{100, 102, 104} << QList<int>{101, 103, 105};
 }
 
-void PriceSetterScreenTest::priceFieldTagsFollowTheSecondColumn()
+void TestPriceSetterScreen::priceFieldTagsFollowTheSecondColumn()
 {
     QFETCH(bool, secondColumn);
     QFETCH(QList<int>, mainTags);
@@ -130,7 +130,7 @@ void PriceSetterScreenTest::priceFieldTagsFollowTheSecondColumn()
     QCOMPARE(fixture.storedPrice(1, 101, rawValue(PriceType::terrace)), 3.4);
 }
 
-void PriceSetterScreenTest::typedMainPriceIsShownAndStored_data()
+void TestPriceSetterScreen::typedMainPriceIsShownAndStored_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -139,7 +139,7 @@ void PriceSetterScreenTest::typedMainPriceIsShownAndStored_data()
     QTest::newRow("emptied") << "" << money(0) << 2.2;
 }
 
-void PriceSetterScreenTest::typedMainPriceIsShownAndStored()
+void TestPriceSetterScreen::typedMainPriceIsShownAndStored()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -157,7 +157,7 @@ void PriceSetterScreenTest::typedMainPriceIsShownAndStored()
     QCOMPARE(fixture.rows().first()->retailPrimaryPriceTextField->text(), money(stored));
 }
 
-void PriceSetterScreenTest::aLetterIsRefusedInAPriceField()
+void TestPriceSetterScreen::aLetterIsRefusedInAPriceField()
 {
     QVERIFY(fixture.choose({{1, 101}}));
     fixture.open();
@@ -174,7 +174,7 @@ void PriceSetterScreenTest::aLetterIsRefusedInAPriceField()
     QCOMPARE(field->text(), QStringLiteral("2,"));
 }
 
-void PriceSetterScreenTest::headersSortTheRows()
+void TestPriceSetterScreen::headersSortTheRows()
 {
     fixture.brand(1).name = QStringLiteral("agua");
     fixture.brand(2).name = QStringLiteral("Zeta");
@@ -215,7 +215,7 @@ void PriceSetterScreenTest::headersSortTheRows()
     QCOMPARE(screen->orderByPrimaryPVPButton->property("imageName").toString(), QStringLiteral("sort_descendant"));
 }
 
-void PriceSetterScreenTest::typedPricesStayWithTheirProductsWhileSortedByPrice()
+void TestPriceSetterScreen::typedPricesStayWithTheirProductsWhileSortedByPrice()
 {
     QVERIFY(fixture.choose({{1, 101}, {2, 201}, {3, 301}}));
     auto order = BrochureIntermediateData::shared();
@@ -243,7 +243,7 @@ void PriceSetterScreenTest::typedPricesStayWithTheirProductsWhileSortedByPrice()
     QCOMPARE(rows.at(2)->retailPrimaryPriceTextField->text(), money(5));
 }
 
-void PriceSetterScreenTest::priorityMarkFollowsTheFormatNotTheBrand()
+void TestPriceSetterScreen::priorityMarkFollowsTheFormatNotTheBrand()
 {
     QVERIFY(fixture.choose({{1, 101}, {2, 201}}));
     Customer customer;
@@ -260,7 +260,7 @@ void PriceSetterScreenTest::priorityMarkFollowsTheFormatNotTheBrand()
     QCOMPARE(rows.at(1)->productTypeLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
-void PriceSetterScreenTest::secondColumnHeaderNamesTheColumn_data()
+void TestPriceSetterScreen::secondColumnHeaderNamesTheColumn_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("title");
@@ -269,7 +269,7 @@ void PriceSetterScreenTest::secondColumnHeaderNamesTheColumn_data()
     QTest::newRow("night") << int(PriceType::night) << "Noche Rec";
 }
 
-void PriceSetterScreenTest::secondColumnHeaderNamesTheColumn()
+void TestPriceSetterScreen::secondColumnHeaderNamesTheColumn()
 {
     QFETCH(int, column);
     QFETCH(QString, title);
@@ -286,7 +286,7 @@ void PriceSetterScreenTest::secondColumnHeaderNamesTheColumn()
     QCOMPARE(screen->prices->productsPerBrandsSelected->first().secondaryPrice, 2.2);
 }
 
-void PriceSetterScreenTest::rowIsRemovedOnlyAfterConfirmation()
+void TestPriceSetterScreen::rowIsRemovedOnlyAfterConfirmation()
 {
     QVERIFY(fixture.choose({{1, 101}, {2, 201}}));
     auto *screen = fixture.open();
@@ -307,7 +307,7 @@ void PriceSetterScreenTest::rowIsRemovedOnlyAfterConfirmation()
     QCOMPARE(fixture.storedPrice(1, 101), std::nullopt);
 }
 
-void PriceSetterScreenTest::newProductMarkIsStored()
+void TestPriceSetterScreen::newProductMarkIsStored()
 {
     QVERIFY(fixture.choose({{1, 101}}));
     fixture.open();
@@ -321,14 +321,14 @@ void PriceSetterScreenTest::newProductMarkIsStored()
     QCOMPARE(BrochureIntermediateData::shared()->newProductFlag(101, 1), false);
 }
 
-void PriceSetterScreenTest::priceKeepsClearOfTheClearButton_data()
+void TestPriceSetterScreen::priceKeepsClearOfTheClearButton_data()
 {
     QTest::addColumn<bool>("editing");
     QTest::newRow("shown") << false;
     QTest::newRow("being edited") << true;
 }
 
-void PriceSetterScreenTest::priceKeepsClearOfTheClearButton()
+void TestPriceSetterScreen::priceKeepsClearOfTheClearButton()
 {
     QFETCH(bool, editing);
     QVERIFY(BrochureIntermediateData::shared()->selectSecondPriceType(PriceType::night));
@@ -357,7 +357,7 @@ void PriceSetterScreenTest::priceKeepsClearOfTheClearButton()
     }
 }
 
-void PriceSetterScreenTest::withoutPricesSwitchHidesThePrices()
+void TestPriceSetterScreen::withoutPricesSwitchHidesThePrices()
 {
     QVERIFY(fixture.choose({{1, 101}}));
     auto *screen = fixture.open();
@@ -381,7 +381,7 @@ void PriceSetterScreenTest::withoutPricesSwitchHidesThePrices()
     QVERIFY(!fixture.rows().first()->retailPrimaryPriceTextField->isVisibleTo(screen));
 }
 
-void PriceSetterScreenTest::defaultHighlightIsOfferedOnce()
+void TestPriceSetterScreen::defaultHighlightIsOfferedOnce()
 {
     fixture.format(1, 101).positionHighlightable = 2;
     fixture.format(2, 201).positionHighlightable = 0;
@@ -413,7 +413,7 @@ void PriceSetterScreenTest::defaultHighlightIsOfferedOnce()
         QCOMPARE(order->isProductHighlighted(product, brand), false);
 }
 
-void PriceSetterScreenTest::reopeningKeepsTheChosenHighlight()
+void TestPriceSetterScreen::reopeningKeepsTheChosenHighlight()
 {
     QVERIFY(fixture.choose({{1, 101}, {2, 201}}));
     auto order = BrochureIntermediateData::shared();
@@ -432,7 +432,7 @@ void PriceSetterScreenTest::reopeningKeepsTheChosenHighlight()
     }
 }
 
-void PriceSetterScreenTest::highlightNeedsFreeBrandPlaces_data()
+void TestPriceSetterScreen::highlightNeedsFreeBrandPlaces_data()
 {
     QTest::addColumn<int>("brands");
     QTest::addColumn<QString>("prompt");
@@ -441,7 +441,7 @@ void PriceSetterScreenTest::highlightNeedsFreeBrandPlaces_data()
     QTest::newRow("eight brands") << 8 << "Seleccione el producto que desee destacar" << true;
 }
 
-void PriceSetterScreenTest::highlightNeedsFreeBrandPlaces()
+void TestPriceSetterScreen::highlightNeedsFreeBrandPlaces()
 {
     QFETCH(int, brands);
     QFETCH(QString, prompt);
@@ -465,7 +465,7 @@ void PriceSetterScreenTest::highlightNeedsFreeBrandPlaces()
     QCOMPARE(screen->firstLabelInformation->isVisibleTo(screen), !touchable);
 }
 
-void PriceSetterScreenTest::volumeSetInTheEditorShowsOnTheRow()
+void TestPriceSetterScreen::volumeSetInTheEditorShowsOnTheRow()
 {
     auto &cana = fixture.format(1, 101);
     cana.isVolumeEditable = true;
@@ -490,7 +490,7 @@ void PriceSetterScreenTest::volumeSetInTheEditorShowsOnTheRow()
     QCOMPARE(BrochureIntermediateData::shared()->volume(101, 1), 33);
 }
 
-void PriceSetterScreenTest::rowsLineUpUnderTheHeadingsWithOrWithoutVolume_data()
+void TestPriceSetterScreen::rowsLineUpUnderTheHeadingsWithOrWithoutVolume_data()
 {
     QTest::addColumn<int>("addedBrands");
     QTest::addColumn<int>("windowWidth");
@@ -501,7 +501,7 @@ void PriceSetterScreenTest::rowsLineUpUnderTheHeadingsWithOrWithoutVolume_data()
     QTest::newRow("rows past the view, wider window") << 30 << 1200 << true;
 }
 
-void PriceSetterScreenTest::rowsLineUpUnderTheHeadingsWithOrWithoutVolume()
+void TestPriceSetterScreen::rowsLineUpUnderTheHeadingsWithOrWithoutVolume()
 {
     QFETCH(int, addedBrands);
     QFETCH(int, windowWidth);
@@ -547,7 +547,7 @@ void PriceSetterScreenTest::rowsLineUpUnderTheHeadingsWithOrWithoutVolume()
     QCOMPARE(withVolume, 1);
 }
 
-void PriceSetterScreenTest::priceFileOpensInThePreview()
+void TestPriceSetterScreen::priceFileOpensInThePreview()
 {
     auto *screen = fixture.open();
     // The sample's beer menu names a column of its own, not a price file.
@@ -563,5 +563,5 @@ void PriceSetterScreenTest::priceFileOpensInThePreview()
     QCOMPARE(preview->previewUrl()->path(), QStringLiteral("/images/tarifa_precios.png"));
 }
 
-QTEST_MAIN(PriceSetterScreenTest)
+QTEST_MAIN(TestPriceSetterScreen)
 #include "tst_pricesetterscreen.moc"

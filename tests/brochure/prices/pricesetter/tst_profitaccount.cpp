@@ -31,7 +31,7 @@ QString money(double value)
 }
 }
 
-class ProfitAccountTest : public QObject {
+class TestProfitAccount : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -70,7 +70,7 @@ private:
     QPointer<BrochureProfitAccountViewController> account;
 };
 
-void ProfitAccountTest::init()
+void TestProfitAccount::init()
 {
     // Every order starts from the net prices file: each test starts without one.
     QStandardPaths::setTestModeEnabled(true);
@@ -79,12 +79,12 @@ void ProfitAccountTest::init()
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
 }
 
-void ProfitAccountTest::cleanup()
+void TestProfitAccount::cleanup()
 {
     fixture.tearDown();
 }
 
-BrochureProfitAccountViewController *ProfitAccountTest::openAccount()
+BrochureProfitAccountViewController *TestProfitAccount::openAccount()
 {
     if (!fixture.screen)
         fixture.open();
@@ -94,7 +94,7 @@ BrochureProfitAccountViewController *ProfitAccountTest::openAccount()
     return account;
 }
 
-QList<ProfitAccountCell *> ProfitAccountTest::cells() const
+QList<ProfitAccountCell *> TestProfitAccount::cells() const
 {
     QList<ProfitAccountCell *> list;
     for (TableViewCell *cell : account->profitAccountTable->visibleCells()) {
@@ -104,7 +104,7 @@ QList<ProfitAccountCell *> ProfitAccountTest::cells() const
     return list;
 }
 
-QStringList ProfitAccountTest::shownRows() const
+QStringList TestProfitAccount::shownRows() const
 {
     QStringList list;
     for (ProfitAccountCell *cell : cells())
@@ -112,7 +112,7 @@ QStringList ProfitAccountTest::shownRows() const
     return list;
 }
 
-void ProfitAccountTest::typeInto(QLineEdit *field, const QString &text)
+void TestProfitAccount::typeInto(QLineEdit *field, const QString &text)
 {
     QApplication::setActiveWindow(fixture.window.get());
     field->setFocus(Qt::MouseFocusReason);
@@ -124,7 +124,7 @@ void ProfitAccountTest::typeInto(QLineEdit *field, const QString &text)
     QCoreApplication::processEvents();
 }
 
-void ProfitAccountTest::rowsShowThePricedFormats()
+void TestProfitAccount::rowsShowThePricedFormats()
 {
     QVERIFY(fixture.choose({{1, 101}, {1, 102}, {2, 201}, {3, 301}}));
     auto order = BrochureIntermediateData::shared();
@@ -146,7 +146,7 @@ void ProfitAccountTest::rowsShowThePricedFormats()
     QCOMPARE(screen->sortByPriceButton->property("imageName").toString(), QStringLiteral("sort_descendant"));
 }
 
-void ProfitAccountTest::withoutPricedFormatsOnlyThePlaceholder()
+void TestProfitAccount::withoutPricedFormatsOnlyThePlaceholder()
 {
     QVERIFY(fixture.choose({{1, 102}}));
     auto *screen = openAccount();
@@ -156,7 +156,7 @@ void ProfitAccountTest::withoutPricedFormatsOnlyThePlaceholder()
     QVERIFY(rows.first()->findChildren<QLineEdit *>().isEmpty());
 }
 
-void ProfitAccountTest::typedFigureRecomputesTheOthers_data()
+void TestProfitAccount::typedFigureRecomputesTheOthers_data()
 {
     QTest::addColumn<double>("netPrice");
     QTest::addColumn<int>("column");
@@ -171,7 +171,7 @@ void ProfitAccountTest::typedFigureRecomputesTheOthers_data()
     QTest::newRow("percentage 100") << 1.0 << 3 << "100" << 0.0 << 0.0 << "100%";
 }
 
-void ProfitAccountTest::typedFigureRecomputesTheOthers()
+void TestProfitAccount::typedFigureRecomputesTheOthers()
 {
     QFETCH(double, netPrice);
     QFETCH(int, column);
@@ -197,7 +197,7 @@ void ProfitAccountTest::typedFigureRecomputesTheOthers()
     QCOMPARE(BrochureIntermediateData::shared()->price(PriceType::main, 101, 1), 2.2);
 }
 
-void ProfitAccountTest::fieldTagsLeadToColumnAndRow()
+void TestProfitAccount::fieldTagsLeadToColumnAndRow()
 {
     QVERIFY(fixture.choose({{1, 101}, {2, 201}, {3, 301}, {4, 401}, {5, 501}}));
     auto order = BrochureIntermediateData::shared();
@@ -216,7 +216,7 @@ void ProfitAccountTest::fieldTagsLeadToColumnAndRow()
     QCOMPARE(screen->productsPerBrand->at(3).margin, 1.0);
 }
 
-void ProfitAccountTest::netPricesAreWrittenOnlyOnASegue()
+void TestProfitAccount::netPricesAreWrittenOnlyOnASegue()
 {
     QVERIFY(fixture.choose({{1, 101}}));
     auto *screen = openAccount();
@@ -241,7 +241,7 @@ void ProfitAccountTest::netPricesAreWrittenOnlyOnASegue()
     QCOMPARE(next->netPrices.value(1).value(101), 1.5);
 }
 
-void ProfitAccountTest::headingsStandOverTheirValues_data()
+void TestProfitAccount::headingsStandOverTheirValues_data()
 {
     QTest::addColumn<int>("addedBrands");
     QTest::addColumn<bool>("scrollBar");
@@ -249,7 +249,7 @@ void ProfitAccountTest::headingsStandOverTheirValues_data()
     QTest::newRow("rows past the view") << 30 << true;
 }
 
-void ProfitAccountTest::headingsStandOverTheirValues()
+void TestProfitAccount::headingsStandOverTheirValues()
 {
     QFETCH(int, addedBrands);
     QFETCH(bool, scrollBar);
@@ -286,7 +286,7 @@ void ProfitAccountTest::headingsStandOverTheirValues()
     }
 }
 
-void ProfitAccountTest::columnsSort()
+void TestProfitAccount::columnsSort()
 {
     fixture.brand(1).name = QStringLiteral("alfa");
     fixture.brand(2).name = QStringLiteral("Beta");
@@ -336,7 +336,7 @@ void ProfitAccountTest::columnsSort()
     QCOMPARE(screen->sortByNetPriceButton->property("imageName").toString(), QStringLiteral("sort_ascendant"));
 }
 
-void ProfitAccountTest::rowFiguresAsTyped()
+void TestProfitAccount::rowFiguresAsTyped()
 {
     // A PVP typed here is not kept: the next showing starts from the order again.
     QVERIFY(fixture.choose({{1, 101}, {2, 201}}));
@@ -350,7 +350,7 @@ void ProfitAccountTest::rowFiguresAsTyped()
     QCOMPARE(screen->productsPerBrand->last().retailPrice, 2.2);
 }
 
-ProfitAccountCell *ProfitAccountTest::openOnPricedRow(double pvp, double netPrice)
+ProfitAccountCell *TestProfitAccount::openOnPricedRow(double pvp, double netPrice)
 {
     if (!fixture.choose({{1, 101}}))
         return nullptr;
@@ -362,32 +362,32 @@ ProfitAccountCell *ProfitAccountTest::openOnPricedRow(double pvp, double netPric
     return cells().first();
 }
 
-void ProfitAccountTest::clickInto(QLineEdit *field)
+void TestProfitAccount::clickInto(QLineEdit *field)
 {
     QApplication::setActiveWindow(field->window());
     QTest::mouseClick(field, Qt::LeftButton);
     QTRY_VERIFY(field->hasFocus());
 }
 
-void ProfitAccountTest::typeOver(QLineEdit *field, const QString &text)
+void TestProfitAccount::typeOver(QLineEdit *field, const QString &text)
 {
     clickInto(field);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, text);
 }
 
-QStringList ProfitAccountTest::shownFigures(const ProfitAccountCell *cell)
+QStringList TestProfitAccount::shownFigures(const ProfitAccountCell *cell)
 {
     return {cell->pvpTextField->text(), cell->netPriceTextField->text(), cell->marginTextField->text(),
             cell->manginPerCentLabel->text()};
 }
 
-QList<double> ProfitAccountTest::figures(const ProfitAccountRow &row)
+QList<double> TestProfitAccount::figures(const ProfitAccountRow &row)
 {
     return {row.retailPrice, row.netPrice, row.margin, row.marginPercent};
 }
 
-void ProfitAccountTest::closingFromTheBrochureMenuKeepsTheNetPrices()
+void TestProfitAccount::closingFromTheBrochureMenuKeepsTheNetPrices()
 {
     // The road of the app: the menu shows the price step embedded, the price step's
     // button opens the account, which the menu presents over everything.
@@ -429,7 +429,7 @@ void ProfitAccountTest::closingFromTheBrochureMenuKeepsTheNetPrices()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void ProfitAccountTest::aFieldEnteredAndLeftUntouchedChangesNothing_data()
+void TestProfitAccount::aFieldEnteredAndLeftUntouchedChangesNothing_data()
 {
     QTest::addColumn<double>("pvp");
     QTest::addColumn<double>("netPrice");
@@ -450,7 +450,7 @@ void ProfitAccountTest::aFieldEnteredAndLeftUntouchedChangesNothing_data()
     QTest::newRow("rounded percentage, Tab") << 3.0 << 2.0 << 3 << "33,33" << "Tab";
 }
 
-void ProfitAccountTest::aFieldEnteredAndLeftUntouchedChangesNothing()
+void TestProfitAccount::aFieldEnteredAndLeftUntouchedChangesNothing()
 {
     QFETCH(double, pvp);
     QFETCH(double, netPrice);
@@ -482,7 +482,7 @@ void ProfitAccountTest::aFieldEnteredAndLeftUntouchedChangesNothing()
     QCOMPARE(BrochureIntermediateData::shared()->price(PriceType::main, 101, 1), pvp);
 }
 
-void ProfitAccountTest::theFieldTabbedIntoShowsTheNewFigure_data()
+void TestProfitAccount::theFieldTabbedIntoShowsTheNewFigure_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
@@ -496,7 +496,7 @@ void ProfitAccountTest::theFieldTabbedIntoShowsTheNewFigure_data()
         << 2 << "1" << "100" << QStringList{money(1), money(0), money(1), "100%"};
 }
 
-void ProfitAccountTest::theFieldTabbedIntoShowsTheNewFigure()
+void TestProfitAccount::theFieldTabbedIntoShowsTheNewFigure()
 {
     QFETCH(int, column);
     QFETCH(QString, typed);
@@ -516,5 +516,5 @@ void ProfitAccountTest::theFieldTabbedIntoShowsTheNewFigure()
     QCOMPARE(shownFigures(row), shown);
 }
 
-QTEST_MAIN(ProfitAccountTest)
+QTEST_MAIN(TestProfitAccount)
 #include "tst_profitaccount.moc"

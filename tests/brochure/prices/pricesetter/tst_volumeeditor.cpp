@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-class VolumeEditorTest : public QObject {
+class TestVolumeEditor : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -25,19 +25,19 @@ private:
     std::unique_ptr<AppWindow> window;
 };
 
-void VolumeEditorTest::init()
+void TestVolumeEditor::init()
 {
     alerts = std::make_shared<RecordingAlertPresenter>();
     AlertPresenter::setShared(alerts);
 }
 
-void VolumeEditorTest::cleanup()
+void TestVolumeEditor::cleanup()
 {
     window.reset();
     AlertPresenter::setShared(nullptr);
 }
 
-VolumeEditorViewController *VolumeEditorTest::open(const PriceSetterProductRow &row)
+VolumeEditorViewController *TestVolumeEditor::open(const PriceSetterProductRow &row)
 {
     auto *editor = new VolumeEditorViewController;
     editor->product = row;
@@ -48,7 +48,7 @@ VolumeEditorViewController *VolumeEditorTest::open(const PriceSetterProductRow &
     return editor;
 }
 
-void VolumeEditorTest::offersEveryWholeVolumeOfTheRange_data()
+void TestVolumeEditor::offersEveryWholeVolumeOfTheRange_data()
 {
     QTest::addColumn<bool>("editable");
     QTest::addColumn<std::optional<qint64>>("minimum");
@@ -68,7 +68,7 @@ void VolumeEditorTest::offersEveryWholeVolumeOfTheRange_data()
                                 << QStringLiteral("Vacío") << QStringLiteral("Mín:  cl     Máx: 50 cl");
 }
 
-void VolumeEditorTest::offersEveryWholeVolumeOfTheRange()
+void TestVolumeEditor::offersEveryWholeVolumeOfTheRange()
 {
     QFETCH(bool, editable);
     QFETCH(std::optional<qint64>, minimum);
@@ -90,7 +90,7 @@ void VolumeEditorTest::offersEveryWholeVolumeOfTheRange()
     QCOMPARE(editor->quantityRangeLabel->text(), range);
 }
 
-void VolumeEditorTest::startsOnTheStoredVolume()
+void TestVolumeEditor::startsOnTheStoredVolume()
 {
     PriceSetterProductRow row;
     row.isVolumeEditable = true;
@@ -106,7 +106,7 @@ void VolumeEditorTest::startsOnTheStoredVolume()
     QCOMPARE(editor->volumePickerView->selectedRowInComponent(0), 0);
 }
 
-void VolumeEditorTest::savesThroughTheHandler()
+void TestVolumeEditor::savesThroughTheHandler()
 {
     PriceSetterProductRow row;
     row.isVolumeEditable = true;
@@ -135,5 +135,5 @@ void VolumeEditorTest::savesThroughTheHandler()
     QCOMPARE(alerts->count(), 1);
 }
 
-QTEST_MAIN(VolumeEditorTest)
+QTEST_MAIN(TestVolumeEditor)
 #include "tst_volumeeditor.moc"

@@ -1,5 +1,5 @@
-#include "../TextileCatalogueFixture.h"
-#include "TextileScreenFixture.h"
+#include "textile/TextileCatalogueFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "app/shared/CarouselView.h"
 #include "app/shared/CellImageCarousel.h"
@@ -68,7 +68,7 @@ QList<qint64> ids(const QList<Product> &products)
 }
 }
 
-class TextileProductsTest : public QObject {
+class TestTextileProducts : public QObject {
     Q_OBJECT
 
 private:
@@ -644,5 +644,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TextileProductsTest)
+QTEST_MAIN(TestTextileProducts)
 #include "tst_textileproducts.moc"

@@ -440,4 +440,4 @@ void TestBrochureMenu::veilFollowsTheNotification()
 }
 
 QTEST_MAIN(TestBrochureMenu)
-#include "tst_brochuremenu.moc"
+#include "tst_brochuremenuviewcontroller.moc"

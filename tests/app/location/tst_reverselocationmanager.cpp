@@ -34,7 +34,7 @@ QString proposal(const Placemark &placemark)
 
 }
 
-class tst_ReverseLocationManager : public QObject {
+class TestReverseLocationManager : public QObject {
     Q_OBJECT
 private:
     BackofficePeer *peer = nullptr;
@@ -236,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ReverseLocationManager)
+QTEST_GUILESS_MAIN(TestReverseLocationManager)
 #include "tst_reverselocationmanager.moc"

@@ -1,4 +1,4 @@
-#include "TextileScreenFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "app/location/ReverseLocationManager.h"
 #include "app/shared/RoundedUITextField.h"
@@ -33,7 +33,7 @@ SelectableTextCollectionViewCell *fontCell(TextileConfigurationViewController *f
 }
 }
 
-class TextileConfigurationTest : public QObject {
+class TestTextileConfiguration : public QObject {
     Q_OBJECT
 
 private:
@@ -305,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TextileConfigurationTest)
+QTEST_MAIN(TestTextileConfiguration)
 #include "tst_textileconfiguration.moc"

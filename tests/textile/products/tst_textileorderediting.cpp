@@ -21,7 +21,7 @@ void installTextileOrderEditing();
 
 // A saved textile order opened from the orders list: it becomes the order in progress
 // and the textile section opens over the list.
-class TextileOrderEditingTest : public QObject {
+class TestTextileOrderEditing : public QObject {
     Q_OBJECT
 
 private:
@@ -161,5 +161,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TextileOrderEditingTest)
+QTEST_MAIN(TestTextileOrderEditing)
 #include "tst_textileorderediting.moc"

@@ -1,4 +1,4 @@
-#include "TextileScreenFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "app/home/ButtonsContainerView.h"
 #include "app/home/HomeShell.h"
@@ -29,7 +29,7 @@ void registerTextileSendScenes();
 
 // A textile order on the road a user takes: the home screen's "Textil" button, the
 // garments, the cart, and the order placed online or kept in the outbox offline.
-class TextileRoadTest : public QObject {
+class TestTextileRoad : public QObject {
     Q_OBJECT
 
 private:
@@ -140,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TextileRoadTest)
+QTEST_MAIN(TestTextileRoad)
 #include "tst_textileroad.moc"

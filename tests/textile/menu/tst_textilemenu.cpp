@@ -1,4 +1,4 @@
-#include "TextileScreenFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "core/AppSingleton.h"
 #include "textile/TextileScenes.h"
@@ -17,7 +17,7 @@ void registerTextileMenuScenes();
 void registerTextileConfigurationScenes();
 void registerTextileSendScenes();
 
-class TextileMenuTest : public QObject {
+class TestTextileMenu : public QObject {
     Q_OBJECT
 
 private:
@@ -164,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TextileMenuTest)
+QTEST_MAIN(TestTextileMenu)
 #include "tst_textilemenu.moc"

@@ -1,4 +1,4 @@
-#include "TextileScreenFixture.h"
+#include "textile/TextileScreenFixture.h"
 
 #include "app/launch/AppDelegate.h"
 #include "app/shared/VeilView.h"
@@ -31,7 +31,7 @@ SaveTextileOrder draftNamed(const QString &name)
 }
 }
 
-class TextileSendingTest : public QObject {
+class TestTextileSending : public QObject {
     Q_OBJECT
 
 private:
@@ -489,5 +489,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TextileSendingTest)
+QTEST_MAIN(TestTextileSending)
 #include "tst_textilesending.moc"
