@@ -22,6 +22,19 @@ QString storedOrderPlacingKey(const Order &order, OrderDiskManager::DirectoryNam
     return directory == OrderDiskManager::DirectoryName::outbox ? stored
                                                                 : OrderKey::derived(stored, QStringLiteral("sendToPrint"));
 }
+
+// Only the order's page or number says the order is placed; an answer without either (a
+// captive portal's or a proxy's 200) confirms nothing, and the file must stay.
+template <class Answer>
+bool confirmsPlacing(const Answer &answer)
+{
+    return answer.urlOrder || answer.orderId;
+}
+
+NetworkError unconfirmedPlacing()
+{
+    return http::HttpError::decodingFailure(QStringLiteral("the answer does not confirm the order"));
+}
 }
 
 SavedOrderSending::SavedOrderSending(const OrdersScreenViews &views, SavedOrdersList &saved, QObject *parent)
@@ -57,10 +70,15 @@ void SavedOrderSending::sendAction(int rowIndex)
         order.idempotencyKey = storedOrderPlacingKey(*row.brochureOrder, *row.state, row.filename);
         NetworkManager::shared().uploadBrochureOrder(
             order,
-            [self, row](const SaveBrochuresOrderResponse &) {
-                if (self)
-                    self->sendSucceeded(row, OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>(row.filename,
-                                                                                                       *row.state));
+            [self, row](const SaveBrochuresOrderResponse &answer) {
+                if (!self)
+                    return;
+                if (!confirmsPlacing(answer)) {
+                    self->sendFailed(row, unconfirmedPlacing(), QStringList{NetworkMessages::incidentText});
+                    return;
+                }
+                self->sendSucceeded(row, OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>(row.filename,
+                                                                                                   *row.state));
             },
             failed);
     } else if (row.isTextile()) {
@@ -72,10 +90,15 @@ void SavedOrderSending::sendAction(int rowIndex)
         m_views.setVeilHidden(false);
         NetworkManager::shared().createTextileOrder(
             order,
-            [self, row](const SaveTextileOrderResponse &) {
-                if (self)
-                    self->sendSucceeded(row, OrderDiskManager::shared().deleteOrder<SaveTextileOrder>(row.filename,
-                                                                                                     *row.state));
+            [self, row](const SaveTextileOrderResponse &answer) {
+                if (!self)
+                    return;
+                if (!confirmsPlacing(answer)) {
+                    self->sendFailed(row, unconfirmedPlacing(), QStringList{NetworkMessages::incidentText});
+                    return;
+                }
+                self->sendSucceeded(row, OrderDiskManager::shared().deleteOrder<SaveTextileOrder>(row.filename,
+                                                                                                 *row.state));
             },
             failed);
     }
