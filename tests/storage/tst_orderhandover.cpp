@@ -458,7 +458,6 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce()
     QCOMPARE(placings.size(), 2);
     QVERIFY(placings.last().repeat);
     QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
-    TemporalBrochureFiles::remove();
 }
 
 void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft_data()

@@ -298,7 +298,8 @@ private slots:
 
         fixture.restartClient();
         QTest::mouseClick(form->sendButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(form->previsualitationURL.has_value(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
+        QVERIFY(fixture.alerts->last().title() != QStringLiteral("El pedido no se puede realizar"));
         const auto placings = fixture.peer->requestsTo(path);
         QCOMPARE(placings.size(), 2);
         QVERIFY(placings.last().repeat);

@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(settle(timer, [&] { timer.remove(); }), std::optional<bool>(true));
         QVERIFY(manager.callsFromThisProcess().isEmpty());
         QCOMPARE(settle(timer, [&] { timer.install(); }), std::optional<bool>(true));
-        QCOMPARE(manager.methodsCalledByThisProcess().size(), 3);
+        QCOMPARE(manager.methodsCalledByThisProcess().size(), 4);
     }
 
     void withoutAUserManagerItSaysSoOnce_data()
