@@ -122,6 +122,20 @@ void OrderHandOver::handleFailure(OrderRequestType requestType, const NetworkErr
         handCloudSaveToBackground();
 }
 
+std::optional<QString> OrderHandOver::requestKey(OrderRequestType requestType, const QString &placingKey,
+                                                 const std::optional<QString> &draftKey)
+{
+    switch (requestType) {
+    case OrderRequestType::sendToPrint:
+        return placingKey;
+    case OrderRequestType::sendPreview:
+        return OrderKey::make();
+    case OrderRequestType::saveCloud:
+        return draftKey;
+    }
+    return std::nullopt;
+}
+
 QString OrderHandOver::nameTooLongText()
 {
     return QStringLiteral("El nombre no puede tener más de %1 caracteres.").arg(OrderDiskManager::maximumNameLength);

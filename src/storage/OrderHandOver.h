@@ -85,6 +85,11 @@ protected:
     virtual void placingSettled() {}
 
     OrderHandOverDisplay &display() const { return m_display; }
+    // The key a request goes under: a placing the order's `placingKey` (every tap until
+    // an answer settles it), a preview a new one each time (it places nothing), a cloud
+    // save the key of the draft it saves.
+    static std::optional<QString> requestKey(OrderRequestType requestType, const QString &placingKey,
+                                             const std::optional<QString> &draftKey);
     void setRequestInFlight(bool inFlight) { m_requestInFlight = inFlight; }
 
     // "Pedido incompleto" with `errors` when there are any; true when the order may go on.

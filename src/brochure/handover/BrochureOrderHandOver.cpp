@@ -96,21 +96,9 @@ void BrochureOrderHandOver::sendOrder(OrderRequestType requestType)
     // A preview never carries the logo picture; placing and saving do.
     if (requestType == OrderRequestType::sendPreview)
         built->menu.customer.imageLogo.reset();
-    switch (requestType) {
-    case OrderRequestType::sendToPrint:
-        // Every tap until an answer settles it is the same placing, across a restart too.
-        built->idempotencyKey = editing->placingKey;
-        break;
-    case OrderRequestType::sendPreview:
-        // A preview places nothing: each one is asked afresh.
-        built->idempotencyKey = OrderKey::make();
-        break;
-    case OrderRequestType::saveCloud:
-        // The cloud save is the draft just written, and goes under its key.
-        if (m_draftKey)
-            built->idempotencyKey = m_draftKey;
-        break;
-    }
+    // The placing's key is kept in the working file: the same placing across a restart too.
+    // The cloud save is the draft just written, and goes under its key.
+    built->idempotencyKey = requestKey(requestType, editing->placingKey, m_draftKey);
     QPointer<BrochureOrderHandOver> self(this);
     const SaveBrochuresOrder sent = *built;
     setRequestInFlight(true);

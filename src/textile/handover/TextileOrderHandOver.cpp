@@ -36,18 +36,7 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
         refuseUnbuiltOrder(requestType);
         return;
     }
-    switch (requestType) {
-    case OrderRequestType::sendToPrint:
-        // Every tap until an answer settles it is the same placing.
-        built->idempotencyKey = state->placingKey;
-        break;
-    case OrderRequestType::sendPreview:
-        built->idempotencyKey = OrderKey::make();
-        break;
-    case OrderRequestType::saveCloud:
-        built->idempotencyKey = key;
-        break;
-    }
+    built->idempotencyKey = requestKey(requestType, state->placingKey, key);
     setVeil(true);
     setRequestInFlight(true);
     QPointer<TextileOrderHandOver> self(this);

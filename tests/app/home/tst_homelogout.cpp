@@ -179,8 +179,8 @@ void TestHomeLogout::theSystemTimerComesWithTheLoginAndGoesWithTheLogout()
     const QString noManager = QStringLiteral("No systemd user manager answers");
     if (userManager) {
         QTRY_COMPARE_WITH_TIMEOUT(manager.methodsCalledByThisProcess(),
-                                  (QStringList{QStringLiteral("Reload"), QStringLiteral("EnableUnitFiles"),
-                                               QStringLiteral("StartUnit")}),
+                                  (QStringList{QStringLiteral("Reload"), QStringLiteral("LoadUnit"),
+                                               QStringLiteral("EnableUnitFiles"), QStringLiteral("StartUnit")}),
                                   5000);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(log.text().contains(noManager), 5000);
