@@ -193,7 +193,7 @@ void TestHomeLogout::theSystemTimerComesWithTheLoginAndGoesWithTheLogout()
     QVERIFY(m_fixture.alerts->tap(QStringLiteral("Sí")));
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(service) && !QFile::exists(timer), 5000);
     if (userManager)
-        QTRY_COMPARE_WITH_TIMEOUT(manager.methodsCalledByThisProcess().mid(3),
+        QTRY_COMPARE_WITH_TIMEOUT(manager.methodsCalledByThisProcess().mid(4),
                                   (QStringList{QStringLiteral("StopUnit"), QStringLiteral("DisableUnitFiles"),
                                                QStringLiteral("Reload")}),
                                   5000);
