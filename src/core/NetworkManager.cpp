@@ -207,9 +207,11 @@ void NetworkManager::sendOrderRequest(const QString &url, const std::optional<QV
     QPointer<NetworkManager> self(this);
     m_session->send(request, notingServerState(request.url, [self, fingerprint, done = std::move(done)](
                                                                 const http::RawResponse &response) {
-        // An answer, whatever it says, tells what became of the order: a later send of
-        // the same body is another order.
-        if (self && response.statusCode && !fingerprint.isEmpty())
+        // Only an answer about the order tells what became of it (taken, or refused): a
+        // later send of the same body is then another order. A status of the server or
+        // of a gateway (5xx, a 504) says nothing, and the next send is still this one.
+        if (self && !fingerprint.isEmpty() && response.statusCode
+            && (response.succeeded() || (response.error && refusesOrder(*response.error))))
             self->settleOrderKey(fingerprint);
         done(response);
     }));

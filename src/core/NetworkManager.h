@@ -252,10 +252,10 @@ public:
     // and fails with the incident text.
     //
     // Every order goes once (http::HttpRequest::sendOnce) with its key in the header
-    // "Idempotency-Key" (OrderKey): the key an order keeps in its file, which leaves the
-    // body, or for an order without one the key of the last send of the same body to
-    // the same address that has had no answer yet (a repeat after a lost connection is
-    // the same order), else a new one.
+    // "Idempotency-Key" (OrderKey): the key the order carries (its screen's or its
+    // file's), which leaves the body, or for an order without one the key of the last
+    // send of the same body to the same address that no answer about the order has
+    // settled yet (none, or a 5xx: a repeat is the same order), else a new one.
     template <JsonRecord Order, JsonRecordOrList Answer>
     void sendOrder(const QString &endpointKey, const Order &order, Success<Answer> success, Failure failure);
 

@@ -39,7 +39,7 @@ QSet<QString> &claimedKeys()
 }
 }
 
-DraftSyncRecords::Claim::Claim(QString fileName, QString key, std::unique_ptr<QLockFile> lock)
+DraftSyncRecords::Claim::Claim(QString fileName, QString key, std::unique_ptr<OwnerLock::Lock> lock)
     : m_fileName(std::move(fileName)), m_key(std::move(key)), m_lock(std::move(lock))
 {
 }
@@ -52,13 +52,18 @@ DraftSyncRecords::Claim::~Claim()
 }
 
 DraftSyncRecords::DraftSyncRecords(const OrderDiskManager &store)
-    : m_store(store)
+    : DraftSyncRecords(store, OrderTypeTraits<SaveBrochuresOrder>::folderName())
+{
+}
+
+DraftSyncRecords::DraftSyncRecords(const OrderDiskManager &store, QString typeFolder)
+    : m_store(store), m_typeFolder(std::move(typeFolder))
 {
 }
 
 QString DraftSyncRecords::draftsFolder() const
 {
-    return m_store.typeFolderPath(Dir::draft, OrderTypeTraits<SaveBrochuresOrder>::folderName());
+    return m_store.typeFolderPath(Dir::draft, m_typeFolder);
 }
 
 QString DraftSyncRecords::recordsFolder() const
@@ -150,6 +155,12 @@ std::optional<qint64> DraftSyncRecords::acceptedIdentifier(const QString &fileNa
     const QJsonValue id = record->value(QStringLiteral("orderId"));
     if (!id.isDouble())
         return std::nullopt;
+    // Records kept before they named their draft's key have none: they are read as then.
+    if (const QJsonValue key = record->value(QStringLiteral("key")); !key.isUndefined()) {
+        const std::optional<QString> current = draftKey(fileName);
+        if (!current || key.toString() != *current)
+            return std::nullopt;
+    }
     return qint64(id.toDouble());
 }
 
@@ -195,12 +206,15 @@ bool DraftSyncRecords::markSynced(const QString &fileName, qint64 orderIdentifie
         QFile::remove(acceptedPath);
         return false;
     }
-    // Kept aside first: should the rewrite fail, or the app stop in between, the next
-    // run still knows the server has this draft.
-    if (!writeRecord(fileName, acceptedSuffix, {{QStringLiteral("orderId"), orderIdentifier}}))
-        qInfo().noquote() << QStringLiteral("The order id of the draft \"%1\" could not be kept aside").arg(fileName);
-
     auto current = m_store.loadOrder<SaveBrochuresOrder>(fileName, Dir::draft);
+    // Kept aside first, under the key of the draft as it is: should the rewrite fail, or
+    // the app stop in between, the next run still knows the server has this draft, and
+    // no later draft of the same name takes its number.
+    QJsonObject accepted{{QStringLiteral("orderId"), orderIdentifier}};
+    if (current)
+        accepted.insert(QStringLiteral("key"), storedOrderKey(*current, Dir::draft, fileName));
+    if (!writeRecord(fileName, acceptedSuffix, accepted))
+        qInfo().noquote() << QStringLiteral("The order id of the draft \"%1\" could not be kept aside").arg(fileName);
     if (!current) {
         qInfo().noquote() << QStringLiteral("The draft \"%1\" could not be read again to take its order id").arg(fileName);
         return false;
@@ -212,11 +226,18 @@ bool DraftSyncRecords::markSynced(const QString &fileName, qint64 orderIdentifie
     return true;
 }
 
-void DraftSyncRecords::forget(const QString &fileName) const
+bool DraftSyncRecords::forget(const QString &fileName) const
 {
     if (!OrderDiskManager::isAcceptableName(fileName))
-        return;
-    QFile::remove(recordPath(fileName, attemptSuffix));
-    QFile::remove(recordPath(fileName, acceptedSuffix));
-    QFile::remove(recordPath(fileName, sentSuffix));
+        return true;
+    bool forgotten = true;
+    for (const char *suffix : {attemptSuffix, acceptedSuffix, sentSuffix}) {
+        const QString path = recordPath(fileName, suffix);
+        if (QFile::exists(path) && !QFile::remove(path)) {
+            qInfo().noquote() << QStringLiteral("The record \"%1\" of the draft \"%2\" could not be removed")
+                                     .arg(QLatin1String(suffix), fileName);
+            forgotten = false;
+        }
+    }
+    return forgotten;
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
+#include "platform/foundation/OwnerLock.h"
 
 // What the cloud sync keeps about each brochure draft, beside the drafts in the hidden
 // folder ".sync" of their order-type folder, one small file per draft and fact:
@@ -18,7 +18,9 @@ class QLockFile;
 //   <draft>.attempt   when an upload of the draft last began, so that drafts the
 //                     server keeps refusing do not stop the others from going first
 //   <draft>.accepted  the order id the server gave the draft while the draft itself
-//                     could not be rewritten with it yet, so it is never sent again
+//                     could not be rewritten with it yet, so it is never sent again;
+//                     it names the key of the draft it was given to, and a draft of
+//                     the same name with another key (a new order) never reads it
 //   <draft>.sent      an upload went out and no answer said what became of it: the
 //                     draft is sent, not confirmed, until an answer to a later upload
 //                     under its key (the server's first answer, from a back office that
@@ -38,15 +40,24 @@ public:
 
     private:
         friend class DraftSyncRecords;
-        Claim(QString fileName, QString key, std::unique_ptr<QLockFile> lock);
+        Claim(QString fileName, QString key, std::unique_ptr<OwnerLock::Lock> lock);
         QString m_fileName;
         QString m_key;
-        std::unique_ptr<QLockFile> m_lock;
+        std::unique_ptr<OwnerLock::Lock> m_lock;
     };
 
+    // The records of the brochure drafts.
     explicit DraftSyncRecords(const OrderDiskManager &store = OrderDiskManager::shared());
+    // The records of the drafts of another order type (its folder name): only the marks of
+    // uploads sent, not confirmed (recordUnconfirmed, isUnconfirmed, settle) serve there.
+    DraftSyncRecords(const OrderDiskManager &store, QString typeFolder);
+    template <StorableOrder T>
+    static DraftSyncRecords of(const OrderDiskManager &store = OrderDiskManager::shared())
+    {
+        return DraftSyncRecords(store, OrderTypeTraits<T>::folderName());
+    }
 
-    // The brochure drafts' folder these records belong to.
+    // The drafts' folder these records belong to.
     QString draftsFolder() const;
 
     // Nothing when an upload of `fileName` (extension included) is already under way,
@@ -61,6 +72,8 @@ public:
     void recordAttempt(const QString &fileName, const QDateTime &when = QDateTime::currentDateTimeUtc()) const;
     std::optional<QDateTime> lastAttempt(const QString &fileName) const;
 
+    // The id kept aside for the draft `fileName` as it is now: nothing when the record
+    // names another key than the draft's (it was kept for an earlier order of that name).
     std::optional<qint64> acceptedIdentifier(const QString &fileName) const;
 
     // The key every upload of the draft `fileName` sends (see storedOrderKey); nothing
@@ -87,8 +100,9 @@ public:
     // Drops what was kept about the draft `fileName` (its last attempt, an accepted id
     // not yet written into it, an upload not confirmed): the file now holds another
     // order, which must not be given the old one's number. An upload lock stays with the
-    // upload that holds it.
-    void forget(const QString &fileName) const;
+    // upload that holds it. A record that cannot be removed is logged; it names the old
+    // order's key, so it is never read as the new one's. False when one stayed.
+    bool forget(const QString &fileName) const;
 
 private:
     QString recordsFolder() const;
@@ -97,4 +111,5 @@ private:
     std::optional<QJsonObject> readRecord(const QString &fileName, const char *suffix) const;
 
     const OrderDiskManager &m_store;
+    QString m_typeFolder;
 };

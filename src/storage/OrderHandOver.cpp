@@ -87,6 +87,7 @@ void OrderHandOver::handleAnswer(OrderRequestType requestType, const std::option
             return;
         }
         orderPlaced();
+        placingSettled();
         m_display.showPlacedOrder(*urlOrder);
         m_display.showMessage(QStringLiteral("Éxito"), placedMessage);
         return;
@@ -114,9 +115,25 @@ void OrderHandOver::handleFailure(OrderRequestType requestType, const NetworkErr
         sendOrderOffline(requestType);
         return;
     }
+    if (requestType == OrderRequestType::sendToPrint && refusesOrder(error))
+        placingSettled();
     m_display.showRequestFailure(error, messages, failureTitle(requestType));
     if (requestType == OrderRequestType::saveCloud)
         handCloudSaveToBackground();
+}
+
+std::optional<QString> OrderHandOver::requestKey(OrderRequestType requestType, const QString &placingKey,
+                                                 const std::optional<QString> &draftKey)
+{
+    switch (requestType) {
+    case OrderRequestType::sendToPrint:
+        return placingKey;
+    case OrderRequestType::sendPreview:
+        return OrderKey::make();
+    case OrderRequestType::saveCloud:
+        return draftKey;
+    }
+    return std::nullopt;
 }
 
 QString OrderHandOver::nameTooLongText()

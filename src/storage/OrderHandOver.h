@@ -3,7 +3,9 @@
 #include "core/NetworkResponses.h"
 #include "core/OrderKey.h"
 #include "core/OrderRequestType.h"
+#include "storage/DraftSyncRecords.h"
 #include "storage/OrderDiskManager.h"
+#include "storage/StoredOrderKey.h"
 
 #include <QObject>
 #include <QPointer>
@@ -77,8 +79,17 @@ protected:
     virtual void handCloudSaveToBackground() {}
     // A placing the server took, before the user is told.
     virtual void orderPlaced() {}
+    // A placing is settled, taken or refused by an answer about it: the kind's next
+    // placing is another order, under a new key. A placing whose outcome is unknown (no
+    // answer, a 5xx, a gateway's time-out, an answer that confirms nothing) keeps its key.
+    virtual void placingSettled() {}
 
     OrderHandOverDisplay &display() const { return m_display; }
+    // The key a request goes under: a placing the order's `placingKey` (every tap until
+    // an answer settles it), a preview a new one each time (it places nothing), a cloud
+    // save the key of the draft it saves.
+    static std::optional<QString> requestKey(OrderRequestType requestType, const QString &placingKey,
+                                             const std::optional<QString> &draftKey);
     void setRequestInFlight(bool inFlight) { m_requestInFlight = inFlight; }
 
     // "Pedido incompleto" with `errors` when there are any; true when the order may go on.
@@ -108,8 +119,10 @@ protected:
     {
         setVeil(true);
         std::optional<T> order = build();
-        // The order the outbox keeps, under the key its copies and its sending will carry.
-        if (order)
+        // The order the outbox keeps, under the key its copies and its sending will carry:
+        // the placing's own (the kind builds it with it), so that the outbox's sending of an
+        // order whose earlier placing went unanswered is that same order.
+        if (order && (!order->idempotencyKey || order->idempotencyKey->isEmpty()))
             order->idempotencyKey = OrderKey::make();
         const std::optional<QString> name = order ? OrderDiskManager::shared().saveUnsentOrder(*order) : std::nullopt;
         setVeil(false);
@@ -156,16 +169,15 @@ protected:
 
 private:
     template <StorableOrder T>
-    void writeDraft(const T &draft, bool replacing, const DraftTexts &texts,
-                    const std::function<void(const T &)> &written)
+    void writeDraft(T draft, bool replacing, const DraftTexts &texts, const std::function<void(const T &)> &written)
     {
         const OrderDiskManager &disk = OrderDiskManager::shared();
+        const QString fileName = *draft.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
+        if (replacing)
+            keepUnconfirmedDraftKey(draft, fileName);
         setVeil(true);
-        const bool done =
-            replacing ? disk.overwriteOrder(draft, *draft.filename + QLatin1Char('.')
-                                                       + QLatin1String(OrderDiskManager::fileExtension),
-                                            OrderDiskManager::DirectoryName::draft)
-                      : disk.saveOrder(*draft.filename, draft, OrderDiskManager::DirectoryName::draft);
+        const bool done = replacing ? disk.overwriteOrder(draft, fileName, OrderDiskManager::DirectoryName::draft)
+                                    : disk.saveOrder(*draft.filename, draft, OrderDiskManager::DirectoryName::draft);
         setVeil(false);
         if (!done) {
             display().showMessage(replacing ? texts.overwritingTitle : texts.savingTitle,
@@ -173,6 +185,21 @@ private:
             return;
         }
         written(draft);
+    }
+
+    // The draft replaced went to the cloud and no answer said what became of it: the
+    // server may hold it under its key. Saved again under that name it is the same draft
+    // in the cloud, and keeps that key, so the server keeps one.
+    template <StorableOrder T>
+    static void keepUnconfirmedDraftKey(T &draft, const QString &fileName)
+    {
+        const auto directory = OrderDiskManager::DirectoryName::draft;
+        const std::optional<T> replaced = OrderDiskManager::shared().loadOrder<T>(fileName, directory);
+        if (!replaced)
+            return;
+        const QString key = storedOrderKey(*replaced, directory, fileName);
+        if (DraftSyncRecords::of<T>().isUnconfirmed(fileName, key))
+            draft.idempotencyKey = key;
     }
 
     void reportUnsentOrder(const std::optional<QString> &name);

@@ -15,7 +15,9 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,23 @@ namespace {
 const QString holdClaimFlag = QStringLiteral("--hold-claim");
 const QString holdEmptyLockFlag = QStringLiteral("--hold-empty-lock");
 const QString draft = QStringLiteral("Bar Pepe.qzd");
+
+// Sets or clears the file's immutable flag: nothing, not even this process, removes it
+// meanwhile. False where the file system or the process cannot.
+bool setImmutable(const QString &path, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
 }
 
 // What the sync keeps beside the drafts: one upload per draft at a time (in this
@@ -119,6 +138,60 @@ private slots:
         holder.kill();
         QVERIFY(holder.waitForFinished(5000));
         QVERIFY(records.claim(draft));
+    }
+
+    // An owner that has made its lock file but not locked it yet (as Qt's lock files are
+    // made), stalled there however long: whoever takes the lock meanwhile, the owner and
+    // it never both believe they hold it.
+    void aStalledOwnerAndAnotherNeverBothHoldTheLock()
+    {
+        DraftSyncRecords records;
+        const QString lockPath = QDir(records.draftsFolder()).filePath(QStringLiteral(".sync/") + draft + ".lock");
+        QVERIFY(QDir().mkpath(QFileInfo(lockPath).absolutePath()));
+        const int owner = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        QVERIFY(owner >= 0);
+        timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 10;
+        times[1] = times[0];
+        QCOMPARE(::futimens(owner, times), 0);
+
+        auto claim = records.claim(draft);
+        const bool ownerHolds = ::flock(owner, LOCK_EX | LOCK_NB) == 0;
+        ::close(owner);
+        QVERIFY2(!(claim && ownerHolds), "two holders of one lock");
+        QVERIFY(claim || ownerHolds);
+    }
+
+    // The id kept aside for a draft whose record then cannot be removed (a disk that
+    // refuses, a file made immutable) is never read as the id of a new draft of the same
+    // name: the record names the key of the draft it was given to.
+    void aRecordThatCannotGoIsNotTheNewDrafts()
+    {
+        DraftSyncRecords records;
+        SaveBrochuresOrder first;
+        first.idempotencyKey = QStringLiteral("k-1");
+        QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Bar Pepe"), first, Dir::draft));
+        // The rewrite with the id fails: the id stays aside.
+        OrderDiskManager::setBeforeCommitHookForTesting([](const QString &) { return false; });
+        QVERIFY(!records.markSynced(draft, 9));
+        OrderDiskManager::setBeforeCommitHookForTesting({});
+        QCOMPARE(records.acceptedIdentifier(draft), std::optional<qint64>(9));
+
+        const QString accepted = QDir(records.draftsFolder()).filePath(QStringLiteral(".sync/") + draft + ".accepted");
+        if (!setImmutable(accepted, true))
+            QSKIP("files cannot be made immutable here");
+        const bool forgotten = records.forget(draft);
+        QVERIFY(OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>(draft, Dir::draft));
+        SaveBrochuresOrder second;
+        second.idempotencyKey = QStringLiteral("k-2");
+        const bool saved = OrderDiskManager::shared().saveOrder(QStringLiteral("Bar Pepe"), second, Dir::draft);
+        const std::optional<qint64> read = records.acceptedIdentifier(draft);
+        QVERIFY(QFile::exists(accepted));
+        QVERIFY(setImmutable(accepted, false));
+        QVERIFY(!forgotten);
+        QVERIFY(saved);
+        QCOMPARE(read, std::nullopt);
     }
 
     void namesOutsideTheFolderAreRefused_data()

@@ -1,8 +1,9 @@
 // The hand-over of a brochure order and of a textile order, without a window: what each
 // reports for a send screen to show, what reaches the back-office peer and which files
 // it leaves, for placing, preview and "Guardar como", online, offline, refused, with
-// the back office stopped and with its answer lost.
+// the back office stopped and with its answer lost (then repeated, after a restart too).
 #include "brochure/editing/EditingFixture.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "brochure/handover/BrochureOrderHandOver.h"
 #include "core/AppSingleton.h"
 #include "storage/StoredOrderTypes.h"
@@ -118,6 +119,10 @@ private slots:
     void priceWarningsWaitForTheUser();
     void anExistingDraftIsReplacedOnlyAfterYes_data();
     void anExistingDraftIsReplacedOnlyAfterYes();
+    void aPlacingWithoutAnAnswerIsTakenOnce_data();
+    void aPlacingWithoutAnAnswerIsTakenOnce();
+    void savingAgainAfterALostAnswerKeepsOneDraft_data();
+    void savingAgainAfterALostAnswerKeepsOneDraft();
 
 private:
     OrderKind makeKind(const QString &kind);
@@ -400,6 +405,90 @@ void TestOrderHandOver::anExistingDraftIsReplacedOnlyAfterYes()
     // Each save is an order of its own: a key of its own.
     const auto requests = fixture.peer->requestsTo(order.path);
     QVERIFY(requests.first().header("Idempotency-Key") != requests.last().header("Idempotency-Key"));
+}
+
+void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    // "lost": the back office took the order and the connection dropped before its
+    // answer; "gateway": it took it and a gateway in front answered 504.
+    QTest::addColumn<QString>("road");
+    for (const char *kind : {"brochure", "textile"}) {
+        QTest::addRow("%s, answer lost, then a restart", kind) << kind << "lost";
+        QTest::addRow("%s, 504 after the back office took it", kind) << kind << "gateway";
+    }
+}
+
+// The rep taps the place button again after a failure that says nothing of the order,
+// with a new start of the app in between (a new REST client; the brochure comes back
+// from its working file): the back office takes the order once.
+void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, road);
+    OrderKind order = makeKind(kind);
+    const bool brochure = kind == QLatin1String("brochure");
+    const QByteArray placed = R"({"url_order":"https://example.com/pedido/7","order_id":7})";
+    if (road == QLatin1String("lost"))
+        fixture.loseTheNextAnswer(order.path, placed, false);
+    else
+        fixture.gatewayTimesOutOnTheNext(order.path, placed);
+    if (brochure) {
+        // The send screen is reached through the menu, which keeps the working file.
+        const auto working = BrochureIntermediateData::shared()->makeWorkingOrder();
+        QVERIFY(working);
+        QVERIFY(TemporalBrochureFiles::write(*working));
+    }
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
+    QVERIFY(!display.placedOrder);
+    QCOMPARE(display.alerts.first().first, QStringLiteral("El pedido no se puede realizar"));
+
+    fixture.restartClient();
+    if (brochure) {
+        const auto resumed = TemporalBrochureFiles::load();
+        QVERIFY(resumed);
+        BrochureIntermediateData::replaceSharedWithFresh()->resumeOrder(*resumed);
+    }
+    display = RecordedDisplay{};
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
+    QVERIFY(display.placedOrder);
+    const auto placings = fixture.peer->requestsTo(order.path);
+    QCOMPARE(placings.size(), 2);
+    QVERIFY(placings.last().repeat);
+    QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
+}
+
+void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("brochure") << "brochure";
+    QTest::newRow("textile") << "textile";
+}
+
+// "Guardar como" whose answer was lost, then again under the same name ("Sí" to the
+// question): the back office keeps one draft, the one of the first save.
+void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft()
+{
+    QFETCH(QString, kind);
+    OrderKind order = makeKind(kind);
+    fixture.loseTheNextAnswer(order.path, R"({"order_id":55})", false);
+    order.send(OrderRequestType::saveCloud);
+    display.nameTyped(draftName);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
+    QCOMPARE(display.alerts.first().first, QStringLiteral("El pedido no se puede sincronizar"));
+    QCOMPARE(order.draft(), qint64(0));
+
+    display = RecordedDisplay{};
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":56})"));
+    order.send(OrderRequestType::saveCloud);
+    display.nameTyped(draftName);
+    QCOMPARE(display.questions, QStringList{QStringLiteral("Atención")});
+    display.goOn();
+    QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(55), 5000);
+    QCOMPARE(fixture.peer->requestsTo(order.path).size(), 2);
+    QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
 }
 
 QTEST_GUILESS_MAIN(TestOrderHandOver)

@@ -51,15 +51,36 @@ bool PeerClientFixture::startPeer(std::span<const char *const> endpointKeys, boo
 {
     if (!startPeer())
         return false;
+    m_endpointKeys.clear();
+    for (const char *key : endpointKeys)
+        m_endpointKeys.append(QString::fromLatin1(key));
+    m_sectionAware = sectionAware;
+    installClient();
+    return true;
+}
+
+void PeerClientFixture::installClient()
+{
     NetworkManager::Endpoints endpoints;
     endpoints.baseURL = peer->baseAddress() + QStringLiteral("/api");
-    for (const char *key : endpointKeys)
-        endpoints.paths.insert(QString::fromLatin1(key), QStringLiteral("/") + QString::fromLatin1(key));
+    for (const QString &key : std::as_const(m_endpointKeys))
+        endpoints.paths.insert(key, QLatin1Char('/') + key);
     auto client = std::make_unique<NetworkManager>(endpoints);
-    if (sectionAware)
+    if (m_sectionAware)
         client->setSectionProvider([] { return AppSingleton::shared().actualSection; });
     NetworkManager::installShared(std::move(client));
-    return true;
+}
+
+void PeerClientFixture::restartClient()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    installClient();
+}
+
+void PeerClientFixture::gatewayTimesOutOnTheNext(const QString &path, const QByteArray &body)
+{
+    peer->honourIdempotencyKeys();
+    peer->script(path, ScriptedAnswer::behindGateway(ScriptedAnswer::json(200, body), 504));
 }
 
 bool PeerClientFixture::loadSampleCatalogue()

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <span>
@@ -29,6 +30,11 @@ struct PeerClientFixture {
     // 200 `body` says and loses its answer: it drops the connection, or with `stalls`
     // answers only long after the REST client (its silence time-out cut short) gave up.
     void loseTheNextAnswer(const QString &path, const QByteArray &body, bool stalls);
+    // A back office honouring the order key that takes the next request to `path` as the
+    // 200 `body` says, while a gateway in front of it answers 504.
+    void gatewayTimesOutOnTheNext(const QString &path, const QByteArray &body);
+    // A REST client as a new start of the app makes it: nothing the old one remembered.
+    void restartClient();
 
 protected:
     // Test mode for the standard folders, the peer started and the shared REST client
@@ -46,4 +52,9 @@ protected:
     void releaseConnection();
     // Events still queued for objects that go, then the client and the peer.
     void releaseClient();
+
+private:
+    void installClient();
+    QStringList m_endpointKeys;
+    bool m_sectionAware = false;
 };

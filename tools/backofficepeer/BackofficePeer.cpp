@@ -167,12 +167,13 @@ bool BackofficePeer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     recorded.headers = request.headers();
     recorded.body = request.body();
     const std::optional<QByteArray> key = m_honourKeys ? recorded.header("Idempotency-Key") : std::nullopt;
-    const auto keyed = key ? m_keyedAnswers.constFind({recorded.path, *key}) : m_keyedAnswers.constEnd();
+    const QString keyScope = m_keysAcrossPaths ? QString() : recorded.path;
+    const auto keyed = key ? m_keyedAnswers.constFind({keyScope, *key}) : m_keyedAnswers.constEnd();
     recorded.repeat = keyed != m_keyedAnswers.constEnd();
     m_requests.append(recorded);
     emit requestReceived(recorded);
 
-    const ScriptedAnswer answer = recorded.repeat ? *keyed : answerFor(recorded);
+    ScriptedAnswer answer = recorded.repeat ? *keyed : answerFor(recorded);
     if (!recorded.repeat && answer.status >= 200 && answer.status < 300) {
         ++m_taken[recorded.path];
         if (key) {
@@ -182,8 +183,14 @@ bool BackofficePeer::handleRequest(const QHttpServerRequest &request, QTcpSocket
             first.dropConnection = false;
             first.dripIntervalMs = 0;
             first.cutAfterBytes = -1;
-            m_keyedAnswers.insert({recorded.path, *key}, first);
+            first.gatewayStatus = 0;
+            m_keyedAnswers.insert({keyScope, *key}, first);
         }
+    }
+    if (answer.gatewayStatus > 0) {
+        answer.status = answer.gatewayStatus;
+        answer.body = "<html><body><h1>Gateway Time-out</h1></body></html>";
+        answer.contentType = "text/html";
     }
     if (answer.dropConnection) {
         socket->disconnectFromHost();

@@ -51,15 +51,24 @@ struct ScriptedAnswer {
     // The request is read and taken as this answer says, and the connection closes
     // without an answer (a worker that crashed, a proxy or a network that dropped it).
     bool dropConnection = false;
+    // Above zero: the request is taken as this answer says, and the client gets this
+    // status instead, with a gateway's page (a proxy that gave up waiting: 502, 504).
+    int gatewayStatus = 0;
 
     static ScriptedAnswer json(int status, const QByteArray &body, int delayMs = 0)
     {
-        return ScriptedAnswer{status, body, delayMs, "application/json", {}, 0, -1, false};
+        return ScriptedAnswer{status, body, delayMs, "application/json", {}, 0, -1, false, 0};
     }
     // Takes the request as `answer` says and closes the connection without answering.
     static ScriptedAnswer dropped(ScriptedAnswer answer)
     {
         answer.dropConnection = true;
+        return answer;
+    }
+    // Takes the request as `answer` says, and a gateway answers `status` in its place.
+    static ScriptedAnswer behindGateway(ScriptedAnswer answer, int status)
+    {
+        answer.gatewayStatus = status;
         return answer;
     }
 };
@@ -80,7 +89,9 @@ struct ScriptedAnswer {
 // With honourIdempotencyKeys(), the peer behaves as a back office that honours the
 // header "Idempotency-Key": a request to a path whose key was taken there before (any
 // 2xx answer, dropped or not) is a repeat, answered at once as the first one was, and
-// neither takes a script's next answer nor counts as an order taken.
+// neither takes a script's next answer nor counts as an order taken. With `acrossPaths`,
+// it keeps one answer per key whatever the path (as a back office that keeps keys per
+// account does): a request under a key taken at another path is a repeat of that one.
 class BackofficePeer : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -109,7 +120,11 @@ public:
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
 
-    void honourIdempotencyKeys(bool honour = true) { m_honourKeys = honour; }
+    void honourIdempotencyKeys(bool honour = true, bool acrossPaths = false)
+    {
+        m_honourKeys = honour;
+        m_keysAcrossPaths = acrossPaths;
+    }
     // Requests to `path` answered (or dropped) with a 2xx that were no repeat: the
     // orders the back office took there.
     int ordersTaken(const QString &path) const { return m_taken.value(path); }
@@ -131,6 +146,7 @@ private:
     QList<RecordedRequest> m_requests;
     Fallback m_fallback;
     bool m_honourKeys = false;
+    bool m_keysAcrossPaths = false;
     QHash<QPair<QString, QByteArray>, ScriptedAnswer> m_keyedAnswers; // (path, key) -> first answer
     QHash<QString, int> m_taken;
 };

@@ -15,7 +15,9 @@
 #include "app/shared/VeilView.h"
 #include "core/AppFormatter.h"
 #include "core/NetworkManager.h"
+#include "core/OrderKey.h"
 #include "core/PostScriptFonts.h"
+#include "core/ServerReachability.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
@@ -244,6 +246,7 @@ void ActivationsSendViewController::viewDidLoad()
 ActivationOrder ActivationsSendViewController::emptyOrder()
 {
     ActivationOrder order;
+    order.idempotencyKey = OrderKey::make();
     order.customer.email = QString();
     order.customer.contact = QString();
     order.customer.city = QString();
@@ -552,6 +555,10 @@ void ActivationsSendViewController::sendActivationOrder()
     }
     setVeilShown(true);
     m_orderInFlight = true;
+    // The activation keeps its key from its first tap until an answer takes or refuses
+    // it: a tap after an answer that never came is the same activation.
+    if (!orderToSend->idempotencyKey)
+        orderToSend->idempotencyKey = OrderKey::make();
     QPointer<ActivationsSendViewController> self(this);
     // No connection test first: without a connection the request fails with its alert.
     NetworkManager::shared().sendActivationOrder(
@@ -560,12 +567,16 @@ void ActivationsSendViewController::sendActivationOrder()
             if (!self)
                 return;
             self->m_orderInFlight = false;
+            if (self->orderToSend)
+                self->orderToSend->idempotencyKey = OrderKey::make();
             self->handleAnswer(answer);
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
             self->m_orderInFlight = false;
+            if (self->orderToSend && refusesOrder(error))
+                self->orderToSend->idempotencyKey = OrderKey::make();
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veilView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           OrderHandOver::failureTitle(OrderRequestType::sendToPrint));

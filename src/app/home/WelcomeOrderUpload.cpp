@@ -54,12 +54,16 @@ WelcomeViewController::PendingOrders WelcomeViewController::gatherPendingOrders(
             const auto order = disk.loadOrder<SaveBrochuresOrder>(file.fileName, directory);
             if (!order)
                 continue;
-            // A copy carries its order's key, as the order's own sending does, so a back
-            // office can tell the two for one order. It is encoded here, on the worker, so
-            // that a turn of the chain only sends.
+            // A copy is a request of its own, not the order's placing: it carries a key made
+            // from its order's, the same at every copy of that order and never the one its
+            // placing (or its save in the cloud) goes under, which a back office keeping keys
+            // over all its addresses would answer with the copy's answer. It is encoded
+            // here, on the worker, so that a turn of the chain only sends.
             OrderUploadManager::PendingOrder pending{file.fileName, {}, std::nullopt, {}};
-            if (const std::optional<QJsonObject> object =
-                    encodeToJSONObject(withStoredOrderKey(*order, directory, file.fileName))) {
+            SaveBrochuresOrder copied = *order;
+            copied.idempotencyKey =
+                OrderKey::derived(storedOrderKey(*order, directory, file.fileName), QStringLiteral("copy"));
+            if (const std::optional<QJsonObject> object = encodeToJSONObject(copied)) {
                 NetworkManager::RawOrderRequest request = NetworkManager::rawOrderRequest(file.fileName, *object);
                 pending.body = std::move(request.body);
                 pending.key = std::move(request.key);

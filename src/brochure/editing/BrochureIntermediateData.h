@@ -11,6 +11,7 @@
 
 #include "core/ApplicationKinds.h"
 #include "core/LoginResult.h"
+#include "core/OrderKey.h"
 #include "core/OrderRequestType.h"
 #include "model/orders/Customer.h"
 #include "model/orders/MenuPromotion.h"
@@ -137,6 +138,12 @@ public:
     // elements; deletes the auto-save file "temporalBrochure" first. Meant for a fresh
     // instance: on one that holds an order, the stored order is merged in.
     void loadOrder(const SaveBrochuresOrder &order);
+    // The order as the working file keeps it: the request of a cloud save, unchecked,
+    // with the placing's key. Nothing without an open brochure type.
+    std::optional<SaveBrochuresOrder> makeWorkingOrder();
+    // Takes the order back from the working file after a restart: loadOrder, and the
+    // placing's key it was kept with, so that it is the same order.
+    void resumeOrder(const SaveBrochuresOrder &order);
     // The Spanish sentences of every problem that blocks the request, in check order; empty
     // when the order may go. Refreshes `brochureTypeParameters` from the catalogue and may
     // clear a highlighted brand the catalogue no longer has.
@@ -186,6 +193,10 @@ public:
     bool defaultHighlightedElementVisited = false;
     std::optional<QString> fileName;
     std::optional<qint64> orderIdentifier;
+    // The key of placing this order (see OrderKey), made when the order is started and
+    // kept in the working file, so that a placing whose answer was lost, repeated after
+    // a restart, is the same order. A new one once an answer takes or refuses it.
+    QString placingKey = OrderKey::make();
     bool includeDigitalBrochure = true;
     bool includeDigitalBrochureTmp = true;
     bool printDigitalBrochure = true;

@@ -193,3 +193,20 @@ void BrochureIntermediateData::loadOtherDrinks(const QList<Menu::OtherDrinkCateg
         }
     }
 }
+
+std::optional<SaveBrochuresOrder> BrochureIntermediateData::makeWorkingOrder()
+{
+    auto order = makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    if (order)
+        order->idempotencyKey = placingKey;
+    return order;
+}
+
+void BrochureIntermediateData::resumeOrder(const SaveBrochuresOrder &order)
+{
+    loadOrder(order);
+    // A placing whose answer never came, tapped again after the restart, is not placed
+    // twice. Files written before they kept the key start a new one.
+    if (order.idempotencyKey && !order.idempotencyKey->isEmpty())
+        placingKey = *order.idempotencyKey;
+}

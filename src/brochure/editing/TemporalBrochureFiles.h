@@ -4,27 +4,33 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The documents files that keep the brochure being composed across a restart or a crash:
 // the working file "temporalBrochure", which never holds the customer's logo picture
-// (it is large), and beside it a file of the picture alone. Both are written together and
-// go together, so that a resumed order gets its logo back.
+// (it is large), and beside it a file of the picture alone, which names the working file
+// it belongs to (a digest of its bytes). A kill between the two writes leaves a picture
+// that names another working file, and a resumed order then has no logo rather than
+// the previous order's.
 namespace TemporalBrochureFiles {
 
 QString logoFileName();
 
 // Writes the order without its logo as the working file; then the logo file, or removes
 // it when the order has no logo. The order is encoded at the call, the files are written
-// on the session writer (AppSingleton::writeInBackground), in the order of the calls.
-// Once the app has begun to end, written at the call instead. False when the order
-// could not be encoded (logged, nothing written).
+// on a writer of their own, in the order of the calls; once the app has begun to end,
+// at the call instead. False when the order could not be encoded (logged, nothing
+// written), or when a write asked for before did not land (logged): this one writes the
+// whole order again all the same.
 bool write(SaveBrochuresOrder order);
-// Waits until the writes asked for so far have landed. What reads or removes these files
-// without the functions here waits for it first.
-void waitForWrites();
-// The working file's order with its logo put back, or nothing without a readable file.
-// After the writes asked for before.
+// Waits until the writes asked for so far have landed (only these files' writes); false
+// when one of them failed since the last call that told it.
+bool waitForWrites();
+// Runs `work` on the files' writer, after the writes asked for before.
+void runAfterWrites(std::function<void()> work);
+// The working file's order with its logo put back (only the logo written with that
+// working file), or nothing without a readable file. After the writes asked for before.
 std::optional<SaveBrochuresOrder> load();
 // Removes the working file (a missing one is logged, as every delete) and the logo file,
 // after the writes asked for before.

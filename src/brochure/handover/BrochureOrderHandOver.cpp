@@ -50,6 +50,11 @@ void BrochureOrderHandOver::orderPlaced()
     TemporalBrochureFiles::remove();
 }
 
+void BrochureOrderHandOver::placingSettled()
+{
+    BrochureIntermediateData::shared()->placingKey = OrderKey::make();
+}
+
 void BrochureOrderHandOver::validateOrder(OrderRequestType requestType)
 {
     const bool checked = requestType != OrderRequestType::saveCloud;
@@ -91,9 +96,9 @@ void BrochureOrderHandOver::sendOrder(OrderRequestType requestType)
     // A preview never carries the logo picture; placing and saving do.
     if (requestType == OrderRequestType::sendPreview)
         built->menu.customer.imageLogo.reset();
+    // The placing's key is kept in the working file: the same placing across a restart too.
     // The cloud save is the draft just written, and goes under its key.
-    if (requestType == OrderRequestType::saveCloud && m_draftKey)
-        built->idempotencyKey = m_draftKey;
+    built->idempotencyKey = requestKey(requestType, editing->placingKey, m_draftKey);
     QPointer<BrochureOrderHandOver> self(this);
     const SaveBrochuresOrder sent = *built;
     setRequestInFlight(true);
@@ -133,7 +138,11 @@ void BrochureOrderHandOver::sendOrder(OrderRequestType requestType)
 void BrochureOrderHandOver::keepInOutbox()
 {
     keepUnsentOrder<SaveBrochuresOrder>([] {
-        return BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
+        const auto editing = BrochureIntermediateData::shared();
+        auto order = editing->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
+        if (order)
+            order->idempotencyKey = editing->placingKey;
+        return order;
     });
 }
 
@@ -153,7 +162,7 @@ void BrochureOrderHandOver::askDraftName()
     editing->orderIdentifier.reset();
     std::optional<SaveBrochuresOrder> draft = editing->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
     // Every save is an order of its own in the cloud: its key is new, also when it
-    // replaces a draft of the same name.
+    // replaces a draft of the same name, unless that draft's upload is still unanswered.
     if (draft)
         draft->idempotencyKey = OrderKey::make();
     QPointer<BrochureOrderHandOver> self(this);

@@ -35,6 +35,7 @@ protected:
     void keepInOutbox() override;
     void handCloudSaveToBackground() override;
     void orderPlaced() override;
+    void placingSettled() override;
 
 private:
     void handleOrderResponse(const SaveBrochuresOrderResponse &response, OrderRequestType requestType);

@@ -101,6 +101,7 @@ JsonResult<ActivationOrder> ActivationOrder::fromJson(const QJsonValue &json)
     ActivationOrder r;
     in.required("customer", r.customer);
     in.required("activation", r.activationInfo);
+    in.optional("idempotency_key", r.idempotencyKey);
     return in.finish(std::move(r));
 }
 
@@ -109,6 +110,7 @@ QJsonObject ActivationOrder::toJson() const
     JsonKeyWriter out;
     out.required("customer", customer);
     out.required("activation", activationInfo);
+    out.optional("idempotency_key", idempotencyKey);
     return out.object();
 }
 

@@ -63,6 +63,9 @@ struct ActivationOrder {
 
     CustomerActivation customer;
     ActivationInfo activationInfo;
+    // The key of the activation the rep is making (see OrderKey): every send of it
+    // carries it, in the header only.
+    std::optional<QString> idempotencyKey;
 
     bool operator==(const ActivationOrder &) const = default;
     // The app only sends this record; reading it back serves tests and logs.

@@ -90,6 +90,7 @@ JsonResult<PromotionOrder> PromotionOrder::fromJson(const QJsonValue &json)
     in.required("show_promotion_day_6", r.showPromotionDay6);
     in.required("show_promotion_day_7", r.showPromotionDay7);
     in.optional("comment", r.comment);
+    in.optional("idempotency_key", r.idempotencyKey);
     return in.finish(std::move(r));
 }
 
@@ -114,5 +115,6 @@ QJsonObject PromotionOrder::toJson() const
     out.required("show_promotion_day_6", showPromotionDay6);
     out.required("show_promotion_day_7", showPromotionDay7);
     out.optional("comment", comment);
+    out.optional("idempotency_key", idempotencyKey);
     return out.object();
 }

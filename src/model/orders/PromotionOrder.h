@@ -64,6 +64,9 @@ struct PromotionOrder {
     bool showPromotionDay6 = false;
     bool showPromotionDay7 = false;
     std::optional<QString> comment;
+    // The key of the placing the form holds (see OrderKey): every send of it carries it,
+    // in the header only.
+    std::optional<QString> idempotencyKey;
 
     bool operator==(const PromotionOrder &) const = default;
     // The app only sends this record; reading it back serves tests and logs.

@@ -22,6 +22,24 @@ QString storedOrderPlacingKey(const Order &order, OrderDiskManager::DirectoryNam
     return directory == OrderDiskManager::DirectoryName::outbox ? stored
                                                                 : OrderKey::derived(stored, QStringLiteral("sendToPrint"));
 }
+
+}
+
+template <StorableOrder Order, class Answer>
+std::function<void(const Answer &)> SavedOrderSending::placingAnswered(const SavedOrderRow &row)
+{
+    return [self = QPointer<SavedOrderSending>(this), row](const Answer &answer) {
+        if (!self)
+            return;
+        // Only the order's page or number says the order is placed; an answer without
+        // either (a captive portal's or a proxy's 200) confirms nothing: the file stays.
+        if (!answer.urlOrder && !answer.orderId) {
+            self->sendFailed(row, http::HttpError::decodingFailure(QStringLiteral("the answer does not confirm the order")),
+                             QStringList{NetworkMessages::incidentText});
+            return;
+        }
+        self->sendSucceeded(row, OrderDiskManager::shared().deleteOrder<Order>(row.filename, *row.state));
+    };
 }
 
 SavedOrderSending::SavedOrderSending(const OrdersScreenViews &views, SavedOrdersList &saved, QObject *parent)
@@ -56,13 +74,7 @@ void SavedOrderSending::sendAction(int rowIndex)
         SaveBrochuresOrder order = SavedOrderRoads::orderToPrint(*row.brochureOrder);
         order.idempotencyKey = storedOrderPlacingKey(*row.brochureOrder, *row.state, row.filename);
         NetworkManager::shared().uploadBrochureOrder(
-            order,
-            [self, row](const SaveBrochuresOrderResponse &) {
-                if (self)
-                    self->sendSucceeded(row, OrderDiskManager::shared().deleteOrder<SaveBrochuresOrder>(row.filename,
-                                                                                                       *row.state));
-            },
-            failed);
+            order, placingAnswered<SaveBrochuresOrder, SaveBrochuresOrderResponse>(row), failed);
     } else if (row.isTextile()) {
         if (!row.textileOrder)
             return;
@@ -70,14 +82,8 @@ void SavedOrderSending::sendAction(int rowIndex)
         order.idempotencyKey = storedOrderPlacingKey(*row.textileOrder, *row.state, row.filename);
         order.save = OrderRequestType::sendToPrint;
         m_views.setVeilHidden(false);
-        NetworkManager::shared().createTextileOrder(
-            order,
-            [self, row](const SaveTextileOrderResponse &) {
-                if (self)
-                    self->sendSucceeded(row, OrderDiskManager::shared().deleteOrder<SaveTextileOrder>(row.filename,
-                                                                                                     *row.state));
-            },
-            failed);
+        NetworkManager::shared().createTextileOrder(order, placingAnswered<SaveTextileOrder, SaveTextileOrderResponse>(row),
+                                                    failed);
     }
 }
 

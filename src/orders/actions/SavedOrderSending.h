@@ -4,9 +4,12 @@
 #include "orders/list/OrdersScreenViews.h"
 #include "orders/list/SavedOrderRow.h"
 
+#include "storage/OrderDiskManager.h"
+
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class SavedOrdersList;
@@ -27,6 +30,10 @@ signals:
     void editRequested(int rowIndex);
 
 private:
+    // What a placing's answer does to the row's file: gone once the answer confirms the
+    // order, kept otherwise.
+    template <StorableOrder Order, class Answer>
+    std::function<void(const Answer &)> placingAnswered(const SavedOrderRow &row);
     void sendSucceeded(const SavedOrderRow &row, bool fileRemoved);
     void sendFailed(const SavedOrderRow &row, const NetworkError &error, const std::optional<QStringList> &messages);
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <memory>
 
-class QLockFile;
+namespace OwnerLock { class Lock; }
 
 // Deferred work in the manner of a mobile background-task scheduler: the app
 // registers a handler per task identifier while it launches, then submits requests
@@ -153,7 +153,7 @@ private:
     QHash<QString, Registration> m_registrations;
     bool m_launchFinished = false;
     QTimer m_poll;
-    std::unique_ptr<QLockFile> m_runnerLock;
+    std::unique_ptr<OwnerLock::Lock> m_runnerLock;
     QMap<quint64, Run> m_runs;
     quint64 m_nextRunId = 0;
     RunSummary *m_summary = nullptr;

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QFile>
 #include <QtDebug>
 
@@ -99,7 +101,7 @@ void SystemdUserTimer::install()
     m_installRequested = true;
     const quint64 install = ++m_installs;
     // The program is named here: the worker does not ask the application object.
-    const QString program = QCoreApplication::applicationFilePath();
+    const QByteArray program = SystemdUserUnits::thisProgram();
     m_files.start([this, install, program] {
         QString error;
         bool changed = false;
@@ -139,7 +141,7 @@ void SystemdUserTimer::enableAndStart(bool reloadFirst)
     if (reloadFirst) {
         call(QStringLiteral("Reload"), {}, [this](const QDBusMessage &reply) {
             if (!installFailed(reply))
-                enableAndStart(false);
+                checkServiceLoads([this] { enableAndStart(false); });
         });
         return;
     }
@@ -153,6 +155,43 @@ void SystemdUserTimer::enableAndStart(bool reloadFirst)
                 emit settled(true);
         });
     });
+}
+
+void SystemdUserTimer::checkServiceLoads(std::function<void()> then)
+{
+    // A service the manager cannot load would leave a timer that starts nothing, every
+    // quarter of an hour, without a word: the manager's own verdict decides.
+    call(QStringLiteral("LoadUnit"), {QString::fromLatin1(SystemdUserUnits::serviceName)},
+         [this, then](const QDBusMessage &loaded) {
+             const QList<QVariant> path = loaded.arguments();
+             if (loaded.type() == QDBusMessage::ErrorMessage || path.isEmpty()) {
+                 qInfo().noquote() << QStringLiteral("The manager does not say whether the background service loads: ")
+                                          + loaded.errorMessage();
+                 then();
+                 return;
+             }
+             QDBusMessage get = QDBusMessage::createMethodCall(
+                 managerService, qvariant_cast<QDBusObjectPath>(path.first()).path(),
+                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+             get.setArguments({QStringLiteral("org.freedesktop.systemd1.Unit"), QStringLiteral("LoadState")});
+             get.setAutoStartService(false);
+             auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
+             connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, then](QDBusPendingCallWatcher *finished) {
+                 finished->deleteLater();
+                 const QDBusMessage reply = finished->reply();
+                 const QString state = reply.arguments().isEmpty()
+                                           ? QString()
+                                           : qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toString();
+                 if (reply.type() == QDBusMessage::ErrorMessage || state == QLatin1String("loaded")) {
+                     then();
+                     return;
+                 }
+                 qInfo().noquote() << QStringLiteral("The background service does not load (LoadState \"%1\"); the "
+                                                     "orders waiting for a connection are sent while the app is open")
+                                          .arg(state);
+                 emit settled(false);
+             });
+         });
 }
 
 void SystemdUserTimer::remove()

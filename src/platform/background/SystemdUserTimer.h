@@ -53,6 +53,9 @@ private:
     using Step = std::function<void(const QDBusMessage &reply)>;
     // Calls `method` of the manager with `arguments`; `then` gets the reply or the error.
     void call(const QString &method, const QVariantList &arguments, Step then);
+    // After a reload: `then` unless the manager says the service does not load, which is
+    // logged and settles the install as failed.
+    void checkServiceLoads(std::function<void()> then);
     void enableAndStart(bool reloadFirst);
     // True (reported, and settled) when `reply` is an error.
     bool installFailed(const QDBusMessage &reply);

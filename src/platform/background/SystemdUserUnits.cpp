@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QUtf8StringView>
+
+#include <unistd.h>
 
 namespace {
 const QString binaryPlaceholder = QStringLiteral("@VELMO_APP_BINARY@");
@@ -16,17 +19,58 @@ QString resourceText(const char *name)
     return QString::fromUtf8(file.readAll());
 }
 
-// One word of an ExecStart line: quoted, with the characters that systemd would
-// otherwise read as escapes, specifiers or variables written literally.
-QString execWord(const QString &path)
+// The program's path as an argument of ExecStart, in double quotes, its bytes as they
+// are: the escapes, specifiers and variables systemd reads in an argument written
+// literally, control characters and bytes that are not UTF-8 (a unit file must be) as
+// \xNN, which systemd turns back into those bytes.
+QString argumentWord(const QByteArray &path)
 {
-    QString word = path;
-    word.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    word.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    word.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    word.replace(QLatin1Char('$'), QStringLiteral("$$"));
-    return QLatin1Char('"') + word + QLatin1Char('"');
+    QByteArray word = "\"";
+    const auto hex = [&word](unsigned char byte) {
+        word += "\\x";
+        word += QByteArray::number(byte, 16).rightJustified(2, '0');
+    };
+    for (qsizetype at = 0; at < path.size();) {
+        const auto byte = static_cast<unsigned char>(path.at(at));
+        if (byte >= 0x80) {
+            // A whole UTF-8 sequence stays as it is; any other byte is escaped.
+            int length = byte >= 0xf0 && byte < 0xf5 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 && byte < 0xe0 ? 2 : 0;
+            const QByteArray sequence = path.mid(at, length);
+            if (length > 0 && sequence.size() == length && QUtf8StringView(sequence).isValidUtf8()) {
+                word += sequence;
+                at += length;
+            } else {
+                hex(byte);
+                ++at;
+            }
+            continue;
+        }
+        switch (byte) {
+        case '\\': word += "\\\\"; break;
+        case '"': word += "\\\""; break;
+        case '%': word += "%%"; break;
+        case '$': word += "$$"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7f)
+                hex(byte);
+            else
+                word += char(byte);
+        }
+        ++at;
+    }
+    word += '"';
+    return QString::fromUtf8(word);
 }
+}
+
+QByteArray SystemdUserUnits::thisProgram()
+{
+    // The link's own bytes: a path that is not UTF-8 survives no QString.
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink("/proc/self/exe", target.data(), size_t(target.size()));
+    if (length > 0 && length < target.size())
+        return target.left(length);
+    return QFile::encodeName(QCoreApplication::applicationFilePath());
 }
 
 QString SystemdUserUnits::userUnitFolder()
@@ -37,14 +81,20 @@ QString SystemdUserUnits::userUnitFolder()
     return QDir::cleanPath(base) + QStringLiteral("/systemd/user");
 }
 
-QString SystemdUserUnits::serviceUnit(const QString &appBinary)
+QString SystemdUserUnits::serviceUnit(const QByteArray &appBinary)
 {
-    // Newlines would start new directives; such a path cannot be a program of ours.
-    if (appBinary.contains(QLatin1Char('\n')) || appBinary.contains(QLatin1Char('\r')))
+    if (appBinary.isEmpty())
         return {};
     QString text = resourceText(serviceName);
-    text.replace(binaryPlaceholder, execWord(appBinary));
+    // The program is env's argument, not ExecStart's executable: systemd refuses an
+    // executable name with quotes, backslashes or tabs in it, and reads no escapes there.
+    text.replace(binaryPlaceholder, QStringLiteral("/usr/bin/env ") + argumentWord(appBinary));
     return text;
+}
+
+QString SystemdUserUnits::serviceUnit(const QString &appBinary)
+{
+    return serviceUnit(QFile::encodeName(appBinary));
 }
 
 QString SystemdUserUnits::timerUnit()
@@ -54,10 +104,14 @@ QString SystemdUserUnits::timerUnit()
 
 QStringList SystemdUserUnits::install(const QString &appBinary, QString *error, bool *changed)
 {
+    return install(appBinary.isEmpty() ? thisProgram() : QFile::encodeName(appBinary), error, changed);
+}
+
+QStringList SystemdUserUnits::install(const QByteArray &appBinary, QString *error, bool *changed)
+{
     if (changed)
         *changed = false;
-    const QString binary = appBinary.isEmpty() ? QCoreApplication::applicationFilePath() : appBinary;
-    const QString service = serviceUnit(binary);
+    const QString service = serviceUnit(appBinary.isEmpty() ? thisProgram() : appBinary);
     const QString timer = timerUnit();
     if (service.isEmpty() || timer.isEmpty()) {
         if (error)

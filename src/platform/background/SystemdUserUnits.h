@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +14,12 @@ inline constexpr const char *timerName = "velmo-pedidos-background.timer";
 // $XDG_CONFIG_HOME/systemd/user, or ~/.config/systemd/user without it.
 QString userUnitFolder();
 
-// The service unit's text with `appBinary` as the program it starts.
+// The path of this program as the kernel has it (its bytes, UTF-8 or not).
+QByteArray thisProgram();
+
+// The service unit's text with `appBinary` (its bytes) as the program it starts, passed
+// to /usr/bin/env as its one argument, so that any path runs: nothing for an empty one.
+QString serviceUnit(const QByteArray &appBinary);
 QString serviceUnit(const QString &appBinary);
 QString timerUnit();
 
@@ -21,4 +27,5 @@ QString timerUnit();
 // that is there with the same text is left alone; `changed` tells whether one was
 // written. Returns the two paths, or nothing with `error` set.
 QStringList install(const QString &appBinary = {}, QString *error = nullptr, bool *changed = nullptr);
+QStringList install(const QByteArray &appBinary, QString *error = nullptr, bool *changed = nullptr);
 }

@@ -1,65 +1,93 @@
 #include "platform/foundation/OwnerLock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QtDebug>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace OwnerLock {
 
 namespace {
-// The owner's name cannot be read from the file, and the file has been there long
-// enough that no owner is still about to write it.
-bool isOldAndNameless(const QLockFile &lock)
+int openError(int error)
 {
-    qint64 pid = 0;
-    QString hostname;
-    QString appname;
-    if (lock.getLockInfo(&pid, &hostname, &appname))
-        return false;
-    const QFileInfo info(lock.fileName());
-    if (!info.exists())
-        return false;
-    const qint64 ageMs = info.lastModified().msecsTo(QDateTime::currentDateTime());
-    return qAbs(ageMs) > qint64(emptyLockStaleSeconds) * 1000;
-}
-}
-
-bool tryLock(QLockFile &lock)
-{
-    // Age alone never frees the lock: an upload or a run may well take minutes.
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0))
-        return true;
-    if (lock.error() != QLockFile::LockFailedError || !isOldAndNameless(lock))
-        return false;
-    {
-        // The same guard Qt takes to break a stale lock, so that of two processes
-        // breaking this one, the second cannot remove the lock the first has just made.
-        QLockFile guard(lock.fileName() + QStringLiteral(".rmlock"));
-        if (!guard.tryLock(0) || !isOldAndNameless(lock))
-            return false;
-        // Qt takes the file's own lock before removing it: an owner that made the file
-        // and is still alive holds that lock, however long it takes to write its name,
-        // and keeps the file.
-        if (!lock.removeStaleLockFile())
-            return false;
-        qInfo().noquote() << QStringLiteral("Took over the abandoned lock \"%1\"").arg(QFileInfo(lock.fileName()).fileName());
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+        return QLockFile::PermissionError;
+    default:
+        return QLockFile::UnknownError;
     }
-    return lock.tryLock(0);
 }
 
-std::unique_ptr<QLockFile> take(const QString &path, int *error)
+// An empty file made a moment ago by someone else: its maker may be about to lock it.
+bool madeByAnotherJustNow(int descriptor)
 {
-    auto lock = std::make_unique<QLockFile>(path);
-    if (tryLock(*lock)) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || status.st_size != 0)
+        return false;
+    const qint64 ageSeconds = QDateTime::currentSecsSinceEpoch() - qint64(status.st_mtim.tv_sec);
+    return ageSeconds >= -1 && ageSeconds < emptyLockStaleSeconds;
+}
+
+void writeOwnerName(int descriptor)
+{
+    const QByteArray name = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                            + QCoreApplication::applicationName().toUtf8() + '\n'
+                            + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(descriptor, 0) != 0 || ::pwrite(descriptor, name.constData(), size_t(name.size()), 0) < 0)
+        qInfo().noquote() << "The owner's name could not be written into its lock file";
+}
+}
+
+Lock::~Lock()
+{
+    // The file stays: removing it would let a second owner lock a new file of the same
+    // name while a third still waits on this one.
+    ::flock(m_descriptor, LOCK_UN);
+    ::close(m_descriptor);
+}
+
+std::unique_ptr<Lock> take(const QString &path, int *error)
+{
+    auto fail = [error](int why) {
         if (error)
-            *error = QLockFile::NoError;
-        return lock;
+            *error = why;
+        return std::unique_ptr<Lock>();
+    };
+    const QByteArray native = QFile::encodeName(path);
+    bool made = true;
+    int descriptor = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0 && errno == EEXIST) {
+        made = false;
+        descriptor = ::open(native.constData(), O_RDWR | O_CLOEXEC);
     }
+    if (descriptor < 0)
+        return fail(openError(errno));
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno == EWOULDBLOCK ? QLockFile::LockFailedError : QLockFile::UnknownError;
+        ::close(descriptor);
+        return fail(why);
+    }
+    if (!made && madeByAnotherJustNow(descriptor)) {
+        ::flock(descriptor, LOCK_UN);
+        ::close(descriptor);
+        return fail(QLockFile::LockFailedError);
+    }
+    writeOwnerName(descriptor);
     if (error)
-        *error = lock->error();
-    return nullptr;
+        *error = QLockFile::NoError;
+    return std::unique_ptr<Lock>(new Lock(path, descriptor));
 }
 
 } // namespace OwnerLock

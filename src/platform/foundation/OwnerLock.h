@@ -4,25 +4,39 @@
 
 #include <memory>
 
-class QLockFile;
-
-// Lock files held for as long as their owner works, however long that is: the age of
-// a lock never frees it, only the end of its owner. Qt already frees a lock whose
-// owner process is gone (its pid, host and boot are written in the file); what it
-// cannot judge is a file left empty by a kill or a power cut at the moment it was
-// made. Such a file is taken over once it is older than `emptyLockStaleSeconds`,
-// time enough for any owner to have written its name into it, and only when no
-// process holds it open under its lock: a live owner, however stalled, keeps it.
+// Locks held for as long as their owner works, however long that is: the owner holds
+// a kernel lock (flock) on the lock file, and the lock is free exactly when no process
+// holds that, which ends with the owner's process, however it ends. The age of a lock
+// never frees it, and the file itself is never removed, so two owners can never lock
+// two files of the same name. The owner's process id, application and host are written
+// into the file, as Qt's lock files have them, for whoever reads it.
+//
+// One courtesy to owners that make their file first and lock it a moment later (Qt's
+// QLockFile, as earlier versions of the app did): a file found empty and younger than
+// `emptyLockStaleSeconds` is left alone. That only ever refuses; it never takes a lock
+// from anyone.
 namespace OwnerLock {
 
 inline constexpr int emptyLockStaleSeconds = 5;
 
-// `lock` (made with its path, stale time left to this function) taken at once, or
-// false when a live owner holds it or the file cannot be made.
-bool tryLock(QLockFile &lock);
+// A lock held; releasing it (or the process ending) frees it.
+class Lock {
+public:
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+    const QString &fileName() const { return m_path; }
 
-// The same, making the lock: nothing when it is held by a live owner or cannot be
-// made (`error` then tells which, as QLockFile::LockError).
-std::unique_ptr<QLockFile> take(const QString &path, int *error = nullptr);
+private:
+    friend std::unique_ptr<Lock> take(const QString &path, int *error);
+    Lock(QString path, int descriptor) : m_path(std::move(path)), m_descriptor(descriptor) {}
+    QString m_path;
+    int m_descriptor = -1;
+};
+
+// The lock of the file `path` (made when missing), taken at once: nothing when another
+// owner holds it or the file cannot be opened. `error` then tells which, as
+// QLockFile::LockError (LockFailedError, PermissionError, UnknownError).
+std::unique_ptr<Lock> take(const QString &path, int *error = nullptr);
 
 } // namespace OwnerLock

@@ -11,6 +11,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
+#include "core/ServerReachability.h"
 #include "model/orders/CustomerLogo.h"
 #include "model/orders/GenericOrderResponse.h"
 #include "platform/ui/AlertPresenter.h"
@@ -132,6 +133,8 @@ PromotionOrder PromotionViewController::makePromotionOrder(bool save) const
     for (int day = 0; day < 7; ++day)
         *days[day] = showPromotionDaySwitches.value(day) && showPromotionDaySwitches.value(day)->isChecked();
     order.comment = freeTextForSupport->toPlainText();
+    // A preview is no order: each one asks afresh, under a key of its own.
+    order.idempotencyKey = save ? m_orderKey : OrderKey::make();
     return order;
 }
 
@@ -163,6 +166,9 @@ void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
                 return;
             self->m_requestInFlight = false;
             self->setVeilShown(false);
+            // Taken or refused, the placing is settled: the next one is another order.
+            if (self->requestType == OrderRequestType::sendToPrint)
+                self->m_orderKey = OrderKey::make();
             if (const std::optional<QString> refusal = response.refusalText()) {
                 Alerts::showOneButtonAlert(AlertPresenter::shared(), self, attentionTitle, *refusal, okTitle);
                 return;
@@ -180,6 +186,8 @@ void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
             if (!self)
                 return;
             self->m_requestInFlight = false;
+            if (save && refusesOrder(error))
+                self->m_orderKey = OrderKey::make();
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           QStringLiteral("El pedido no se puede ")

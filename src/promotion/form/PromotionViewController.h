@@ -6,6 +6,7 @@
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
+#include "core/OrderKey.h"
 #include "core/OrderRequestType.h"
 #include "model/catalogue/Validations.h"
 #include "model/orders/MenuPromotion.h"
@@ -228,4 +229,7 @@ private:
     QPointer<QLabel> m_titleLabel;
     // An order or a preview is on its way: a second tap sends nothing until it answers.
     bool m_requestInFlight = false;
+    // The key of the placing this form holds, from its opening until an answer takes or
+    // refuses it: every tap on "Enviar" in between is the same order.
+    QString m_orderKey = OrderKey::make();
 };

@@ -9,6 +9,7 @@
 //
 // Main thread only, like the screens that use it.
 
+#include "core/OrderKey.h"
 #include "core/OrderRequestType.h"
 #include "core/TripleTuple.h"
 #include "model/orders/SaveTextileOrder.h"
@@ -67,6 +68,10 @@ public:
     std::optional<SaveTextileOrder::Customer> customer;
     std::optional<QString> filename;
     std::optional<qint64> orderIdentifier;
+    // The key of placing this order (see OrderKey), made when the order is started: a
+    // placing whose answer was lost, tapped again, is the same order. A new one once an
+    // answer takes or refuses it.
+    QString placingKey = OrderKey::make();
 
     TextileIntermediateData() = default;
 

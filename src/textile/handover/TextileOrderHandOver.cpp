@@ -1,6 +1,7 @@
 #include "textile/handover/TextileOrderHandOver.h"
 
 #include "core/NetworkManager.h"
+#include "core/ServerReachability.h"
 #include "storage/StoredOrderTypes.h"
 #include "textile/editing/TextileIntermediateData.h"
 
@@ -35,7 +36,7 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
         refuseUnbuiltOrder(requestType);
         return;
     }
-    built->idempotencyKey = key;
+    built->idempotencyKey = requestKey(requestType, state->placingKey, key);
     setVeil(true);
     setRequestInFlight(true);
     QPointer<TextileOrderHandOver> self(this);
@@ -43,13 +44,17 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
     NetworkManager::shared().createTextileOrder(
         order,
         [self, order, requestType](const SaveTextileOrderResponse &response) {
+            if (requestType == OrderRequestType::saveCloud)
+                noteCloudSave(order, std::nullopt);
             if (!self)
                 return;
             self->setRequestInFlight(false);
             self->handleResponse(requestType, order, response);
         },
         // A refused placing stays where it is: nothing goes to the outbox.
-        [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
+        [self, order, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
+            if (requestType == OrderRequestType::saveCloud)
+                noteCloudSave(order, error);
             if (!self)
                 return;
             self->setRequestInFlight(false);
@@ -75,8 +80,29 @@ void TextileOrderHandOver::handleResponse(OrderRequestType requestType, SaveText
 void TextileOrderHandOver::keepInOutbox()
 {
     keepUnsentOrder<SaveTextileOrder>([] {
-        return TextileIntermediateData::shared()->makeSaveTextileOrder(OrderRequestType::sendToPrint, true);
+        const auto state = TextileIntermediateData::shared();
+        auto order = state->makeSaveTextileOrder(OrderRequestType::sendToPrint, true);
+        if (order)
+            order->idempotencyKey = state->placingKey;
+        return order;
     });
+}
+
+void TextileOrderHandOver::placingSettled()
+{
+    TextileIntermediateData::shared()->placingKey = OrderKey::make();
+}
+
+void TextileOrderHandOver::noteCloudSave(const SaveTextileOrder &order, const std::optional<NetworkError> &failure)
+{
+    if (!order.filename || !order.idempotencyKey)
+        return;
+    const QString fileName = *order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
+    const DraftSyncRecords records = DraftSyncRecords::of<SaveTextileOrder>();
+    if (failure && outcomeUnknown(*failure))
+        records.recordUnconfirmed(fileName, *order.idempotencyKey);
+    else if (records.isUnconfirmed(fileName, *order.idempotencyKey))
+        records.settle(fileName);
 }
 
 void TextileOrderHandOver::saveDraftAs()

@@ -14,15 +14,20 @@ class TextileOrderHandOver : public OrderHandOver {
 public:
     explicit TextileOrderHandOver(OrderHandOverDisplay &display, QObject *parent = nullptr);
 
-    // The checks (none for a cloud save), the connection, the request. `key`: the key of
-    // the draft a cloud save sends; an order sent without one gets the REST client's.
+    // The checks (none for a cloud save), the connection, the request. A placing goes under
+    // the editing state's placing key, a preview under a new one; `key`: the key of the
+    // draft a cloud save sends.
     void sendOrder(OrderRequestType requestType, const std::optional<QString> &key = std::nullopt);
     // "Guardar como": the draft is built now, as a new order, before its name is asked.
     void saveDraftAs();
 
 protected:
     void keepInOutbox() override;
+    void placingSettled() override;
 
 private:
+    // What became of a cloud save of the draft `order` names, for its next save under
+    // that name (see keepUnconfirmedDraftKey).
+    static void noteCloudSave(const SaveTextileOrder &order, const std::optional<NetworkError> &failure);
     void handleResponse(OrderRequestType requestType, SaveTextileOrder order, const SaveTextileOrderResponse &response);
 };

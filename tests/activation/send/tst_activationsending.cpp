@@ -271,6 +271,41 @@ private slots:
         QVERIFY(!form->previsualitationURL);
     }
 
+    void aPlacingWithoutAnAnswerIsTakenOnce_data()
+    {
+        // "lost": the back office took the order and the connection dropped before its
+        // answer; "gateway": it took it and a gateway in front answered 504.
+        QTest::addColumn<QString>("road");
+        QTest::newRow("answer lost, then a new client") << "lost";
+        QTest::newRow("504 after the back office took it") << "gateway";
+    }
+
+    // The send button again after a failure that says nothing of the activation, with a
+    // new REST client in between (what a new start of the app has): one activation taken.
+    void aPlacingWithoutAnAnswerIsTakenOnce()
+    {
+        QFETCH(QString, road);
+        const QString path = ActivationSendFixture::endpointPath(orderKey);
+        const QByteArray placed = answer({{"order_id", 4001}, {"url_order", documentUrl.toString()}});
+        if (road == QLatin1String("lost"))
+            fixture.loseTheNextAnswer(path, placed, false);
+        else
+            fixture.gatewayTimesOutOnTheNext(path, placed);
+        ActivationsSendViewController *form = completeFormFor(ActivationSendFixture::activation());
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
+
+        fixture.restartClient();
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
+        QVERIFY(fixture.alerts->last().title() != QStringLiteral("El pedido no se puede realizar"));
+        const auto placings = fixture.peer->requestsTo(path);
+        QCOMPARE(placings.size(), 2);
+        QVERIFY(placings.last().repeat);
+        QCOMPARE(fixture.peer->ordersTaken(path), 1);
+    }
+
     void backDuringADelayedAnswerWaitsForIt()
     {
         // The back office takes its time; the user taps back, presses keys and taps send

@@ -179,8 +179,8 @@ void TestHomeLogout::theSystemTimerComesWithTheLoginAndGoesWithTheLogout()
     const QString noManager = QStringLiteral("No systemd user manager answers");
     if (userManager) {
         QTRY_COMPARE_WITH_TIMEOUT(manager.methodsCalledByThisProcess(),
-                                  (QStringList{QStringLiteral("Reload"), QStringLiteral("EnableUnitFiles"),
-                                               QStringLiteral("StartUnit")}),
+                                  (QStringList{QStringLiteral("Reload"), QStringLiteral("LoadUnit"),
+                                               QStringLiteral("EnableUnitFiles"), QStringLiteral("StartUnit")}),
                                   5000);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(log.text().contains(noManager), 5000);
@@ -193,7 +193,7 @@ void TestHomeLogout::theSystemTimerComesWithTheLoginAndGoesWithTheLogout()
     QVERIFY(m_fixture.alerts->tap(QStringLiteral("Sí")));
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(service) && !QFile::exists(timer), 5000);
     if (userManager)
-        QTRY_COMPARE_WITH_TIMEOUT(manager.methodsCalledByThisProcess().mid(3),
+        QTRY_COMPARE_WITH_TIMEOUT(manager.methodsCalledByThisProcess().mid(4),
                                   (QStringList{QStringLiteral("StopUnit"), QStringLiteral("DisableUnitFiles"),
                                                QStringLiteral("Reload")}),
                                   5000);

@@ -26,14 +26,14 @@ Q_DECLARE_METATYPE(std::optional<Order::MainAndSecondary>)
 
 namespace {
 
-// Holds the session writer busy for a tenth of a second from its making, so that what is
-// handed to the writer meanwhile is still on its way; joined at its end whatever the
-// checks found, so a failing one ends the test cleanly.
+// Holds the working file's writer busy for a tenth of a second from its making, so that
+// what is handed to the writer meanwhile is still on its way; joined at its end whatever
+// the checks found, so a failing one ends the test cleanly.
 class HeldWriter {
 public:
     HeldWriter()
     {
-        AppSingleton::writeInBackground([this] { m_gate.acquire(); });
+        TemporalBrochureFiles::runAfterWrites([this] { m_gate.acquire(); });
         m_opener = std::thread([this] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             m_gate.release();

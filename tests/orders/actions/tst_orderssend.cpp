@@ -74,6 +74,8 @@ private slots:
     void aTextileOrderGoesToItsOwnEndpoint();
     void copiesOfAPendingOrderThenEnviarPlaceItOnce_data();
     void copiesOfAPendingOrderThenEnviarPlaceItOnce();
+    void anAnswerThatConfirmsNothingKeepsTheFile_data();
+    void anAnswerThatConfirmsNothingKeepsTheFile();
 
 private:
     AllOrdersManagementViewController *show()
@@ -211,23 +213,29 @@ void TestOrdersSend::copiesOfAPendingOrderThenEnviarPlaceItOnce_data()
 {
     QTest::addColumn<Dir>("folder");
     QTest::addColumn<bool>("keyed");
-    QTest::newRow("outbox order") << Dir::outbox << true;
-    QTest::newRow("outbox order written before keys") << Dir::outbox << false;
+    // A back office that keeps one answer per key whatever the address (per account).
+    QTest::addColumn<bool>("keysAcrossPaths");
+    QTest::newRow("outbox order") << Dir::outbox << true << false;
+    QTest::newRow("outbox order written before keys") << Dir::outbox << false << false;
+    QTest::newRow("outbox order, keys kept over all addresses") << Dir::outbox << true << true;
+    QTest::newRow("outbox order written before keys, keys kept over all addresses") << Dir::outbox << false << true;
 }
 
 // The home screen copies every pending order to the server after each refresh that asks
 // for it, and the files stay (a copy places nothing at the sample back office). Each copy
-// carries the order's key, and "Enviar" places the order under that key once, also when
-// its first answer is lost on the way.
+// carries a key made from the order's, the same for every copy and never the placing's,
+// and "Enviar" places the order under its own key once, also when its first answer is
+// lost on the way, and also at a back office that keeps keys over all its addresses.
 void TestOrdersSend::copiesOfAPendingOrderThenEnviarPlaceItOnce()
 {
     QFETCH(Dir, folder);
     QFETCH(bool, keyed);
+    QFETCH(bool, keysAcrossPaths);
     SaveBrochuresOrder order = OrdersTestFixture::brochureOrder();
     if (keyed)
         order.idempotencyKey = OrderKey::make();
     QVERIFY(OrdersTestFixture::saveBrochure("Sin enviar", order, folder));
-    m_fixture.peer->honourIdempotencyKeys();
+    m_fixture.peer->honourIdempotencyKeys(true, keysAcrossPaths);
     m_fixture.peer->script(rawPath, ScriptedAnswer::json(200, "{}"));
     const ScriptedAnswer placed = ScriptedAnswer::json(200, OrdersTestFixture::sampleAnswer("saveOrderURL"));
     m_fixture.peer->script(savePath, {ScriptedAnswer::dropped(placed), placed});
@@ -247,7 +255,7 @@ void TestOrdersSend::copiesOfAPendingOrderThenEnviarPlaceItOnce()
     const QByteArray copyKey = m_fixture.peer->requestsTo(rawPath).first().header(OrderKey::header).value_or(QByteArray());
     QVERIFY(!copyKey.isEmpty());
     if (keyed)
-        QCOMPARE(copyKey, order.idempotencyKey->toUtf8());
+        QCOMPARE(copyKey, OrderKey::derived(*order.idempotencyKey, QStringLiteral("copy")).toUtf8());
     for (const RecordedRequest &copy : m_fixture.peer->requestsTo(rawPath)) {
         QCOMPARE(copy.header(OrderKey::header), copyKey);
         QVERIFY(!copy.jsonBody().contains(OrderKey::member));
@@ -271,8 +279,42 @@ void TestOrdersSend::copiesOfAPendingOrderThenEnviarPlaceItOnce()
     const QByteArray placingKey = placings.first().header(OrderKey::header).value_or(QByteArray());
     QCOMPARE(placings.last().header(OrderKey::header), placingKey);
     QVERIFY(placings.last().repeat);
-    QCOMPARE(placingKey, copyKey);
+    QVERIFY(placingKey != copyKey);
+    if (keyed)
+        QCOMPARE(placingKey, order.idempotencyKey->toUtf8());
     QCOMPARE(m_fixture.peer->ordersTaken(savePath), 1);
+}
+
+void TestOrdersSend::anAnswerThatConfirmsNothingKeepsTheFile_data()
+{
+    QTest::addColumn<bool>("textile");
+    QTest::newRow("brochure") << false;
+    QTest::newRow("textile") << true;
+}
+
+// A 200 with neither the order's page nor its number (a captive portal's, a proxy's):
+// nothing says the order is placed, so the file stays and the rep hears of an incident.
+void TestOrdersSend::anAnswerThatConfirmsNothingKeepsTheFile()
+{
+    QFETCH(bool, textile);
+    if (textile)
+        QVERIFY(OrdersTestFixture::saveTextile("Sin enviar", OrdersTestFixture::textileOrder(), Dir::outbox));
+    else
+        QVERIFY(OrdersTestFixture::saveBrochure("Sin enviar", OrdersTestFixture::brochureOrder(), Dir::outbox));
+    const QString path = textile ? textilePath : savePath;
+    m_fixture.peer->script(path, ScriptedAnswer::json(200, "{}"));
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    QTest::mouseClick(sendButton(screen, "Sin enviar.qzd"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
+    QCOMPARE(m_fixture.peer->requestsTo(path).size(), 1);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
+    QCOMPARE(m_fixture.alerts->last().message(), NetworkMessages::incidentText);
+    QVERIFY(screen->veloView->isHidden());
+    QVERIFY(listed(screen, "Sin enviar.qzd"));
+    const bool kept = textile ? OrderDiskManager::shared().orderExists<SaveTextileOrder>("Sin enviar", Dir::outbox)
+                              : OrderDiskManager::shared().orderExists<SaveBrochuresOrder>("Sin enviar", Dir::outbox);
+    QVERIFY(kept);
 }
 
 QTEST_MAIN(TestOrdersSend)

@@ -8,7 +8,36 @@
 #include <QDBusMetaType>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
+
+namespace {
+const QString servicePath = QStringLiteral("/org/freedesktop/systemd1/unit/velmo_2dpedidos_2dbackground_2eservice");
+}
+
+// The service's unit object: its LoadState as systemd reads the file.
+class TestSystemdManager::Unit : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.systemd1.Unit")
+    Q_PROPERTY(QString LoadState READ loadState)
+public:
+    using QObject::QObject;
+    QString loadState() const
+    {
+        const QString file = SystemdUserUnits::userUnitFolder() + QLatin1Char('/') + QLatin1String(SystemdUserUnits::serviceName);
+        if (!QFile::exists(file))
+            return QStringLiteral("not-found");
+        QProcess verify;
+        verify.start(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), QStringLiteral("--man=no"), file});
+        if (!verify.waitForFinished(20000)) {
+            verify.kill();
+            verify.waitForFinished(5000);
+            return QStringLiteral("error");
+        }
+        return verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0 ? QStringLiteral("loaded")
+                                                                                     : QStringLiteral("bad-setting");
+    }
+};
 
 QDBusArgument &operator<<(QDBusArgument &argument, const UnitFileChange &change)
 {
@@ -33,6 +62,7 @@ TestSystemdManager::TestSystemdManager(QObject *parent)
 {
     qDBusRegisterMetaType<UnitFileChange>();
     qDBusRegisterMetaType<QList<UnitFileChange>>();
+    m_service = new Unit(this);
 }
 
 TestSystemdManager::~TestSystemdManager()
@@ -48,12 +78,14 @@ bool TestSystemdManager::start()
     if (m_running)
         return true;
     if (!m_connection.isConnected()
-        || !m_connection.registerObject(SystemdUserTimer::managerPath, this, QDBusConnection::ExportAllSlots))
+        || !m_connection.registerObject(SystemdUserTimer::managerPath, this, QDBusConnection::ExportAllSlots)
+        || !m_connection.registerObject(servicePath, m_service, QDBusConnection::ExportAllProperties))
         return false;
     QDeadlineTimer deadline(15000);
     while (!m_connection.registerService(SystemdUserTimer::managerService)) {
         if (deadline.hasExpired()) {
             m_connection.unregisterObject(SystemdUserTimer::managerPath);
+            m_connection.unregisterObject(servicePath);
             return false;
         }
         QThread::msleep(50);
@@ -68,6 +100,7 @@ void TestSystemdManager::stop()
         return;
     m_connection.unregisterService(SystemdUserTimer::managerService);
     m_connection.unregisterObject(SystemdUserTimer::managerPath);
+    m_connection.unregisterObject(servicePath);
     m_running = false;
 }
 
@@ -128,3 +161,11 @@ QDBusObjectPath TestSystemdManager::StopUnit(const QString &name, const QString 
     record(QStringLiteral("StopUnit"), {name, mode});
     return QDBusObjectPath(QStringLiteral("/org/freedesktop/systemd1/job/2"));
 }
+
+QDBusObjectPath TestSystemdManager::LoadUnit(const QString &name)
+{
+    record(QStringLiteral("LoadUnit"), {name});
+    return QDBusObjectPath(servicePath);
+}
+
+#include "TestSystemdManager.moc"

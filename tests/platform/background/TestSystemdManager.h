@@ -19,7 +19,8 @@ Q_DECLARE_METATYPE(UnitFileChange)
 // A stand-in for the user's systemd manager on the private session bus of the tests:
 // owns "org.freedesktop.systemd1" on a connection of its own and answers the Manager
 // calls the app makes, recording each with its caller and whether the units were in
-// the user's unit folder at that moment.
+// the user's unit folder at that moment. The service's LoadState is systemd's own
+// verdict on the unit file in that folder (systemd-analyze verify).
 class TestSystemdManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.systemd1.Manager")
@@ -51,11 +52,14 @@ public slots:
     QList<UnitFileChange> DisableUnitFiles(const QStringList &files, bool runtime);
     QDBusObjectPath StartUnit(const QString &name, const QString &mode);
     QDBusObjectPath StopUnit(const QString &name, const QString &mode);
+    QDBusObjectPath LoadUnit(const QString &name);
 
 private:
     void record(const QString &method, const QStringList &arguments);
 
     QDBusConnection m_connection;
+    class Unit;
+    Unit *m_service = nullptr;
     bool m_running = false;
     QList<Call> m_calls;
 };

@@ -408,7 +408,8 @@ private slots:
         QFile service(folder + QStringLiteral("/velmo-pedidos-background.service"));
         QVERIFY(service.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(service.readAll());
-        QVERIFY2(text.contains(QStringLiteral("ExecStart=\"/opt/Velmo Pedidos/bin/velmo%%1\" --run-background-tasks\n")),
+        QVERIFY2(text.contains(
+                     QStringLiteral("ExecStart=/usr/bin/env \"/opt/Velmo Pedidos/bin/velmo%%1\" --run-background-tasks\n")),
                  qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Type=oneshot")));
 
@@ -418,7 +419,10 @@ private slots:
         QCOMPARE(timerText, SystemdUserUnits::timerUnit());
         QVERIFY(timerText.contains(QStringLiteral("WantedBy=timers.target")));
 
-        QVERIFY(SystemdUserUnits::serviceUnit(QStringLiteral("/bin/x\nExecStartPre=/bin/evil")).isEmpty());
+        // A newline in the path stays inside its argument: it starts no directive.
+        const QString injected = SystemdUserUnits::serviceUnit(QStringLiteral("/bin/x\nExecStartPre=/bin/evil"));
+        QVERIFY(!injected.contains(QStringLiteral("\nExecStartPre=")));
+        QCOMPARE(injected.count(QStringLiteral("\nExecStart=")), 1);
     }
 };
 

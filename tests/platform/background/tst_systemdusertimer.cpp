@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,25 +89,28 @@ private slots:
 
         QCOMPARE(SystemdUserUnits::userUnitFolder(), m_config->path() + QStringLiteral("/systemd/user"));
         const QString service = unitText(SystemdUserUnits::serviceName);
-        QVERIFY2(service.contains(QStringLiteral("\nExecStart=\"") + QCoreApplication::applicationFilePath()
+        QVERIFY2(service.contains(QStringLiteral("\nExecStart=/usr/bin/env \"") + QCoreApplication::applicationFilePath()
                                   + QStringLiteral("\" --run-background-tasks\n")),
                  qPrintable(service));
         QVERIFY(QFileInfo(QCoreApplication::applicationFilePath()).isAbsolute());
         QCOMPARE(unitText(SystemdUserUnits::timerName), SystemdUserUnits::timerUnit());
 
-        // Loaded once both units were on disk, then enabled for every login and started.
+        // Loaded once both units were on disk, the service found loadable, then the timer
+        // enabled for every login and started.
         const QList<TestSystemdManager::Call> calls = manager.callsFromThisProcess();
         QCOMPARE(manager.methodsCalledByThisProcess(),
-                 (QStringList{QStringLiteral("Reload"), QStringLiteral("EnableUnitFiles"), QStringLiteral("StartUnit")}));
+                 (QStringList{QStringLiteral("Reload"), QStringLiteral("LoadUnit"), QStringLiteral("EnableUnitFiles"),
+                              QStringLiteral("StartUnit")}));
         QVERIFY(calls.at(0).unitsPresent);
-        QCOMPARE(calls.at(1).arguments, (QStringList{timerUnitName, QStringLiteral("false"), QStringLiteral("true")}));
-        QCOMPARE(calls.at(2).arguments, (QStringList{timerUnitName, QStringLiteral("replace")}));
+        QCOMPARE(calls.at(1).arguments, QStringList{QLatin1String(SystemdUserUnits::serviceName)});
+        QCOMPARE(calls.at(2).arguments, (QStringList{timerUnitName, QStringLiteral("false"), QStringLiteral("true")}));
+        QCOMPARE(calls.at(3).arguments, (QStringList{timerUnitName, QStringLiteral("replace")}));
 
         // Every later scheduling of the same run of the app leaves it as it is.
         QSignalSpy settled(&timer, &SystemdUserTimer::settled);
         timer.install();
         timer.install();
-        QCOMPARE(manager.callsFromThisProcess().size(), 3);
+        QCOMPARE(manager.callsFromThisProcess().size(), 4);
         QVERIFY(settled.isEmpty());
     }
 
@@ -128,6 +132,38 @@ private slots:
         QCOMPARE(QFileInfo(path).lastModified(), written);
         QCOMPARE(manager.methodsCalledByThisProcess(),
                  (QStringList{QStringLiteral("EnableUnitFiles"), QStringLiteral("StartUnit")}));
+    }
+
+    // Whatever the program's path holds, systemd reads the service it is written into and
+    // would start that path: quotes, a backslash, a tab, a newline, specifier and variable
+    // signs, a byte that is not UTF-8.
+    void theServiceLoadsForAnyProgramPath_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("double quote") << QByteArray("/opt/velmo \"pedidos\"/velmo-pedidos");
+        QTest::newRow("apostrophe") << QByteArray("/home/ana/d'or/velmo-pedidos");
+        QTest::newRow("backslash") << QByteArray("/opt/velmo\\pedidos/velmo-pedidos");
+        QTest::newRow("tab") << QByteArray("/opt/velmo\tpedidos/velmo-pedidos");
+        QTest::newRow("newline") << QByteArray("/opt/velmo\npedidos/velmo-pedidos");
+        QTest::newRow("dollar and percent") << QByteArray("/opt/$HOME/100%/velmo-pedidos");
+        QTest::newRow("not UTF-8") << QByteArray("/opt/pedidos-\xf1o/velmo-pedidos");
+        QTest::newRow("UTF-8") << QByteArray("/opt/pedidos-año/velmo-pedidos");
+    }
+    void theServiceLoadsForAnyProgramPath()
+    {
+        QFETCH(QByteArray, path);
+        QString error;
+        QVERIFY2(!SystemdUserUnits::install(path, &error).isEmpty(), qPrintable(error));
+        const QString service = SystemdUserUnits::userUnitFolder() + QLatin1Char('/') + QLatin1String(SystemdUserUnits::serviceName);
+        QProcess verify;
+        verify.start(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), QStringLiteral("--man=no"), service});
+        if (!verify.waitForStarted(5000))
+            QSKIP("systemd-analyze is not installed");
+        QVERIFY(verify.waitForFinished(20000));
+        const QByteArray said = verify.readAllStandardError() + verify.readAllStandardOutput();
+        QVERIFY2(verify.exitCode() == 0 && said.isEmpty(), said.constData());
+        // One ExecStart line, as the resources have it: nothing else got into the unit.
+        QCOMPARE(unitText(SystemdUserUnits::serviceName).count(QStringLiteral("\nExecStart=")), 1);
     }
 
     void logoutDisablesAndRemovesTheUnits()
@@ -152,7 +188,7 @@ private slots:
         QCOMPARE(settle(timer, [&] { timer.remove(); }), std::optional<bool>(true));
         QVERIFY(manager.callsFromThisProcess().isEmpty());
         QCOMPARE(settle(timer, [&] { timer.install(); }), std::optional<bool>(true));
-        QCOMPARE(manager.methodsCalledByThisProcess().size(), 3);
+        QCOMPARE(manager.methodsCalledByThisProcess().size(), 4);
     }
 
     void withoutAUserManagerItSaysSoOnce_data()

@@ -141,6 +141,50 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
         QCOMPARE(fixture.peer->requestsTo(F::sendPath()).size(), 2);
     }
+
+    void aPlacingWithoutAnAnswerIsTakenOnce_data()
+    {
+        QTest::addColumn<bool>("socialNetworks");
+        // "lost": the back office took the order and the connection dropped before its
+        // answer; "gateway": it took it and a gateway in front answered 504.
+        QTest::addColumn<QString>("road");
+        for (const bool social : {false, true}) {
+            const char *section = social ? "social networks" : "posters";
+            QTest::addRow("%s, answer lost, then a new client", section) << social << "lost";
+            QTest::addRow("%s, 504 after the back office took it", section) << social << "gateway";
+        }
+    }
+
+    // "Enviar" again on the same form after a failure that says nothing of the order, with
+    // a new REST client in between (what a new start of the app has): one order taken.
+    void aPlacingWithoutAnAnswerIsTakenOnce()
+    {
+        QFETCH(bool, socialNetworks);
+        QFETCH(QString, road);
+        if (socialNetworks) {
+            AppSingleton::shared().actualApplicationType = ApplicationType::rrss;
+            AppSingleton::shared().actualSection = SectionIdentifier::rrss();
+        }
+        PromotionViewController *form = openFilled();
+        const QByteArray placed = R"({"order_id":3001,"url_pdf":"https://example.com/pedido/3001.pdf"})";
+        if (road == QLatin1String("lost"))
+            fixture.loseTheNextAnswer(F::sendPath(), placed, false);
+        else
+            fixture.gatewayTimesOutOnTheNext(F::sendPath(), placed);
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede generar"));
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Aceptar")));
+
+        fixture.restartClient();
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
+        QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido realizado correctamente"));
+        const auto placings = fixture.peer->requestsTo(F::sendPath());
+        QCOMPARE(placings.size(), 2);
+        QVERIFY(placings.last().repeat);
+        QCOMPARE(fixture.peer->ordersTaken(F::sendPath()), 1);
+    }
 };
 
 QTEST_MAIN(TestPromotionFormSending)

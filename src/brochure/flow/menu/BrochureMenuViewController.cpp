@@ -122,7 +122,7 @@ void BrochureMenuViewController::resumeTemporalBrochure()
     if (!order)
         return;
     // Loading deletes the working file first, so a resumed order is read once.
-    BrochureIntermediateData::replaceSharedWithFresh()->loadOrder(*order);
+    BrochureIntermediateData::replaceSharedWithFresh()->resumeOrder(*order);
 }
 
 void BrochureMenuViewController::applyBrochureKind()

@@ -32,7 +32,7 @@ QString storyboardIdentifier(BrochureSection section)
 
 bool serializeTemporalBrochure()
 {
-    auto order = BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    auto order = BrochureIntermediateData::shared()->makeWorkingOrder();
     if (!order)
         return false;
     // The working file never keeps the logo picture; it lies in its own file beside it.
