@@ -1,0 +1,123 @@
+#include "platform/keychain/KeychainThreads.h"
+
+#include "platform/foundation/ThreadOwner.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QHash>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> endBegun{false};
+
+class Threads {
+public:
+    Threads()
+        : m_queue(ThreadOwner::serialPool(QStringLiteral("KeychainCalls"))),
+          m_worker(ThreadOwner::startedThread(QStringLiteral("KeychainWorker"))),
+          m_context(new QObject)
+    {
+        // One call at a time keeps a delete before a save in order.
+        m_queue->setExpiryTimeout(-1);
+        m_context->moveToThread(m_worker.get());
+        // Destroyed on its own thread as that ends: the jobs under it go too, and with them
+        // the promises of the calls still waiting, which then give up.
+        QObject::connect(m_worker.get(), &QThread::finished, m_context, &QObject::deleteLater);
+    }
+
+    ~Threads();
+
+    QThreadPool &queue() { return *m_queue; }
+
+    bool withWorker(const std::function<void(QObject *)> &whileValid)
+    {
+        QMutexLocker lock(&m_contextMutex);
+        if (!m_context)
+            return false;
+        whileValid(m_context);
+        return true;
+    }
+
+private:
+    ThreadOwner::UniquePtr<QThreadPool> m_queue;
+    ThreadOwner::UniquePtr<QThread> m_worker;
+    QMutex m_contextMutex;
+    QObject *m_context;
+};
+
+QMutex &watchMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// What each watch runs when the end begins.
+QHash<const KeychainThreads::EndWatch *, std::function<void()>> &watches()
+{
+    static auto *all = new QHash<const KeychainThreads::EndWatch *, std::function<void()>>;
+    return *all;
+}
+
+Threads::~Threads()
+{
+    endBegun = true;
+    {
+        // No job reaches the worker from now on.
+        QMutexLocker lock(&m_contextMutex);
+        m_context = nullptr;
+    }
+    m_queue->clear();
+    {
+        QMutexLocker lock(&watchMutex());
+        for (const std::function<void()> &giveUp : std::as_const(watches()))
+            giveUp();
+    }
+    // The worker first: a call waiting for it then gives up, and the queue's thread ends.
+    m_worker.reset();
+    m_queue.reset();
+    endBegun = false;
+}
+
+Threads &threads()
+{
+    static auto *owner =
+        new ThreadOwner::UntilApplicationEnds<Threads>([] { return std::make_unique<Threads>(); });
+    return owner->get();
+}
+}
+
+namespace KeychainThreads {
+
+QThreadPool &queue()
+{
+    return threads().queue();
+}
+
+bool withWorker(const std::function<void(QObject *)> &whileValid)
+{
+    if (endBegun)
+        return false;
+    return threads().withWorker(whileValid);
+}
+
+bool ending()
+{
+    return endBegun;
+}
+
+EndWatch::EndWatch(std::function<void()> giveUp)
+{
+    QMutexLocker lock(&watchMutex());
+    watches().insert(this, std::move(giveUp));
+}
+
+EndWatch::~EndWatch()
+{
+    QMutexLocker lock(&watchMutex());
+    watches().remove(this);
+}
+
+} // namespace KeychainThreads
