@@ -7,6 +7,7 @@
 #include "app/launch/AppDelegate.h"
 #include "core/AppSingleton.h"
 #include "model/catalogue/ApplicationInformation.h"
+#include "platform/images/ImageDownloader.h"
 #include "platform/keychain/KeychainQueue.h"
 #include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
@@ -16,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -114,7 +116,7 @@ bool runAndEnd(int argc, char **argv)
     const int code = runVelmoPedidos(argc, argv, [&](AppDelegate &delegate) {
         // What a rep's session sets off before the window goes: the session's files and
         // tokens on their way (the session writer, the keychain's queue and its worker),
-        // the server out of reach (its probe).
+        // the server out of reach (its probe), a picture.
         AppSingleton &session = AppSingleton::shared();
         LoginResult login;
         login.msg = QStringLiteral("Login correcto");
@@ -132,6 +134,10 @@ bool runAndEnd(int argc, char **argv)
             },
             {});
         reachability::noteServerUnreachable(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+        // A picture asked for (its download thread).
+        ImageDownloader::shared().download(
+            ImageResource{QStringLiteral("programend"), QUrl(QStringLiteral("http://127.0.0.1:9/picture.png"))}, qApp,
+            [](ImageDownloader::Outcome, const QImage &) {});
         // And once the app's own end of the loop has run (its waits for the session
         // writer and the keychain, which put the keychain's worker to work).
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [&] { seen(startedSince(before)); });
@@ -154,7 +160,7 @@ bool runAndEnd(int argc, char **argv)
     if (!left.isEmpty())
         return fail(QStringLiteral("threads left after the program's end: %1").arg(left.join(u", ")));
     // Otherwise the check above would prove nothing.
-    for (const char *worker : {"SessionWriter", "KeychainCalls", "KeychainWorker", "ServerProbe"}) {
+    for (const char *worker : {"SessionWriter", "KeychainCalls", "KeychainWorker", "ServerProbe", "ImageDownloads"}) {
         if (!atWork.contains(QLatin1String(worker)))
             return fail(QStringLiteral("%1 was not at work before the end (%2)")
                             .arg(QLatin1String(worker), atWork.join(u", ")));
