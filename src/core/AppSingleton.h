@@ -77,7 +77,8 @@ public:
     // writer's thread is joined at the end of the program.
     static void writeInBackground(std::function<void()> write);
     // Waits at most `limit` for the keychain reads and writes asked for so far; false
-    // when the keychain has not answered by then (they are then left to run or not).
+    // when the keychain has not answered by then (what is left is abandoned at the end of
+    // the program, which does not wait for it).
     static bool waitForKeychain(std::chrono::milliseconds limit);
     // How many times the stored files were read back in this process.
     static int storedSessionReads();

@@ -8,6 +8,7 @@
 #include "core/AppSingleton.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/images/ImageDownloader.h"
+#include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/KeychainQueue.h"
 #include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
@@ -116,7 +117,7 @@ bool runAndEnd(int argc, char **argv)
     const int code = runVelmoPedidos(argc, argv, [&](AppDelegate &delegate) {
         // What a rep's session sets off before the window goes: the session's files and
         // tokens on their way (the session writer, the keychain's queue and its worker),
-        // the server out of reach (its probe), a picture.
+        // the server out of reach (its probe), a picture (its download thread).
         AppSingleton &session = AppSingleton::shared();
         LoginResult login;
         login.msg = QStringLiteral("Login correcto");
@@ -133,8 +134,13 @@ bool runAndEnd(int argc, char **argv)
                 return 0;
             },
             {});
+        // A keychain that never answers (behind an unlock prompt nobody answers) holds
+        // neither the end nor its thread.
+        auto unanswering = std::make_shared<InMemoryKeychain>();
+        unanswering->hold(true);
+        KeychainQueue::run<KeychainStatus>(
+            nullptr, [unanswering] { return unanswering->copy(QStringLiteral("https://pedidos.example/")).status; }, {});
         reachability::noteServerUnreachable(QUrl(QStringLiteral("http://127.0.0.1:9/")));
-        // A picture asked for (its download thread).
         ImageDownloader::shared().download(
             ImageResource{QStringLiteral("programend"), QUrl(QStringLiteral("http://127.0.0.1:9/picture.png"))}, qApp,
             [](ImageDownloader::Outcome, const QImage &) {});
