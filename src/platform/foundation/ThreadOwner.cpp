@@ -20,14 +20,6 @@ void StopAndJoin::operator()(QThreadPool *pool) const
     delete pool;
 }
 
-UniquePtr<QThread> startedThread(const QString &name)
-{
-    UniquePtr<QThread> thread(new QThread);
-    thread->setObjectName(name);
-    thread->start();
-    return thread;
-}
-
 UniquePtr<QThreadPool> serialPool(const QString &name)
 {
     UniquePtr<QThreadPool> pool(new QThreadPool);

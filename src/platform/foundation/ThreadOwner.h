@@ -23,8 +23,6 @@ struct StopAndJoin {
 template <typename T>
 using UniquePtr = std::unique_ptr<T, StopAndJoin>;
 
-// A thread running its own event loop, started; the system shows it under `name`.
-UniquePtr<QThread> startedThread(const QString &name);
 // A pool of one thread: its jobs run one after another, in the order they were given.
 UniquePtr<QThreadPool> serialPool(const QString &name);
 

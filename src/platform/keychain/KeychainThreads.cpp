@@ -13,19 +13,35 @@
 namespace {
 std::atomic<bool> endBegun{false};
 
+// The Secret Service's worker. Its loop runs the QtKeychain jobs; once the loop is over
+// (no answer can come in any more), the object they live under is destroyed on this same
+// thread, and with it the jobs still unanswered, whose callers then give up.
+class SecretServiceWorker final : public QThread {
+public:
+    explicit SecretServiceWorker(QObject *context) : m_context(context) { setObjectName(QStringLiteral("KeychainWorker")); }
+
+protected:
+    void run() override
+    {
+        exec();
+        delete m_context;
+    }
+
+private:
+    QObject *m_context;
+};
+
 class Threads {
 public:
     Threads()
-        : m_queue(ThreadOwner::serialPool(QStringLiteral("KeychainCalls"))),
-          m_worker(ThreadOwner::startedThread(QStringLiteral("KeychainWorker"))),
-          m_context(new QObject)
+        : m_context(new QObject),
+          m_queue(ThreadOwner::serialPool(QStringLiteral("KeychainCalls"))),
+          m_worker(new SecretServiceWorker(m_context))
     {
-        // One call at a time keeps a delete before a save in order.
+        // The queue's thread stays between calls.
         m_queue->setExpiryTimeout(-1);
         m_context->moveToThread(m_worker.get());
-        // Destroyed on its own thread as that ends: the jobs under it go too, and with them
-        // the promises of the calls still waiting, which then give up.
-        QObject::connect(m_worker.get(), &QThread::finished, m_context, &QObject::deleteLater);
+        m_worker->start();
     }
 
     ~Threads();
@@ -42,10 +58,10 @@ public:
     }
 
 private:
+    QMutex m_contextMutex;
+    QObject *m_context; // owned by the worker
     ThreadOwner::UniquePtr<QThreadPool> m_queue;
     ThreadOwner::UniquePtr<QThread> m_worker;
-    QMutex m_contextMutex;
-    QObject *m_context;
 };
 
 QMutex &watchMutex()

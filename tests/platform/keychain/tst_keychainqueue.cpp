@@ -18,6 +18,7 @@ private slots:
     void goneReceiverGetsNoAnswer();
     void pendingWorkDoesNotHoldTheEnd();
     void lockedCollectionRefusesAtOnce();
+    void unansweringSecretServiceLeavesNoThreadAtTheEnd();
 };
 
 void TestKeychainQueue::answersComeOnTheMainThreadInOrder()
@@ -106,6 +107,48 @@ void TestKeychainQueue::lockedCollectionRefusesAtOnce()
     QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
     // Refused and not stored, long before the probe store's own time-out of ten minutes.
     QVERIFY2(output != "success" && !output.isEmpty(), output.constData());
+}
+
+void TestKeychainQueue::unansweringSecretServiceLeavesNoThreadAtTheEnd()
+{
+    // A session bus of its own whose Secret Service, a real gnome-keyring, is stopped
+    // once it is on the bus: a call to it is never answered. The probe's end gives up on
+    // its call and joins both keychain threads.
+    const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
+    if (runSession.isEmpty() || keyring.isEmpty() || gdbus.isEmpty())
+        QSKIP("needs dbus-run-session, gnome-keyring-daemon and gdbus");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("runtime")));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString script = QStringLiteral(
+        "gnome-keyring-daemon --foreground --components=secrets >/dev/null 2>&1 & keyring=$!;"
+        "if ! gdbus wait --session --timeout 20 org.freedesktop.secrets; then kill $keyring; exit 3; fi;"
+        "kill -STOP $keyring;"
+        "\"$0\" stalled; code=$?;"
+        "kill -CONT $keyring; kill $keyring;"
+        "exit $code");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(runSession, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                             QStringLiteral(KEYCHAIN_PROBE)});
+    // Far below the probe store's own time-out of ten minutes.
+    const bool ended = probe.waitForFinished(60000);
+    if (!ended)
+        probe.kill();
+    QVERIFY2(ended, "the end waited for the Secret Service");
+    QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
+    QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("joined"));
 }
 
 QTEST_GUILESS_MAIN(TestKeychainQueue)
