@@ -4,15 +4,19 @@
 #include "core/DocumentFiles.h"
 #include "core/JSONCoders.h"
 #include "platform/foundation/AppBundle.h"
+#include "platform/foundation/ThreadOwner.h"
 #include "platform/keychain/InternetPasswordStore.h"
 #include "platform/keychain/KeychainQueue.h"
 
 #include <QDebug>
 #include <QObject>
 #include <QHash>
+#include <QMutex>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QWaitCondition>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -45,17 +49,66 @@ struct SessionTokens {
     }
 };
 
-// One writer for the session files: two writes of one file never overlap, and a later
-// one always lands last.
-QThreadPool &sessionWriter()
+// One writer for the session's files and the documents files handed to it: two writes
+// of one file never overlap, and a later one always lands last. It counts the writes on
+// their way to each of the session's files, so that a read of those waits for their
+// writes alone, not for whatever else is queued after them.
+class SessionWriter {
+public:
+    SessionWriter() : m_thread(ThreadOwner::serialPool(QStringLiteral("SessionWriter")))
+    {
+        m_thread->setExpiryTimeout(-1);
+    }
+
+    void start(QStringList files, std::function<void()> write)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            for (const QString &file : std::as_const(files))
+                ++m_pending[file];
+        }
+        m_thread->start([this, files = std::move(files), write = std::move(write)] {
+            write();
+            QMutexLocker lock(&m_mutex);
+            for (const QString &file : files) {
+                if (--m_pending[file] == 0)
+                    m_pending.remove(file);
+            }
+            m_written.wakeAll();
+        });
+    }
+
+    void waitFor(const QStringList &files)
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto pending = [&] {
+            return std::any_of(files.cbegin(), files.cend(), [&](const QString &file) { return m_pending.contains(file); });
+        };
+        while (pending())
+            m_written.wait(&m_mutex);
+    }
+
+    void waitForAll() { m_thread->waitForDone(); }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_written;
+    QHash<QString, int> m_pending;
+    // Last, so it is joined before the counts go.
+    ThreadOwner::UniquePtr<QThreadPool> m_thread;
+};
+
+SessionWriter &sessionWriter()
 {
-    static QThreadPool *pool = [] {
-        auto *writer = new QThreadPool;
-        writer->setMaxThreadCount(1);
-        writer->setExpiryTimeout(-1);
-        return writer;
-    }();
-    return *pool;
+    // Its writes land before the program ends: the thread is joined then.
+    static auto *writer = new ThreadOwner::UntilApplicationEnds<SessionWriter>(
+        [] { return std::make_unique<SessionWriter>(); });
+    return writer->get();
+}
+
+QStringList sessionFiles()
+{
+    return {AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()};
 }
 
 std::atomic<int> &readCount()
@@ -123,7 +176,8 @@ void AppSingleton::installShared(std::unique_ptr<AppSingleton> session)
 bool AppSingleton::restoreStoredSession()
 {
     ++readCount();
-    waitForStoredSession();
+    // Only what is still on its way to these two files holds the read.
+    sessionWriter().waitFor(sessionFiles());
     loginResult = loadDocumentJSON<LoginResult>(loginResultFileName());
     applicationInformation = loadDocumentJSON<ApplicationInformation>(applicationInformationFileName());
     if (!m_storedCatalogue)
@@ -174,12 +228,12 @@ int AppSingleton::storedSessionReads()
 
 void AppSingleton::waitForStoredSession()
 {
-    sessionWriter().waitForDone();
+    sessionWriter().waitForAll();
 }
 
 void AppSingleton::writeInBackground(std::function<void()> write)
 {
-    sessionWriter().start(std::move(write));
+    sessionWriter().start({}, std::move(write));
 }
 
 bool AppSingleton::waitForKeychain(std::chrono::milliseconds limit)
@@ -202,7 +256,8 @@ void AppSingleton::saveStoredSession() const
 {
     saveStoredLogin();
     if (catalogueChanged()) {
-        waitForStoredSession();
+        // A catalogue still on its way lands first, so this one lands last.
+        sessionWriter().waitFor({applicationInformationFileName()});
         if (saveToDocuments(*applicationInformation, applicationInformationFileName())) {
             std::lock_guard guard(m_storedCatalogue->lock);
             m_storedCatalogue->value = applicationInformation;
@@ -223,7 +278,7 @@ void AppSingleton::saveStoredSessionInBackground() const
         std::lock_guard guard(stored->lock);
         stored->value = snapshot;
     }
-    sessionWriter().start([snapshot, stored] {
+    sessionWriter().start({applicationInformationFileName()}, [snapshot, stored] {
         if (saveToDocuments(snapshot, applicationInformationFileName()))
             return;
         qInfo().noquote() << "The catalogue could not be stored; it is written again at the next save";
@@ -283,7 +338,7 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
                                                                  const ApplicationInformation &decoded) {
         // On the session writer, so it lands in order with the writes of focus changes.
         QSemaphore written;
-        sessionWriter().start([&] {
+        sessionWriter().start(sessionFiles(), [&] {
             if (writeDocumentFile(AppSingleton::applicationInformationFileName(), bytes)) {
                 if (stored) {
                     std::lock_guard guard(stored->lock);

@@ -55,6 +55,7 @@ public:
 
     // Reads both stored files back, replacing both fields (a missing, unreadable or
     // undecodable file leaves its field empty). True when both hold a value afterwards.
+    // It waits for the writes still on their way to these two files, and for no other.
     // The tokens come from the keychain afterwards, on the main thread.
     bool restoreStoredSession();
 
@@ -70,11 +71,14 @@ public:
     // and for those handed to writeInBackground.
     static void waitForStoredSession();
     // Runs `write` on the writer of the session files, after everything handed to it
-    // before: for a documents file the main thread must not wait for the disk over. The
-    // app's termination waits for it (waitForStoredSession) before it ends.
+    // before: for a documents file other than the session's two, which the main thread
+    // must not wait for the disk over (a read of the session does not wait for it). The
+    // app's termination waits for it (waitForStoredSession) before it ends, and the
+    // writer's thread is joined at the end of the program.
     static void writeInBackground(std::function<void()> write);
     // Waits at most `limit` for the keychain reads and writes asked for so far; false
-    // when the keychain has not answered by then (they are then left to run or not).
+    // when the keychain has not answered by then (what is left is abandoned at the end of
+    // the program, which does not wait for it).
     static bool waitForKeychain(std::chrono::milliseconds limit);
     // How many times the stored files were read back in this process.
     static int storedSessionReads();

@@ -11,9 +11,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
+
+#include <atomic>
 
 #include <sys/stat.h>
 
@@ -84,6 +87,8 @@ private slots:
     void refusingKeychainStillKeepsTokensOutOfTheFile();
     void unchangedValuesAreNotWrittenAgain();
     void backgroundSaveWritesTheSnapshot();
+    void readWaitsOnlyForItsOwnFiles_data();
+    void readWaitsOnlyForItsOwnFiles();
     void keychainThatDoesNotAnswerHoldsNeitherRestoreNorSave();
     void lateTokensLeaveANewLoginAlone();
 
@@ -323,6 +328,53 @@ void TestAppSingleton::backgroundSaveWritesTheSnapshot()
     AppSingleton::waitForStoredSession();
     QVERIFY(after->restoreStoredSession());
     QVERIFY(after->applicationInformation->products.isEmpty());
+}
+
+void TestAppSingleton::readWaitsOnlyForItsOwnFiles_data()
+{
+    QTest::addColumn<bool>("otherFileHeld");
+    QTest::addColumn<bool>("catalogueOnItsWay");
+    // A screen's file (the brochure working file, say) still being written: the read of
+    // the session, at a return to the app, does not wait for it.
+    QTest::newRow("another file's write held") << true << false;
+    // The catalogue's own write still queued: the read waits for it and reads it.
+    QTest::newRow("the catalogue's write queued") << false << true;
+}
+
+void TestAppSingleton::readWaitsOnlyForItsOwnFiles()
+{
+    QFETCH(bool, otherFileHeld);
+    QFETCH(bool, catalogueOnItsWay);
+    const auto session = makeSession();
+    session->loginResult = sampleLogin();
+    session->applicationInformation = m_catalogue;
+    session->saveStoredSession();
+
+    // The hold gives up on its own after a while, so that a read which waits for it
+    // still ends; it is released as soon as the read is back.
+    auto gate = std::make_shared<QSemaphore>();
+    auto heldWriteOver = std::make_shared<std::atomic<bool>>(false);
+    if (otherFileHeld) {
+        AppSingleton::writeInBackground([gate, heldWriteOver] {
+            gate->tryAcquire(1, 20000);
+            *heldWriteOver = true;
+        });
+    }
+    ApplicationInformation changed = m_catalogue;
+    changed.products.clear();
+    if (catalogueOnItsWay) {
+        session->applicationInformation = changed;
+        session->saveStoredSessionInBackground();
+    }
+
+    const auto restored = makeSession();
+    QVERIFY(restored->restoreStoredSession());
+    const bool readWhileHeld = !*heldWriteOver;
+    gate->release();
+    AppSingleton::waitForStoredSession();
+    if (otherFileHeld)
+        QVERIFY2(readWhileHeld, "the read waited for a write of another file");
+    QCOMPARE(catalogueJson(*restored->applicationInformation), catalogueJson(catalogueOnItsWay ? changed : m_catalogue));
 }
 
 void TestAppSingleton::keychainThatDoesNotAnswerHoldsNeitherRestoreNorSave()

@@ -2,6 +2,7 @@
 
 #include "platform/images/ImageCache.h"
 #include "platform/http/DownloadPool.h"
+#include "platform/foundation/ThreadOwner.h"
 
 #include <algorithm>
 
@@ -134,9 +135,11 @@ ImageDownloader::~ImageDownloader()
 
 ImageDownloader &ImageDownloader::shared()
 {
-    // Made on first use on the main thread and never released.
-    static ImageDownloader *instance = new ImageDownloader;
-    return *instance;
+    // Made on first use on the main thread; destroyed at the end of the program, which
+    // stops and joins its download thread and its store workers.
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<ImageDownloader>(
+        [] { return std::make_unique<ImageDownloader>(); });
+    return owner->get();
 }
 
 ImageCache &ImageDownloader::cache() const

@@ -5,7 +5,8 @@
 KeychainStatus InMemoryKeychain::add(const QString &server, const QString &account, const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
-    waitWhileHeld();
+    if (!waitWhileHeld())
+        return KeychainStatus::failed;
     if (m_failure)
         return *m_failure;
     if (m_items.contains(server))
@@ -17,7 +18,8 @@ KeychainStatus InMemoryKeychain::add(const QString &server, const QString &accou
 KeychainStatus InMemoryKeychain::update(const QString &server, const QString &account, const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
-    waitWhileHeld();
+    if (!waitWhileHeld())
+        return KeychainStatus::failed;
     if (m_failure)
         return *m_failure;
     if (!m_items.contains(server))
@@ -29,7 +31,8 @@ KeychainStatus InMemoryKeychain::update(const QString &server, const QString &ac
 KeychainCopyResult InMemoryKeychain::copy(const QString &server)
 {
     QMutexLocker lock(&m_mutex);
-    waitWhileHeld();
+    if (!waitWhileHeld())
+        return {KeychainStatus::failed, std::nullopt};
     if (m_failure)
         return {*m_failure, std::nullopt};
     const auto it = m_items.constFind(server);
@@ -41,11 +44,22 @@ KeychainCopyResult InMemoryKeychain::copy(const QString &server)
 KeychainStatus InMemoryKeychain::remove(const QString &server)
 {
     QMutexLocker lock(&m_mutex);
-    waitWhileHeld();
+    if (!waitWhileHeld())
+        return KeychainStatus::failed;
     if (m_failure)
         return *m_failure;
     return m_items.remove(server) ? KeychainStatus::success : KeychainStatus::itemNotFound;
 }
+
+InMemoryKeychain::InMemoryKeychain()
+    : m_endWatch([this] {
+          QMutexLocker lock(&m_mutex);
+          m_released.wakeAll();
+      })
+{
+}
+
+InMemoryKeychain::~InMemoryKeychain() = default;
 
 void InMemoryKeychain::failWith(std::optional<KeychainStatus> status)
 {
@@ -73,11 +87,12 @@ int InMemoryKeychain::heldOperations()
     return m_waiting;
 }
 
-void InMemoryKeychain::waitWhileHeld()
+bool InMemoryKeychain::waitWhileHeld()
 {
     // Called with the mutex held.
     ++m_waiting;
-    while (m_held)
+    while (m_held && !KeychainThreads::ending())
         m_released.wait(&m_mutex);
     --m_waiting;
+    return !m_held;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/keychain/InternetPasswordStore.h"
+#include "platform/keychain/KeychainThreads.h"
 
 #include <QHash>
 #include <QMutex>
@@ -9,9 +10,12 @@
 // A store that lives in memory, for tests that need a keychain which refuses: with
 // `failWith` set, every operation answers that status and changes nothing; with `hold`
 // set, every operation waits (as a Secret Service behind an unanswered unlock prompt
-// does) until it is released.
+// does) until it is released, or the keychain's threads end (it then fails).
 class InMemoryKeychain final : public InternetPasswordStore {
 public:
+    InMemoryKeychain();
+    ~InMemoryKeychain() override;
+
     KeychainStatus add(const QString &server, const QString &account, const QByteArray &data) override;
     KeychainStatus update(const QString &server, const QString &account, const QByteArray &data) override;
     KeychainCopyResult copy(const QString &server) override;
@@ -25,7 +29,8 @@ public:
     void setRawItem(const QString &server, const InternetPasswordItem &item);
 
 private:
-    void waitWhileHeld();
+    // False when it gave up, the hold still on.
+    bool waitWhileHeld();
 
     QMutex m_mutex;
     QWaitCondition m_released;
@@ -33,4 +38,6 @@ private:
     int m_waiting = 0;
     QHash<QString, InternetPasswordItem> m_items;
     std::optional<KeychainStatus> m_failure;
+    // Last: gone before what it wakes.
+    KeychainThreads::EndWatch m_endWatch;
 };

@@ -12,8 +12,8 @@
 // long as its unlock prompt stays open, or for ever when no prompt can be shown, so the
 // screens never call it in line: the work runs on a thread of its own, one job after
 // another in the order they were asked for, and its result is handed back on the main
-// thread. That thread is never joined: work still pending when the app ends is simply
-// abandoned with the process.
+// thread. At the end of the program the thread is joined without waiting for the
+// keychain: work still pending then is abandoned (KeychainThreads.h).
 namespace KeychainQueue {
 
 // Runs `work` on the keychain thread; what it returns runs next on the main thread,

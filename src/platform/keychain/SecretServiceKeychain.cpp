@@ -1,5 +1,7 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 
+#include "platform/keychain/KeychainThreads.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -57,25 +59,6 @@ std::optional<InternetPasswordItem> openEnvelope(const QByteArray &blob)
 }
 }
 
-namespace {
-// One worker for every store of the process, started on first use and never stopped.
-// libsecret binds its connection to the Secret Service to the main context of the
-// thread that first used it; a second worker thread would wait for answers that are
-// dispatched to the first one's (dead) loop.
-QObject *workerContext()
-{
-    static QObject *context = [] {
-        auto *thread = new QThread;
-        thread->setObjectName(QStringLiteral("KeychainWorker"));
-        auto *object = new QObject;
-        object->moveToThread(thread);
-        thread->start();
-        return object;
-    }();
-    return context;
-}
-}
-
 SecretServiceKeychain::SecretServiceKeychain(QString serviceName, std::chrono::milliseconds timeout)
     : m_serviceName(std::move(serviceName)), m_timeout(timeout)
 {
@@ -85,34 +68,46 @@ SecretServiceKeychain::~SecretServiceKeychain() = default;
 
 SecretServiceKeychain::Outcome SecretServiceKeychain::run(std::function<QKeychain::Job *(QObject *)> makeJob)
 {
-    QObject *context = workerContext();
-    // Waiting on our own worker would wait for ever.
-    if (QThread::currentThread() == context->thread())
-        return {};
-
+    // One worker for every store of the process (KeychainThreads.h): libsecret binds
+    // its connection to the Secret Service to the main context of the thread that first
+    // used it, and a second worker thread would wait for answers that are dispatched to
+    // the first one's loop.
     auto promise = std::make_shared<std::promise<Outcome>>();
     std::future<Outcome> future = promise->get_future();
-    const bool queued = QMetaObject::invokeMethod(context, [context, makeJob = std::move(makeJob), promise] {
-        QKeychain::Job *job = makeJob(context);
-        job->setAutoDelete(false);
-        job->setInsecureFallback(false);
-        QObject::connect(job, &QKeychain::Job::finished, context, [job, promise](QKeychain::Job *) {
-            Outcome outcome;
-            outcome.error = job->error();
-            if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job); read && outcome.error == QKeychain::NoError)
-                outcome.data = read->binaryData();
-            job->deleteLater();
-            promise->set_value(std::move(outcome));
-        });
-        job->start();
-    }, Qt::QueuedConnection);
-    if (!queued)
+    bool queued = false;
+    const bool working = KeychainThreads::withWorker([&](QObject *context) {
+        // Waiting on our own worker would wait for ever.
+        if (QThread::currentThread() == context->thread())
+            return;
+        // Only the job holds the promise: when the worker ends before it answers, the
+        // job goes with it and the wait below ends at once, without an answer.
+        queued = QMetaObject::invokeMethod(context, [context, makeJob = std::move(makeJob), promise = std::move(promise)] {
+            QKeychain::Job *job = makeJob(context);
+            job->setAutoDelete(false);
+            job->setInsecureFallback(false);
+            QObject::connect(job, &QKeychain::Job::finished, context, [job, promise](QKeychain::Job *) {
+                Outcome outcome;
+                outcome.error = job->error();
+                if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job); read && outcome.error == QKeychain::NoError)
+                    outcome.data = read->binaryData();
+                job->deleteLater();
+                promise->set_value(std::move(outcome));
+            });
+            job->start();
+        }, Qt::QueuedConnection);
+    });
+    if (!working || !queued)
         return {};
     // A secret store that waits for a password prompt nobody can answer must not hang
     // the app: after the time-out the job's late answer is dropped.
     if (future.wait_for(m_timeout) != std::future_status::ready)
         return {};
-    return future.get();
+    try {
+        return future.get();
+    } catch (const std::future_error &) {
+        // The program ended before the Secret Service answered.
+        return {};
+    }
 }
 
 SecretServiceKeychain::Outcome SecretServiceKeychain::readRaw(const QString &server)

@@ -1,5 +1,7 @@
 #include "platform/reachability/Reachability.h"
 
+#include "platform/foundation/ThreadOwner.h"
+
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QNetworkProxy>
@@ -79,6 +81,7 @@ struct ServerState {
     bool probeWanted = false;        // a probe is due or running
     bool lastProbeWaitedItsBound = false;
     QDeadlineTimer asked{QDeadlineTimer::Forever};
+    bool ending = false;             // the program ends: the loop stops
 };
 
 // Never destroyed: a probe still waiting when the process ends must find it there.
@@ -89,15 +92,33 @@ ServerState &serverState()
 }
 
 // The probes run one at a time on a thread of their own, so no check ever waits for one.
+// At the end of the program the probing stops (a probe under way ends within its bound)
+// and the thread is joined.
+class ProbeThread {
+public:
+    ProbeThread() : m_pool(ThreadOwner::serialPool(QStringLiteral("ServerProbe"))) {}
+    ~ProbeThread()
+    {
+        ServerState &state = serverState();
+        {
+            QMutexLocker lock(&state.mutex);
+            state.ending = true;
+            state.wake.wakeAll();
+        }
+        m_pool.reset();
+        QMutexLocker lock(&state.mutex);
+        state.ending = false;
+    }
+    QThreadPool &pool() { return *m_pool; }
+
+private:
+    ThreadOwner::UniquePtr<QThreadPool> m_pool;
+};
+
 QThreadPool &probeThread()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setObjectName(QStringLiteral("ServerProbe"));
-        return made;
-    }();
-    return *pool;
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<ProbeThread>([] { return std::make_unique<ProbeThread>(); });
+    return owner->get().pool();
 }
 
 // Probes the marked server until a probe connects, the mark goes, or nobody asks any
@@ -106,10 +127,10 @@ void probeWhileMarked()
 {
     ServerState &state = serverState();
     QMutexLocker lock(&state.mutex);
-    while (state.unreachable && !state.asked.hasExpired()) {
+    while (state.unreachable && !state.asked.hasExpired() && !state.ending) {
         if (!state.probeWanted) {
             state.wake.wait(&state.mutex, QDeadlineTimer(probeInterval));
-            if (!state.unreachable)
+            if (!state.unreachable || state.ending)
                 break;
             state.probeWanted = true;
         }

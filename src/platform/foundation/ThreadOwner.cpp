@@ -1,0 +1,78 @@
+#include "platform/foundation/ThreadOwner.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QThread>
+#include <QThreadPool>
+
+namespace ThreadOwner {
+
+void StopAndJoin::operator()(QThread *thread) const
+{
+    thread->quit();
+    thread->wait();
+    delete thread;
+}
+
+void StopAndJoin::operator()(QThreadPool *pool) const
+{
+    // Qt's pool waits for its jobs and then for its threads when it is destroyed.
+    delete pool;
+}
+
+UniquePtr<QThreadPool> serialPool(const QString &name)
+{
+    UniquePtr<QThreadPool> pool(new QThreadPool);
+    pool->setObjectName(name);
+    pool->setMaxThreadCount(1);
+    return pool;
+}
+
+namespace {
+struct Ends {
+    QMutex mutex;
+    QList<std::function<void()>> ends;
+    const QCoreApplication *watched = nullptr;
+};
+
+Ends &ends()
+{
+    // Never destroyed: it is read while the application object goes, whenever that is.
+    static auto *registered = new Ends;
+    return *registered;
+}
+
+void runEnds()
+{
+    Ends &registered = ends();
+    for (;;) {
+        std::function<void()> end;
+        {
+            QMutexLocker lock(&registered.mutex);
+            if (registered.ends.isEmpty()) {
+                registered.watched = nullptr;
+                return;
+            }
+            end = registered.ends.takeLast();
+        }
+        end();
+    }
+}
+}
+
+bool atApplicationEnd(std::function<void()> end)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    Ends &registered = ends();
+    QMutexLocker lock(&registered.mutex);
+    registered.ends.append(std::move(end));
+    if (registered.watched != app) {
+        registered.watched = app;
+        QObject::connect(app, &QObject::destroyed, runEnds);
+    }
+    return true;
+}
+
+} // namespace ThreadOwner
