@@ -2,6 +2,7 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/DocumentFiles.h"
+#include "platform/foundation/ThreadOwner.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,13 +21,9 @@ void removeLogoNow();
 // One thread, so the writes land in the order of the calls.
 QThreadPool &writer()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setExpiryTimeout(-1);
-        return made;
-    }();
-    return *pool;
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>(
+        [] { return std::unique_ptr<QThreadPool>(ThreadOwner::serialPool(QStringLiteral("WorkingFileWriter")).release()); });
+    return owner->get();
 }
 
 // Set on the writer when a write did not land, taken by the next call that tells it.
