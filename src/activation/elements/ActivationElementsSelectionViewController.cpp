@@ -63,7 +63,8 @@ void ActivationElementsSelectionViewController::loadView()
     column->setSpacing(12);
 
     auto *bar = new QHBoxLayout;
-    backButton = new QPushButton(QStringLiteral("‹ Atrás"), front);
+    backButton = new QPushButton(QStringLiteral("Volver"), front);
+    SharedStyle::backButton(backButton);
     backButton->setObjectName(QStringLiteral("backButton"));
     nextButton = new QPushButton(QStringLiteral("Siguiente"), front);
     SharedStyle::primaryButton(nextButton);

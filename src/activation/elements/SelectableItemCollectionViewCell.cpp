@@ -1,5 +1,6 @@
 #include "activation/elements/SelectableItemCollectionViewCell.h"
 
+#include "app/shared/SharedStyle.h"
 #include "platform/images/ImageDownloader.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ QPixmap checkMark(bool ticked)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     if (ticked) {
-        painter.setPen(QPen(QColor(0xFF, 0xB6, 0x00), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(SharedStyle::highlightGreen(), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(QPolygonF({QPointF(10, 21), QPointF(17, 29), QPointF(31, 11)}));
     } else {
         painter.setPen(QPen(Qt::white, 3));
@@ -148,7 +149,8 @@ void SelectableItemCollectionViewCell::selectedChanged()
 void SelectableItemCollectionViewCell::updateLook()
 {
     checkOnImage->setPixmap(isSelected() ? checkMark(true) : QPixmap());
-    const QString border = isSelected() ? QStringLiteral("3px solid #FFB600") : QStringLiteral("1px solid #555555");
+    const QString border = isSelected() ? QStringLiteral("3px solid %1").arg(SharedStyle::highlightGreen().name())
+                                        : QStringLiteral("1px solid #555555");
     setStyleSheet(QStringLiteral("#SelectableItemCollectionViewCell { background-color: rgba(43, 43, 43, 200);"
                                  " border: %1; border-radius: 8px; }")
                       .arg(border));

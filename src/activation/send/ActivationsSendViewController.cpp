@@ -87,7 +87,8 @@ void ActivationsSendViewController::buildView()
     bar->setObjectName(QStringLiteral("navigationBar"));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 6, 12, 6);
-    backButtonView = new QPushButton(QStringLiteral("‹ Atrás"), bar);
+    backButtonView = new QPushButton(QStringLiteral("Volver"), bar);
+    SharedStyle::backButton(backButtonView);
     backButtonView->setObjectName(QStringLiteral("backButton"));
     barRow->addWidget(backButtonView);
     barRow->addStretch(1);

@@ -106,7 +106,9 @@ QPalette AppStyle::standardPalette() const
 
 qreal AppStyle::cornerRadius(int height)
 {
-    return qMin(height * 0.5, 16.0);
+    // A pill up to a finger's height; a taller box (a two-line caption, a text area)
+    // keeps the ends of a finger-high pill.
+    return qMin(height, SharedStyle::fingerSize) * 0.5;
 }
 
 bool AppStyle::isFilled(const QWidget *button, const QStyleOption *option)
@@ -191,8 +193,24 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption *option, 
                                  const QWidget *widget) const
 {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
-    if (type == CT_PushButton)
+    switch (type) {
+    case CT_PushButton:
         result.rwidth() += 2 * pillCaptionRoom;
+        result = result.expandedTo(QSize(SharedStyle::fingerSize, SharedStyle::fingerSize));
+        break;
+    // Whatever a finger taps is at least its size; a check box's or radio button's
+    // caption is part of what takes the tap.
+    case CT_ToolButton:
+    case CT_ComboBox:
+    case CT_LineEdit:
+    case CT_SpinBox:
+    case CT_CheckBox:
+    case CT_RadioButton:
+        result = result.expandedTo(QSize(SharedStyle::fingerSize, SharedStyle::fingerSize));
+        break;
+    default:
+        break;
+    }
     return result;
 }
 

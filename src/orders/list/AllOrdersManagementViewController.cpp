@@ -112,6 +112,7 @@ void AllOrdersManagementViewController::buildView()
     helpButton = new QPushButton(QStringLiteral("Ayuda"), content);
     helpButton->setObjectName(QStringLiteral("helpButton"));
     closeButton = new QPushButton(QStringLiteral("Cerrar"), content);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     top->addWidget(title);
     top->addStretch(1);

@@ -88,6 +88,7 @@ void PromotionViewController::loadView()
     m_titleLabel = blockTitle(promotionSelected ? promotionSelected->promotionName : QString(), content);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     exitButton = new QPushButton(QStringLiteral("Cerrar"), content);
+    SharedStyle::backButton(exitButton);
     exitButton->setObjectName(QStringLiteral("exitButton"));
     header->addWidget(m_titleLabel, 1);
     header->addWidget(exitButton);
@@ -321,6 +322,7 @@ void PromotionViewController::buildWeekdayPanel(QWidget *screen)
         layout->addWidget(daySwitch);
     }
     closeConfigureDaysButton = new QPushButton(QStringLiteral("Cerrar"), panel);
+    SharedStyle::backButton(closeConfigureDaysButton);
     closeConfigureDaysButton->setObjectName(QStringLiteral("closeConfigureDaysButton"));
     layout->addWidget(closeConfigureDaysButton, 0, Qt::AlignRight);
     if (auto *stack = qobject_cast<QStackedLayout *>(screen->layout()))

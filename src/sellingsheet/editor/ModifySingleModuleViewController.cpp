@@ -85,9 +85,9 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(32, 16, 32, 16);
     auto *top = new QHBoxLayout;
-    closeButton = new QPushButton(QStringLiteral("✕"), this);
+    closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setFlat(true);
     top->addWidget(closeButton);
     moduleTitleLabel = new QLabel(this);
     moduleTitleLabel->setObjectName(QStringLiteral("moduleTitleLabel"));

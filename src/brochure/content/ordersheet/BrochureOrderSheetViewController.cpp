@@ -39,7 +39,7 @@ QLabel *EmptyView::mainLabel()
     if (!m_mainLabel) {
         m_mainLabel = new QLabel(QStringLiteral("SIN COMANDERO"), this);
         m_mainLabel->setObjectName(QStringLiteral("mainLabel"));
-        m_mainLabel->setGeometry(rect());
+        m_mainLabel->setGeometry(textArea());
         m_mainLabel->setFont(SharedStyle::appFont(24));
         m_mainLabel->setAlignment(Qt::AlignCenter);
         m_mainLabel->setWordWrap(true);
@@ -53,7 +53,14 @@ QLabel *EmptyView::mainLabel()
 void EmptyView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    mainLabel()->setGeometry(rect());
+    mainLabel()->setGeometry(textArea());
+}
+
+QRect EmptyView::textArea() const
+{
+    // Clear of the card's rounded frame, so that the words wrap inside it.
+    constexpr int frameRoom = 12;
+    return rect().adjusted(frameRoom, frameRoom, -frameRoom, -frameRoom);
 }
 
 BrochureOrderSheetViewController::BrochureOrderSheetViewController(QWidget *parent) : ViewController(parent)

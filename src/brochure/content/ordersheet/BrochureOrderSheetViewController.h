@@ -27,6 +27,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QRect textArea() const;
     QPointer<QLabel> m_mainLabel;
 };
 

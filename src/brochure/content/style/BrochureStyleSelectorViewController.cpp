@@ -111,6 +111,7 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
                                       preferredBrandWarningBannerView),
                             1);
     bannerCloseButton = new QPushButton(QStringLiteral("Cerrar"), preferredBrandWarningBannerView);
+    SharedStyle::backButton(bannerCloseButton);
     bannerCloseButton->setObjectName(QStringLiteral("bannerCloseButton"));
     connect(bannerCloseButton, &QPushButton::clicked, this, [this] { bannerCloseAction(); });
     bannerLayout->addWidget(bannerCloseButton);

@@ -79,6 +79,7 @@ void BrochureProfitAccountViewController::loadView()
     caption->setObjectName(QStringLiteral("titleLabel"));
     title->addWidget(caption, 1);
     closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     title->addWidget(closeButton);
     outer->addLayout(title);
