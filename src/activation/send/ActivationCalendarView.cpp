@@ -48,7 +48,7 @@ ActivationCalendarView::ActivationCalendarView(QWidget *parent) : QWidget(parent
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        button->setMinimumSize(32, 28);
+        button->setMinimumSize(SharedStyle::fingerSize, SharedStyle::fingerSize);
         connect(button, &QToolButton::clicked, this, [this, index] { dayTapped(index); });
         grid->addWidget(button, 1 + index / 7, index % 7);
         m_dayButtons.append(button);

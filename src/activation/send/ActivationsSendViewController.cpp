@@ -149,7 +149,7 @@ void ActivationsSendViewController::buildView()
     stewardLabel = caption(QStringLiteral("Camarero preferido"), form, QStringLiteral("stewardLabel"));
     stewardTextField = new RoundedUITextField(form);
     stewardTextField->setObjectName(QStringLiteral("stewardTextField"));
-    stewardTextField->setMinimumHeight(34);
+    stewardTextField->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(stewardTextField, stewardTag);
     connect(stewardTextField, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(stewardTextField); });
     left->addWidget(stewardLabel);

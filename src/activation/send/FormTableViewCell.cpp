@@ -1,6 +1,7 @@
 #include "activation/send/FormTableViewCell.h"
 
 #include "app/shared/RoundedUITextField.h"
+#include "app/shared/SharedStyle.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +30,7 @@ FormTableViewCell::FormTableViewCell(QWidget *parent) : TableViewCell(parent)
     fieldLabel->setObjectName(QStringLiteral("fieldLabel"));
     fieldContentTextField = new RoundedUITextField(this);
     fieldContentTextField->setObjectName(QStringLiteral("fieldContentTextField"));
-    fieldContentTextField->setMinimumHeight(34);
+    fieldContentTextField->setMinimumHeight(SharedStyle::fingerSize);
     column->addWidget(fieldLabel);
     column->addWidget(fieldContentTextField);
 }
@@ -41,7 +42,7 @@ AddressTableViewCell::AddressTableViewCell(QWidget *parent) : TableViewCell(pare
     fieldLabel->setObjectName(QStringLiteral("fieldLabel"));
     addressButton = new QPushButton(this);
     addressButton->setObjectName(QStringLiteral("addressButton"));
-    addressButton->setMinimumHeight(34);
+    addressButton->setMinimumHeight(SharedStyle::fingerSize);
     // A long address is cut rather than widening the form.
     addressButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(fieldLabel);

@@ -119,7 +119,7 @@ CustomerSearchViewController::CustomerSearchViewController(QWidget *parent)
         auto *field = new RoundedUITextField(content);
         field->setObjectName(QLatin1String(name));
         field->setPlaceholderText(placeholder);
-        field->setMinimumHeight(40);
+        field->setMinimumHeight(SharedStyle::fingerSize);
         ViewTags::setTag(field, tag);
         return field;
     };

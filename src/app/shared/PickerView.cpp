@@ -34,11 +34,12 @@ void PickerView::reloadAllComponents()
             const QString title = delegate ? delegate->titleForRow(this, row, component) : QString();
             QWidget *view = delegate ? delegate->viewForRow(this, row, component, nullptr) : nullptr;
             if (view) {
-                item->setSizeHint(view->sizeHint().expandedTo(QSize(0, 36)));
+                item->setSizeHint(view->sizeHint().expandedTo(QSize(0, SharedStyle::fingerSize)));
                 column->setItemWidget(item, view);
             } else {
                 item->setText(title);
                 item->setTextAlignment(Qt::AlignCenter);
+                item->setSizeHint(QSize(0, SharedStyle::fingerSize));
             }
         }
         if (rows > 0)

@@ -33,7 +33,7 @@ RoundedUITextField *makeFormField(QWidget *parent, const QString &name, int tag)
 {
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(name);
-    field->setMinimumHeight(36);
+    field->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(field, tag);
     return field;
 }
@@ -50,6 +50,8 @@ RoundedUITextField::RoundedUITextField(QWidget *parent) : QLineEdit(parent)
     // itself, over the pill; one of its own keeps the square clear.
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     SharedStyle::field(this);
+    // Its own style sheet keeps the style's least height from the field: a finger's.
+    setMinimumHeight(SharedStyle::fingerSize);
     connect(this, &QLineEdit::textChanged, this, [this] { layoutSubviews(); });
     layoutSubviews();
 }
@@ -91,9 +93,12 @@ void RoundedUITextField::updateActionButton()
     const int h = height();
     const int side = qRound(h * 0.5);
     m_actionButton->setIconSize(QSize(side, side));
-    // Its centre sits 0.4 of the height from the right end, half-way down.
+    // Its picture's centre sits 0.4 of the height from the right end, half-way down; what
+    // takes the tap around it is a finger's size, inside the field.
     const QPoint centre(qRound(width() - 0.4 * h), qRound(h * 0.5));
-    m_actionButton->setGeometry(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    const int hit = qMax(side, qMin(SharedStyle::fingerSize, h));
+    const int left = qMax(0, qMin(centre.x() - hit / 2, width() - hit));
+    m_actionButton->setGeometry(left, qMax(0, centre.y() - hit / 2), hit, hit);
     m_actionButton->show();
 }
 

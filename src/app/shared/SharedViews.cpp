@@ -188,7 +188,7 @@ QSize RoundedUIButton::sizeHint() const
 {
     const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
     const QSize icon = this->icon().isNull() ? QSize() : iconSize();
-    return QSize(text.width() + icon.width() + 40, qMax(text.height(), icon.height()) + 10).expandedTo(QSize(44, 34));
+    return QSize(text.width() + icon.width() + 40, qMax(text.height(), icon.height()) + 10).expandedTo(QSize(SharedStyle::fingerSize, SharedStyle::fingerSize));
 }
 
 void RoundedUIButton::resizeEvent(QResizeEvent *event)

@@ -57,7 +57,7 @@ RoundedUITextField *searchField(const char *name, const QString &placeholder, in
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(QLatin1String(name));
     field->setPlaceholderText(placeholder);
-    field->setMinimumHeight(36);
+    field->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(field, tag);
     return field;
 }

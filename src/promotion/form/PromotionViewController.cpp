@@ -278,13 +278,13 @@ void PromotionViewController::buildValidityBlock(QWidget *page, QVBoxLayout *for
     grid->addWidget(new QLabel(QStringLiteral("Desde"), vigenciaStackView), 1, 0);
     dateFromTextView = new InputViewTextField(vigenciaStackView);
     dateFromTextView->setObjectName(QStringLiteral("dateFromTextView"));
-    dateFromTextView->setMinimumHeight(36);
+    dateFromTextView->setMinimumHeight(SharedStyle::fingerSize);
     dateFromTextView->setPlaceholderText(QStringLiteral("dd-mm-aaaa"));
     grid->addWidget(dateFromTextView, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Hasta"), vigenciaStackView), 2, 0);
     dateToTextView = new InputViewTextField(vigenciaStackView);
     dateToTextView->setObjectName(QStringLiteral("dateToTextView"));
-    dateToTextView->setMinimumHeight(36);
+    dateToTextView->setMinimumHeight(SharedStyle::fingerSize);
     dateToTextView->setPlaceholderText(QStringLiteral("dd-mm-aaaa"));
     grid->addWidget(dateToTextView, 2, 1);
     configureDaysButton = new RoundedUIButton(QStringLiteral("Configurar días"), vigenciaStackView);

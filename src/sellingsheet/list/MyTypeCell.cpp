@@ -1,5 +1,7 @@
 #include "sellingsheet/list/MyTypeCell.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -9,7 +11,7 @@ UIButtonIndexPath *rowButton(QWidget *cell, const char *name, const QString &tit
     auto *button = new UIButtonIndexPath(title, cell);
     button->setObjectName(QLatin1String(name));
     button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(36);
+    button->setMinimumHeight(SharedStyle::fingerSize);
     return button;
 }
 }

@@ -62,7 +62,7 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
     newOrderButton = new QPushButton(QStringLiteral("Nueva hoja"), content);
     SharedStyle::primaryButton(newOrderButton);
     newOrderButton->setObjectName(QStringLiteral("newOrderButton"));
-    newOrderButton->setMinimumHeight(40);
+    newOrderButton->setMinimumHeight(SharedStyle::fingerSize);
     top->addWidget(newOrderButton);
     page->addLayout(top);
 

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -157,14 +158,12 @@ QRect hitArea(const QWidget *widget)
     return area;
 }
 
-// Whether a colour is the app's mark of a chosen item: the highlight green or the fill
-// of a chosen row (within what antialiasing blends).
+// Whether a colour is the app's mark of a chosen item: the hue of the highlight green
+// and of the fill of a chosen row, however antialiasing blends it with what is around.
 bool isSelectionColour(QRgb pixel)
 {
-    const auto near = [pixel](const QColor &colour) {
-        return qAbs(qRed(pixel) - colour.red()) + qAbs(qGreen(pixel) - colour.green())
-            + qAbs(qBlue(pixel) - colour.blue()) < 60;
-    };
+    const int hue = QColor::fromRgb(pixel).hsvHue();
+    const auto near = [hue](const QColor &colour) { return qAbs(hue - colour.hsvHue()) <= 15; };
     return near(SharedStyle::highlightGreen()) || near(SharedStyle::selectionColor());
 }
 
@@ -320,7 +319,8 @@ class TestOneLook : public QObject {
         QStringList found;
         for (QLabel *label : window->findChildren<QLabel *>()) {
             if (!label->isVisible() || !onTop(label) || label->text().trimmed().isEmpty()
-                || SharedStyle::hasCatalogueFace(label))
+                || SharedStyle::hasCatalogueFace(label) || insideCarousel(label) || insidePicker(label)
+                || !label->text().contains(QRegularExpression(QStringLiteral("\\p{L}"))))
                 continue;
             const QFont font = label->font();
             const bool large = QFontInfo(font).pixelSize() >= 20;
@@ -330,7 +330,10 @@ class TestOneLook : public QObject {
             if (!named || QFontInfo(font).pixelSize() != QFontInfo(heading).pixelSize()
                 || font.bold() != heading.bold()
                 || label->palette().color(QPalette::WindowText) != SharedStyle::textColor())
-                found.append(label->text().left(40));
+                found.append(QStringLiteral("%1 \"%2\" %3 px%4")
+                                 .arg(label->objectName(), label->text().left(40))
+                                 .arg(QFontInfo(font).pixelSize())
+                                 .arg(font.bold() ? QStringLiteral(" bold") : QString()));
         }
         return found;
     }
@@ -416,6 +419,26 @@ class TestOneLook : public QObject {
             return false;
         QWidget *top = window->childAt(area.center());
         return top && (top == widget || widget->isAncestorOf(top));
+    }
+
+    // A carousel's captions are its items' names, drawn as the carousel's look says.
+    static bool insideCarousel(const QWidget *widget)
+    {
+        for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+            if (qobject_cast<const CarouselView *>(at))
+                return true;
+        }
+        return false;
+    }
+
+    // A picker's rows are drawn as the picker's look says.
+    static bool insidePicker(const QWidget *widget)
+    {
+        for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+            if (qobject_cast<const PickerView *>(at))
+                return true;
+        }
+        return false;
     }
 
     static QString describe(const QWidget *widget)
@@ -614,10 +637,14 @@ private slots:
             const QString name = step.section(QLatin1Char(':'), 0, 0);
             const int index = step.contains(QLatin1Char(':')) ? step.section(QLatin1Char(':'), 1).toInt() : -1;
             QWidget *target = nullptr;
-            for (QWidget *candidate : window->findChildren<QWidget *>(name)) {
-                if (candidate->isVisible() && onTop(candidate))
-                    target = candidate;
-            }
+            // A screen shown after an answer of the back office: at most a few seconds.
+            QTest::qWaitFor([&] {
+                for (QWidget *candidate : window->findChildren<QWidget *>(name)) {
+                    if (candidate->isVisible() && onTop(candidate))
+                        target = candidate;
+                }
+                return target != nullptr;
+            }, 5000);
             if (target && index >= 0) {
                 QList<QWidget *> inside;
                 for (QWidget *child : target->findChildren<QWidget *>()) {

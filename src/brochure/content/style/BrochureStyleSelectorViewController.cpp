@@ -234,7 +234,7 @@ QWidget *BrochureStyleSelectorViewController::buildQuantities(QWidget *parent)
     auto makeField = [this](QWidget *owner, const QString &name, int tag) {
         auto *field = new RoundedUITextField(owner);
         field->setObjectName(name);
-        field->setMinimumHeight(32);
+        field->setMinimumHeight(SharedStyle::fingerSize);
         ViewTags::setTag(field, tag);
         QPointer<RoundedUITextField> guard(field);
         field->setShouldChangeText([this, guard](const QString &newText) {

@@ -2,6 +2,7 @@
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/TableColumns.h"
 #include "platform/ui/ViewTags.h"
 
@@ -33,7 +34,7 @@ RoundedUITextField *makePriceField(QWidget *parent, const QString &name, QHBoxLa
 {
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(name);
-    field->setMinimumHeight(32);
+    field->setMinimumHeight(SharedStyle::fingerSize);
     // Room for the amount, the currency sign and the clear button.
     field->setFixedWidth(140);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
