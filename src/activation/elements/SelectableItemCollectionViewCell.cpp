@@ -58,10 +58,8 @@ SelectableItemCollectionViewCell::SelectableItemCollectionViewCell(QWidget *pare
     itemLabel = new QLabel(this);
     itemLabel->setObjectName(QStringLiteral("itemLabel"));
     itemLabel->setWordWrap(true);
-    QFont font = itemLabel->font();
-    font.setPointSize(16);
-    font.setBold(true);
-    itemLabel->setFont(font);
+    // A card's caption: bold, at the size of a picker's rows.
+    itemLabel->setFont(SharedStyle::appFont(17, true));
     m_defaultTextColor = Qt::white;
     row->addWidget(itemLabel, 1);
 

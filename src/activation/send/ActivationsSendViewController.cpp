@@ -142,6 +142,8 @@ void ActivationsSendViewController::buildView()
     times->addWidget(endTimeTitleButton, 0, 2);
     times->addWidget(endTimeButton, 0, 3);
     left->addLayout(times);
+    // The calendar's days a finger's size take the left column; what is typed stands on
+    // the right, above the activation's own fields.
     for (QPushButton *button : {startTimeTitleButton.data(), startTimeButton.data(), endTimeTitleButton.data(),
                                 endTimeButton.data()})
         connect(button, &QPushButton::clicked, this, [this, button] { showTimeBtn(button); });
@@ -152,19 +154,19 @@ void ActivationsSendViewController::buildView()
     stewardTextField->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(stewardTextField, stewardTag);
     connect(stewardTextField, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(stewardTextField); });
-    left->addWidget(stewardLabel);
-    left->addWidget(stewardTextField);
+    right->addWidget(stewardLabel);
+    right->addWidget(stewardTextField);
     localInformationLabel = caption(QStringLiteral("Información del local"), form,
                                     QStringLiteral("localInformationLabel"));
     localInformationTextField = new RoundedUITextView(form);
     localInformationTextField->setObjectName(QStringLiteral("localInformationTextField"));
-    left->addWidget(localInformationLabel);
-    left->addWidget(localInformationTextField, 1);
+    right->addWidget(localInformationLabel);
+    right->addWidget(localInformationTextField, 1);
     commentaryLabel = caption(QStringLiteral("Comentarios"), form, QStringLiteral("commentaryLabel"));
     commentaryTextView = new RoundedUITextView(form);
     commentaryTextView->setObjectName(QStringLiteral("commentaryTextView"));
-    left->addWidget(commentaryLabel);
-    left->addWidget(commentaryTextView, 1);
+    right->addWidget(commentaryLabel);
+    right->addWidget(commentaryTextView, 1);
 
     attributesTableView = new TableView(form);
     attributesTableView->setObjectName(QStringLiteral("attributesTableView"));
@@ -205,7 +207,9 @@ void ActivationsSendViewController::viewDidLoad()
     setVeilShown(false);
     FormKeyboardViewController::viewDidLoad();
 
-    const QFont calendarFont = namedFont(QStringLiteral("Montserrat-Regular"), QStringLiteral("Montserrat"), 17);
+    // 17 at the app's scale, in pixels, as the pickers' rows.
+    QFont calendarFont = namedFont(QStringLiteral("Montserrat-Regular"), QStringLiteral("Montserrat"), 17);
+    calendarFont.setPixelSize(17);
     calendarView->setFonts(calendarFont, calendarFont, calendarFont);
     calendarView->setLocale(QLocale(QStringLiteral("es_ES")));
     calendarView->setUserInteractionEnabled(!isDateblocked);

@@ -7,6 +7,11 @@
 #include <QListWidget>
 #include <QScopedValueRollback>
 
+namespace {
+// What a column's frame takes above and below its rows.
+constexpr int pickerFrame = 2;
+}
+
 PickerView::PickerView(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
@@ -24,6 +29,7 @@ void PickerView::reloadAllComponents()
     }
     m_columns.clear();
     const int components = dataSource ? qMax(0, dataSource->numberOfComponents(this)) : 0;
+    int shownRows = 0;
     for (int component = 0; component < components; ++component) {
         auto *column = new QListWidget(this);
         column->setObjectName(QStringLiteral("pickerComponent%1").arg(component));
@@ -54,7 +60,15 @@ void PickerView::reloadAllComponents()
         });
         layout()->addWidget(column);
         m_columns.append(column);
+        shownRows = qMax(shownRows, qMin(rows, SharedStyle::pickerVisibleRows));
     }
+    // Five rows in view (all of them when there are fewer), whatever height the screen
+    // gave the picker before it knew its rows.
+    const int wanted = shownRows * SharedStyle::fingerSize + 2 * pickerFrame;
+    if (maximumHeight() < wanted)
+        setMaximumHeight(wanted);
+    if (minimumHeight() < wanted)
+        setMinimumHeight(wanted);
     m_reloading = false;
 }
 

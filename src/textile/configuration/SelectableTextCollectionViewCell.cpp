@@ -17,8 +17,8 @@ SelectableTextCollectionViewCell::SelectableTextCollectionViewCell(QWidget *pare
     label->setObjectName(QStringLiteral("label"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QFont base = label->font();
-    base.setPointSize(16);
+    // The name in the app's face until its typography is at hand.
+    const QFont base = SharedStyle::appFont(17);
     label->setFont(base);
     m_defaultFont = base;
     layout->addWidget(label);

@@ -640,7 +640,19 @@ private slots:
             // A screen shown after an answer of the back office: at most a few seconds.
             QTest::qWaitFor([&] {
                 for (QWidget *candidate : window->findChildren<QWidget *>(name)) {
-                    if (candidate->isVisible() && onTop(candidate))
+                    if (!candidate->isVisible())
+                        continue;
+                    // Below the fold of a long form: scrolled to, as a person does.
+                    if (!onTop(candidate)) {
+                        for (QWidget *at = candidate->parentWidget(); at; at = at->parentWidget()) {
+                            if (auto *scroll = qobject_cast<QScrollArea *>(at)) {
+                                scroll->ensureWidgetVisible(candidate, 0, 0);
+                                break;
+                            }
+                        }
+                        settle();
+                    }
+                    if (onTop(candidate))
                         target = candidate;
                 }
                 return target != nullptr;

@@ -24,6 +24,8 @@ QLabel *makeCellLabel(QWidget *parent, const QString &name, int stretch, QHBoxLa
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    // A long brand or format name takes a second line rather than being cut.
+    label->setWordWrap(true);
     if (layout)
         layout->addWidget(label, stretch);
     return label;

@@ -46,6 +46,8 @@ QLabel *makeProfitLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    // A long brand or format name takes a second line rather than being cut.
+    label->setWordWrap(true);
     return label;
 }
 }
