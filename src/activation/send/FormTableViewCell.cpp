@@ -27,6 +27,7 @@ FormTableViewCell::FormTableViewCell(QWidget *parent) : TableViewCell(parent)
 {
     QVBoxLayout *column = rowLayout(this);
     fieldLabel = new QLabel(this);
+    fieldLabel->setWordWrap(true);
     fieldLabel->setObjectName(QStringLiteral("fieldLabel"));
     fieldContentTextField = new RoundedUITextField(this);
     fieldContentTextField->setObjectName(QStringLiteral("fieldContentTextField"));
@@ -39,6 +40,7 @@ AddressTableViewCell::AddressTableViewCell(QWidget *parent) : TableViewCell(pare
 {
     QVBoxLayout *column = rowLayout(this);
     fieldLabel = new QLabel(this);
+    fieldLabel->setWordWrap(true);
     fieldLabel->setObjectName(QStringLiteral("fieldLabel"));
     addressButton = new QPushButton(this);
     addressButton->setObjectName(QStringLiteral("addressButton"));

@@ -29,6 +29,8 @@ MyTypeCell::MyTypeCell(Kind kind, QWidget *parent) : TableViewCell(parent)
     orderDescription = new QLabel(this);
     orderDescription->setObjectName(QStringLiteral("orderDescription"));
     orderDescription->setWordWrap(true);
+    // Room for a draft's name on a line or two, beside the row's buttons.
+    orderDescription->setMinimumWidth(220);
     row->addWidget(orderDescription, 1);
 
     viewButton = rowButton(this, "viewButton", QStringLiteral("Ver"));

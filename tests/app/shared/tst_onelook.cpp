@@ -202,9 +202,11 @@ class TestOneLook : public QObject {
                 return;
             const double ratio = paintedContrast(shot, area);
             if (ratio < readable)
-                found.append(QStringLiteral("%1 %2 (%3:1)")
+                found.append(QStringLiteral("%1 %2 (%3:1, %4×%5)")
                                  .arg(QString::fromLatin1(widget->metaObject()->className()), what)
-                                 .arg(ratio, 0, 'f', 2));
+                                 .arg(ratio, 0, 'f', 2)
+                                 .arg(area.width())
+                                 .arg(area.height()));
         };
         for (QWidget *widget : window->findChildren<QWidget *>()) {
             if (!widget->isVisible() || !widget->isEnabled() || dimmed(widget))

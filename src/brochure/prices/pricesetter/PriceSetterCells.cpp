@@ -79,13 +79,14 @@ PriceSetterTableViewCell::PriceSetterTableViewCell(QWidget *parent) : TableViewC
 
 const TableColumns &PriceSetterTableViewCell::columns()
 {
+    // The format's column holds its heading and sort mark whole.
     static const TableColumns columns({{20, 0},
-                                       {0, 3},
+                                       {0, 2},
                                        {0, 2},
                                        {0, 1},
                                        {TableColumns::buttonWidth(QStringLiteral("Volumen")), 0},
-                                       {140, 0},
-                                       {140, 0},
+                                       {130, 0},
+                                       {130, 0},
                                        {TableColumns::buttonWidth(QStringLiteral("Nuevo")), 0},
                                        {TableColumns::buttonWidth(QStringLiteral("Tarifa guía")), 0},
                                        {TableColumns::buttonWidth(QStringLiteral("Borrar")), 0}});
