@@ -29,7 +29,7 @@ void PickerView::reloadAllComponents()
     }
     m_columns.clear();
     const int components = dataSource ? qMax(0, dataSource->numberOfComponents(this)) : 0;
-    int shownRows = 0;
+    int shownHeight = 0;
     for (int component = 0; component < components; ++component) {
         auto *column = new QListWidget(this);
         column->setObjectName(QStringLiteral("pickerComponent%1").arg(component));
@@ -60,11 +60,14 @@ void PickerView::reloadAllComponents()
         });
         layout()->addWidget(column);
         m_columns.append(column);
-        shownRows = qMax(shownRows, qMin(rows, SharedStyle::pickerVisibleRows));
+        int shown = 0;
+        for (int row = 0; row < qMin(rows, SharedStyle::pickerVisibleRows); ++row)
+            shown += qMax(SharedStyle::fingerSize, column->item(row)->sizeHint().height());
+        shownHeight = qMax(shownHeight, shown);
     }
     // Five rows in view (all of them when there are fewer), whatever height the screen
     // gave the picker before it knew its rows.
-    const int wanted = shownRows * SharedStyle::fingerSize + 2 * pickerFrame;
+    const int wanted = shownHeight + 2 * pickerFrame;
     if (maximumHeight() < wanted)
         setMaximumHeight(wanted);
     if (minimumHeight() < wanted)

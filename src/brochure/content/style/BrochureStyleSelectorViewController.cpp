@@ -169,7 +169,8 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
         boxLayout->setContentsMargins(0, 0, 0, 0);
         PickerView *picker = makePicker(box, name + QStringLiteral("BrandPicker"), 110);
         QLabel *label = makeLabel(QStringLiteral("--"), box, name + QStringLiteral("BrandLabel"));
-        label->setAlignment(Qt::AlignCenter);
+        // Right under its picker, whatever room the block leaves below.
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         boxLayout->addWidget(picker);
         boxLayout->addWidget(label);
         pickersLayout->addWidget(box);
