@@ -321,7 +321,7 @@ class TestOneLook : public QObject {
         QStringList found;
         for (QLabel *label : window->findChildren<QLabel *>()) {
             if (!label->isVisible() || !onTop(label) || label->text().trimmed().isEmpty()
-                || SharedStyle::hasCatalogueFace(label) || insideCarousel(label) || insidePicker(label)
+                || SharedStyle::hasCatalogueFace(label) || inside<CarouselView>(label) || inside<PickerView>(label)
                 || !label->text().contains(QRegularExpression(QStringLiteral("\\p{L}"))))
                 continue;
             const QFont font = label->font();
@@ -423,21 +423,13 @@ class TestOneLook : public QObject {
         return top && (top == widget || widget->isAncestorOf(top));
     }
 
-    // A carousel's captions are its items' names, drawn as the carousel's look says.
-    static bool insideCarousel(const QWidget *widget)
+    // Whether the widget stands inside a widget of kind T: a carousel's captions are its
+    // items' names and a picker's rows its choices, each drawn as its own look says.
+    template <typename T>
+    static bool inside(const QWidget *widget)
     {
         for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
-            if (qobject_cast<const CarouselView *>(at))
-                return true;
-        }
-        return false;
-    }
-
-    // A picker's rows are drawn as the picker's look says.
-    static bool insidePicker(const QWidget *widget)
-    {
-        for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
-            if (qobject_cast<const PickerView *>(at))
+            if (qobject_cast<const T *>(at))
                 return true;
         }
         return false;
@@ -673,22 +665,18 @@ private slots:
             settle();
         }
         QCOMPARE(window->size(), AppWindow::defaultSize);
-        const QStringList unreadable = unreadableTexts();
-        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
-        const QStringList otherLooks = buttonsOfAnotherLook();
-        QVERIFY2(otherLooks.isEmpty(), qPrintable(otherLooks.join(QStringLiteral("; "))));
-        const QStringList small = smallTargets();
-        QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral("; "))));
-        const QStringList shortOnes = shortPickers();
-        QVERIFY2(shortOnes.isEmpty(), qPrintable(shortOnes.join(QStringLiteral("; "))));
-        const QStringList otherFaces = textsInAnotherFace();
-        QVERIFY2(otherFaces.isEmpty(), qPrintable(otherFaces.join(QStringLiteral("; "))));
-        const QStringList otherTitles = titlesOfAnotherLook();
-        QVERIFY2(otherTitles.isEmpty(), qPrintable(otherTitles.join(QStringLiteral("; "))));
-        const QStringList cut = cutTexts();
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-        const QStringList otherChoices = choicesOfAnotherColour();
-        QVERIFY2(otherChoices.isEmpty(), qPrintable(otherChoices.join(QStringLiteral("; "))));
+        // Every measure at once, so that one run shows all a screen misses.
+        const std::pair<const char *, QStringList> findings[] = {
+            {"unreadable", unreadableTexts()},         {"buttons of another look", buttonsOfAnotherLook()},
+            {"targets under a finger", smallTargets()}, {"short pickers", shortPickers()},
+            {"another face", textsInAnotherFace()},    {"titles of another look", titlesOfAnotherLook()},
+            {"cut", cutTexts()},                       {"chosen in another colour", choicesOfAnotherColour()}};
+        QStringList failures;
+        for (const auto &[what, found] : findings) {
+            if (!found.isEmpty())
+                failures.append(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), found.join(QStringLiteral("; "))));
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 };
 
