@@ -35,7 +35,8 @@ ActivationCalendarView::ActivationCalendarView(QWidget *parent) : QWidget(parent
     column->addLayout(headerRow);
 
     auto *grid = new QGridLayout;
-    grid->setSpacing(2);
+    // Days side by side: each takes a finger's tap right up to its neighbours.
+    grid->setSpacing(0);
     for (int day = 0; day < 7; ++day) {
         auto *symbol = new QLabel(this);
         symbol->setAlignment(Qt::AlignCenter);

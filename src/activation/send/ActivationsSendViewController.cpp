@@ -111,6 +111,7 @@ void ActivationsSendViewController::buildView()
     columns->setContentsMargins(24, 12, 24, 16);
     columns->setSpacing(24);
     auto *left = new QVBoxLayout;
+    left->setSpacing(4);
     auto *right = new QVBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
@@ -123,7 +124,6 @@ void ActivationsSendViewController::buildView()
     dateRow->addWidget(yearLabel);
     left->addLayout(dateRow);
     calendarView = new ActivationCalendarView(form);
-    calendarView->setMinimumHeight(240);
     left->addWidget(calendarView, 2);
 
     auto *times = new QGridLayout;
@@ -142,8 +142,6 @@ void ActivationsSendViewController::buildView()
     times->addWidget(endTimeTitleButton, 0, 2);
     times->addWidget(endTimeButton, 0, 3);
     left->addLayout(times);
-    // The calendar's days a finger's size take the left column; what is typed stands on
-    // the right, above the activation's own fields.
     for (QPushButton *button : {startTimeTitleButton.data(), startTimeButton.data(), endTimeTitleButton.data(),
                                 endTimeButton.data()})
         connect(button, &QPushButton::clicked, this, [this, button] { showTimeBtn(button); });
@@ -154,19 +152,22 @@ void ActivationsSendViewController::buildView()
     stewardTextField->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(stewardTextField, stewardTag);
     connect(stewardTextField, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(stewardTextField); });
-    right->addWidget(stewardLabel);
-    right->addWidget(stewardTextField);
+    left->addWidget(stewardLabel);
+    left->addWidget(stewardTextField);
     localInformationLabel = caption(QStringLiteral("Información del local"), form,
                                     QStringLiteral("localInformationLabel"));
     localInformationTextField = new RoundedUITextView(form);
     localInformationTextField->setObjectName(QStringLiteral("localInformationTextField"));
-    right->addWidget(localInformationLabel);
-    right->addWidget(localInformationTextField, 1);
+    // The typed boxes give up height before the calendar's days do, down to a finger's.
+    localInformationTextField->setMinimumHeight(SharedStyle::fingerSize);
+    left->addWidget(localInformationLabel);
+    left->addWidget(localInformationTextField, 1);
     commentaryLabel = caption(QStringLiteral("Comentarios"), form, QStringLiteral("commentaryLabel"));
     commentaryTextView = new RoundedUITextView(form);
     commentaryTextView->setObjectName(QStringLiteral("commentaryTextView"));
-    right->addWidget(commentaryLabel);
-    right->addWidget(commentaryTextView, 1);
+    commentaryTextView->setMinimumHeight(SharedStyle::fingerSize);
+    left->addWidget(commentaryLabel);
+    left->addWidget(commentaryTextView, 1);
 
     attributesTableView = new TableView(form);
     attributesTableView->setObjectName(QStringLiteral("attributesTableView"));

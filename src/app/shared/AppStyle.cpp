@@ -216,6 +216,10 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption *option, 
 
 QRect AppStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
+    // A check box or radio button takes a tap anywhere on it, caption and room around
+    // the box included.
+    if ((element == SE_CheckBoxClickRect || element == SE_RadioButtonClickRect) && option)
+        return option->rect;
     QRect result = QProxyStyle::subElementRect(element, option, widget);
     if (element == SE_LineEditContents) {
         const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);

@@ -5,6 +5,7 @@
 #include "platform/ui/ViewTags.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -50,8 +51,6 @@ RoundedUITextField::RoundedUITextField(QWidget *parent) : QLineEdit(parent)
     // itself, over the pill; one of its own keeps the square clear.
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     SharedStyle::field(this);
-    // Its own style sheet keeps the style's least height from the field: a finger's.
-    setMinimumHeight(SharedStyle::fingerSize);
     connect(this, &QLineEdit::textChanged, this, [this] { layoutSubviews(); });
     layoutSubviews();
 }
@@ -93,13 +92,47 @@ void RoundedUITextField::updateActionButton()
     const int h = height();
     const int side = qRound(h * 0.5);
     m_actionButton->setIconSize(QSize(side, side));
-    // Its picture's centre sits 0.4 of the height from the right end, half-way down; what
-    // takes the tap around it is a finger's size, inside the field.
+    // Its centre sits 0.4 of the height from the right end, half-way down; the field
+    // takes a tap a finger's size around it for it (actionHitArea).
     const QPoint centre(qRound(width() - 0.4 * h), qRound(h * 0.5));
-    const int hit = qMax(side, qMin(SharedStyle::fingerSize, h));
-    const int left = qMax(0, qMin(centre.x() - hit / 2, width() - hit));
-    m_actionButton->setGeometry(left, qMax(0, centre.y() - hit / 2), hit, hit);
+    m_actionButton->setGeometry(centre.x() - side / 2, centre.y() - side / 2, side, side);
     m_actionButton->show();
+}
+
+QRect RoundedUITextField::actionHitArea() const
+{
+    if (!m_actionButton)
+        return {};
+    const QRect button = m_actionButton->geometry();
+    const int side = qMax(button.width(), SharedStyle::fingerSize);
+    QRect area(0, 0, side, side);
+    area.moveCenter(button.center());
+    // Inside the field: pushed in from its right end and top rather than cut.
+    area.moveRight(qMin(area.right(), width() - 1));
+    area.moveTop(qMax(0, qMin(area.top(), height() - side)));
+    return area & rect();
+}
+
+void RoundedUITextField::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedOnAction = actionHitArea().contains(event->position().toPoint());
+    if (m_pressedOnAction) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void RoundedUITextField::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressedOnAction) {
+        m_pressedOnAction = false;
+        event->accept();
+        if (actionHitArea().contains(event->position().toPoint()))
+            buttonTapped();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void RoundedUITextField::buttonTapped()

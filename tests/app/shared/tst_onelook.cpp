@@ -12,6 +12,7 @@
 
 #include "app/shared/CollectionView.h"
 #include "app/shared/PickerView.h"
+#include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
@@ -242,7 +243,11 @@ class TestOneLook : public QObject {
         for (QWidget *widget : window->findChildren<QWidget *>()) {
             if (!isTappable(widget) || !widget->isVisible() || !widget->isEnabled() || !onTop(widget))
                 continue;
-            const QSize hit = hitArea(widget).size();
+            QSize hit = hitArea(widget).size();
+            // A field's action button takes the taps the field hands it around its picture.
+            if (auto *field = qobject_cast<RoundedUITextField *>(widget->parentWidget());
+                field && field->actionButton() == widget)
+                hit = (field->actionHitArea() & hitArea(field).translated(0, 0)).size();
             if (hit.width() < fingerSize || hit.height() < fingerSize)
                 found.append(QStringLiteral("%1 \"%2\" %3×%4")
                                  .arg(QString::fromLatin1(widget->metaObject()->className()), describe(widget))

@@ -38,6 +38,7 @@ RoundedUITextField *makeFigureField(QWidget *parent, const QString &name)
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(name);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setMinimumHeight(SharedStyle::fingerSize);
     field->setShouldChangeText(EditFilters::numericCheck(&EditFilters::parseDoubleWithFormatter));
     return field;
 }
