@@ -174,7 +174,7 @@ void ActivationsSelectionViewController::layoutButtons()
         circle->setGeometry(quotaFrame(activation).toRect());
         auto *label = new RotatedTextLabel(itemSeletionView);
         label->setObjectName(QStringLiteral("quotaLabel_%1").arg(activation.id));
-        label->setFont(ActivationScenes::quotaFont(qreal(activation.quotaSize)));
+        SharedStyle::catalogueFace(label, ActivationScenes::quotaFont(qreal(activation.quotaSize)));
         label->setTextColor(Qt::white);
         label->setFrame(quotaFrame(activation), qreal(activation.imageRotate));
         circle->show();

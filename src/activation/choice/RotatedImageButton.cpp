@@ -2,11 +2,13 @@
 
 #include "platform/images/ImageDownloader.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 QTransform turnAbout(const QPointF &centre, qreal degrees)
@@ -142,7 +144,23 @@ void RotatedTextLabel::setTextColor(const QColor &color)
 void RotatedTextLabel::paintEvent(QPaintEvent *)
 {
     m_geometry.paintTurned(this, [&](QPainter &painter, const QRectF &target) {
-        painter.setFont(font());
+        // The badge is a circle: the text stays inside the square the circle holds, the
+        // font smaller where the catalogue's size would run over the rim.
+        const qreal side = qMin(target.width(), target.height()) * std::numbers::sqrt2 / 2;
+        QFont face = font();
+        for (int step = 0; step < 24; ++step) {
+            const QFontMetricsF metrics(face);
+            if (metrics.horizontalAdvance(m_text) <= side && metrics.height() <= side)
+                break;
+            const qreal size = face.pointSizeF() > 0 ? face.pointSizeF() : face.pixelSize();
+            if (size <= 4)
+                break;
+            if (face.pointSizeF() > 0)
+                face.setPointSizeF(size * 0.9);
+            else
+                face.setPixelSize(qMax(4, int(size * 0.9)));
+        }
+        painter.setFont(face);
         painter.setPen(m_color);
         painter.drawText(target, Qt::AlignCenter, m_text);
     });

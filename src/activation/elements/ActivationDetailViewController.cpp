@@ -22,8 +22,8 @@ void ActivationDetailViewController::loadView()
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 8, 12, 0);
     closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setMinimumSize(110, 40);
     bar->addStretch(1);
     bar->addWidget(closeButton);
     column->addLayout(bar);

@@ -63,13 +63,14 @@ void ActivationElementsSelectionViewController::loadView()
     column->setSpacing(12);
 
     auto *bar = new QHBoxLayout;
-    backButton = new QPushButton(QStringLiteral("‹ Atrás"), front);
+    backButton = new QPushButton(QStringLiteral("Volver"), front);
+    SharedStyle::backButton(backButton);
     backButton->setObjectName(QStringLiteral("backButton"));
     nextButton = new QPushButton(QStringLiteral("Siguiente"), front);
     SharedStyle::primaryButton(nextButton);
     nextButton->setObjectName(QStringLiteral("nextButton"));
     for (QPushButton *button : {backButton.data(), nextButton.data()})
-        button->setMinimumSize(120, 40);
+        button->setMinimumSize(120, SharedStyle::fingerSize);
     bar->addWidget(backButton);
     bar->addStretch(1);
     bar->addWidget(nextButton);
@@ -100,7 +101,7 @@ void ActivationElementsSelectionViewController::loadView()
 
     detailButton = new QPushButton(QStringLiteral("Ver detalle de la activación"), front);
     detailButton->setObjectName(QStringLiteral("detailButton"));
-    detailButton->setMinimumHeight(40);
+    detailButton->setMinimumHeight(SharedStyle::fingerSize);
     column->addWidget(detailButton, 0, Qt::AlignHCenter);
 
     selectedBackgroundImageView = new QLabel(this);

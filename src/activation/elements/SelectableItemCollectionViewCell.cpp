@@ -1,5 +1,6 @@
 #include "activation/elements/SelectableItemCollectionViewCell.h"
 
+#include "app/shared/SharedStyle.h"
 #include "platform/images/ImageDownloader.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ QPixmap checkMark(bool ticked)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     if (ticked) {
-        painter.setPen(QPen(QColor(0xFF, 0xB6, 0x00), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(SharedStyle::highlightGreen(), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(QPolygonF({QPointF(10, 21), QPointF(17, 29), QPointF(31, 11)}));
     } else {
         painter.setPen(QPen(Qt::white, 3));
@@ -57,10 +58,8 @@ SelectableItemCollectionViewCell::SelectableItemCollectionViewCell(QWidget *pare
     itemLabel = new QLabel(this);
     itemLabel->setObjectName(QStringLiteral("itemLabel"));
     itemLabel->setWordWrap(true);
-    QFont font = itemLabel->font();
-    font.setPointSize(16);
-    font.setBold(true);
-    itemLabel->setFont(font);
+    // A card's caption: bold, at the size of a picker's rows.
+    itemLabel->setFont(SharedStyle::appFont(17, true));
     m_defaultTextColor = Qt::white;
     row->addWidget(itemLabel, 1);
 
@@ -148,7 +147,8 @@ void SelectableItemCollectionViewCell::selectedChanged()
 void SelectableItemCollectionViewCell::updateLook()
 {
     checkOnImage->setPixmap(isSelected() ? checkMark(true) : QPixmap());
-    const QString border = isSelected() ? QStringLiteral("3px solid #FFB600") : QStringLiteral("1px solid #555555");
+    const QString border = isSelected() ? QStringLiteral("3px solid %1").arg(SharedStyle::highlightGreen().name())
+                                        : QStringLiteral("1px solid #555555");
     setStyleSheet(QStringLiteral("#SelectableItemCollectionViewCell { background-color: rgba(43, 43, 43, 200);"
                                  " border: %1; border-radius: 8px; }")
                       .arg(border));

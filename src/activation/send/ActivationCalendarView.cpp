@@ -1,5 +1,7 @@
 #include "activation/send/ActivationCalendarView.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +35,8 @@ ActivationCalendarView::ActivationCalendarView(QWidget *parent) : QWidget(parent
     column->addLayout(headerRow);
 
     auto *grid = new QGridLayout;
-    grid->setSpacing(2);
+    // Days side by side: each takes a finger's tap right up to its neighbours.
+    grid->setSpacing(0);
     for (int day = 0; day < 7; ++day) {
         auto *symbol = new QLabel(this);
         symbol->setAlignment(Qt::AlignCenter);
@@ -46,7 +49,7 @@ ActivationCalendarView::ActivationCalendarView(QWidget *parent) : QWidget(parent
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        button->setMinimumSize(32, 28);
+        button->setMinimumSize(SharedStyle::fingerSize, SharedStyle::fingerSize);
         connect(button, &QToolButton::clicked, this, [this, index] { dayTapped(index); });
         grid->addWidget(button, 1 + index / 7, index % 7);
         m_dayButtons.append(button);
@@ -165,6 +168,7 @@ void ActivationCalendarView::rebuild()
         m_weekdayLabels.at(column)->setText(m_locale.dayName(weekday, QLocale::ShortFormat));
     }
     const QDate first = firstShownDay();
+    const QString chosenFill = SharedStyle::selectionColor().name();
     for (int index = 0; index < m_dayButtons.size(); ++index) {
         const QDate day = first.addDays(index);
         QToolButton *button = m_dayButtons.at(index);
@@ -174,10 +178,11 @@ void ActivationCalendarView::rebuild()
         // A month's own days take the text colour of the form around them (the event form is
         // dark; a button's default text colour would vanish on it).
         button->setStyleSheet(inMonth ? QStringLiteral("QToolButton { color: %1; } QToolButton:disabled { color: gray; } "
-                                                       "QToolButton:checked { background: #4C8BF5; color: white; "
+                                                       "QToolButton:checked { background: %2; color: white; "
                                                        "border-radius: 4px; }")
-                                             .arg(palette().color(QPalette::WindowText).name())
+                                             .arg(palette().color(QPalette::WindowText).name(), chosenFill)
                                       : QStringLiteral("QToolButton { color: gray; } QToolButton:checked { "
-                                                       "background: #4C8BF5; color: white; border-radius: 4px; }"));
+                                                       "background: %1; color: white; border-radius: 4px; }")
+                                            .arg(chosenFill));
     }
 }

@@ -89,7 +89,8 @@ void ActivationsSendViewController::buildView()
     bar->setObjectName(QStringLiteral("navigationBar"));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 6, 12, 6);
-    backButtonView = new QPushButton(QStringLiteral("‹ Atrás"), bar);
+    backButtonView = new QPushButton(QStringLiteral("Volver"), bar);
+    SharedStyle::backButton(backButtonView);
     backButtonView->setObjectName(QStringLiteral("backButton"));
     barRow->addWidget(backButtonView);
     barRow->addStretch(1);
@@ -112,6 +113,7 @@ void ActivationsSendViewController::buildView()
     columns->setContentsMargins(24, 12, 24, 16);
     columns->setSpacing(24);
     auto *left = new QVBoxLayout;
+    left->setSpacing(4);
     auto *right = new QVBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
@@ -124,7 +126,6 @@ void ActivationsSendViewController::buildView()
     dateRow->addWidget(yearLabel);
     left->addLayout(dateRow);
     calendarView = new ActivationCalendarView(form);
-    calendarView->setMinimumHeight(240);
     left->addWidget(calendarView, 2);
 
     auto *times = new QGridLayout;
@@ -150,7 +151,7 @@ void ActivationsSendViewController::buildView()
     stewardLabel = caption(QStringLiteral("Camarero preferido"), form, QStringLiteral("stewardLabel"));
     stewardTextField = new RoundedUITextField(form);
     stewardTextField->setObjectName(QStringLiteral("stewardTextField"));
-    stewardTextField->setMinimumHeight(34);
+    stewardTextField->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(stewardTextField, stewardTag);
     connect(stewardTextField, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(stewardTextField); });
     left->addWidget(stewardLabel);
@@ -159,11 +160,14 @@ void ActivationsSendViewController::buildView()
                                     QStringLiteral("localInformationLabel"));
     localInformationTextField = new RoundedUITextView(form);
     localInformationTextField->setObjectName(QStringLiteral("localInformationTextField"));
+    // The typed boxes give up height before the calendar's days do, down to a finger's.
+    localInformationTextField->setMinimumHeight(SharedStyle::fingerSize);
     left->addWidget(localInformationLabel);
     left->addWidget(localInformationTextField, 1);
     commentaryLabel = caption(QStringLiteral("Comentarios"), form, QStringLiteral("commentaryLabel"));
     commentaryTextView = new RoundedUITextView(form);
     commentaryTextView->setObjectName(QStringLiteral("commentaryTextView"));
+    commentaryTextView->setMinimumHeight(SharedStyle::fingerSize);
     left->addWidget(commentaryLabel);
     left->addWidget(commentaryTextView, 1);
 
@@ -206,7 +210,9 @@ void ActivationsSendViewController::viewDidLoad()
     setVeilShown(false);
     FormKeyboardViewController::viewDidLoad();
 
-    const QFont calendarFont = namedFont(QStringLiteral("Montserrat-Regular"), QStringLiteral("Montserrat"), 17);
+    // 17 at the app's scale, in pixels, as the pickers' rows.
+    QFont calendarFont = namedFont(QStringLiteral("Montserrat-Regular"), QStringLiteral("Montserrat"), 17);
+    calendarFont.setPixelSize(17);
     calendarView->setFonts(calendarFont, calendarFont, calendarFont);
     calendarView->setLocale(QLocale(QStringLiteral("es_ES")));
     calendarView->setUserInteractionEnabled(!isDateblocked);

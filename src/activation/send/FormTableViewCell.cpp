@@ -1,6 +1,7 @@
 #include "activation/send/FormTableViewCell.h"
 
 #include "app/shared/RoundedUITextField.h"
+#include "app/shared/SharedStyle.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,10 +27,11 @@ FormTableViewCell::FormTableViewCell(QWidget *parent) : TableViewCell(parent)
 {
     QVBoxLayout *column = rowLayout(this);
     fieldLabel = new QLabel(this);
+    fieldLabel->setWordWrap(true);
     fieldLabel->setObjectName(QStringLiteral("fieldLabel"));
     fieldContentTextField = new RoundedUITextField(this);
     fieldContentTextField->setObjectName(QStringLiteral("fieldContentTextField"));
-    fieldContentTextField->setMinimumHeight(34);
+    fieldContentTextField->setMinimumHeight(SharedStyle::fingerSize);
     column->addWidget(fieldLabel);
     column->addWidget(fieldContentTextField);
 }
@@ -38,10 +40,11 @@ AddressTableViewCell::AddressTableViewCell(QWidget *parent) : TableViewCell(pare
 {
     QVBoxLayout *column = rowLayout(this);
     fieldLabel = new QLabel(this);
+    fieldLabel->setWordWrap(true);
     fieldLabel->setObjectName(QStringLiteral("fieldLabel"));
     addressButton = new QPushButton(this);
     addressButton->setObjectName(QStringLiteral("addressButton"));
-    addressButton->setMinimumHeight(34);
+    addressButton->setMinimumHeight(SharedStyle::fingerSize);
     // A long address is cut rather than widening the form.
     addressButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(fieldLabel);

@@ -1,5 +1,7 @@
 #include "activation/send/TimePickerDialog.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -53,7 +55,7 @@ TimePickerDialog::TimePickerDialog(QWidget *screen, const Appearance &appearance
     m_title = new QLabel(title, panel);
     m_title->setObjectName(QStringLiteral("timePickerTitle"));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setFont(appearance.font);
+    SharedStyle::catalogueFace(m_title, appearance.font);
     column->addWidget(m_title);
     m_timeEdit = new QTimeEdit(panel);
     m_timeEdit->setObjectName(QStringLiteral("timePickerTime"));
@@ -61,20 +63,20 @@ TimePickerDialog::TimePickerDialog(QWidget *screen, const Appearance &appearance
     m_timeEdit->setLocale(appearance.locale);
     m_timeEdit->setTime(QTime(selected.hour(), selected.minute()));
     m_timeEdit->setAlignment(Qt::AlignCenter);
-    m_timeEdit->setFont(appearance.font);
+    SharedStyle::catalogueFace(m_timeEdit, appearance.font);
     m_timeEdit->setWrapping(true);
     column->addWidget(m_timeEdit);
     auto *buttons = new QHBoxLayout;
     if (appearance.showsCancelButton) {
         m_cancelButton = new QPushButton(cancelTitle, panel);
         m_cancelButton->setObjectName(QStringLiteral("timePickerCancel"));
-        m_cancelButton->setFont(appearance.font);
+        SharedStyle::catalogueFace(m_cancelButton, appearance.font);
         buttons->addWidget(m_cancelButton);
         connect(m_cancelButton, &QPushButton::clicked, this, &TimePickerDialog::cancel);
     }
     m_doneButton = new QPushButton(doneTitle, panel);
     m_doneButton->setObjectName(QStringLiteral("timePickerDone"));
-    m_doneButton->setFont(appearance.font);
+    SharedStyle::catalogueFace(m_doneButton, appearance.font);
     m_doneButton->setDefault(true);
     buttons->addWidget(m_doneButton);
     connect(m_doneButton, &QPushButton::clicked, this, &TimePickerDialog::choose);

@@ -1,6 +1,7 @@
 #include "app/home/NotificationsView.h"
 
 #include "app/home/LayoutConstraint.h"
+#include "app/shared/SharedStyle.h"
 #include "platform/images/ImageDownloader.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,8 @@ NotificationsView::NotificationsView(QWidget *parent) : QWidget(parent)
     titleLabel->setObjectName(QStringLiteral("notificationsTitleLabel"));
     closeButton = new QToolButton(frameView);
     closeButton->setObjectName(QStringLiteral("hideNotificationsButton"));
-    closeButton->setText(QStringLiteral("✕"));
+    closeButton->setText(QStringLiteral("Cerrar"));
+    SharedStyle::backButton(closeButton);
     header->addWidget(titleLabel, 1);
     header->addWidget(closeButton);
     frame->addLayout(header);

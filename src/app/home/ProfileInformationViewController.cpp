@@ -57,6 +57,7 @@ void ProfileInformationViewController::buildView()
     closeButton = new QToolButton(this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setText(QStringLiteral("Cerrar"));
+    SharedStyle::backButton(closeButton);
     editButton = new QToolButton(this);
     editButton->setObjectName(QStringLiteral("editButton"));
     editButton->setText(QStringLiteral("Editar perfil"));

@@ -77,6 +77,7 @@ void ThemeView::loadView()
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
     m_closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(m_closeButton);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     connect(m_closeButton, &QPushButton::clicked, this, [this] { doDismissController(); });
     bar->addWidget(m_closeButton);

@@ -23,6 +23,7 @@ void WebPreviewViewController::loadView()
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 8, 8);
     m_closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(m_closeButton);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     connect(m_closeButton, &QPushButton::clicked, this, [this] { dismissSceneAction(); });
     bar->addWidget(m_closeButton);

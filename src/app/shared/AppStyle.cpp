@@ -106,7 +106,9 @@ QPalette AppStyle::standardPalette() const
 
 qreal AppStyle::cornerRadius(int height)
 {
-    return qMin(height * 0.5, 16.0);
+    // A pill up to a finger's height; a taller box (a two-line caption, a text area)
+    // keeps the ends of a finger-high pill.
+    return qMin(height, SharedStyle::fingerSize) * 0.5;
 }
 
 bool AppStyle::isFilled(const QWidget *button, const QStyleOption *option)
@@ -191,13 +193,33 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption *option, 
                                  const QWidget *widget) const
 {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
-    if (type == CT_PushButton)
+    switch (type) {
+    case CT_PushButton:
         result.rwidth() += 2 * pillCaptionRoom;
+        result = result.expandedTo(QSize(SharedStyle::fingerSize, SharedStyle::fingerSize));
+        break;
+    // Whatever a finger taps is at least its size; a check box's or radio button's
+    // caption is part of what takes the tap.
+    case CT_ToolButton:
+    case CT_ComboBox:
+    case CT_LineEdit:
+    case CT_SpinBox:
+    case CT_CheckBox:
+    case CT_RadioButton:
+        result = result.expandedTo(QSize(SharedStyle::fingerSize, SharedStyle::fingerSize));
+        break;
+    default:
+        break;
+    }
     return result;
 }
 
 QRect AppStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
+    // A check box or radio button takes a tap anywhere on it, caption and room around
+    // the box included.
+    if ((element == SE_CheckBoxClickRect || element == SE_RadioButtonClickRect) && option)
+        return option->rect;
     QRect result = QProxyStyle::subElementRect(element, option, widget);
     if (element == SE_LineEditContents) {
         const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);

@@ -4,8 +4,8 @@
 
 // The app's style: Fusion drawn from the app's palette, with the shapes of the named
 // styles (SharedStyle). Push buttons are pills as the rounded button is (radius half the
-// height, capped so that a two-line section button keeps its corners clear of the
-// caption); a primary button and the chosen section button are filled with the
+// height, up to a finger-high pill's, so that a taller box keeps the same ends); every
+// control a finger taps is at least 44×44 px; a primary button and the chosen section button are filled with the
 // highlight green under dark text. Framed line edits are pills with the field fill and
 // a thin light outline; check boxes and radio buttons have a light outline, so that they
 // read on a dark panel.

@@ -101,9 +101,9 @@ CustomerSearchViewController::CustomerSearchViewController(QWidget *parent)
     auto *page = new QVBoxLayout(content);
 
     auto *top = new QHBoxLayout;
-    closeButton = new QPushButton(QStringLiteral("✕"), content);
+    closeButton = new QPushButton(QStringLiteral("Cerrar"), content);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setFlat(true);
     top->addStretch(1);
     top->addWidget(closeButton);
     page->addLayout(top);
@@ -119,7 +119,7 @@ CustomerSearchViewController::CustomerSearchViewController(QWidget *parent)
         auto *field = new RoundedUITextField(content);
         field->setObjectName(QLatin1String(name));
         field->setPlaceholderText(placeholder);
-        field->setMinimumHeight(40);
+        field->setMinimumHeight(SharedStyle::fingerSize);
         ViewTags::setTag(field, tag);
         return field;
     };

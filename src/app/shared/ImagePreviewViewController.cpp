@@ -12,6 +12,7 @@ ImagePreviewViewController::ImagePreviewViewController(QWidget *parent) : ViewCo
     SharedStyle::applyDarkScreen(this);
     auto *layout = new QVBoxLayout(this);
     closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     connect(closeButton, &QPushButton::clicked, this, [this] { dismissAction(); });
     layout->addWidget(closeButton, 0, Qt::AlignRight);

@@ -24,6 +24,9 @@ QString accessibleRowName(const QString &title, const QWidget *view)
             texts.append(label->text());
     return texts.join(QLatin1Char(' '));
 }
+
+// What a column's frame takes above and below its rows.
+constexpr int pickerFrame = 2;
 }
 
 PickerView::PickerView(QWidget *parent) : QWidget(parent)
@@ -43,6 +46,7 @@ void PickerView::reloadAllComponents()
     }
     m_columns.clear();
     const int components = dataSource ? qMax(0, dataSource->numberOfComponents(this)) : 0;
+    int shownHeight = 0;
     for (int component = 0; component < components; ++component) {
         auto *column = new QListWidget(this);
         column->setObjectName(QStringLiteral("pickerComponent%1").arg(component));
@@ -53,7 +57,7 @@ void PickerView::reloadAllComponents()
             const QString title = delegate ? delegate->titleForRow(this, row, component) : QString();
             QWidget *view = delegate ? delegate->viewForRow(this, row, component, nullptr) : nullptr;
             if (view) {
-                item->setSizeHint(view->sizeHint().expandedTo(QSize(0, 36)));
+                item->setSizeHint(view->sizeHint().expandedTo(QSize(0, SharedStyle::fingerSize)));
                 // The row's text is drawn by its view, not by the item: a screen reader reads
                 // the item, so the item carries the text as its accessible name.
                 item->setData(Qt::AccessibleTextRole, accessibleRowName(title, view));
@@ -61,6 +65,7 @@ void PickerView::reloadAllComponents()
             } else {
                 item->setText(title);
                 item->setTextAlignment(Qt::AlignCenter);
+                item->setSizeHint(QSize(0, SharedStyle::fingerSize));
             }
         }
         if (rows > 0)
@@ -75,7 +80,18 @@ void PickerView::reloadAllComponents()
         });
         layout()->addWidget(column);
         m_columns.append(column);
+        int shown = 0;
+        for (int row = 0; row < qMin(rows, SharedStyle::pickerVisibleRows); ++row)
+            shown += qMax(SharedStyle::fingerSize, column->item(row)->sizeHint().height());
+        shownHeight = qMax(shownHeight, shown);
     }
+    // Five rows in view (all of them when there are fewer), whatever height the screen
+    // gave the picker before it knew its rows.
+    const int wanted = shownHeight + 2 * pickerFrame;
+    if (maximumHeight() < wanted)
+        setMaximumHeight(wanted);
+    if (minimumHeight() < wanted)
+        setMinimumHeight(wanted);
     m_reloading = false;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/ViewTags.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -33,7 +34,7 @@ RoundedUITextField *makeFormField(QWidget *parent, const QString &name, int tag)
 {
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(name);
-    field->setMinimumHeight(36);
+    field->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(field, tag);
     return field;
 }
@@ -91,10 +92,47 @@ void RoundedUITextField::updateActionButton()
     const int h = height();
     const int side = qRound(h * 0.5);
     m_actionButton->setIconSize(QSize(side, side));
-    // Its centre sits 0.4 of the height from the right end, half-way down.
+    // Its centre sits 0.4 of the height from the right end, half-way down; the field
+    // takes a tap a finger's size around it for it (actionHitArea).
     const QPoint centre(qRound(width() - 0.4 * h), qRound(h * 0.5));
     m_actionButton->setGeometry(centre.x() - side / 2, centre.y() - side / 2, side, side);
     m_actionButton->show();
+}
+
+QRect RoundedUITextField::actionHitArea() const
+{
+    if (!m_actionButton)
+        return {};
+    const QRect button = m_actionButton->geometry();
+    const int side = qMax(button.width(), SharedStyle::fingerSize);
+    QRect area(0, 0, side, side);
+    area.moveCenter(button.center());
+    // Inside the field: pushed in from its right end and top rather than cut.
+    area.moveRight(qMin(area.right(), width() - 1));
+    area.moveTop(qMax(0, qMin(area.top(), height() - side)));
+    return area & rect();
+}
+
+void RoundedUITextField::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedOnAction = actionHitArea().contains(event->position().toPoint());
+    if (m_pressedOnAction) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void RoundedUITextField::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressedOnAction) {
+        m_pressedOnAction = false;
+        event->accept();
+        if (actionHitArea().contains(event->position().toPoint()))
+            buttonTapped();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void RoundedUITextField::buttonTapped()

@@ -37,6 +37,9 @@ public:
 
     // The clear button; null while the field is empty or the picture is missing.
     QToolButton *actionButton() const { return m_actionButton; }
+    // What takes a tap for the action button, in the field's coordinates: a finger's
+    // square around the button's picture, inside the field; empty without the button.
+    QRect actionHitArea() const;
     virtual void updateActionButton();
     // The clear button's action: empties the field without an edit signal, then calls
     // buttonAction. The focus stays where it was.
@@ -71,11 +74,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void applyTextMargins();
 
     QPointer<QToolButton> m_actionButton;
+    // A press inside the action's hit area but off the button itself, until its release.
+    bool m_pressedOnAction = false;
     qreal m_cornerRadius = 0;
     qreal m_borderWidth = 0;
     std::optional<QColor> m_backgroundColor;

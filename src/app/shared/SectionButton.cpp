@@ -49,7 +49,7 @@ QSize SectionButton::sizeHint() const
     const QFontMetrics metrics(bold);
     const QRect text = metrics.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignCenter, wrappedCaption());
     // Every section button is two lines high, so the row stays even.
-    const int height = 2 * metrics.lineSpacing() + 2 * verticalPadding;
+    const int height = qMax(2 * metrics.lineSpacing() + 2 * verticalPadding, SharedStyle::fingerSize);
     return {qMax(text.width() + 2 * horizontalPadding, height), height};
 }
 

@@ -14,6 +14,8 @@
 namespace {
 // The mark a named style leaves on its widget; the app's style reads it when drawing.
 constexpr const char *nameProperty = "sharedStyle";
+// The mark of a text drawn in a face of the catalogue.
+constexpr const char *catalogueFaceProperty = "catalogueFace";
 
 QString nameText(SharedStyle::Named name)
 {
@@ -132,6 +134,10 @@ void SharedStyle::applyLook()
     QApplication::setStyle(new AppStyle);
     // After the style: changing the style puts the style's own palette back.
     QApplication::setPalette(palette());
+    // Every text that sets no face of its own is in the app's, at the platform's size.
+    QFont font = QApplication::font();
+    font.setFamilies({appFont(17).family()});
+    QApplication::setFont(font);
 }
 
 void SharedStyle::applyDarkScreen(QWidget *screen)
@@ -163,10 +169,7 @@ void SharedStyle::label(QLabel *label)
 
 void SharedStyle::heading(QLabel *label)
 {
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPixelSize(22);
-    label->setFont(font);
+    label->setFont(headingFont());
     setTextColour(label, textColor());
     mark(label, Named::heading);
 }
@@ -179,6 +182,26 @@ void SharedStyle::field(QLineEdit *field)
 void SharedStyle::picker(QWidget *picker)
 {
     mark(picker, Named::picker);
+}
+
+void SharedStyle::backButton(QAbstractButton *button)
+{
+    if (auto *push = qobject_cast<QPushButton *>(button))
+        push->setFlat(false);
+    button->setStyleSheet(QString());
+    button->setMinimumSize(fingerSize, fingerSize);
+    mark(button, Named::secondaryButton);
+}
+
+void SharedStyle::catalogueFace(QWidget *widget, const QFont &font)
+{
+    widget->setFont(font);
+    widget->setProperty(catalogueFaceProperty, true);
+}
+
+bool SharedStyle::hasCatalogueFace(const QWidget *widget)
+{
+    return widget && widget->property(catalogueFaceProperty).toBool();
 }
 
 void SharedStyle::primaryButton(QAbstractButton *button)
@@ -214,6 +237,11 @@ QFont SharedStyle::appFont(int pixelSize, bool bold)
     if (bold)
         font.setBold(true);
     return font;
+}
+
+QFont SharedStyle::headingFont()
+{
+    return appFont(22, true);
 }
 
 QFont SharedStyle::pickerRowFont()

@@ -73,6 +73,23 @@ constexpr QMargins pageMargins{24, 16, 24, 16};
 // The app's typeface ("Montserrat", the system font when it is missing) at `pixelSize`:
 // bold for headings and the captions of carousels.
 QFont appFont(int pixelSize, bool bold = false);
+// The font of every title (a screen's, a panel's, a list's): bold, 22 px.
+QFont headingFont();
+
+// The least a finger can hit on a tablet, either way: every tappable control is at
+// least this wide and high, its hit area included.
+constexpr int fingerSize = 44;
+// How many rows of a picker show at once where the screen has the room.
+constexpr int pickerVisibleRows = 5;
+
+// A text drawn in a face the catalogue names for it (a typography's sample, a brand's
+// badge) instead of the app's: `font`, and a mark that says so.
+void catalogueFace(QWidget *widget, const QFont &font);
+bool hasCatalogueFace(const QWidget *widget);
+
+// The way back or out of a screen or panel ("Cerrar", "Volver", "‹ Atrás"): a secondary
+// button, whatever its text, at least a finger's size.
+void backButton(QAbstractButton *button);
 
 // The carousel arrangements the screens share: how the carousel draws its items and
 // what its delegate answers when the carousel asks for an option.

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// Between a rounded button's icon and its title.
+constexpr int iconTitleGap = 4;
 constexpr const char *borderColorProperty = "borderColor";
 constexpr const char *borderWidthProperty = "borderWidth";
 
@@ -188,7 +190,9 @@ QSize RoundedUIButton::sizeHint() const
 {
     const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
     const QSize icon = this->icon().isNull() ? QSize() : iconSize();
-    return QSize(text.width() + icon.width() + 40, qMax(text.height(), icon.height()) + 10).expandedTo(QSize(44, 34));
+    // The gap the painting leaves between the icon and the title counts too.
+    const int gap = !this->icon().isNull() && !this->text().isEmpty() ? iconTitleGap : 0;
+    return QSize(text.width() + icon.width() + gap + 40, qMax(text.height(), icon.height()) + 10).expandedTo(QSize(SharedStyle::fingerSize, SharedStyle::fingerSize));
 }
 
 void RoundedUIButton::resizeEvent(QResizeEvent *event)
@@ -216,7 +220,7 @@ void RoundedUIButton::paintEvent(QPaintEvent *)
         const QPixmap pixmap = icon().pixmap(side, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         const int x = text().isEmpty() ? content.center().x() - side.width() / 2 : content.left();
         painter.drawPixmap(QPoint(x, content.center().y() - side.height() / 2), pixmap);
-        textArea.setLeft(x + side.width() + 4);
+        textArea.setLeft(x + side.width() + iconTitleGap);
     }
     if (filled)
         painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x33, 0x33, 0x33));

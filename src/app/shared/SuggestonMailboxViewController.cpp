@@ -27,8 +27,8 @@ SuggestonMailboxViewController::SuggestonMailboxViewController(QWidget *parent) 
     title->setAlignment(Qt::AlignCenter);
     // The way back without sending.
     closeButton = new QPushButton(QStringLiteral("Cerrar"), content);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setFlat(true);
     top->addSpacing(closeButton->sizeHint().width());
     top->addWidget(title, 1);
     top->addWidget(closeButton);

@@ -40,9 +40,9 @@ TutorialesController::TutorialesController(QWidget *parent) : ViewController(par
     SharedStyle::applyDarkScreen(this);
     auto *page = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    closeButton = new QPushButton(QStringLiteral("✕"), this);
+    closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setFlat(true);
     top->addStretch(1);
     top->addWidget(closeButton);
     page->addLayout(top);

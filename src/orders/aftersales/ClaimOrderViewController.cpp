@@ -26,6 +26,7 @@ ClaimOrderViewController::ClaimOrderViewController(QWidget *parent) : FormKeyboa
     titleLabel->setWordWrap(true);
     SharedStyle::heading(titleLabel);
     backButton = new QPushButton(QStringLiteral("Volver"), content);
+    SharedStyle::backButton(backButton);
     backButton->setObjectName(QStringLiteral("backButton"));
     auto *top = new QHBoxLayout;
     top->addWidget(titleLabel, 1);

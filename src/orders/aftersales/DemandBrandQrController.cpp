@@ -79,6 +79,7 @@ void DemandBrandQrController::buildView()
     titleLabel->setWordWrap(true);
     SharedStyle::heading(titleLabel);
     backButton = new QPushButton(QStringLiteral("Volver"), content);
+    SharedStyle::backButton(backButton);
     backButton->setObjectName(QStringLiteral("backButton"));
     top->addWidget(titleLabel, 1);
     top->addWidget(backButton, 0, Qt::AlignTop);

@@ -57,7 +57,7 @@ RoundedUITextField *searchField(const char *name, const QString &placeholder, in
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(QLatin1String(name));
     field->setPlaceholderText(placeholder);
-    field->setMinimumHeight(36);
+    field->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(field, tag);
     return field;
 }
@@ -112,6 +112,7 @@ void AllOrdersManagementViewController::buildView()
     helpButton = new QPushButton(QStringLiteral("Ayuda"), content);
     helpButton->setObjectName(QStringLiteral("helpButton"));
     closeButton = new QPushButton(QStringLiteral("Cerrar"), content);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     top->addWidget(title);
     top->addStretch(1);
@@ -143,7 +144,10 @@ void AllOrdersManagementViewController::buildView()
     addCounter(QStringLiteral("Realizados"), realizedNumberLabel);
     addCounter(QStringLiteral("Sin confirmar"), withoutConfirmNumberLabel);
     addCounter(QStringLiteral("Sin completar"), withoutTrosvikCodeLabel);
-    page->addLayout(sentHead);
+    // The sent list's heading, quick filters and search fields stand in one column beside
+    // the state picker, whose five rows take their height rather than the list's.
+    auto *filterColumn = new QVBoxLayout;
+    filterColumn->addLayout(sentHead);
 
     auto *quickFilters = new QHBoxLayout;
     const auto filterButton = [content, quickFilters](const char *name, const QString &title) {
@@ -156,7 +160,7 @@ void AllOrdersManagementViewController::buildView()
     withoutCompleteButton = filterButton("withoutCompleteButton", QStringLiteral("Sin completar"));
     withoutFilterButton = filterButton("withoutFilterButton", QStringLiteral("Año en curso"));
     quickFilters->addStretch(1);
-    page->addLayout(quickFilters);
+    filterColumn->addLayout(quickFilters);
 
     auto *searchBar = new QHBoxLayout;
     orderIdSearchTextField = searchField("orderIdSearchTextField", QStringLiteral("Nº de pedido"), 1, content);
@@ -169,12 +173,15 @@ void AllOrdersManagementViewController::buildView()
     searchBar->addWidget(orderIdSearchTextField, 2);
     searchBar->addWidget(trosvikSearchTextField, 2);
     searchBar->addWidget(localNameSearchTextField, 3);
-    searchBar->addWidget(stateSearchPickerView, 2);
     searchButton = new QPushButton(QStringLiteral("Buscar"), content);
     SharedStyle::primaryButton(searchButton);
     searchButton->setObjectName(QStringLiteral("searchButton"));
     searchBar->addWidget(searchButton);
-    page->addLayout(searchBar);
+    filterColumn->addLayout(searchBar);
+    auto *filters = new QHBoxLayout;
+    filters->addLayout(filterColumn, 1);
+    filters->addWidget(stateSearchPickerView, 0, Qt::AlignBottom);
+    page->addLayout(filters);
 
     sentOrdersTable = new TableView(content);
     sentOrdersTable->setObjectName(QStringLiteral("sentOrdersTable"));

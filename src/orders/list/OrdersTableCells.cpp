@@ -18,6 +18,8 @@ QLabel *cellLabel(QWidget *cell, const char *name)
     auto *label = new QLabel(cell);
     label->setObjectName(QLatin1String(name));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
+    // A long name or state ("Pendiente de envío") takes a second line rather than being cut.
+    label->setWordWrap(true);
     return label;
 }
 

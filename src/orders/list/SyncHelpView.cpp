@@ -59,9 +59,9 @@ void SyncHelpView::buildContent()
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     title->setFont(bold);
-    auto *close = new QPushButton(QStringLiteral("✕"), panel);
+    auto *close = new QPushButton(QStringLiteral("Cerrar"), panel);
+    SharedStyle::backButton(close);
     close->setObjectName(QStringLiteral("helpCloseButton"));
-    close->setFlat(true);
     head->addWidget(title, 1);
     head->addWidget(close);
     content->addLayout(head);

@@ -16,8 +16,7 @@ NavigationController::NavigationController(ViewController *rootViewController, Q
 {
     m_bar->setObjectName(QStringLiteral("navigationBar"));
     m_backButton->setObjectName(QStringLiteral("navigationBackButton"));
-    m_backButton->setText(QStringLiteral("‹ Atrás"));
-    m_backButton->setAutoRaise(true);
+    m_backButton->setText(QStringLiteral("Volver"));
     m_titleLabel->setObjectName(QStringLiteral("navigationTitle"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     QFont titleFont = m_titleLabel->font();

@@ -88,6 +88,7 @@ void PromotionViewController::loadView()
     m_titleLabel = blockTitle(promotionSelected ? promotionSelected->promotionName : QString(), content);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     exitButton = new QPushButton(QStringLiteral("Cerrar"), content);
+    SharedStyle::backButton(exitButton);
     exitButton->setObjectName(QStringLiteral("exitButton"));
     header->addWidget(m_titleLabel, 1);
     header->addWidget(exitButton);
@@ -277,13 +278,13 @@ void PromotionViewController::buildValidityBlock(QWidget *page, QVBoxLayout *for
     grid->addWidget(new QLabel(QStringLiteral("Desde"), vigenciaStackView), 1, 0);
     dateFromTextView = new InputViewTextField(vigenciaStackView);
     dateFromTextView->setObjectName(QStringLiteral("dateFromTextView"));
-    dateFromTextView->setMinimumHeight(36);
+    dateFromTextView->setMinimumHeight(SharedStyle::fingerSize);
     dateFromTextView->setPlaceholderText(QStringLiteral("dd-mm-aaaa"));
     grid->addWidget(dateFromTextView, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Hasta"), vigenciaStackView), 2, 0);
     dateToTextView = new InputViewTextField(vigenciaStackView);
     dateToTextView->setObjectName(QStringLiteral("dateToTextView"));
-    dateToTextView->setMinimumHeight(36);
+    dateToTextView->setMinimumHeight(SharedStyle::fingerSize);
     dateToTextView->setPlaceholderText(QStringLiteral("dd-mm-aaaa"));
     grid->addWidget(dateToTextView, 2, 1);
     configureDaysButton = new RoundedUIButton(QStringLiteral("Configurar días"), vigenciaStackView);
@@ -321,6 +322,7 @@ void PromotionViewController::buildWeekdayPanel(QWidget *screen)
         layout->addWidget(daySwitch);
     }
     closeConfigureDaysButton = new QPushButton(QStringLiteral("Cerrar"), panel);
+    SharedStyle::backButton(closeConfigureDaysButton);
     closeConfigureDaysButton->setObjectName(QStringLiteral("closeConfigureDaysButton"));
     layout->addWidget(closeConfigureDaysButton, 0, Qt::AlignRight);
     if (auto *stack = qobject_cast<QStackedLayout *>(screen->layout()))

@@ -74,7 +74,7 @@ DataViewController::DataViewController(QWidget *parent) : FormKeyboardViewContro
         auto *edit = new RoundedUITextField(content);
         edit->setObjectName(QLatin1String(name));
         edit->setPlaceholderText(placeholder);
-        edit->setMinimumHeight(36);
+        edit->setMinimumHeight(SharedStyle::fingerSize);
         ViewTags::setTag(edit, tag++);
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] { Alerts::focusNextTextField(this, edit); });
         form->addRow(label, edit);
@@ -124,7 +124,7 @@ DataViewController::DataViewController(QWidget *parent) : FormKeyboardViewContro
     const auto dateButton = [&](const char *name, int buttonTag) {
         auto *button = new QPushButton(noDateText(), content);
         button->setObjectName(QLatin1String(name));
-        button->setMinimumHeight(36);
+        button->setMinimumHeight(SharedStyle::fingerSize);
         ViewTags::setTag(button, buttonTag);
         connect(button, &QPushButton::clicked, this, [this, button] { openDateSelector(button); });
         return button;

@@ -85,9 +85,9 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(32, 16, 32, 16);
     auto *top = new QHBoxLayout;
-    closeButton = new QPushButton(QStringLiteral("✕"), this);
+    closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setFlat(true);
     top->addWidget(closeButton);
     moduleTitleLabel = new QLabel(this);
     moduleTitleLabel->setObjectName(QStringLiteral("moduleTitleLabel"));
@@ -104,7 +104,7 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
         auto *edit = new RoundedUITextField(this);
         edit->setObjectName(QLatin1String(name));
         edit->setPlaceholderText(placeholder);
-        edit->setMinimumHeight(36);
+        edit->setMinimumHeight(SharedStyle::fingerSize);
         ViewTags::setTag(edit, tag);
         edit->setShouldChangeText([tag](const QString &newText) { return acceptsText(tag, newText); });
         connect(edit, &QLineEdit::textEdited, this, [this] { updatePricePerBottle(); });
@@ -154,7 +154,7 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
     modulePriceTextField = field("modulePriceTextField", priceTag, QStringLiteral("Precio del módulo"));
     pricePerBottleTextField = new RoundedUITextField(this);
     pricePerBottleTextField->setObjectName(QStringLiteral("pricePerBottleTextField"));
-    pricePerBottleTextField->setMinimumHeight(36);
+    pricePerBottleTextField->setMinimumHeight(SharedStyle::fingerSize);
     pricePerBottleTextField->setReadOnly(true);
     pricePerBottleTextField->setFocusPolicy(Qt::NoFocus);
     moduleReferenceTextField = field("moduleReferenceTextField", referenceTag, QStringLiteral("Referencia"));

@@ -70,9 +70,9 @@ StyleSelectorOrderSheet::StyleSelectorOrderSheet(QWidget *parent) : ViewControll
     page->setContentsMargins(24, 16, 24, 8);
 
     auto *top = new QHBoxLayout;
-    closeButton = new QPushButton(QStringLiteral("✕"), this);
+    closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setFlat(true);
     closeButton->setToolTip(QStringLiteral("Cerrar sin guardar"));
     top->addWidget(closeButton);
     auto *heading = new QLabel(QStringLiteral("Estilo de la hoja"), this);

@@ -1,5 +1,7 @@
 #include "sellingsheet/list/MyTypeCell.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -9,7 +11,7 @@ UIButtonIndexPath *rowButton(QWidget *cell, const char *name, const QString &tit
     auto *button = new UIButtonIndexPath(title, cell);
     button->setObjectName(QLatin1String(name));
     button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(36);
+    button->setMinimumHeight(SharedStyle::fingerSize);
     return button;
 }
 }
@@ -27,6 +29,8 @@ MyTypeCell::MyTypeCell(Kind kind, QWidget *parent) : TableViewCell(parent)
     orderDescription = new QLabel(this);
     orderDescription->setObjectName(QStringLiteral("orderDescription"));
     orderDescription->setWordWrap(true);
+    // Room for a draft's name on a line or two, beside the row's buttons.
+    orderDescription->setMinimumWidth(220);
     row->addWidget(orderDescription, 1);
 
     viewButton = rowButton(this, "viewButton", QStringLiteral("Ver"));

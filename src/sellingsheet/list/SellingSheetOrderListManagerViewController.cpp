@@ -49,9 +49,9 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
     page->setContentsMargins(SharedStyle::pageMargins);
 
     auto *top = new QHBoxLayout;
-    closeButton = new QPushButton(QStringLiteral("✕"), content);
+    closeButton = new QPushButton(QStringLiteral("Cerrar"), content);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setFlat(true);
     closeButton->setToolTip(QStringLiteral("Cerrar"));
     top->addWidget(closeButton);
     auto *heading = new QLabel(QStringLiteral("Hoja vendedora"), content);
@@ -62,7 +62,7 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
     newOrderButton = new QPushButton(QStringLiteral("Nueva hoja"), content);
     SharedStyle::primaryButton(newOrderButton);
     newOrderButton->setObjectName(QStringLiteral("newOrderButton"));
-    newOrderButton->setMinimumHeight(40);
+    newOrderButton->setMinimumHeight(SharedStyle::fingerSize);
     top->addWidget(newOrderButton);
     page->addLayout(top);
 

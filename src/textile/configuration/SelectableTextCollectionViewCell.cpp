@@ -1,6 +1,7 @@
 #include "textile/configuration/SelectableTextCollectionViewCell.h"
 
 #include "app/shared/HexColor.h"
+#include "app/shared/SharedStyle.h"
 #include "core/PostScriptFonts.h"
 
 #include <QLabel>
@@ -16,8 +17,8 @@ SelectableTextCollectionViewCell::SelectableTextCollectionViewCell(QWidget *pare
     label->setObjectName(QStringLiteral("label"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QFont base = label->font();
-    base.setPointSize(16);
+    // The name in the app's face until its typography is at hand.
+    const QFont base = SharedStyle::appFont(17);
     label->setFont(base);
     m_defaultFont = base;
     layout->addWidget(label);
@@ -28,7 +29,7 @@ bool SelectableTextCollectionViewCell::applyFont(const QString &postScriptName)
 {
     const qreal size = label->font().pointSizeF();
     if (const auto font = PostScriptFonts::font(postScriptName, size)) {
-        label->setFont(*font);
+        SharedStyle::catalogueFace(label, *font);
         m_fontAvailable = true;
     } else {
         m_fontAvailable = false;
@@ -52,7 +53,8 @@ void SelectableTextCollectionViewCell::selectedChanged()
 void SelectableTextCollectionViewCell::updateLook()
 {
     const QString text = m_fontAvailable ? QStringLiteral("white") : colorWithHexString(QStringLiteral("#FF4A4A"))->name();
-    const QString border = isSelected() ? QStringLiteral("3px solid #FFB600") : QStringLiteral("1px solid #555555");
+    const QString border = isSelected() ? QStringLiteral("3px solid %1").arg(SharedStyle::highlightGreen().name())
+                                        : QStringLiteral("1px solid #555555");
     setStyleSheet(QStringLiteral("#SelectableTextCollectionViewCell { background-color: #2B2B2B; border: %1;"
                                  " border-radius: 6px; } QLabel { color: %2; }")
                       .arg(border, text));

@@ -156,7 +156,7 @@ void TextileProductsViewController::buildView()
 
     itemColorsStackView = new QWidget(content);
     itemColorsStackView->setObjectName(QStringLiteral("itemColorsStackView"));
-    itemColorsStackView->setFixedHeight(40);
+    itemColorsStackView->setFixedHeight(SharedStyle::fingerSize);
     auto *colors = new QHBoxLayout(itemColorsStackView);
     colors->setContentsMargins(0, 0, 0, 0);
     colors->setSpacing(12);

@@ -3,10 +3,16 @@
 // against the back-office peer with the sample catalogue. On each: every text reads on
 // what it is drawn on (measured on the painted window, not on the palette), the window
 // keeps its size, and every text button is one of the two named buttons. Check boxes and
-// radio buttons are read by their boxes too.
+// radio buttons are read by their boxes too. What a finger taps is at least 44×44 px
+// where it can be hit, a picker shows five rows where it has the room, every text is in
+// the app's typeface (or one the catalogue names for it), every title has the heading's
+// look, and a chosen item is marked in the one selection colour.
 #include "../../brochure/flow/menu/EveryScene.h"
 #include "../../brochure/flow/menu/FlowTestFixture.h"
 
+#include "app/shared/CollectionView.h"
+#include "app/shared/PickerView.h"
+#include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
@@ -17,12 +23,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -116,6 +129,52 @@ double paintedContrast(const QImage &shot, const QRect &area)
     return best;
 }
 
+// What a finger can hit on a tablet, either way.
+constexpr int fingerSize = 44;
+
+// What a person taps: buttons of every kind, fields, pickers' boxes and the cells of a
+// collection.
+bool isTappable(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QComboBox *>(widget)
+        || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QLineEdit *>(widget)
+        || qobject_cast<const CollectionViewCell *>(widget);
+}
+
+// The part of the widget that takes a tap: its rectangle as far as the ancestors show it,
+// in the widget's own coordinates. A scrolled list clips its rows on purpose; a row
+// there is measured whole.
+QRect hitArea(const QWidget *widget)
+{
+    QRect area = widget->rect();
+    QPoint offset(0, 0);
+    for (const QWidget *at = widget; at->parentWidget() && !at->isWindow(); at = at->parentWidget()) {
+        offset += at->pos();
+        const QWidget *parent = at->parentWidget();
+        if (qobject_cast<const QAbstractScrollArea *>(parent->parentWidget())
+            && static_cast<const QAbstractScrollArea *>(parent->parentWidget())->viewport() == parent)
+            break;
+        area &= parent->rect().translated(-offset);
+    }
+    return area;
+}
+
+// Whether a colour is the app's mark of a chosen item: the hue of the highlight green
+// and of the fill of a chosen row, however antialiasing blends it with what is around.
+bool isSelectionColour(QRgb pixel)
+{
+    const int hue = QColor::fromRgb(pixel).hsvHue();
+    const auto near = [hue](const QColor &colour) { return qAbs(hue - colour.hsvHue()) <= 15; };
+    return near(SharedStyle::highlightGreen()) || near(SharedStyle::selectionColor());
+}
+
+// A vivid colour: what marks something (grey, white and black do not).
+bool isVivid(QRgb pixel)
+{
+    const QColor colour = QColor::fromRgb(pixel);
+    return colour.hsvSaturationF() > 0.45 && colour.valueF() > 0.35;
+}
+
 // Enough for text at a glance (the WCAG ratio for large text and controls); dark on dark
 // and light on light measure near 1.
 constexpr double readable = 3.0;
@@ -144,9 +203,11 @@ class TestOneLook : public QObject {
                 return;
             const double ratio = paintedContrast(shot, area);
             if (ratio < readable)
-                found.append(QStringLiteral("%1 %2 (%3:1)")
+                found.append(QStringLiteral("%1 %2 (%3:1, %4×%5)")
                                  .arg(QString::fromLatin1(widget->metaObject()->className()), what)
-                                 .arg(ratio, 0, 'f', 2));
+                                 .arg(ratio, 0, 'f', 2)
+                                 .arg(area.width())
+                                 .arg(area.height()));
         };
         for (QWidget *widget : window->findChildren<QWidget *>()) {
             if (!widget->isVisible() || !widget->isEnabled() || dimmed(widget))
@@ -173,6 +234,222 @@ class TestOneLook : public QObject {
                 found.append(button->text());
         }
         return found;
+    }
+
+    // Tappable controls a finger misses: smaller than 44×44 px, or cut by what holds them.
+    QStringList smallTargets() const
+    {
+        QStringList found;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!isTappable(widget) || !widget->isVisible() || !widget->isEnabled() || !onTop(widget))
+                continue;
+            QSize hit = hitArea(widget).size();
+            // A field's action button takes the taps the field hands it around its picture.
+            if (auto *field = qobject_cast<RoundedUITextField *>(widget->parentWidget());
+                field && field->actionButton() == widget)
+                hit = (field->actionHitArea() & hitArea(field).translated(0, 0)).size();
+            if (hit.width() < fingerSize || hit.height() < fingerSize)
+                found.append(QStringLiteral("%1 \"%2\" %3×%4")
+                                 .arg(QString::fromLatin1(widget->metaObject()->className()), describe(widget))
+                                 .arg(hit.width())
+                                 .arg(hit.height()));
+        }
+        for (PickerView *picker : window->findChildren<PickerView *>()) {
+            if (!picker->isVisible() || !onTop(picker))
+                continue;
+            for (int component = 0; component < picker->numberOfComponents(); ++component) {
+                QListWidget *column = picker->column(component);
+                for (int row = 0; row < column->count(); ++row) {
+                    const int height = column->visualItemRect(column->item(row)).height();
+                    if (height < fingerSize) {
+                        found.append(QStringLiteral("row %1 of picker %2: %3 px high")
+                                         .arg(row)
+                                         .arg(picker->objectName())
+                                         .arg(height));
+                        break;
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+    // Pickers that show fewer than five rows (or all of them, when they have fewer) where
+    // the screen has room for more below or above them.
+    QStringList shortPickers() const
+    {
+        QStringList found;
+        for (PickerView *picker : window->findChildren<PickerView *>()) {
+            if (!picker->isVisible() || !onTop(picker))
+                continue;
+            for (int component = 0; component < picker->numberOfComponents(); ++component) {
+                QListWidget *column = picker->column(component);
+                const int wanted = qMin(5, column->count());
+                if (wanted == 0)
+                    continue;
+                const int rowHeight = qMax(1, column->sizeHintForRow(0));
+                const int shown = column->viewport()->height() / rowHeight;
+                if (shown < wanted)
+                    found.append(QStringLiteral("picker %1 shows %2 of %3 rows")
+                                     .arg(picker->objectName())
+                                     .arg(shown)
+                                     .arg(column->count()));
+            }
+        }
+        return found;
+    }
+
+    // Texts drawn in another typeface than the app's: the app's own texts take its font, and
+    // only a text whose face the catalogue names (a typography's sample, a brand's badge)
+    // keeps that face.
+    QStringList textsInAnotherFace() const
+    {
+        const QString appFamily = QFontInfo(SharedStyle::appFont(17)).family();
+        QStringList found;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !onTop(widget) || textOf(widget).trimmed().isEmpty())
+                continue;
+            if (SharedStyle::hasCatalogueFace(widget))
+                continue;
+            const QString family = QFontInfo(widget->font()).family();
+            if (family != appFamily)
+                found.append(QStringLiteral("\"%1\" in %2").arg(describe(widget), family));
+        }
+        return found;
+    }
+
+    // Titles that do not have the heading's look: a large text of the screen's own is a
+    // heading, drawn as every other one.
+    QStringList titlesOfAnotherLook() const
+    {
+        const QFont heading = SharedStyle::headingFont();
+        QStringList found;
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (!label->isVisible() || !onTop(label) || label->text().trimmed().isEmpty()
+                || SharedStyle::hasCatalogueFace(label) || inside<CarouselView>(label) || inside<PickerView>(label)
+                || !label->text().contains(QRegularExpression(QStringLiteral("\\p{L}"))))
+                continue;
+            const QFont font = label->font();
+            const bool large = QFontInfo(font).pixelSize() >= 20;
+            const bool named = SharedStyle::styleName(label) == SharedStyle::Named::heading;
+            if (!large && !named)
+                continue;
+            if (!named || QFontInfo(font).pixelSize() != QFontInfo(heading).pixelSize()
+                || font.bold() != heading.bold()
+                || label->palette().color(QPalette::WindowText) != SharedStyle::textColor())
+                found.append(QStringLiteral("%1 \"%2\" %3 px%4")
+                                 .arg(label->objectName(), label->text().left(40))
+                                 .arg(QFontInfo(font).pixelSize())
+                                 .arg(font.bold() ? QStringLiteral(" bold") : QString()));
+        }
+        return found;
+    }
+
+    // Chosen items (a checked button, a selected cell) framed or filled in another vivid
+    // colour than the app's selection colour, read on the painted window along the item's
+    // edge, where a frame or a fill shows and a picture inside does not.
+    QStringList choicesOfAnotherColour() const
+    {
+        const QImage shot = window->grab().toImage();
+        QStringList found;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !onTop(widget))
+                continue;
+            const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            const auto *cell = qobject_cast<const CollectionViewCell *>(widget);
+            const bool chosen = (button && button->isCheckable() && button->isChecked()
+                                 && !qobject_cast<const QCheckBox *>(widget)
+                                 && !qobject_cast<const QRadioButton *>(widget))
+                || (cell && cell->isSelected());
+            if (!chosen)
+                continue;
+            const QRect area = QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()).intersected(shot.rect());
+            int other = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    // The edge: four pixels in from any side.
+                    if (x - area.left() >= 4 && area.right() - x >= 4 && y - area.top() >= 4 && area.bottom() - y >= 4)
+                        continue;
+                    const QRgb pixel = shot.pixel(x, y);
+                    if (isVivid(pixel) && !isSelectionColour(pixel))
+                        ++other;
+                }
+            }
+            if (other > 8)
+                found.append(QStringLiteral("%1 \"%2\" (%3 px)")
+                                 .arg(QString::fromLatin1(widget->metaObject()->className()), describe(widget))
+                                 .arg(other));
+        }
+        return found;
+    }
+
+    // Texts cut by the box they are drawn in: a label's line wider than the label (or its
+    // wrapped lines taller), a button's caption and icon wider than the button.
+    QStringList cutTexts() const
+    {
+        QStringList found;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !onTop(widget) || dimmed(widget))
+                continue;
+            const QString text = textOf(widget);
+            if (text.trimmed().isEmpty())
+                continue;
+            const QFontMetrics metrics(widget->font());
+            if (auto *label = qobject_cast<QLabel *>(widget)) {
+                if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(text))
+                    continue;
+                const QRect box = label->contentsRect();
+                const bool cut = label->wordWrap()
+                    ? label->heightForWidth(label->width()) > label->height() + 1
+                    : metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, text).width() > box.width() + 1;
+                if (cut)
+                    found.append(QStringLiteral("label \"%1\"").arg(text.left(40)));
+            } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+                const QSize needed = button->sizeHint();
+                // The caption alone (and its icon) must fit: the hint's room around it
+                // may be given up.
+                const int caption = metrics.horizontalAdvance(text)
+                    + (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+                if (caption > button->width() - 8 && needed.width() > button->width())
+                    found.append(QStringLiteral("button \"%1\" %2 of %3 px").arg(text.left(40)).arg(button->width()).arg(needed.width()));
+            }
+        }
+        return found;
+    }
+
+    // Whether what the person sees at the widget's centre is the widget (or inside it),
+    // not a veil or a sheet over it.
+    bool onTop(QWidget *widget) const
+    {
+        const QRect area = QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()).intersected(window->rect());
+        if (area.isEmpty())
+            return false;
+        QWidget *top = window->childAt(area.center());
+        return top && (top == widget || widget->isAncestorOf(top));
+    }
+
+    // Whether the widget stands inside a widget of kind T: a carousel's captions are its
+    // items' names and a picker's rows its choices, each drawn as its own look says.
+    template <typename T>
+    static bool inside(const QWidget *widget)
+    {
+        for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+            if (qobject_cast<const T *>(at))
+                return true;
+        }
+        return false;
+    }
+
+    static QString describe(const QWidget *widget)
+    {
+        const QString text = textOf(widget).trimmed();
+        if (!text.isEmpty())
+            return text.left(40);
+        if (const auto *field = qobject_cast<const QLineEdit *>(widget))
+            return field->placeholderText().isEmpty() ? widget->objectName() : field->placeholderText();
+        if (!widget->toolTip().isEmpty())
+            return widget->toolTip();
+        return widget->objectName();
     }
 
     // What a screen lays out when it appears shows on the next turns of the loop.
@@ -257,7 +534,8 @@ private slots:
         QTest::addColumn<QString>("identifier");
         // A section of the screen's menu to tap, or -1.
         QTest::addColumn<int>("menuPosition");
-        // Then the button of this name, to reach a screen shown from there; or none.
+        // Then the widgets of these names, tapped one after the other, to reach a screen
+        // shown from there or to choose something on it; or none.
         QTest::addColumn<QString>("thenTap");
 
         const auto add = [](const char *row, Section section, const QString &storyboard, const QString &identifier,
@@ -303,6 +581,8 @@ private slots:
 
         const QString textile = QStringLiteral("TextileMenuViewController");
         add("textile: form", Section::textile, main, textile, TextileMenuViewController::configurationPosition);
+        add("textile: form, a typography chosen", Section::textile, main, textile,
+            TextileMenuViewController::configurationPosition, QStringLiteral("fontCollectionView:0"));
         add("textile: garments", Section::textile, main, textile, TextileMenuViewController::productListPosition);
         add("textile: cart", Section::textile, main, textile, TextileMenuViewController::sendPosition);
 
@@ -318,6 +598,13 @@ private slots:
 
         add("activations", Section::activations, main, QStringLiteral("ActivationsBrandSelectionViewController"));
         add("activation form", Section::activations, main, QStringLiteral("ActivationsSendViewController"));
+        add("activation form, a day chosen", Section::activations, main, QStringLiteral("ActivationsSendViewController"),
+            -1, QStringLiteral("calendarView:30"));
+        add("activation types", Section::activations, main, QStringLiteral("ActivationsBrandSelectionViewController"),
+            -1, QStringLiteral("brandButton_1"));
+        add("activation elements, one chosen", Section::activations, main,
+            QStringLiteral("ActivationsBrandSelectionViewController"), -1,
+            QStringLiteral("brandButton_1,activationButton_1,nextButton,imagesCollectionView:0"));
     }
 
     void everyScreenReadsAtAGlance()
@@ -343,24 +630,58 @@ private slots:
             QTest::mouseClick(sectionButton, Qt::LeftButton);
         }
         settle();
-        if (!thenTap.isEmpty()) {
-            QPushButton *button = nullptr;
-            for (QPushButton *candidate : window->findChildren<QPushButton *>(thenTap)) {
-                if (candidate->isVisible()) {
-                    button = candidate;
-                    break;
+        // Each step of the path: the widget of that name the person sees, or the n-th
+        // button or cell inside it ("name:n").
+        for (const QString &step : thenTap.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString name = step.section(QLatin1Char(':'), 0, 0);
+            const int index = step.contains(QLatin1Char(':')) ? step.section(QLatin1Char(':'), 1).toInt() : -1;
+            QWidget *target = nullptr;
+            // A screen shown after an answer of the back office: at most a few seconds.
+            QTest::qWaitFor([&] {
+                for (QWidget *candidate : window->findChildren<QWidget *>(name)) {
+                    if (!candidate->isVisible())
+                        continue;
+                    // Below the fold of a long form: scrolled to, as a person does.
+                    if (!onTop(candidate)) {
+                        for (QWidget *at = candidate->parentWidget(); at; at = at->parentWidget()) {
+                            if (auto *scroll = qobject_cast<QScrollArea *>(at)) {
+                                scroll->ensureWidgetVisible(candidate, 0, 0);
+                                break;
+                            }
+                        }
+                        settle();
+                    }
+                    if (onTop(candidate))
+                        target = candidate;
                 }
+                return target != nullptr;
+            }, 5000);
+            if (target && index >= 0) {
+                QList<QWidget *> inside;
+                for (QWidget *child : target->findChildren<QWidget *>()) {
+                    if (child->isVisible() && child->isEnabled()
+                        && (qobject_cast<QAbstractButton *>(child) || qobject_cast<CollectionViewCell *>(child)))
+                        inside.append(child);
+                }
+                target = inside.value(index);
             }
-            QVERIFY(button);
-            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(target, qPrintable(step));
+            QTest::mouseClick(target, Qt::LeftButton);
             settle();
         }
-
         QCOMPARE(window->size(), AppWindow::defaultSize);
-        const QStringList unreadable = unreadableTexts();
-        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
-        const QStringList otherLooks = buttonsOfAnotherLook();
-        QVERIFY2(otherLooks.isEmpty(), qPrintable(otherLooks.join(QStringLiteral("; "))));
+        // Every measure at once, so that one run shows all a screen misses.
+        const std::pair<const char *, QStringList> findings[] = {
+            {"unreadable", unreadableTexts()},         {"buttons of another look", buttonsOfAnotherLook()},
+            {"targets under a finger", smallTargets()}, {"short pickers", shortPickers()},
+            {"another face", textsInAnotherFace()},    {"titles of another look", titlesOfAnotherLook()},
+            {"cut", cutTexts()},                       {"chosen in another colour", choicesOfAnotherColour()}};
+        QStringList failures;
+        for (const auto &[what, found] : findings) {
+            if (!found.isEmpty())
+                failures.append(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), found.join(QStringLiteral("; "))));
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 };
 

@@ -39,7 +39,7 @@ QLabel *EmptyView::mainLabel()
     if (!m_mainLabel) {
         m_mainLabel = new QLabel(QStringLiteral("SIN COMANDERO"), this);
         m_mainLabel->setObjectName(QStringLiteral("mainLabel"));
-        m_mainLabel->setGeometry(rect());
+        m_mainLabel->setGeometry(textArea());
         m_mainLabel->setFont(SharedStyle::appFont(24));
         m_mainLabel->setAlignment(Qt::AlignCenter);
         m_mainLabel->setWordWrap(true);
@@ -53,7 +53,25 @@ QLabel *EmptyView::mainLabel()
 void EmptyView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    mainLabel()->setGeometry(rect());
+    mainLabel()->setGeometry(textArea());
+}
+
+void EmptyView::setCardWidth(int width)
+{
+    m_cardWidth = qMax(0, width);
+    mainLabel()->setGeometry(textArea());
+}
+
+QRect EmptyView::textArea() const
+{
+    // Clear of the card's rounded frame, so that the words wrap inside it.
+    constexpr int frameRoom = 12;
+    QRect card = rect();
+    if (m_cardWidth > 0 && m_cardWidth < card.width()) {
+        card.setWidth(m_cardWidth);
+        card.moveCenter(rect().center());
+    }
+    return card.adjusted(frameRoom, frameRoom, -frameRoom, -frameRoom);
 }
 
 BrochureOrderSheetViewController::BrochureOrderSheetViewController(QWidget *parent) : ViewController(parent)
@@ -322,6 +340,7 @@ QWidget *BrochureOrderSheetViewController::viewForItemAt(CarouselView *view, int
         // which sets the sheets far enough apart that the one in front hides no other.
         auto *empty = new EmptyView;
         empty->setGeometry(QRect(QPoint(0, 0), view->size()));
+        empty->setCardWidth(cardSize().width());
         return empty;
     }
     const QList<Brochures::OrderSheet> sheets = sortedOrderSheets();

@@ -22,12 +22,17 @@ public:
     explicit EmptyView(QWidget *parent = nullptr);
     // "SIN COMANDERO", white, centred, Montserrat 24; made on first use.
     QLabel *mainLabel();
+    // The width of the card the text stands on, inside the view (which may be wider);
+    // 0: the whole view.
+    void setCardWidth(int width);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QRect textArea() const;
     QPointer<QLabel> m_mainLabel;
+    int m_cardWidth = 0;
 };
 
 // The order-sheet section of a brochure order: a carousel of "SIN COMANDERO" and the

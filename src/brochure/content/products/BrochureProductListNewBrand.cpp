@@ -63,7 +63,7 @@ void BrochureProductListViewController::buildNewBrandForm()
     column->addWidget(new QLabel(QStringLiteral("Nombre de la marca *"), panel));
     brandNameTextField = new RoundedUITextField(panel);
     brandNameTextField->setObjectName(QStringLiteral("brandNameTextField"));
-    brandNameTextField->setMinimumHeight(36);
+    brandNameTextField->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(brandNameTextField, 1);
     column->addWidget(brandNameTextField);
     column->addWidget(new QLabel(QStringLiteral("Descripción"), panel));

@@ -24,7 +24,7 @@ QWidget *makePriorityRow(QWidget *parent, const QString &name)
 QPushButton *makeFilterButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
-    button->setMinimumHeight(36);
+    button->setMinimumHeight(SharedStyle::fingerSize);
     return button;
 }
 
@@ -56,7 +56,7 @@ PriorityBrandSelectorView::PriorityBrandSelectorView(QWidget *parent) : QWidget(
     searchBrandTextField = new RoundedUITextField(searchStack);
     searchBrandTextField->setObjectName(QStringLiteral("searchBrandTextField"));
     searchBrandTextField->setPlaceholderText(QStringLiteral("Buscar marca"));
-    searchBrandTextField->setMinimumHeight(36);
+    searchBrandTextField->setMinimumHeight(SharedStyle::fingerSize);
     searchButton = makeFilterButton(QStringLiteral("Buscar"), searchStack);
     searchButton->setObjectName(QStringLiteral("searchButton"));
     searchStack->layout()->addWidget(searchBrandTextField);

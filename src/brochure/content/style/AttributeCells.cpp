@@ -1,6 +1,7 @@
 #include "brochure/content/style/AttributeCells.h"
 
 #include "app/shared/RoundedUITextField.h"
+#include "app/shared/SharedStyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ AttributesTableViewCell::AttributesTableViewCell(QWidget *parent) : TableViewCel
     nameLabel = nameLabelFor(this);
     inputTextField = new RoundedUITextField(this);
     inputTextField->setObjectName(QStringLiteral("inputTextField"));
-    inputTextField->setMinimumHeight(32);
+    inputTextField->setMinimumHeight(SharedStyle::fingerSize);
     layout->addWidget(nameLabel);
     layout->addWidget(inputTextField);
     setFixedHeight(68);

@@ -111,6 +111,7 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
                                       preferredBrandWarningBannerView),
                             1);
     bannerCloseButton = new QPushButton(QStringLiteral("Cerrar"), preferredBrandWarningBannerView);
+    SharedStyle::backButton(bannerCloseButton);
     bannerCloseButton->setObjectName(QStringLiteral("bannerCloseButton"));
     connect(bannerCloseButton, &QPushButton::clicked, this, [this] { bannerCloseAction(); });
     bannerLayout->addWidget(bannerCloseButton);
@@ -171,7 +172,8 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
         boxLayout->setContentsMargins(0, 0, 0, 0);
         PickerView *picker = makePicker(box, name + QStringLiteral("BrandPicker"), 110);
         QLabel *label = makeLabel(QStringLiteral("--"), box, name + QStringLiteral("BrandLabel"));
-        label->setAlignment(Qt::AlignCenter);
+        // Right under its picker, whatever room the block leaves below.
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         boxLayout->addWidget(picker);
         boxLayout->addWidget(label);
         pickersLayout->addWidget(box);
@@ -238,7 +240,7 @@ QWidget *BrochureStyleSelectorViewController::buildQuantities(QWidget *parent)
     auto makeField = [this](QWidget *owner, const QString &name, int tag) {
         auto *field = new RoundedUITextField(owner);
         field->setObjectName(name);
-        field->setMinimumHeight(32);
+        field->setMinimumHeight(SharedStyle::fingerSize);
         ViewTags::setTag(field, tag);
         QPointer<RoundedUITextField> guard(field);
         field->setShouldChangeText([this, guard](const QString &newText) {

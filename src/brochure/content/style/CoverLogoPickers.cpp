@@ -1,6 +1,7 @@
 #include "brochure/content/style/CoverLogoPickers.h"
 
 #include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "model/catalogue/ByPosition.h"
@@ -195,7 +196,7 @@ QWidget *CoverLogoPickers::viewForRow(PickerView *, int row, int, QWidget *reusi
     auto *view = qobject_cast<FittedPictureLabel *>(reusing);
     if (!view)
         view = new FittedPictureLabel;
-    view->setMinimumHeight(40);
+    view->setMinimumHeight(SharedStyle::fingerSize);
     if (row == 0) {
         view->setPixmap(SharedImages::named(QStringLiteral("without_logo")));
         return view;

@@ -156,6 +156,7 @@ void BrochureSendViewController::buildView()
     panel->addWidget(orderDataInfoRightPopup, 0, 1);
     panel->addWidget(orderDataInfoRightPopupWarning, 1, 1);
     auto *closeInfo = new QPushButton(QStringLiteral("Cerrar"), panelInfoOrderView);
+    SharedStyle::backButton(closeInfo);
     closeInfo->setObjectName(QStringLiteral("closeInfoOrderButton"));
     connect(closeInfo, &QPushButton::clicked, this, [this] { closeInfoOrderAction(); });
     panel->addWidget(closeInfo, 2, 1);

@@ -87,6 +87,7 @@ void BrochurePriceAssistantViewController::loadView()
     }
     outer->addLayout(grid, 1);
     closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     outer->addWidget(closeButton, 0, Qt::AlignRight);
     connect(closeButton, &QPushButton::clicked, this, [this] { dismiss(); });

@@ -1,6 +1,7 @@
 #include "brochure/prices/drinks/BeveragesTableViewCell.h"
 
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/SharedStyle.h"
 #include "core/AppFormatter.h"
 #include "model/catalogue/Validations.h"
 #include "platform/ui/Alerts.h"
@@ -148,7 +149,8 @@ BeveragesTableViewCellHeader::BeveragesTableViewCellHeader(QWidget *parent) : Be
     setMinimumHeight(0);
     setAutoFillBackground(true);
     QPalette shade = palette();
-    shade.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
+    // A category's band is raised as a panel is, under the app's white text.
+    shade.setColor(QPalette::Window, SharedStyle::panelColor());
     setPalette(shade);
     watchField(descriptionTextField);
     connect(deleteButton, &QPushButton::clicked, this, &BeveragesTableViewCellHeader::deleteCategoryAction);

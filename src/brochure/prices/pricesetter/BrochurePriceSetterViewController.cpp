@@ -208,8 +208,11 @@ void BrochurePriceSetterViewController::loadView()
     orderByPrimaryPVPButton = makeHeaderButton(beerPart, QStringLiteral("orderByPrimaryPVPButton"), QStringLiteral("PVP Rec"));
     orderBySecondaryPVPButton = makeHeaderButton(beerPart, QStringLiteral("orderBySecondaryPVPButton"), QString());
     for (QPushButton *button : {orderByBrandButton.data(), orderByFormatButton.data(), orderByPrimaryPVPButton.data(),
-                                orderBySecondaryPVPButton.data()})
+                                orderBySecondaryPVPButton.data()}) {
         PriceSetterSortImages::show(button, PriceSetterSortImages::both);
+        // The title and its sort image whole, however narrow the column.
+        button->setMinimumWidth(button->sizeHint().width());
+    }
 
     priceTable = new TableView(beerPart);
     priceTable->setObjectName(QStringLiteral("priceTable"));

@@ -2,6 +2,7 @@
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedImages.h"
+#include "app/shared/SharedStyle.h"
 #include "app/shared/TableColumns.h"
 #include "platform/ui/ViewTags.h"
 
@@ -23,6 +24,8 @@ QLabel *makeCellLabel(QWidget *parent, const QString &name, int stretch, QHBoxLa
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    // A long brand or format name takes a second line rather than being cut.
+    label->setWordWrap(true);
     if (layout)
         layout->addWidget(label, stretch);
     return label;
@@ -33,7 +36,7 @@ RoundedUITextField *makePriceField(QWidget *parent, const QString &name, QHBoxLa
 {
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(name);
-    field->setMinimumHeight(32);
+    field->setMinimumHeight(SharedStyle::fingerSize);
     // Room for the amount, the currency sign and the clear button.
     field->setFixedWidth(140);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -76,13 +79,14 @@ PriceSetterTableViewCell::PriceSetterTableViewCell(QWidget *parent) : TableViewC
 
 const TableColumns &PriceSetterTableViewCell::columns()
 {
+    // The format's column holds its heading and sort mark whole.
     static const TableColumns columns({{20, 0},
-                                       {0, 3},
+                                       {0, 2},
                                        {0, 2},
                                        {0, 1},
                                        {TableColumns::buttonWidth(QStringLiteral("Volumen")), 0},
-                                       {140, 0},
-                                       {140, 0},
+                                       {130, 0},
+                                       {130, 0},
                                        {TableColumns::buttonWidth(QStringLiteral("Nuevo")), 0},
                                        {TableColumns::buttonWidth(QStringLiteral("Tarifa guía")), 0},
                                        {TableColumns::buttonWidth(QStringLiteral("Borrar")), 0}});

@@ -38,6 +38,7 @@ RoundedUITextField *makeFigureField(QWidget *parent, const QString &name)
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(name);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setMinimumHeight(SharedStyle::fingerSize);
     field->setShouldChangeText(EditFilters::numericCheck(&EditFilters::parseDoubleWithFormatter));
     return field;
 }
@@ -46,6 +47,8 @@ QLabel *makeProfitLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    // A long brand or format name takes a second line rather than being cut.
+    label->setWordWrap(true);
     return label;
 }
 }
@@ -79,6 +82,7 @@ void BrochureProfitAccountViewController::loadView()
     caption->setObjectName(QStringLiteral("titleLabel"));
     title->addWidget(caption, 1);
     closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     title->addWidget(closeButton);
     outer->addLayout(title);
