@@ -1,6 +1,7 @@
 #include "app/launch/AppDelegate.h"
 
 #include "app/home/HomeShell.h"
+#include "app/home/WelcomeViewController.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchSettingKeys.h"
 #include "app/launch/LaunchViewController.h"
@@ -19,6 +20,7 @@
 #include "platform/background/SystemdUserTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
+#include "platform/foundation/UserTurn.h"
 #include "platform/push/PushClient.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
@@ -172,10 +174,15 @@ void AppDelegate::restoreSessionAtLaunch()
                                    NetPricesFile::fileName()});
     AppSingleton::shared().restoreStoredSession();
     m_sessionReadAtLaunch = true;
+    // While the launch screen shows and the keychain answers: the change to home, which
+    // comes next on most roads, then finds its pictures decoded.
+    WelcomeViewController::decodePicturesAhead();
 }
 
 bool AppDelegate::didFinishLaunching()
 {
+    // What runs ahead of the user waits while a tap is being answered.
+    UserTurn::watch();
     restoreSessionAtLaunch();
 
     // The REST client learns the push token and the open section from the session, and

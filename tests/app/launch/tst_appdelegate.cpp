@@ -2,6 +2,8 @@
 // and session files arranged here, the login against the back-office peer), the
 // session files written when the app leaves the foreground, the return to it, the
 // root swap and the screen switcher, launch hand-offs and tapped notifications.
+#include "app/home/AppImages.h"
+#include "app/home/WelcomeViewController.h"
 #include "app/launch/AppDelegate.h"
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/RootSwapSnapshot.h"
@@ -29,10 +31,15 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
+
+// The home area's scenes, as the program registers them.
+void registerHomeScenes();
 
 namespace {
 const QString flagKey = QStringLiteral("loadIntoInitialViewController");
@@ -52,6 +59,7 @@ private slots:
     void firstScreenFollowsItsRoad_data();
     void firstScreenFollowsItsRoad();
     void acceptedAutomaticLoginKeepsTheKeychainToken();
+    void theChangeToHomeFindsItsPicturesDecoded();
     void leavingTheForegroundWritesBothSessionFiles();
     void leavingTheForegroundWithoutSessionWritesNothing();
     void returningWithoutSessionFilesShowsANewLogin();
@@ -217,6 +225,34 @@ void TestAppDelegate::acceptedAutomaticLoginKeepsTheKeychainToken()
     QVERIFY(!AppSingleton::shared().userPassword);
     // The login request itself was made with the keychain's token.
     QCOMPARE(m_fixture.loginRequests().first().header("Authorization"), QByteArray("Bearer ") + storedToken.toUtf8());
+}
+
+// The offline start, as the program makes it: the launch reads the session, the keychain
+// answers, and the root changes to the real home screen. Its section pictures and logo
+// were decoded on a worker meanwhile; the change only puts them on the buttons.
+void TestAppDelegate::theChangeToHomeFindsItsPicturesDecoded()
+{
+    registerHomeScenes();
+    // Pictures decoded by earlier tests of this process are forgotten.
+    QPixmapCache::clear();
+    StoredSettings::setBool(flagKey, true);
+    QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
+    LaunchFixture::writeSessionFiles(true, true);
+    auto delegate = makeDelegate(false);
+    const int decodedBefore = appImagesDecodedOnMainThread();
+    delegate->restoreSessionAtLaunch();
+    delegate->loadInitialViewController();
+    WelcomeViewController *home = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((home = delegate->window()->findChild<WelcomeViewController *>()) != nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 5000);
+    QCOMPARE(appImagesDecodedOnMainThread(), decodedBefore);
+    // And the buttons show them.
+    const QList<QToolButton *> buttons = home->findChildren<QToolButton *>();
+    int withPicture = 0;
+    for (const QToolButton *button : buttons)
+        withPicture += button->property("tag").isValid() && !button->icon().isNull() ? 1 : 0;
+    QVERIFY(withPicture > 0);
+    QVERIFY(!home->loginImage->pixmap().isNull());
 }
 
 void TestAppDelegate::leavingTheForegroundWritesBothSessionFiles()

@@ -4,6 +4,7 @@
 
 #include <QScopeGuard>
 #include <QTcpServer>
+#include <QThread>
 #include <QTest>
 
 using namespace reachability;
@@ -56,6 +57,26 @@ private slots:
         const auto backend = reachability::backendReachability();
         const bool expected = backend ? isReachable(*backend) : anyInterfaceUsable(currentInterfaces());
         QCOMPARE(isConnectedToNetwork(), expected);
+    }
+
+    // Every screen asks before each request: the backend is looked for once per process,
+    // whether one loads or not (where none does, each look loads the plugins again).
+    void theBackendIsLookedForOnce()
+    {
+        for (int check = 0; check < 10; ++check) {
+            isConnectedToNetwork();
+            reachability::backendReachability();
+        }
+        bool otherThreadDone = false;
+        QThread *other = QThread::create([&otherThreadDone] {
+            isConnectedToNetwork();
+            otherThreadDone = true;
+        });
+        other->start();
+        QVERIFY(other->wait(10000));
+        delete other;
+        QVERIFY(otherThreadDone);
+        QCOMPARE(backendLoadsForTesting(), 1);
     }
 
     // The route a test decides stands in for the device's only: a back office found out
