@@ -410,6 +410,19 @@ std::pair<double, double> residentAndPrivateKiB()
     return {resident, privatePages};
 }
 
+// With VELMO_BENCH_SMAPS=<folder>, the process's mappings kept there under `name`.
+void keepSmaps(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELMO_BENCH_SMAPS");
+    if (folder.isEmpty())
+        return;
+    // Read, not copied: the kernel's files tell no size.
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    QFile kept(folder + QLatin1Char('/') + name + QStringLiteral(".smaps"));
+    if (smaps.open(QIODevice::ReadOnly) && kept.open(QIODevice::WriteOnly))
+        kept.write(smaps.readAll());
+}
+
 double heapInUseKiB()
 {
     const struct mallinfo2 info = mallinfo2();
@@ -435,6 +448,11 @@ Step Driver::home()
 // is at rest again.
 Step Driver::trip()
 {
+    // The login answer's notifications may still lie over home.
+    if (QWidget *hide = shownNamed(QStringLiteral("hideNotificationsButton")); tappable(hide)) {
+        tap(hide);
+        co_await settled();
+    }
     QWidget *brochure = nullptr;
     if (!co_await untilTappable(QStringLiteral("the beer brochure's button"),
                                 [] { return shownButton(QStringLiteral("Carta de Cervezas")); }, &brochure))
@@ -442,8 +460,11 @@ Step Driver::trip()
     co_await settled();
     tap(brochure);
     QWidget *marcas = nullptr;
-    if (!co_await untilTappable(QStringLiteral("the brochure menu"), [] { return shownButton(QStringLiteral("Marcas")); },
-                                &marcas))
+    // The menu's notice may lie over it.
+    if (!co_await until(QStringLiteral("the brochure menu"), [&marcas] {
+            marcas = shownButton(QStringLiteral("Marcas"));
+            return marcas != nullptr;
+        }, 60000, 20))
         co_return false;
     co_await settled();
     if (QWidget *accept = shownButton(QStringLiteral("Aceptar")); tappable(accept)) {
@@ -490,9 +511,16 @@ Step Driver::trips()
     const int count = std::max(2, setting("VELMO_BENCH_TRIPS", 50));
     if (!co_await trip())
         co_return false;
-    // What the readings, writes and frees begun by the trip left settles first.
+    // What the readings, writes and frees begun by the trip left settles first (the app
+    // hands freed memory back a moment after a list closes).
+    const auto atRest = [] {
+        const double from = nowMs();
+        return until(QStringLiteral("a second and a half at rest"), [from] { return nowMs() - from > 1500; }, 5000);
+    };
     co_await settled();
+    co_await atRest();
     const auto [residentFirst, privateFirst] = residentAndPrivateKiB();
+    keepSmaps(QStringLiteral("trip-first"));
     const double heapFirst = heapInUseKiB();
     for (int made = 1; made < count; ++made) {
         if (!co_await trip()) {
@@ -501,7 +529,9 @@ Step Driver::trips()
         }
     }
     co_await settled();
+    co_await atRest();
     const auto [residentLast, privateLast] = residentAndPrivateKiB();
+    keepSmaps(QStringLiteral("trip-last"));
     const double heapLast = heapInUseKiB();
     report("trips", count);
     report("trip_first_rss_kib", residentFirst);

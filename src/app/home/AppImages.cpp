@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
-#include <QPixmapCache>
 #include <QSet>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -29,9 +28,13 @@ QString pathOf(const QString &name)
     return QStringLiteral(":/resources/") + fileName;
 }
 
-QString cacheKey(const QString &name)
+// The pictures made so far, kept for the process (a few small ones): Qt's pixmap cache
+// is emptied at every change of screen.
+QHash<QString, QPixmap> &madePictures()
 {
-    return QStringLiteral("velmo-app-image:") + name;
+    // Only touched on the main thread, as pixmaps are.
+    static QHash<QString, QPixmap> made;
+    return made;
 }
 
 // The picture as a pixmap of the window's kind keeps it: converted where it is decoded,
@@ -72,10 +75,8 @@ QPixmap appImage(const QString &name)
 {
     if (!isPlainFileName(name))
         return {};
-    const QString key = cacheKey(name);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
+    if (const auto found = madePictures().constFind(name); found != madePictures().cend())
+        return *found;
     QImage image;
     bool taken = false;
     {
@@ -100,21 +101,20 @@ QPixmap appImage(const QString &name)
     }
     if (image.isNull())
         return {};
-    pixmap = QPixmap::fromImage(std::move(image));
-    QPixmapCache::insert(key, pixmap);
+    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    madePictures().insert(name, pixmap);
     return pixmap;
 }
 
 void decodeAppImagesAhead(const QStringList &names)
 {
     QStringList wanted;
-    QPixmap cached;
     {
         DecodedAhead &ahead = decodedAhead();
         QMutexLocker lock(&ahead.mutex);
         for (const QString &name : names) {
             if (!isPlainFileName(name) || ahead.underWay.contains(name) || ahead.ready.contains(name)
-                || QPixmapCache::find(cacheKey(name), &cached))
+                || madePictures().contains(name))
                 continue;
             ahead.underWay.insert(name);
             wanted.append(name);
@@ -137,4 +137,9 @@ void decodeAppImagesAhead(const QStringList &names)
 int appImagesDecodedOnMainThread()
 {
     return mainThreadDecodes.load();
+}
+
+void forgetAppImagesForTesting()
+{
+    madePictures().clear();
 }

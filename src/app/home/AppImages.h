@@ -15,3 +15,6 @@ void decodeAppImagesAhead(const QStringList &names);
 
 // How many pictures appImage decoded on the main thread, in this process.
 int appImagesDecodedOnMainThread();
+
+// Forgets the pictures made so far: the next appImage decodes again.
+void forgetAppImagesForTesting();

@@ -18,6 +18,7 @@
 #include "core/TokenRefreshInstall.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/background/SystemdUserTimer.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/foundation/UserTurn.h"
@@ -28,6 +29,7 @@
 
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QTimer>
 
 namespace {
@@ -381,11 +383,20 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
     AppWindow *old = m_window;
     m_window = window;
     m_shownScene = identifier;
+    // The style keeps the pictures it draws controls with in Qt's pixmap cache, under keys
+    // that carry each widget's palette, and every screen made anew has palettes of its
+    // own: what the screen going away had drawn would never be drawn again, yet stay,
+    // a little more at every change of screen, until the cache's 10 MiB are full.
+    QPixmapCache::clear();
     window->show();
     window->raise();
     window->activateWindow();
     if (old) {
         old->hide();
+        // A whole screen's memory (an orders list's thousand orders among it) is freed
+        // with it, and the C library would keep it resident: it goes back once the new
+        // screen has answered the tap.
+        connect(old, &QObject::destroyed, [] { returnFreedMemoryToSystemSoon(); });
         old->deleteLater();
     }
     prepareWindowSoon();

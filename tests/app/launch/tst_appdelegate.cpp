@@ -31,7 +31,6 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -234,7 +233,7 @@ void TestAppDelegate::theChangeToHomeFindsItsPicturesDecoded()
 {
     registerHomeScenes();
     // Pictures decoded by earlier tests of this process are forgotten.
-    QPixmapCache::clear();
+    forgetAppImagesForTesting();
     StoredSettings::setBool(flagKey, true);
     QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
     LaunchFixture::writeSessionFiles(true, true);
