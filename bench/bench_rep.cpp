@@ -178,6 +178,7 @@ struct Driver {
     Step login();
     Step start();
     Step afterCatalogue(double catalogueShownAt, const char *uploadKey, bool coldRefresh);
+    Step toBrochureMenu(QWidget **marcas, bool planned);
     Step marcas();
     Step scroll();
     Step orders();
@@ -289,28 +290,40 @@ Step Driver::start()
     co_return done;
 }
 
-Step Driver::marcas()
+// home -> "Carta de Cervezas", until the menu's "Marcas" can be tapped (its notice closed);
+// `planned`: the taps are told for the run of the real program.
+Step Driver::toBrochureMenu(QWidget **marcas, bool planned)
 {
     QWidget *brochure = nullptr;
     if (!co_await untilTappable(QStringLiteral("the beer brochure's button"),
                                 [] { return shownButton(QStringLiteral("Carta de Cervezas")); }, &brochure))
         co_return false;
-    plan("brochure", brochure);
+    if (planned)
+        plan("brochure", brochure);
+    else
+        co_await settled();
     tap(brochure);
-    QWidget *marcas = nullptr;
-    if (!co_await until(QStringLiteral("the brochure menu"), [&marcas] {
-            marcas = shownButton(QStringLiteral("Marcas"));
-            return marcas != nullptr;
+    // The menu's notice may lie over it.
+    if (!co_await until(QStringLiteral("the brochure menu"), [marcas] {
+            *marcas = shownButton(QStringLiteral("Marcas"));
+            return *marcas != nullptr;
         }, 60000, 20))
         co_return false;
     co_await settled();
     // The menu greets the rep with a notice; "Aceptar" closes it.
     if (QWidget *accept = shownButton(QStringLiteral("Aceptar")); tappable(accept)) {
-        plan("accept", accept);
+        if (planned)
+            plan("accept", accept);
         tap(accept);
         co_await settled();
     }
-    if (!tappable(marcas))
+    co_return tappable(*marcas);
+}
+
+Step Driver::marcas()
+{
+    QWidget *marcas = nullptr;
+    if (!co_await toBrochureMenu(&marcas, true))
         co_return false;
 
     GapProbe probe;
@@ -453,25 +466,8 @@ Step Driver::trip()
         tap(hide);
         co_await settled();
     }
-    QWidget *brochure = nullptr;
-    if (!co_await untilTappable(QStringLiteral("the beer brochure's button"),
-                                [] { return shownButton(QStringLiteral("Carta de Cervezas")); }, &brochure))
-        co_return false;
-    co_await settled();
-    tap(brochure);
     QWidget *marcas = nullptr;
-    // The menu's notice may lie over it.
-    if (!co_await until(QStringLiteral("the brochure menu"), [&marcas] {
-            marcas = shownButton(QStringLiteral("Marcas"));
-            return marcas != nullptr;
-        }, 60000, 20))
-        co_return false;
-    co_await settled();
-    if (QWidget *accept = shownButton(QStringLiteral("Aceptar")); tappable(accept)) {
-        tap(accept);
-        co_await settled();
-    }
-    if (!tappable(marcas))
+    if (!co_await toBrochureMenu(&marcas, false))
         co_return false;
     tap(marcas);
     if (!co_await untilTappable(QStringLiteral("the brands"),

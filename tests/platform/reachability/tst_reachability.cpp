@@ -3,7 +3,9 @@
 #include "support/BlackholePort.h"
 
 #include <QScopeGuard>
+#include <QCoreApplication>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
 
@@ -12,6 +14,14 @@ using namespace reachability;
 class tst_Reachability : public QObject {
     Q_OBJECT
 private slots:
+    // As on a machine without any network-information backend (many Linux machines): Qt
+    // finds no plugin for one, and every check falls back on the interfaces.
+    void initTestCase()
+    {
+        QVERIFY(m_noPlugins.isValid());
+        QCoreApplication::setLibraryPaths({m_noPlugins.path()});
+    }
+
     void backendAnswer_data()
     {
         QTest::addColumn<QNetworkInformation::Reachability>("reachability");
@@ -60,7 +70,7 @@ private slots:
     }
 
     // Every screen asks before each request: the backend is looked for once per process,
-    // whether one loads or not (where none does, each look loads the plugins again).
+    // whether one loads or not (where none does, each look would search the plugins again).
     void theBackendIsLookedForOnce()
     {
         for (int check = 0; check < 10; ++check) {
@@ -167,6 +177,9 @@ private slots:
         QVERIFY(!canConnect(QUrl(), std::chrono::milliseconds(100)));
         QVERIFY(!canConnect(QUrl(QStringLiteral("file:///tmp")), std::chrono::milliseconds(100)));
     }
+
+private:
+    QTemporaryDir m_noPlugins;
 };
 
 QTEST_GUILESS_MAIN(tst_Reachability)
