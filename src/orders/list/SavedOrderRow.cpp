@@ -239,8 +239,22 @@ bool isSameSyncedOrder(const SavedOrderRow &candidate, const SavedOrderRow &kept
 
 void sortSavedOrdersNewestFirst(QList<SavedOrderRow> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const SavedOrderRow &a, const SavedOrderRow &b) { return a.date > b.date; });
+    // Each date turned into its instant once: comparing two local times works the time
+    // zone out for both, every time, which for thousands of rows cost more than the rest
+    // of a merge. An invalid date is earlier than any other, as QDateTime orders it.
+    QList<std::pair<qint64, qsizetype>> instants;
+    instants.reserve(rows.size());
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        const QDateTime &date = rows.at(at).date;
+        instants.append({date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), at});
+    }
+    std::stable_sort(instants.begin(), instants.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<SavedOrderRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &[instant, at] : std::as_const(instants))
+        sorted.append(std::move(rows[at]));
+    rows = std::move(sorted);
 }
 
 void sortSentOrdersHighestFirst(QList<OrderList::Order> &orders)
