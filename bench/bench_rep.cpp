@@ -16,10 +16,17 @@
 //   marcas  home -> "Carta de Cervezas" -> "Marcas", its first opening until its rows
 //           have painted; a plain QTableView of as many rows in a new window beside it
 //   scroll  "Marcas" skimmed to its end and back (scrollThrough), beside the plain table
+//   home    "Cerrar" of the screen shown, until home is back at rest
 //   orders  home -> "Pedidos" until the saved orders, then the server's sent orders, have
 //           painted; a plain QTableView of their rows in a new window beside it
+//   trips   VELMO_BENCH_TRIPS round trips (50 by default) home -> "Carta de Cervezas" ->
+//           "Marcas" -> "Cerrar" -> "Pedidos" -> "Cerrar", each until home is back at rest;
+//           resident and private memory and the heap in use after the first trip and after
+//           the last, and what they grew by a trip on average
 //   quit    the window closed
 // VELMO_BENCH_UNSENT: the orders waiting in the outbox (their upload is waited for).
+// VELMO_BENCH_EXIT_HOLDING=1: the process ends at once after the last step, freeing
+// nothing (under heaptrack, what the steps left held is then its "leaked" list).
 // VELMO_BENCH_BRANDS: the catalogue's brands (the yardstick's rows).
 // VELMO_BENCH_PICTURE_LOG / VELMO_BENCH_PICTURE_LIST: the picture server's access log
 // ("<seconds> <status> <path>" lines) and the addresses the refresh fetches.
@@ -39,7 +46,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+#include <malloc.h>
 
 using namespace rep;
 
@@ -167,9 +178,13 @@ struct Driver {
     Step login();
     Step start();
     Step afterCatalogue(double catalogueShownAt, const char *uploadKey, bool coldRefresh);
+    Step toBrochureMenu(QWidget **marcas, bool planned);
     Step marcas();
     Step scroll();
     Step orders();
+    Step home();
+    Step trip();
+    Step trips();
     Step all(QStringList steps);
 };
 
@@ -275,28 +290,40 @@ Step Driver::start()
     co_return done;
 }
 
-Step Driver::marcas()
+// home -> "Carta de Cervezas", until the menu's "Marcas" can be tapped (its notice closed);
+// `planned`: the taps are told for the run of the real program.
+Step Driver::toBrochureMenu(QWidget **marcas, bool planned)
 {
     QWidget *brochure = nullptr;
     if (!co_await untilTappable(QStringLiteral("the beer brochure's button"),
                                 [] { return shownButton(QStringLiteral("Carta de Cervezas")); }, &brochure))
         co_return false;
-    plan("brochure", brochure);
+    if (planned)
+        plan("brochure", brochure);
+    else
+        co_await settled();
     tap(brochure);
-    QWidget *marcas = nullptr;
-    if (!co_await until(QStringLiteral("the brochure menu"), [&marcas] {
-            marcas = shownButton(QStringLiteral("Marcas"));
-            return marcas != nullptr;
+    // The menu's notice may lie over it.
+    if (!co_await until(QStringLiteral("the brochure menu"), [marcas] {
+            *marcas = shownButton(QStringLiteral("Marcas"));
+            return *marcas != nullptr;
         }, 60000, 20))
         co_return false;
     co_await settled();
     // The menu greets the rep with a notice; "Aceptar" closes it.
     if (QWidget *accept = shownButton(QStringLiteral("Aceptar")); tappable(accept)) {
-        plan("accept", accept);
+        if (planned)
+            plan("accept", accept);
         tap(accept);
         co_await settled();
     }
-    if (!tappable(marcas))
+    co_return tappable(*marcas);
+}
+
+Step Driver::marcas()
+{
+    QWidget *marcas = nullptr;
+    if (!co_await toBrochureMenu(&marcas, true))
         co_return false;
 
     GapProbe probe;
@@ -375,6 +402,141 @@ Step Driver::orders()
     co_return true;
 }
 
+namespace {
+// kB of the process's resident memory, and of its private pages, as the kernel tells.
+std::pair<double, double> residentAndPrivateKiB()
+{
+    double resident = -1;
+    double privatePages = 0;
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (rollup.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() < 2)
+                continue;
+            if (words[0] == "Rss:")
+                resident = words[1].toDouble();
+            else if (words[0] == "Private_Clean:" || words[0] == "Private_Dirty:")
+                privatePages += words[1].toDouble();
+        }
+    }
+    return {resident, privatePages};
+}
+
+// With VELMO_BENCH_SMAPS=<folder>, the process's mappings kept there under `name`.
+void keepSmaps(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELMO_BENCH_SMAPS");
+    if (folder.isEmpty())
+        return;
+    // Read, not copied: the kernel's files tell no size.
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    QFile kept(folder + QLatin1Char('/') + name + QStringLiteral(".smaps"));
+    if (smaps.open(QIODevice::ReadOnly) && kept.open(QIODevice::WriteOnly))
+        kept.write(smaps.readAll());
+}
+
+double heapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1024.0;
+}
+}
+
+Step Driver::home()
+{
+    QWidget *close = nullptr;
+    if (!co_await untilTappable(QStringLiteral("the close button"), [] { return shownButton(QStringLiteral("Cerrar")); },
+                                &close))
+        co_return false;
+    tap(close);
+    QWidget *orders = nullptr;
+    if (!co_await untilTappable(QStringLiteral("home"), [] { return shownButton(QStringLiteral("Pedidos")); }, &orders))
+        co_return false;
+    co_await settled();
+    co_return true;
+}
+
+// home -> "Carta de Cervezas" -> "Marcas" -> "Cerrar" -> "Pedidos" -> "Cerrar", until home
+// is at rest again.
+Step Driver::trip()
+{
+    // The login answer's notifications may still lie over home.
+    if (QWidget *hide = shownNamed(QStringLiteral("hideNotificationsButton")); tappable(hide)) {
+        tap(hide);
+        co_await settled();
+    }
+    QWidget *marcas = nullptr;
+    if (!co_await toBrochureMenu(&marcas, false))
+        co_return false;
+    tap(marcas);
+    if (!co_await untilTappable(QStringLiteral("the brands"),
+                                [] { return shownNamed(QStringLiteral("brandsTableView")); }, &marcas))
+        co_return false;
+    co_await settled();
+    QWidget *close = nullptr;
+    if (!co_await untilTappable(QStringLiteral("the brochure's close button"),
+                                [] { return shownButton(QStringLiteral("Cerrar")); }, &close))
+        co_return false;
+    tap(close);
+    QWidget *orders = nullptr;
+    if (!co_await untilTappable(QStringLiteral("the orders button"), [] { return shownButton(QStringLiteral("Pedidos")); },
+                                &orders))
+        co_return false;
+    co_await settled();
+    tap(orders);
+    if (!co_await untilTappable(QStringLiteral("the orders screen's close button"),
+                                [] { return shownButton(QStringLiteral("Cerrar")); }, &close))
+        co_return false;
+    co_await settled();
+    if (QWidget *accept = shownButton(QStringLiteral("Aceptar")); tappable(accept)) {
+        tap(accept);
+        co_await settled();
+    }
+    if (!tappable(close))
+        co_return false;
+    tap(close);
+    if (!co_await untilTappable(QStringLiteral("home"), [] { return shownButton(QStringLiteral("Pedidos")); }, &orders))
+        co_return false;
+    co_await settled();
+    co_return true;
+}
+
+Step Driver::trips()
+{
+    const int count = std::max(2, setting("VELMO_BENCH_TRIPS", 50));
+    if (!co_await trip())
+        co_return false;
+    // What the readings, writes and frees begun by the trip left settles first (the app
+    // hands freed memory back a moment after a list closes).
+    const auto atRest = [] {
+        const double from = nowMs();
+        return until(QStringLiteral("a second and a half at rest"), [from] { return nowMs() - from > 1500; }, 5000);
+    };
+    co_await settled();
+    co_await atRest();
+    const auto [residentFirst, privateFirst] = residentAndPrivateKiB();
+    keepSmaps(QStringLiteral("trip-first"));
+    const double heapFirst = heapInUseKiB();
+    for (int made = 1; made < count; ++made) {
+        if (!co_await trip()) {
+            note(QStringLiteral("trip %1 did not get through").arg(made + 1));
+            co_return false;
+        }
+    }
+    co_await settled();
+    co_await atRest();
+    const auto [residentLast, privateLast] = residentAndPrivateKiB();
+    keepSmaps(QStringLiteral("trip-last"));
+    const double heapLast = heapInUseKiB();
+    report("trips", count);
+    report("trip_first_rss_kib", residentFirst);
+    report("trip_rss_kib", (residentLast - residentFirst) / (count - 1));
+    report("trip_private_kib", (privateLast - privateFirst) / (count - 1));
+    report("trip_heap_kib", (heapLast - heapFirst) / (count - 1));
+    co_return true;
+}
+
 Step Driver::all(QStringList steps)
 {
     for (const QString &name : steps) {
@@ -389,6 +551,10 @@ Step Driver::all(QStringList steps)
             done = co_await scroll();
         else if (name == QLatin1String("orders"))
             done = co_await orders();
+        else if (name == QLatin1String("home"))
+            done = co_await home();
+        else if (name == QLatin1String("trips"))
+            done = co_await trips();
         else if (name == QLatin1String("quit")) {
             // The rep closes the window; bench/run times the process's end from here.
             report("quit_wall", wallSeconds());
@@ -428,6 +594,11 @@ int main(int argc, char **argv)
         });
         run([driver, steps] { return driver->all(steps); },
             [steps](bool done) {
+                // For a heap profiler: what is still held at the end counts as never freed.
+                if (done && qEnvironmentVariableIsSet("VELMO_BENCH_EXIT_HOLDING")) {
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                }
                 if (!done)
                     QCoreApplication::exit(1);
                 else if (!steps.contains(QStringLiteral("quit")))

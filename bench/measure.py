@@ -25,7 +25,7 @@ import time
 
 ROOT = os.environ["VELMO_ROOT"]
 BUILD = os.environ["VELMO_BUILD"]
-RUNS = int(os.environ.get("VELMO_BENCH_RUNS", "3"))
+RUNS = int(os.environ.get("VELMO_BENCH_RUNS", "5"))
 BENCH = os.path.join(BUILD, "bench")
 APP = os.path.join(BUILD, "src", "program", "velmo-pedidos")
 BACKOFFICE = os.path.join(BUILD, "tools", "backoffice", "velmo-backoffice")
@@ -329,6 +329,19 @@ def xdotool(*arguments, env):
     return subprocess.run(["xdotool", *arguments], check=True, env=env, capture_output=True, text=True).stdout
 
 
+def bare_window_kib(device):
+    """The resident memory of a bare Qt window of the app's size on the same display, at
+    rest: what any Qt Widgets program holds here before it does anything."""
+    process = subprocess.Popen([os.path.join(BENCH, "bench_barewindow"), "--stay"], env=device.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        xdotool("search", "--sync", "--onlyvisible", "--pid", str(process.pid), env=device.env)
+        until_quiet(process.pid)
+        return resident_kib(process.pid)
+    finally:
+        stop(process)
+
+
 def memory_run(device, data, plan, pages, unsent, catalogue_bytes):
     """velmo-pedidos itself, driven by xdotool at the places bench_rep tapped: a login
     through the login screen, then "Marcas" paged through to its end."""
@@ -392,9 +405,11 @@ def memory_run(device, data, plan, pages, unsent, catalogue_bytes):
             log(f"  screenshot {shot}")
     finally:
         stop(process)
+    bare = bare_window_kib(device)
     mib = catalogue_bytes / (1024 * 1024)
     return {"memory_login_mib": after_login / 1024, "memory_scrolled_mib": after_scrolling / 1024,
-            "catalogue_mib": mib}
+            "bare_window_mib": bare / 1024, "memory_login_added_mib": (after_login - bare) / 1024,
+            "memory_scrolled_added_mib": (after_scrolling - bare) / 1024, "catalogue_mib": mib}
 
 
 # --- one run ------------------------------------------------------------------------------
@@ -446,11 +461,19 @@ def session_rep400(folder, display, data, figures):
 
 
 def session_orders(folder, display, data, figures):
-    """200 saved orders on the device and 1,000 sent ones on the server: the orders screen."""
+    """200 saved orders on the device and 1,000 sent ones on the server: the orders screen
+    from home after the login, and again at the next start right after a visit to "Marcas";
+    then the same with 5,000 saved orders."""
     orders_data, _ = data["orders"]
+    wanted = ("orders", "plain_orders")
     with device_serving(folder, "orders", display, orders_data, saved=200) as device:
         got, _ = drive(device, ["login", "orders", "quit"], orders_data)
-        figures.update({key: value for key, value in got.items() if key.startswith(("orders", "plain_orders"))})
+        figures.update({key: value for key, value in got.items() if key.startswith(wanted)})
+        got, _ = drive(device, ["start", "marcas", "home", "orders", "quit"], orders_data)
+        figures.update({f"after_marcas_{key}": value for key, value in got.items() if key.startswith(wanted)})
+    with device_serving(folder, "orders5000", display, orders_data, saved=5000) as device:
+        got, _ = drive(device, ["login", "orders", "quit"], orders_data)
+        figures.update({f"saved5000_{key}": value for key, value in got.items() if key.startswith(wanted)})
 
 
 def session_brands2800(folder, display, data, figures):
@@ -469,6 +492,18 @@ def session_memory(folder, display, data, figures):
         raise RuntimeError("the memory rows follow the taps of the rep session, which did not get through")
     with device_serving(folder, "memory", display, rep_data, unsent=100) as device:
         figures.update(memory_run(device, rep_data, figures["plan"], int(figures["pages"]), 100, catalogue_bytes))
+
+
+def session_trips(folder, display, data, figures):
+    """200 saved orders and 1,000 sent: 50 round trips home → "Carta de Cervezas" →
+    "Marcas" → "Cerrar" → "Pedidos" → "Cerrar" after a login, and what each kept."""
+    orders_data, _ = data["orders"]
+    with device_serving(folder, "trips", display, orders_data, saved=200) as device:
+        # VELMO_BENCH_EXIT_HOLDING=1 (for a heap profiler): the process ends after the trips
+        # without freeing anything.
+        steps = ["login", "trips"] + ([] if os.environ.get("VELMO_BENCH_EXIT_HOLDING") else ["quit"])
+        got, _ = drive(device, steps, orders_data)
+        figures.update({key: value for key, value in got.items() if key.startswith("trip")})
 
 
 def session_inprocess(folder, display, data, figures):
@@ -493,7 +528,8 @@ def session_inprocess(folder, display, data, figures):
 
 
 SESSIONS = {"rep": session_rep, "rep400": session_rep400, "orders": session_orders,
-            "brands2800": session_brands2800, "memory": session_memory, "inprocess": session_inprocess}
+            "brands2800": session_brands2800, "memory": session_memory, "trips": session_trips,
+            "inprocess": session_inprocess}
 
 
 def one_run(number, sandbox, display, data, sessions):
@@ -528,6 +564,9 @@ def rows(runs):
 
     def plus(*keys):
         return [sum(r.get(k, float("nan")) for k in keys) for r in runs]
+
+    def minus(key, other):
+        return [r.get(key, float("nan")) - r.get(other, float("nan")) for r in runs]
 
     frame = [FRAME] * len(runs)
     table = [
@@ -572,10 +611,28 @@ def rows(runs):
          "sent orders have painted", of("orders_answer_gap_ms"), "a frame", frame, "ms", 1.0, None,
          "the tap's own handling: " + spread(of("orders_tap_ms"), " ms")
          + "; tap until the sent orders have painted: " + spread(of("orders_sent_ms"), " ms")),
-        ("resident memory of velmo-pedidos (xcb) after a login", of("memory_login_mib"), "the catalogue file",
-         of("catalogue_mib"), "MiB", 6.0, None, None),
-        ("resident memory of velmo-pedidos after paging through all of \"Marcas\"", of("memory_scrolled_mib"),
-         "the catalogue file", of("catalogue_mib"), "MiB", 10.0, None, None),
+        ("orders screen at the next start, right after a visit to \"Marcas\": tap on \"Pedidos\" until the "
+         "saved orders have painted", of("after_marcas_orders_saved_ms"), "plain QTableView of 1,200 rows in a new "
+         "window", of("after_marcas_plain_orders_ms"), "ms", 1.5, 60,
+         "longest main-thread gap after the tap's handling until the sent orders have painted: "
+         + spread(of("after_marcas_orders_answer_gap_ms"), " ms")),
+        ("orders screen with 5,000 saved orders: the saved orders painted until the sent ones have painted "
+         "(the answer asked for, merged on the worker, shown)", minus("saved5000_orders_sent_ms", "saved5000_orders_saved_ms"),
+         "a frame", frame, "ms", None, 100,
+         "tap until the saved orders have painted: " + spread(of("saved5000_orders_saved_ms"), " ms")
+         + "; longest main-thread gap: " + spread(of("saved5000_orders_answer_gap_ms"), " ms")),
+        ("resident memory velmo-pedidos (xcb) adds to a bare Qt window on the same display after a login",
+         of("memory_login_added_mib"), "the catalogue file", of("catalogue_mib"), "MiB", 4.0, None,
+         "velmo-pedidos " + spread(of("memory_login_mib"), " MiB") + ", the bare window "
+         + spread(of("bare_window_mib"), " MiB")),
+        ("resident memory velmo-pedidos adds to the bare window after paging through all of \"Marcas\"",
+         of("memory_scrolled_added_mib"), "the catalogue file", of("catalogue_mib"), "MiB", 6.0, None,
+         "velmo-pedidos " + spread(of("memory_scrolled_mib"), " MiB")),
+        ("resident memory kept per round trip home → \"Carta de Cervezas\" → \"Marcas\" → \"Cerrar\" → "
+         "\"Pedidos\" → \"Cerrar\" (%s trips, mean)" % spread(of("trips"), ""), of("trip_rss_kib"), "none",
+         [0] * len(runs), "KiB", None, 5, "heap in use: " + spread(of("trip_heap_kib"), " KiB")),
+        ("private memory kept per round trip (the same trips)", of("trip_private_kib"), "none", [0] * len(runs),
+         "KiB", None, 5, None),
         ("first quit after a login: the window closed until the process has ended", of("quit_ms"), "a frame", frame,
          "ms", 3.0, None, None),
         ("focus loss, nothing changed (in process, worst of 3)", of("focus_unchanged_ms"), "a frame", frame, "ms",
@@ -653,7 +710,8 @@ def main():
                 "orders": seed_server(sandbox, "data-orders", 700, False),
                 "brands2800": seed_server(sandbox, "data-brands2800", 2800, False)}
         cores = sorted(os.sched_getaffinity(0))
-        print(f"cores {','.join(map(str, cores))}; {RUNS} runs; load before: "
+        other_cores = "loaded by stress-ng" if os.environ.get("VELMO_BENCH_LOAD") == "stress" else "as they were"
+        print(f"cores {','.join(map(str, cores))}; {RUNS} runs; the other cores {other_cores}; load before: "
               + open("/proc/loadavg").read().split(" ", 3)[:3].__str__())
         runs = [one_run(number, sandbox, display, data, sessions) for number in range(1, RUNS + 1)]
         print(f"load after: {open('/proc/loadavg').read().split(' ', 3)[:3]}")

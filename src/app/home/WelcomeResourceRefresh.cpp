@@ -19,9 +19,26 @@
 
 #include <QLabel>
 
+#include <functional>
+
 namespace {
 const QString connectionErrorTitle = QStringLiteral("Error de conexión con el servidor.");
 constexpr int imageDownloadsAtOnce = 5;
+
+// Runs `work` now, or once the root change's fade over `screen` is over: the catalogue's
+// arrival rebuilds the screen and sets thousands of downloads going, which would hold a
+// frame of the fade back.
+void afterRootChange(QWidget *screen, std::function<void()> work)
+{
+    QWidget *top = screen->window();
+    QObject *fade = top ? top->findChild<QObject *>(QStringLiteral("rootSwapSnapshot")) : nullptr;
+    if (!fade) {
+        work();
+        return;
+    }
+    QObject::connect(fade, &QObject::destroyed, screen, [work = std::move(work)] { work(); },
+                     Qt::SingleShotConnection);
+}
 
 QList<ImageResource> imageResources(const QList<HashedResource> &resources)
 {
@@ -94,44 +111,10 @@ void WelcomeViewController::refreshApplicationInformation()
             [self](const ApplicationInformation &catalogue) {
                 if (!self)
                     return;
-                self->updateNotificationsPanel();
-                adoptDownloadedCatalogue(AppSingleton::shared(), catalogue);
-                self->downloadApplicationInformation = false;
-
-                const QList<ImageResource> withProgress =
-                    imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchWithProgress));
-                const qsizetype total = withProgress.size();
-                self->m_imagesCount->showNow(0, total);
-
-                // A new refresh drops the previous one's prefetchers; their downloads that
-                // are under way still fill the cache.
-                delete self->m_imagePrefetcher;
-                delete self->m_silentPrefetcher;
-                auto *prefetcher = new ImagePrefetcher(withProgress, nullptr, nullptr, self);
-                self->m_imagePrefetcher = prefetcher;
-                prefetcher->setMaxConcurrentDownloads(imageDownloadsAtOnce);
-                prefetcher->setProgress([self, total](const ImagePrefetcher::Report &report) {
-                    if (!self || total == 0)
-                        return;
-                    // A warm cache skips thousands of images in one go, a cold one
-                    // completes hundreds a second.
-                    self->m_imagesCount->report(report.handled(), total);
+                afterRootChange(self, [self, catalogue] {
+                    if (self)
+                        self->catalogueArrived(catalogue);
                 });
-                const QList<Textile::Typography> typographies = catalogue.textileTypographies();
-                prefetcher->setCompletion([typographies](const ImagePrefetcher::Report &) {
-                    FontDownloader::shared().downloadFonts(typographies);
-                    returnFreedMemoryToSystemSoon();
-                });
-                prefetcher->start();
-
-                auto *silent = new ImagePrefetcher(
-                    imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchInBackground)), nullptr,
-                    nullptr, self);
-                self->m_silentPrefetcher = silent;
-                silent->setMaxConcurrentDownloads(imageDownloadsAtOnce);
-                // Thousands of answers came and went on the main thread.
-                silent->setCompletion([](const ImagePrefetcher::Report &) { returnFreedMemoryToSystemSoon(); });
-                silent->start();
             },
             [self](const NetworkError &, const std::optional<QStringList> &messages) {
                 if (!self)
@@ -148,6 +131,47 @@ void WelcomeViewController::refreshApplicationInformation()
             },
             receivedCatalogueKeeper(AppSingleton::shared()));
     });
+}
+
+void WelcomeViewController::catalogueArrived(const ApplicationInformation &catalogue)
+{
+    updateNotificationsPanel();
+    adoptDownloadedCatalogue(AppSingleton::shared(), catalogue);
+    downloadApplicationInformation = false;
+
+    const QList<ImageResource> withProgress =
+        imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchWithProgress));
+    const qsizetype total = withProgress.size();
+    m_imagesCount->showNow(0, total);
+
+    // A new refresh drops the previous one's prefetchers; their downloads that are under
+    // way still fill the cache.
+    delete m_imagePrefetcher;
+    delete m_silentPrefetcher;
+    auto *prefetcher = new ImagePrefetcher(withProgress, nullptr, nullptr, this);
+    m_imagePrefetcher = prefetcher;
+    prefetcher->setMaxConcurrentDownloads(imageDownloadsAtOnce);
+    prefetcher->setProgress([this, total](const ImagePrefetcher::Report &report) {
+        if (total == 0)
+            return;
+        // A warm cache skips thousands of images in one go, a cold one completes
+        // hundreds a second.
+        m_imagesCount->report(report.handled(), total);
+    });
+    const QList<Textile::Typography> typographies = catalogue.textileTypographies();
+    prefetcher->setCompletion([typographies](const ImagePrefetcher::Report &) {
+        FontDownloader::shared().downloadFonts(typographies);
+        returnFreedMemoryToSystemSoon();
+    });
+    prefetcher->start();
+
+    auto *silent = new ImagePrefetcher(
+        imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchInBackground)), nullptr, nullptr, this);
+    m_silentPrefetcher = silent;
+    silent->setMaxConcurrentDownloads(imageDownloadsAtOnce);
+    // Thousands of answers came and went on the main thread.
+    silent->setCompletion([](const ImagePrefetcher::Report &) { returnFreedMemoryToSystemSoon(); });
+    silent->start();
 }
 
 void WelcomeViewController::showImagesProgress(qsizetype done, qsizetype total)

@@ -33,6 +33,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+// The logo for the login result in the session ("login_image" without one).
+QString logoImageName()
+{
+    const AppSingleton &session = AppSingleton::shared();
+    const bool xqo = session.loginResult && session.loginResult->showLogoXqo.value_or(false);
+    return xqo ? QStringLiteral("login_image_xqo") : QStringLiteral("login_image");
+}
+}
+
 WelcomeViewController::WelcomeViewController(QWidget *parent)
     : ViewController(parent), sortedWelcomeOptions(homeScreenApplicationTypes())
 {
@@ -187,8 +197,7 @@ void WelcomeViewController::viewDidLoad()
 
     const AppSingleton &session = AppSingleton::shared();
     versionLabel->setText(QStringLiteral("v ") + session.version + QLatin1Char('.') + session.compilation);
-    const bool xqo = session.loginResult && session.loginResult->showLogoXqo.value_or(false);
-    const QString logo = xqo ? QStringLiteral("login_image_xqo") : QStringLiteral("login_image");
+    const QString logo = logoImageName();
     const QPixmap picture = appImage(logo);
     loginImage->setPixmap(picture.isNull() ? picture : picture.scaledToHeight(64, Qt::SmoothTransformation));
     loginImage->setProperty("imageName", logo);
@@ -273,6 +282,14 @@ QString WelcomeViewController::ordersProgressText(qsizetype done, qsizetype tota
 }
 
 // --- section buttons ---------------------------------------------------------------
+
+void WelcomeViewController::decodePicturesAhead()
+{
+    QStringList names{logoImageName()};
+    for (ApplicationType option : homeScreenApplicationTypes())
+        names.append(imageName(option));
+    decodeAppImagesAhead(names);
+}
 
 void WelcomeViewController::buildSectionButtons()
 {

@@ -5,6 +5,8 @@
 #include "platform/ui/ViewController.h"
 #include "storage/OrderUploadManager.h"
 
+struct ApplicationInformation;
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
@@ -99,6 +101,10 @@ public:
     qreal screenHeight() const;
 
     // The text of the veil for a count ("Actualizando imágenes %d/%d", "Enviando pedidos %d/%d").
+    // The pictures the home screen shows (its logo for the stored login, every section's
+    // picture), decoded on a worker: the launch asks for them while its own screen shows,
+    // so the change to home only puts them on its buttons.
+    static void decodePicturesAhead();
     static QString imagesProgressText(qsizetype done, qsizetype total);
     static QString ordersProgressText(qsizetype done, qsizetype total);
     static QString updatingInformationText() { return QStringLiteral("Actualizando información"); }
@@ -128,6 +134,9 @@ private:
     void placeNotificationsPanel();
     void beginUploadRun(const PendingOrders &orders);
     void showImagesProgress(qsizetype done, qsizetype total);
+    // The downloaded catalogue taken in: the session's, the notifications, the pictures'
+    // prefetch. Never within the root change's fade.
+    void catalogueArrived(const ApplicationInformation &catalogue);
     void showOrdersProgress(qsizetype done, qsizetype total);
 
     QPointer<ImagePrefetcher> m_imagePrefetcher;

@@ -1,6 +1,7 @@
 #include "app/launch/AppDelegate.h"
 
 #include "app/home/HomeShell.h"
+#include "app/home/WelcomeViewController.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchSettingKeys.h"
 #include "app/launch/LaunchViewController.h"
@@ -17,8 +18,10 @@
 #include "core/TokenRefreshInstall.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/background/SystemdUserTimer.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
+#include "platform/foundation/UserTurn.h"
 #include "platform/push/PushClient.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
@@ -26,6 +29,7 @@
 
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QTimer>
 
 namespace {
@@ -172,10 +176,15 @@ void AppDelegate::restoreSessionAtLaunch()
                                    NetPricesFile::fileName()});
     AppSingleton::shared().restoreStoredSession();
     m_sessionReadAtLaunch = true;
+    // While the launch screen shows and the keychain answers: the change to home, which
+    // comes next on most roads, then finds its pictures decoded.
+    WelcomeViewController::decodePicturesAhead();
 }
 
 bool AppDelegate::didFinishLaunching()
 {
+    // What runs ahead of the user waits while a tap is being answered.
+    UserTurn::watch();
     restoreSessionAtLaunch();
 
     // The REST client learns the push token and the open section from the session, and
@@ -374,11 +383,20 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
     AppWindow *old = m_window;
     m_window = window;
     m_shownScene = identifier;
+    // The style keeps the pictures it draws controls with in Qt's pixmap cache, under keys
+    // that carry each widget's palette, and every screen made anew has palettes of its
+    // own: what the screen going away had drawn would never be drawn again, yet stay,
+    // a little more at every change of screen, until the cache's 10 MiB are full.
+    QPixmapCache::clear();
     window->show();
     window->raise();
     window->activateWindow();
     if (old) {
         old->hide();
+        // A whole screen's memory (an orders list's thousand orders among it) is freed
+        // with it, and the C library would keep it resident: it goes back once the new
+        // screen has answered the tap.
+        connect(old, &QObject::destroyed, [] { returnFreedMemoryToSystemSoon(); });
         old->deleteLater();
     }
     prepareWindowSoon();

@@ -242,8 +242,7 @@ void AllOrdersManagementViewController::prepareLook()
 
 void AllOrdersManagementViewController::waitForWorker()
 {
-    LocalOrderRowsRead::aheadWorker().waitForDone();
-    LocalOrderRowsRead::worker().waitForDone();
+    LocalOrderRowsRead::waitForThreads();
 }
 
 // --- life cycle --------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "orders/list/LocalOrderRows.h"
 
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/UserTurn.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,18 @@ qint64 steadyNowNs()
         .count();
 }
 
+void yieldBeforeFile(const LocalOrderReadingProgress *progress)
+{
+    if (progress && progress->yieldsToUser)
+        UserTurn::waitUntilOver();
+}
+
 template <class Order, class MakeRow>
 void appendRows(QList<SavedOrderRow> &rows, const OrderDiskManager &disk, OrderDiskManager::DirectoryName directory,
                 const QList<StoredOrderFile> &files, MakeRow makeRow, LocalOrderReadingProgress *progress)
 {
     for (const StoredOrderFile &file : files) {
+        yieldBeforeFile(progress);
         std::optional<Order> order = disk.loadOrder<Order>(file.fileName, directory);
         if (order)
             rows.append(makeRow(std::move(*order), file.fileName, directory, file.creationDate));
@@ -127,6 +135,7 @@ QList<SavedOrderRow> listLocalOrderRowsAgain(const OrderDiskManager &disk, const
                 rows.append(*row);
                 continue;
             }
+            yieldBeforeFile(progress);
             const QString &fileName = state[index].files[at].first;
             if (const std::optional<StoredOrderFile> file = disk.listedFile(fileName, folder.directory, folder.typeFolder)) {
                 if (folder.brochure) {
@@ -159,21 +168,69 @@ bool readingLikelyEndsWithin(std::chrono::nanoseconds elapsed, qsizetype filesRe
     return remaining <= double(std::chrono::nanoseconds(wait).count());
 }
 
-QThreadPool &LocalOrderRowsRead::worker()
-{
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setObjectName(QStringLiteral("OrdersScreenWorker"));
-        // What it is doing ends before the app's shared objects go.
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] { made->waitForDone(); });
-        return made;
-    }();
-    return *pool;
-}
-
 namespace {
+// The two threads that read order files, owned by the application: at the end of its
+// loop the readings waiting for the thread ahead are dropped, both threads finish what
+// they are doing and are joined, and nothing is started on them after that (a reading
+// asked for then never ends; whoever waits for one waits within a bound).
+class OrderReadingThreads : public QObject {
+public:
+    explicit OrderReadingThreads(QCoreApplication *app) : QObject(app)
+    {
+        m_screen = std::make_unique<QThreadPool>();
+        m_screen->setMaxThreadCount(1);
+        m_screen->setObjectName(QStringLiteral("OrdersScreenWorker"));
+        m_ahead = std::make_unique<QThreadPool>();
+        m_ahead->setMaxThreadCount(1);
+        // A reading ahead is only worth the time nothing else wants: it must not take
+        // the cores from a start or a login going on meanwhile (SCHED_IDLE on Linux).
+        m_ahead->setThreadPriority(QThread::IdlePriority);
+        m_ahead->setObjectName(QStringLiteral("OrdersReadAhead"));
+        // What they are doing ends before the app's shared objects go.
+        connect(app, &QCoreApplication::aboutToQuit, this, &OrderReadingThreads::stop);
+    }
+    ~OrderReadingThreads() override { stop(); }
+
+    // Null without an application or once its loop has ended. Main thread only.
+    static OrderReadingThreads *shared()
+    {
+        static QPointer<OrderReadingThreads> threads;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!threads && app && !app->property(endedProperty).toBool())
+            threads = new OrderReadingThreads(app);
+        return threads && !threads->m_stopped ? threads.data() : nullptr;
+    }
+
+    QThreadPool &screen() { return *m_screen; }
+    QThreadPool &ahead() { return *m_ahead; }
+
+    void waitForDone()
+    {
+        m_ahead->waitForDone();
+        m_screen->waitForDone();
+    }
+
+private:
+    static constexpr char endedProperty[] = "velmoOrderReadingThreadsEnded";
+
+    void stop()
+    {
+        if (m_stopped)
+            return;
+        m_stopped = true;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->setProperty(endedProperty, true);
+        m_ahead->clear();
+        // A pool waits for its work and joins its thread as it goes.
+        m_ahead.reset();
+        m_screen.reset();
+    }
+
+    std::unique_ptr<QThreadPool> m_screen;
+    std::unique_ptr<QThreadPool> m_ahead;
+    bool m_stopped = false;
+};
+
 std::weak_ptr<const LocalOrderRowsRead> &aheadReading()
 {
     // Only touched on the main thread.
@@ -182,23 +239,19 @@ std::weak_ptr<const LocalOrderRowsRead> &aheadReading()
 }
 }
 
-QThreadPool &LocalOrderRowsRead::aheadWorker()
+bool LocalOrderRowsRead::startOnWorker(std::function<void()> job)
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        // A reading ahead is only worth the time nothing else wants: it must not take
-        // the cores from a start or a login going on meanwhile (SCHED_IDLE on Linux).
-        made->setThreadPriority(QThread::IdlePriority);
-        made->setObjectName(QStringLiteral("OrdersReadAhead"));
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, made, [made] {
-                made->clear();
-                made->waitForDone();
-            });
-        return made;
-    }();
-    return *pool;
+    OrderReadingThreads *threads = OrderReadingThreads::shared();
+    if (!threads)
+        return false;
+    threads->screen().start(std::move(job));
+    return true;
+}
+
+void LocalOrderRowsRead::waitForThreads()
+{
+    if (OrderReadingThreads *threads = OrderReadingThreads::shared())
+        threads->waitForDone();
 }
 
 bool LocalOrderRowsRead::isDone() const
@@ -210,18 +263,25 @@ bool LocalOrderRowsRead::isDone() const
 std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::start(const OrderDiskManager &disk, QObject *context,
                                                               Read read, std::shared_ptr<const LocalOrderRowsRead> earlier)
 {
-    return startOn(worker(), disk, context, std::move(read), std::move(earlier));
+    return startOn(false, disk, context, std::move(read), std::move(earlier));
 }
 
-std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::startOn(QThreadPool &pool, const OrderDiskManager &disk,
+std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::startOn(bool ahead, const OrderDiskManager &disk,
                                                                 QObject *context, Read read,
                                                                 std::shared_ptr<const LocalOrderRowsRead> earlier)
 {
     std::shared_ptr<LocalOrderRowsRead> reading(new LocalOrderRowsRead);
     if (earlier)
         reading->m_fromDoneReading = earlier->isDone();
+    OrderReadingThreads *threads = OrderReadingThreads::shared();
+    if (!threads)
+        return reading;
+    // Ahead of the user, the reading waits between files while a tap is being answered.
+    reading->m_progress.yieldsToUser = ahead;
+    if (ahead)
+        UserTurn::watch();
     // The context is only looked at on the main thread, where it may go away.
-    pool.start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read),
+    (ahead ? threads->ahead() : threads->screen()).start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read),
                 earlier = std::move(earlier)]() mutable {
         reading->m_startedAtNs.store(std::max<qint64>(1, steadyNowNs()), std::memory_order_relaxed);
         reading->m_state = localOrderFilesState(disk);
@@ -261,7 +321,7 @@ std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::startOn(QThreadPool &poo
 
 std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::startAhead(const OrderDiskManager &disk)
 {
-    std::shared_ptr<LocalOrderRowsRead> reading = startOn(aheadWorker(), disk, nullptr, {}, aheadReading().lock());
+    std::shared_ptr<LocalOrderRowsRead> reading = startOn(true, disk, nullptr, {}, aheadReading().lock());
     aheadReading() = reading;
     return reading;
 }
@@ -280,7 +340,7 @@ qsizetype LocalOrderRowsRead::filesRead() const
 void LocalOrderRowsRead::whenRead(QObject *context, Read read)
 {
     // Queued behind the reading on the one worker thread.
-    worker().start([reading = shared_from_this(), guard = QPointer<QObject>(context), read = std::move(read)] {
+    startOnWorker([reading = shared_from_this(), guard = QPointer<QObject>(context), read = std::move(read)] {
         dispatchToMain([reading, guard, read, rows = reading->m_rows] {
             if (guard)
                 read(*reading, rows);
@@ -306,7 +366,7 @@ std::optional<QList<SavedOrderRow>> LocalOrderRowsRead::rowsWithin(std::chrono::
 
 void LocalOrderRowsRead::merge(OrderList answer, QObject *context, Merged merged)
 {
-    worker().start([reading = shared_from_this(), answer = std::move(answer), guard = QPointer<QObject>(context),
+    startOnWorker([reading = shared_from_this(), answer = std::move(answer), guard = QPointer<QObject>(context),
                     merged = std::move(merged)] {
         auto lists = std::make_shared<const MergedOrderLists>(mergeOrderList(reading->m_rows, answer));
         dispatchToMain([guard, lists, merged] {

@@ -15,13 +15,15 @@
 
 class OrderDiskManager;
 class QObject;
-class QThreadPool;
 
 // How far a reading of the order files has come, told as it goes (from any thread).
 struct LocalOrderReadingProgress {
     // The files to read once all four folders are listed; -1 until then.
     std::atomic<qsizetype> files{-1};
     std::atomic<qsizetype> filesRead{0};
+    // Set before the reading starts: it waits before each file while the user's tap is
+    // being answered.
+    bool yieldsToUser = false;
 };
 
 // The rows of the order files on the device: brochure drafts, brochure outbox, textile
@@ -94,15 +96,19 @@ public:
     // the lists on the main thread.
     void merge(OrderList answer, QObject *context, Merged merged);
 
-    // The screen's worker: one thread, so what is asked of it runs in the order asked.
-    // The app waits for it when it quits.
-    static QThreadPool &worker();
-    // The thread of the readings made ahead, which runs only when nothing else would.
-    static QThreadPool &aheadWorker();
+    // Runs `job` on the screen's worker: one thread, so what is asked of it runs in the
+    // order asked. The readings made ahead have a thread of their own, which runs only
+    // when nothing else would and waits while a tap is answered. The application owns
+    // both: at the end of its loop they finish what they are doing (what waits for the
+    // thread ahead is dropped) and are joined. False, with nothing run, after that or
+    // without an application.
+    static bool startOnWorker(std::function<void()> job);
+    // Until both threads have done all that was asked of them.
+    static void waitForThreads();
 
 private:
     LocalOrderRowsRead() = default;
-    static std::shared_ptr<LocalOrderRowsRead> startOn(QThreadPool &pool, const OrderDiskManager &disk,
+    static std::shared_ptr<LocalOrderRowsRead> startOn(bool ahead, const OrderDiskManager &disk,
                                                        QObject *context, Read read,
                                                        std::shared_ptr<const LocalOrderRowsRead> earlier);
     bool isDone() const;

@@ -1,6 +1,10 @@
 #include "orders/list/SavedOrderRow.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 std::optional<qint64> SavedOrderRow::serverNumber() const
 {
@@ -78,17 +82,36 @@ SavedOrderRow cloudTextileRow(OrderList::OrderTextile order)
 }
 
 namespace {
+// Where the first order carrying each number is in a list: a row looks its counterpart up
+// rather than scanning the other side, so a merge costs a lookup per row.
+template <class Item, class Number>
+QHash<qint64, qsizetype> indexByNumber(const QList<Item> &items, Number number)
+{
+    QHash<qint64, qsizetype> index;
+    index.reserve(items.size());
+    for (qsizetype at = 0; at < items.size(); ++at) {
+        if (const std::optional<qint64> n = number(items.at(at)); n && !index.contains(*n))
+            index.insert(*n, at);
+    }
+    return index;
+}
+
+template <class Item>
+const Item *findByNumber(const QList<Item> &items, const QHash<qint64, qsizetype> &index, std::optional<qint64> number)
+{
+    if (!number)
+        return nullptr;
+    const auto found = index.constFind(*number);
+    return found == index.cend() ? nullptr : &items.at(*found);
+}
+
 // A device order carrying a number finds the cloud order of that number: both are
 // attached and synchronised; otherwise the device order keeps the row's state.
 template <class Local, class Server>
 void attachCloudOrder(SavedOrderRow &result, std::optional<Local> &local, std::optional<Server> &server,
-                      const QList<Server> &cloud, bool draft, OrderSyncState rowState)
+                      const Server *found, OrderSyncState rowState)
 {
-    const std::optional<qint64> number = local->orderIdentifier;
-    const auto found = !draft || !number ? cloud.cend()
-                                         : std::find_if(cloud.cbegin(), cloud.cend(),
-                                                        [&](const Server &s) { return s.id == *number; });
-    if (found != cloud.cend()) {
+    if (found) {
         server = *found;
         server->syncState = OrderSyncState::synced;
         local->syncState = OrderSyncState::synced;
@@ -101,17 +124,83 @@ void attachCloudOrder(SavedOrderRow &result, std::optional<Local> &local, std::o
 // A cloud order finds the device draft carrying its number, the other way round.
 template <class Local, class Server>
 void attachDeviceDraft(SavedOrderRow &result, std::optional<Local> &local, std::optional<Server> &server,
-                       const QList<Local> &drafts, OrderSyncState rowState)
+                       const Local *found, OrderSyncState rowState)
 {
-    const qint64 id = server->id;
-    const auto found = std::find_if(drafts.cbegin(), drafts.cend(), [id](const Local &l) { return l.orderIdentifier == id; });
-    if (found != drafts.cend()) {
+    if (found) {
         local = *found;
         local->syncState = OrderSyncState::synced;
         server->syncState = OrderSyncState::synced;
         result.syncState = OrderSyncState::synced;
     } else {
         server->syncState = rowState;
+    }
+}
+
+// The two sides of a merge, each indexed by the numbers the other side looks up.
+struct Counterparts {
+    const QList<OrderList::Order> &cloudBrochureOrders;
+    const QList<OrderList::OrderTextile> &cloudTextileOrders;
+    const QList<SaveBrochuresOrder> &localBrochureDrafts;
+    const QList<SaveTextileOrder> &localTextileDrafts;
+    QHash<qint64, qsizetype> cloudBrochureById = indexByNumber(
+        cloudBrochureOrders, [](const OrderList::Order &o) { return std::optional<qint64>(o.id); });
+    QHash<qint64, qsizetype> cloudTextileById = indexByNumber(
+        cloudTextileOrders, [](const OrderList::OrderTextile &o) { return std::optional<qint64>(o.id); });
+    QHash<qint64, qsizetype> brochureDraftByNumber =
+        indexByNumber(localBrochureDrafts, [](const SaveBrochuresOrder &o) { return o.orderIdentifier; });
+    QHash<qint64, qsizetype> textileDraftByNumber =
+        indexByNumber(localTextileDrafts, [](const SaveTextileOrder &o) { return o.orderIdentifier; });
+
+    SavedOrderRow reconcile(SavedOrderRow result) const
+    {
+        const OrderSyncState rowState = result.syncState;
+        const bool draft = rowState == OrderSyncState::savedLocally;
+        if (result.brochureOrder)
+            attachCloudOrder(result, result.brochureOrder, result.brochureServerOrder,
+                             draft ? findByNumber(cloudBrochureOrders, cloudBrochureById,
+                                                  result.brochureOrder->orderIdentifier)
+                                   : nullptr,
+                             rowState);
+        else if (result.textileOrder)
+            attachCloudOrder(result, result.textileOrder, result.textileServerOrder,
+                             draft ? findByNumber(cloudTextileOrders, cloudTextileById,
+                                                  result.textileOrder->orderIdentifier)
+                                   : nullptr,
+                             rowState);
+        else if (result.brochureServerOrder)
+            attachDeviceDraft(result, result.brochureOrder, result.brochureServerOrder,
+                              findByNumber(localBrochureDrafts, brochureDraftByNumber,
+                                           std::optional<qint64>(result.brochureServerOrder->id)),
+                              rowState);
+        else if (result.textileServerOrder)
+            attachDeviceDraft(result, result.textileOrder, result.textileServerOrder,
+                              findByNumber(localTextileDrafts, textileDraftByNumber,
+                                           std::optional<qint64>(result.textileServerOrder->id)),
+                              rowState);
+        // A row without any order is left as it came; loading never builds one.
+        return result;
+    }
+};
+
+// The numbers two synchronised copies of one order share (isSameSyncedOrder compares
+// them, and more); none for a row that is no such copy.
+std::optional<std::pair<qint64, qint64>> syncedNumbers(const SavedOrderRow &row)
+{
+    if (row.syncState != OrderSyncState::synced)
+        return std::nullopt;
+    // A local order without a number still pairs with another without one.
+    constexpr qint64 none = std::numeric_limits<qint64>::min();
+    switch (row.sectionIdentifier.kind()) {
+    case SectionIdentifier::Case::Brochure:
+        if (row.brochureOrder && row.brochureServerOrder)
+            return std::pair(row.brochureServerOrder->id, row.brochureOrder->orderIdentifier.value_or(none));
+        return std::nullopt;
+    case SectionIdentifier::Case::Textile:
+        if (row.textileOrder && row.textileServerOrder)
+            return std::pair(row.textileServerOrder->id, row.textileOrder->orderIdentifier.value_or(none));
+        return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 }
@@ -121,20 +210,7 @@ SavedOrderRow reconcileDraftRow(const SavedOrderRow &row, const QList<OrderList:
                                 const QList<SaveBrochuresOrder> &localBrochureDrafts,
                                 const QList<SaveTextileOrder> &localTextileDrafts)
 {
-    SavedOrderRow result = row;
-    const bool draft = row.syncState == OrderSyncState::savedLocally;
-    if (result.brochureOrder)
-        attachCloudOrder(result, result.brochureOrder, result.brochureServerOrder, cloudBrochureOrders, draft,
-                         row.syncState);
-    else if (result.textileOrder)
-        attachCloudOrder(result, result.textileOrder, result.textileServerOrder, cloudTextileOrders, draft,
-                         row.syncState);
-    else if (result.brochureServerOrder)
-        attachDeviceDraft(result, result.brochureOrder, result.brochureServerOrder, localBrochureDrafts, row.syncState);
-    else if (result.textileServerOrder)
-        attachDeviceDraft(result, result.textileOrder, result.textileServerOrder, localTextileDrafts, row.syncState);
-    // A row without any order is left as it came; loading never builds one.
-    return result;
+    return Counterparts{cloudBrochureOrders, cloudTextileOrders, localBrochureDrafts, localTextileDrafts}.reconcile(row);
 }
 
 bool isSameSyncedOrder(const SavedOrderRow &candidate, const SavedOrderRow &kept)
@@ -163,8 +239,22 @@ bool isSameSyncedOrder(const SavedOrderRow &candidate, const SavedOrderRow &kept
 
 void sortSavedOrdersNewestFirst(QList<SavedOrderRow> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const SavedOrderRow &a, const SavedOrderRow &b) { return a.date > b.date; });
+    // Each date turned into its instant once: comparing two local times works the time
+    // zone out for both, every time, which for thousands of rows cost more than the rest
+    // of a merge. An invalid date is earlier than any other, as QDateTime orders it.
+    QList<std::pair<qint64, qsizetype>> instants;
+    instants.reserve(rows.size());
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        const QDateTime &date = rows.at(at).date;
+        instants.append({date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), at});
+    }
+    std::stable_sort(instants.begin(), instants.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<SavedOrderRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &[instant, at] : std::as_const(instants))
+        sorted.append(std::move(rows[at]));
+    rows = std::move(sorted);
 }
 
 void sortSentOrdersHighestFirst(QList<OrderList::Order> &orders)
@@ -195,15 +285,10 @@ MergedOrderLists mergeOrderList(const QList<SavedOrderRow> &localRows, const Ord
     sortSentOrdersHighestFirst(merged.sentBrochureOrders);
     sortSentOrdersHighestFirst(merged.sentTextileOrders);
 
-    QList<SavedOrderRow> rows = localRows;
-    for (const OrderList::Order &order : std::as_const(cloudBrochure))
-        rows.append(cloudBrochureRow(order));
-    for (const OrderList::OrderTextile &order : std::as_const(cloudTextile))
-        rows.append(cloudTextileRow(order));
-
+    // The device's drafts (only the files' rows are drafts before reconciling).
     QList<SaveBrochuresOrder> localBrochureDrafts;
     QList<SaveTextileOrder> localTextileDrafts;
-    for (const SavedOrderRow &row : std::as_const(rows)) {
+    for (const SavedOrderRow &row : localRows) {
         if (row.syncState != OrderSyncState::savedLocally)
             continue;
         if (row.brochureOrder)
@@ -211,15 +296,28 @@ MergedOrderLists mergeOrderList(const QList<SavedOrderRow> &localRows, const Ord
         if (row.textileOrder)
             localTextileDrafts.append(*row.textileOrder);
     }
+    const Counterparts counterparts{cloudBrochure, cloudTextile, localBrochureDrafts, localTextileDrafts};
 
-    for (const SavedOrderRow &row : std::as_const(rows)) {
-        const SavedOrderRow reconciled =
-            reconcileDraftRow(row, cloudBrochure, cloudTextile, localBrochureDrafts, localTextileDrafts);
-        const bool duplicate = std::any_of(merged.savedRows.cbegin(), merged.savedRows.cend(),
-                                           [&](const SavedOrderRow &k) { return isSameSyncedOrder(reconciled, k); });
-        if (!duplicate)
-            merged.savedRows.append(reconciled);
-    }
+    // The first of each synchronised pair is kept; the rows kept so far by their numbers.
+    QMultiHash<std::pair<qint64, qint64>, qsizetype> keptSynced;
+    merged.savedRows.reserve(localRows.size() + cloudBrochure.size() + cloudTextile.size());
+    const auto keep = [&](SavedOrderRow reconciled) {
+        const std::optional<std::pair<qint64, qint64>> numbers = syncedNumbers(reconciled);
+        if (numbers) {
+            for (auto it = keptSynced.constFind(*numbers); it != keptSynced.cend() && it.key() == *numbers; ++it) {
+                if (isSameSyncedOrder(reconciled, merged.savedRows.at(it.value())))
+                    return;
+            }
+            keptSynced.insert(*numbers, merged.savedRows.size());
+        }
+        merged.savedRows.append(std::move(reconciled));
+    };
+    for (const SavedOrderRow &row : localRows)
+        keep(counterparts.reconcile(row));
+    for (const OrderList::Order &order : std::as_const(cloudBrochure))
+        keep(counterparts.reconcile(cloudBrochureRow(order)));
+    for (const OrderList::OrderTextile &order : std::as_const(cloudTextile))
+        keep(counterparts.reconcile(cloudTextileRow(order)));
     sortSavedOrdersNewestFirst(merged.savedRows);
     return merged;
 }

@@ -1,5 +1,7 @@
 #include "platform/foundation/FreedMemory.h"
 
+#include "platform/foundation/UserTurn.h"
+
 #include <QThreadPool>
 
 #include <atomic>
@@ -33,6 +35,9 @@ void returnFreedMemoryToSystemSoon()
     if (waiting.exchange(true))
         return;
     QThreadPool::globalInstance()->start([] {
+        // The trim walks every arena under its lock, and the main thread's allocations
+        // wait for it: not while the user's tap is being answered.
+        UserTurn::waitUntilOver();
         // Cleared first: what is freed while this one runs gets a run of its own.
         waiting.store(false);
         returnFreedMemoryToSystem();

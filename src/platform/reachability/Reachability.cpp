@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <mutex>
 
 namespace reachability {
@@ -36,12 +37,26 @@ bool anyInterfaceUsable(const QList<InterfaceState> &interfaces)
     return false;
 }
 
+namespace {
+std::atomic<int> backendLoadsAsked{0};
+}
+
+int backendLoadsForTesting()
+{
+    return backendLoadsAsked.load();
+}
+
 std::optional<QNetworkInformation::Reachability> backendReachability()
 {
-    // Loading fails quickly where no backend exists; once loaded, the instance stays.
-    if (!QNetworkInformation::instance()
-        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return std::nullopt;
+    // Asked once per process: where no backend loads, each load searches the plugins and
+    // tries every backend again (on the main thread, at every connection check); once
+    // loaded, the instance stays.
+    static std::once_flag asked;
+    std::call_once(asked, [] {
+        ++backendLoadsAsked;
+        if (!QNetworkInformation::instance())
+            QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    });
     const QNetworkInformation *information = QNetworkInformation::instance();
     if (!information || information->reachability() == QNetworkInformation::Reachability::Unknown)
         return std::nullopt;

@@ -25,8 +25,11 @@ struct InterfaceState {
 bool isReachable(QNetworkInformation::Reachability reachability);
 bool anyInterfaceUsable(const QList<InterfaceState> &interfaces);
 
-// Nothing when no backend loads or it cannot tell.
+// Nothing when no backend loads or it cannot tell. The backend is loaded at the first
+// call of the process only, whether it loads or not.
 std::optional<QNetworkInformation::Reachability> backendReachability();
+// How many times this process has asked Qt to load a backend.
+int backendLoadsForTesting();
 QList<InterfaceState> currentInterfaces();
 
 // The answer from whichever input this machine offers, and the server's own state below:

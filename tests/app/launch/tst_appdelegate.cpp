@@ -2,7 +2,10 @@
 // and session files arranged here, the login against the back-office peer), the
 // session files written when the app leaves the foreground, the return to it, the
 // root swap and the screen switcher, launch hand-offs and tapped notifications.
+#include "app/home/AppImages.h"
+#include "app/home/WelcomeViewController.h"
 #include "app/launch/AppDelegate.h"
+#include "app/shared/SharedStyle.h"
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/RootSwapSnapshot.h"
 
@@ -24,15 +27,22 @@
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "support/KeychainSettle.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <malloc.h>
+
+// The home area's scenes, as the program registers them.
+void registerHomeScenes();
 
 namespace {
 const QString flagKey = QStringLiteral("loadIntoInitialViewController");
@@ -52,6 +62,7 @@ private slots:
     void firstScreenFollowsItsRoad_data();
     void firstScreenFollowsItsRoad();
     void acceptedAutomaticLoginKeepsTheKeychainToken();
+    void theChangeToHomeFindsItsPicturesDecoded();
     void leavingTheForegroundWritesBothSessionFiles();
     void leavingTheForegroundWithoutSessionWritesNothing();
     void returningWithoutSessionFilesShowsANewLogin();
@@ -63,6 +74,7 @@ private slots:
     void rootSwapLeavesTheNewRootToTheUserAtOnce();
     void showScreenReplacesTheWholeWindow();
     void showScreenShowsAWindowMadeBeforehand();
+    void screensShownOverAndOverKeepNoMoreThanTheFirst();
     void launchHandsOverPushTokenAndAsksForPermission();
     void launchSweepsWhatKilledWritesLeft();
     void tappedOrderNotificationOpensTheOrderList_data();
@@ -216,6 +228,34 @@ void TestAppDelegate::acceptedAutomaticLoginKeepsTheKeychainToken()
     QVERIFY(!AppSingleton::shared().userPassword);
     // The login request itself was made with the keychain's token.
     QCOMPARE(m_fixture.loginRequests().first().header("Authorization"), QByteArray("Bearer ") + storedToken.toUtf8());
+}
+
+// The offline start, as the program makes it: the launch reads the session, the keychain
+// answers, and the root changes to the real home screen. Its section pictures and logo
+// were decoded on a worker meanwhile; the change only puts them on the buttons.
+void TestAppDelegate::theChangeToHomeFindsItsPicturesDecoded()
+{
+    registerHomeScenes();
+    // Pictures decoded by earlier tests of this process are forgotten.
+    forgetAppImagesForTesting();
+    StoredSettings::setBool(flagKey, true);
+    QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
+    LaunchFixture::writeSessionFiles(true, true);
+    auto delegate = makeDelegate(false);
+    const int decodedBefore = appImagesDecodedOnMainThread();
+    delegate->restoreSessionAtLaunch();
+    delegate->loadInitialViewController();
+    WelcomeViewController *home = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((home = delegate->window()->findChild<WelcomeViewController *>()) != nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 5000);
+    QCOMPARE(appImagesDecodedOnMainThread(), decodedBefore);
+    // And the buttons show them.
+    const QList<QToolButton *> buttons = home->findChildren<QToolButton *>();
+    int withPicture = 0;
+    for (const QToolButton *button : buttons)
+        withPicture += button->property("tag").isValid() && !button->icon().isNull() ? 1 : 0;
+    QVERIFY(withPicture > 0);
+    QVERIFY(!home->loginImage->pixmap().isNull());
 }
 
 void TestAppDelegate::leavingTheForegroundWritesBothSessionFiles()
@@ -496,6 +536,63 @@ void TestAppDelegate::showScreenReplacesTheWholeWindow()
     QVERIFY(delegate->window() != old);
     QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInOrders"));
     QTRY_VERIFY_WITH_TIMEOUT(!old, 2000);
+}
+
+namespace {
+// A screen as the app's are: its own dark palette, and a wide picker the style draws
+// through pictures it keeps.
+class PickerScreen : public ViewController {
+public:
+    PickerScreen()
+    {
+        SharedStyle::applyDarkScreen(this);
+        auto *layout = new QVBoxLayout(this);
+        auto *picker = new QComboBox(this);
+        picker->addItems({QStringLiteral("Todos"), QStringLiteral("Enviados")});
+        picker->setMinimumSize(1000, 60);
+        layout->addWidget(picker);
+        layout->addStretch();
+    }
+};
+
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+}
+
+// The rep goes back and forth between two screens, each made anew every time: what the
+// app holds after the twentieth change is what it held after the second, give or take
+// what one screen draws (before, the style's pictures of every screen made so far stayed
+// in Qt's pixmap cache: a screen's palette is its own, so none was drawn again).
+void TestAppDelegate::screensShownOverAndOverKeepNoMoreThanTheFirst()
+{
+    const QString main = AppDelegate::storyboardName(AppDelegate::RootScreen::allOrders);
+    Storyboard::registerScene(main, AppDelegate::sceneIdentifier(AppDelegate::RootScreen::allOrders),
+                              [] { return new PickerScreen; });
+    Storyboard::registerScene(main, AppDelegate::sceneIdentifier(AppDelegate::RootScreen::mainNavigation),
+                              [] { return new PickerScreen; });
+    auto delegate = makeDelegate(true);
+    delegate->window()->resize(1024, 768);
+    qint64 afterSecond = 0;
+    for (int change = 1; change <= 20; ++change) {
+        QPointer<AppWindow> old(delegate->window());
+        delegate->showScreen(change % 2 ? AppDelegate::RootScreen::allOrders : AppDelegate::RootScreen::mainNavigation);
+        AppWindow *shown = delegate->window();
+        shown->resize(1024, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        auto *picker = shown->findChild<QComboBox *>();
+        QVERIFY(picker);
+        // Painted, and the screen before it gone.
+        shown->grab();
+        QTRY_VERIFY_WITH_TIMEOUT(!old, 2000);
+        if (change == 2)
+            afterSecond = heapInUse();
+    }
+    // One screen's pictures (a 1000×60 picker is 234 KiB in 32-bit pixels) stay; twenty did.
+    QVERIFY2(heapInUse() - afterSecond < 512 * 1024,
+             qPrintable(QStringLiteral("%1 KiB more").arg((heapInUse() - afterSecond) / 1024)));
 }
 
 // The window a screen switch shows, its native window included, is made while the

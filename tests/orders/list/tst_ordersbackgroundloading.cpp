@@ -15,9 +15,12 @@
 #include "orders/list/OrdersTableCells.h"
 #include "orders/list/SyncHelpView.h"
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/foundation/UserTurn.h"
 #include "platform/ui/AppWindow.h"
 #include "storage/StoredOrderTypes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -45,11 +49,10 @@ class HeldWorker {
 public:
     HeldWorker()
     {
-        LocalOrderRowsRead::worker().start([this] {
+        m_holding = LocalOrderRowsRead::startOnWorker([this] {
             m_started.release();
             m_gate.acquire();
-        });
-        m_holding = m_started.tryAcquire(1, 5000);
+        }) && m_started.tryAcquire(1, 5000);
     }
     ~HeldWorker() { release(); }
     bool holding() const { return m_holding; }
@@ -95,6 +98,9 @@ private slots:
     void aHeldWorkerLeavesTheScreenToTheUser();
     void hundredsOfFilesAndAThousandSentOrdersListAsTheyMerge();
     void theSyncRequestIsRewrittenWithoutHoldingTheScreen();
+    void aReadingAheadWaitsWhileATapIsAnswered();
+    // Last: it ends the program's loop.
+    void theReadingThreadsEndWithTheProgramsLoop();
 
 private:
     // The home screen in the delegate's window, and a tap on its "Pedidos".
@@ -284,6 +290,79 @@ void TestOrdersBackgroundLoading::theSyncRequestIsRewrittenWithoutHoldingTheScre
     QVERIFY(requests.first().requiresNetworkConnectivity);
     QVERIFY(requests.first().earliestBeginDate);
     QVERIFY(*requests.first().earliestBeginDate < QDateTime::currentDateTimeUtc().addSecs(60));
+}
+
+// A reading ahead that begins while a tap is being answered (the screen the tap opens is
+// still being made) reads no file until the main thread has answered it.
+void TestOrdersBackgroundLoading::aReadingAheadWaitsWhileATapIsAnswered()
+{
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Carta %1").arg(i), OrdersTestFixture::brochureOrder(),
+                                                Dir::draft));
+    UserTurn::watch();
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("Pedidos"), &window);
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    std::shared_ptr<LocalOrderRowsRead> reading;
+    qsizetype readWhileAnswered = -2;
+    connect(button, &QPushButton::clicked, this, [&] {
+        reading = LocalOrderRowsRead::startAhead(OrderDiskManager::shared());
+        // The screen's making holds the main thread a while (asleep, so a core is free).
+        QThread::msleep(300);
+        readWhileAnswered = reading->filesRead();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(reading);
+    // Not done: the reading waited for the answer to the tap.
+    QCOMPARE(readWhileAnswered, qsizetype(-1));
+    QTRY_VERIFY_WITH_TIMEOUT(reading->filesRead() >= 0, 10000);
+    QCOMPARE(reading->rowsWithin(std::chrono::milliseconds(0))->size(), 20);
+}
+
+namespace {
+// The threads of this process whose name (cut to 15 characters by the system) is `name`.
+int threadsNamed(const QByteArray &name)
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name.left(15))
+            ++count;
+    }
+    return count;
+}
+}
+
+// Both reading threads have worked; a screen torn down as the program ends asks for more.
+// Once the program's loop is over none of them is left, and nothing more starts.
+void TestOrdersBackgroundLoading::theReadingThreadsEndWithTheProgramsLoop()
+{
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Mi carta"), OrdersTestFixture::brochureOrder(1004),
+                                            Dir::draft));
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    const auto ahead = LocalOrderRowsRead::startAhead(disk);
+    const auto screen = LocalOrderRowsRead::start(disk, this);
+    QTRY_VERIFY_WITH_TIMEOUT(ahead->filesRead() >= 0 && screen->filesRead() >= 0, 10000);
+    QCOMPARE(threadsNamed("OrdersReadAhead"), 1);
+    QCOMPARE(threadsNamed("OrdersScreenWorker"), 1);
+
+    bool askedAtTheEnd = false;
+    bool startedAtTheEnd = true;
+    QObject ending;
+    connect(qApp, &QCoreApplication::aboutToQuit, &ending, [&] {
+        askedAtTheEnd = true;
+        LocalOrderRowsRead::startAhead(disk);
+        startedAtTheEnd = LocalOrderRowsRead::startOnWorker([] {});
+    });
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(askedAtTheEnd);
+    QVERIFY(!startedAtTheEnd);
+    // The threads have been waited for; the system drops their last traces a moment later.
+    QTRY_COMPARE_WITH_TIMEOUT(threadsNamed("OrdersReadAhead") + threadsNamed("OrdersScreenWorker"), 0, 3000);
 }
 
 QTEST_MAIN(TestOrdersBackgroundLoading)

@@ -157,6 +157,78 @@ private slots:
         QCOMPARE(listed, expected);
     }
 
+    // Five thousand files and 1,600 cloud drafts, made of small pieces whose numbers
+    // no other piece uses: the whole merges into what each piece merges into on its own
+    // (every pairing, first-of-a-number and duplicate rule taken at that size), newest first.
+    void fiveThousandFilesMergeAsEachPieceDoes()
+    {
+        const QDateTime start(QDate(2024, 5, 1), QTime(8, 0));
+        QList<SavedOrderRow> local;
+        QJsonArray cloudBrochures;
+        QJsonArray cloudTextiles;
+        QList<std::pair<QDateTime, QString>> expected;
+        for (int piece = 0; piece < 2000; ++piece) {
+            const qint64 n = 100000 + piece;
+            const QDateTime at = start.addSecs(piece * 60);
+            const auto dated = [&at](int second) { return at.addSecs(second); };
+            QList<SavedOrderRow> own;
+            QJsonArray brochures;
+            QJsonArray textiles;
+            const QString tag = QString::number(piece);
+            switch (piece % 5) {
+            case 0: // a draft and its cloud copy
+                own << brochureFile("A" + tag, Dir::draft, n, dated(1));
+                brochures << server(n, 12, 1, "nube" + tag, "c" + tag);
+                break;
+            case 1: // two drafts of one number and its cloud copy
+                own << brochureFile("A" + tag, Dir::draft, n, dated(2)) << brochureFile("B" + tag, Dir::draft, n, dated(1));
+                brochures << server(n, 12, 1, "nube" + tag, "c" + tag);
+                break;
+            case 2: // an outbox order carrying a cloud number, and a draft without one
+                own << brochureFile("S" + tag, Dir::outbox, n, dated(2))
+                    << brochureFile("D" + tag, Dir::draft, std::nullopt, dated(1));
+                brochures << server(n, 12, 1, "nube" + tag, "c" + tag);
+                break;
+            case 3: // a textile draft with its cloud copy, and a brochure of the same number
+                own << textileFile("T" + tag, Dir::draft, n, dated(2)) << brochureFile("E" + tag, Dir::draft, n, dated(1));
+                textiles << serverTextile(n, 12, "polos" + tag);
+                break;
+            default: // drafts without a cloud copy
+                own << brochureFile("F" + tag, Dir::draft, n, dated(3)) << brochureFile("G" + tag, Dir::outbox, n, dated(2))
+                    << brochureFile("H" + tag, Dir::draft, std::nullopt, dated(1));
+                break;
+            }
+            // Cloud rows are dated by the server's day: later than every file of theirs.
+            for (const SavedOrderRow &row : mergeOrderList(own, answer(brochures, textiles)).savedRows)
+                expected.append({row.date, describe(row)});
+            local << own;
+            for (const QJsonValue &order : std::as_const(brochures))
+                cloudBrochures.append(order);
+            for (const QJsonValue &order : std::as_const(textiles))
+                cloudTextiles.append(order);
+        }
+        QCOMPARE(local.size(), 4000);
+        // Topped up to five thousand with drafts of numbers of their own.
+        for (int extra = 0; local.size() < 5000; ++extra) {
+            const SavedOrderRow row = brochureFile("X" + QString::number(extra), Dir::draft, 900000 + extra,
+                                                   start.addDays(-1).addSecs(-extra));
+            local << row;
+            expected.append({row.date, describe(mergeOrderList({row}, answer({})).savedRows.first())});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        QStringList wanted;
+        for (const auto &[date, text] : std::as_const(expected))
+            wanted.append(text);
+
+        const MergedOrderLists merged = mergeOrderList(local, answer(cloudBrochures, cloudTextiles));
+        QStringList listed;
+        for (const SavedOrderRow &row : merged.savedRows)
+            listed.append(describe(row));
+        QCOMPARE(listed.size(), wanted.size());
+        QCOMPARE(listed, wanted);
+    }
+
     void sentOrdersGoHighestNumberFirst()
     {
         const MergedOrderLists merged = mergeOrderList(

@@ -3,7 +3,10 @@
 #include "support/BlackholePort.h"
 
 #include <QScopeGuard>
+#include <QCoreApplication>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 using namespace reachability;
@@ -11,6 +14,14 @@ using namespace reachability;
 class TestReachability : public QObject {
     Q_OBJECT
 private slots:
+    // As on a machine without any network-information backend (many Linux machines): Qt
+    // finds no plugin for one, and every check falls back on the interfaces.
+    void initTestCase()
+    {
+        QVERIFY(m_noPlugins.isValid());
+        QCoreApplication::setLibraryPaths({m_noPlugins.path()});
+    }
+
     void backendAnswer_data()
     {
         QTest::addColumn<QNetworkInformation::Reachability>("reachability");
@@ -49,6 +60,26 @@ private slots:
         QFETCH(QList<InterfaceState>, interfaces);
         QFETCH(bool, connected);
         QCOMPARE(anyInterfaceUsable(interfaces), connected);
+    }
+
+    // Every screen asks before each request: the backend is looked for once per process,
+    // whether one loads or not (where none does, each look would search the plugins again).
+    void theBackendIsLookedForOnce()
+    {
+        for (int check = 0; check < 10; ++check) {
+            isConnectedToNetwork();
+            reachability::backendReachability();
+        }
+        bool otherThreadDone = false;
+        QThread *other = QThread::create([&otherThreadDone] {
+            isConnectedToNetwork();
+            otherThreadDone = true;
+        });
+        other->start();
+        QVERIFY(other->wait(10000));
+        delete other;
+        QVERIFY(otherThreadDone);
+        QCOMPARE(backendLoadsForTesting(), 1);
     }
 
     // The route a test decides stands in for the device's only: a back office found out
@@ -139,6 +170,9 @@ private slots:
         QVERIFY(!canConnect(QUrl(), std::chrono::milliseconds(100)));
         QVERIFY(!canConnect(QUrl(QStringLiteral("file:///tmp")), std::chrono::milliseconds(100)));
     }
+
+private:
+    QTemporaryDir m_noPlugins;
 };
 
 QTEST_GUILESS_MAIN(TestReachability)

@@ -8,6 +8,7 @@
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserTurn.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QBoxLayout>
@@ -163,8 +164,9 @@ void BrochureMenuViewController::prepareProductListSoon()
 {
     // The brands step has the most to work out when it opens (its list over the whole
     // catalogue): it does that once the menu or another step is on screen, rather than
-    // at the tap. Asked again with nothing changed, it has nothing to do.
-    QTimer::singleShot(0, this, [this] {
+    // at the tap. Asked again with nothing changed, it has nothing to do. Not before the
+    // tap that opened the menu has been answered: the menu's own first paint comes first.
+    UserTurn::whenOver(this, [this] {
         m_productListPreparation = Storyboard(BrochureScenes::storyboardName)
                                        .prepare(storyboardIdentifier(BrochureSection::productList));
     });
