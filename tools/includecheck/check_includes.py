@@ -8,8 +8,9 @@ build writes (velmo_targets.json: each target's files and the targets it links) 
 looks at every #include of every file of src/.
 
 A header belongs to the library whose sources list it; one that no library lists belongs
-to the library that owns the other files of its folder, or, where a folder holds two
-libraries, is reported, since nothing then says which of them it serves.
+to the library that owns the other files of its folder (or of the nearest folder above
+it that has any), and is reported where that folder holds two libraries or none, since
+nothing then says which library it serves.
 
 Usage: check_includes.py <velmo_targets.json>
 """
@@ -87,6 +88,8 @@ def check(map_path):
                                 f'{" and ".join(sorted(libraries))}; add it to the sources of the one it serves')
                 return None
             folder = os.path.dirname(folder)
+        problems.append(f'{shown(path)}: listed by no library, and no library owns its folder; '
+                        'add it to the sources of the one it serves')
         return None
 
     links = {name: closure(targets, name) for name in targets}

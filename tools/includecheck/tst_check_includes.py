@@ -94,6 +94,10 @@ class CheckIncludes(unittest.TestCase):
                 {'pair/Loose.h': []},
                 'src/pair/Loose.h: listed by no library, and its folder holds velmo_pair_a '
                 'and velmo_pair_b; add it to the sources of the one it serves'),
+            'a header no library lists, above every library': (
+                {'Loose.h': []},
+                'src/Loose.h: listed by no library, and no library owns its folder; '
+                'add it to the sources of the one it serves'),
         }
         for case, (planted, report) in cases.items():
             with self.subTest(case):
