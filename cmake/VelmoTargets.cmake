@@ -30,8 +30,51 @@ function(velmo_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     velmo_apply_defaults(${name})
+    velmo_record_target(${name})
     if(VELMO_UNITY_BUILD)
         set_target_properties(${name} PROPERTIES
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMO_UNITY_BATCH_SIZE})
     endif()
 endfunction()
+
+# Which library owns which file, and what each links: the include check
+# (tools/includecheck) reads it to find a file that includes a header of a library its
+# own does not link. Every library exports the same include root, so the compiler cannot
+# see that; a header with inline code does not even fail to link.
+# velmo_record_target(<target>) adds a target of src/ that is not a velmo_add_library.
+function(velmo_record_target target)
+    set_property(GLOBAL APPEND PROPERTY VELMO_RECORDED_TARGETS ${target})
+endfunction()
+
+function(velmo_write_target_map)
+    get_property(targets GLOBAL PROPERTY VELMO_RECORDED_TARGETS)
+    set(entries "")
+    foreach(target IN LISTS targets)
+        get_target_property(dir ${target} SOURCE_DIR)
+        get_target_property(sources ${target} SOURCES)
+        set(files "")
+        foreach(source IN LISTS sources)
+            if(source MATCHES "^\\$<")
+                continue()
+            endif()
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE)
+            list(APPEND files "\"${source}\"")
+        endforeach()
+        get_target_property(linked ${target} LINK_LIBRARIES)
+        set(links "")
+        foreach(library IN LISTS linked)
+            if(library IN_LIST targets)
+                list(APPEND links "\"${library}\"")
+            endif()
+        endforeach()
+        list(JOIN files ", " files)
+        list(JOIN links ", " links)
+        list(APPEND entries "    \"${target}\": {\"sources\": [${files}], \"links\": [${links}]}")
+    endforeach()
+    list(JOIN entries ",\n" entries)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/velmo_targets.json
+        CONTENT "{\n  \"root\": \"${PROJECT_SOURCE_DIR}/src\",\n  \"targets\": {\n${entries}\n  }\n}\n"
+        @ONLY)
+endfunction()
+# Written once every folder has added its targets and links.
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL velmo_write_target_map)

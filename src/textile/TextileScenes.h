@@ -23,3 +23,11 @@ public:
     virtual ~TextileSectionScreen() = default;
     virtual void reloadFromEditingState() = 0;
 };
+
+// The registrars of the textile screens (src/program/AllScenes.cpp calls them all), and
+// the hand-over of a saved textile order from the orders list.
+void registerTextileConfigurationScenes();
+void registerTextileMenuScenes();
+void registerTextileProductsScenes();
+void installTextileOrderEditing();
+void registerTextileSendScenes();

@@ -7,6 +7,7 @@
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "sellingsheet/SellingSheetScenes.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
@@ -15,8 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-
-void registerSellingSheetListScenes();
 
 namespace {
 const char *const endpointKeys[] = {"sellingSheetOrderListURL", "sellingSheetOrderSendURL",

@@ -1,5 +1,6 @@
 #include "textile/TextileScreenFixture.h"
 
+#include "app/AppScenes.h"
 #include "app/home/ButtonsContainerView.h"
 #include "app/home/HomeShell.h"
 #include "app/home/WelcomeButton.h"
@@ -8,24 +9,18 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/TableView.h"
 #include "core/AppSingleton.h"
+#include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
 #include "storage/OrderDiskManager.h"
 #include "textile/TextileScenes.h"
 #include "textile/editing/TextileIntermediateData.h"
 #include "textile/menu/TextileMenuViewController.h"
 #include "textile/products/TextileProductsViewController.h"
 #include "textile/send/TextileSendingViewController.h"
-#include "platform/ui/AppWindow.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Storyboard.h"
 
 #include <QPushButton>
 #include <QTest>
-
-void registerHomeScenes();
-void registerTextileMenuScenes();
-void registerTextileConfigurationScenes();
-void registerTextileProductsScenes();
-void registerTextileSendScenes();
 
 // A textile order on the road a user takes: the home screen's "Textil" button, the
 // garments, the cart, and the order placed online or kept in the outbox offline.

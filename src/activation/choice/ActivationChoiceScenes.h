@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activation/ActivationScenes.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QFont>
@@ -18,5 +19,3 @@ inline const QString sendIdentifier = QStringLiteral("ActivationsSendViewControl
 // on the device; until then the default label font (the size then does not apply).
 QFont quotaFont(qreal pointSize);
 }
-
-void registerActivationChoiceScenes();

@@ -1,3 +1,5 @@
+#include "activation/ActivationScenes.h"
+
 #include "activation/choice/ActivationChoiceScenes.h"
 #include "activation/elements/ActivationDetailViewController.h"
 #include "activation/elements/ActivationElementsSelectionViewController.h"

@@ -1,3 +1,5 @@
+#include "activation/ActivationScenes.h"
+
 #include "activation/send/ActivationsSendViewController.h"
 #include "platform/ui/Storyboard.h"
 

@@ -1,3 +1,5 @@
+#include "app/AppScenes.h"
+
 #include "app/home/HomeShell.h"
 #include "app/home/ProfileInformationViewController.h"
 #include "app/home/WelcomeViewController.h"

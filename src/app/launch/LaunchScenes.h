@@ -1,11 +1,8 @@
 #pragma once
 
-class NavigationController;
+#include "app/AppScenes.h"
 
-// Registers the launch screen ("LaunchScreen" / "LaunchViewControllerIdentifier") and
-// the login ("Main" / "LoginNavigationControllerIdentifier", a stack that opens on the
-// login screen, and "Main" / "LoginViewController").
-void registerLaunchScenes();
+class NavigationController;
 
 // The stack the login screen opens on, with its bar hidden.
 NavigationController *makeLoginNavigationController();

@@ -1,3 +1,5 @@
+#include "app/AppScenes.h"
+
 #include "app/preview/DateSelectorViewController.h"
 #include "app/preview/ThemeView.h"
 #include "app/preview/WebPreviewViewController.h"

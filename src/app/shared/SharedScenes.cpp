@@ -1,3 +1,5 @@
+#include "app/AppScenes.h"
+
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/shared/SuggestonMailboxViewController.h"
 #include "app/shared/TutorialesController.h"

@@ -1,3 +1,5 @@
+#include "brochure/prices/BrochurePricesScenes.h"
+
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "brochure/prices/pricesetter/BrochurePriceSetterViewController.h"
 #include "brochure/prices/volume/VolumeEditorViewController.h"

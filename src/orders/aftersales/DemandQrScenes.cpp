@@ -1,3 +1,5 @@
+#include "orders/OrdersScenes.h"
+
 #include "orders/aftersales/DemandBrandQrController.h"
 
 #include "platform/ui/Storyboard.h"

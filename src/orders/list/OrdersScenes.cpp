@@ -1,3 +1,5 @@
+#include "orders/OrdersScenes.h"
+
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/LocalOrderRows.h"
 #include "platform/ui/Storyboard.h"

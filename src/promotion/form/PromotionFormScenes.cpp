@@ -1,3 +1,5 @@
+#include "promotion/PromotionScenes.h"
+
 #include "promotion/form/PromotionViewController.h"
 #include "platform/ui/Storyboard.h"
 

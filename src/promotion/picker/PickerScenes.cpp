@@ -1,3 +1,5 @@
+#include "promotion/PromotionScenes.h"
+
 #include "platform/ui/Storyboard.h"
 #include "promotion/picker/PromotionImagePreviewViewController.h"
 #include "promotion/picker/PromotionStyleSelectorViewController.h"

@@ -2,7 +2,7 @@
 
 #include "app/shared/CarouselView.h"
 #include "app/shared/CollectionView.h"
-#include "brochure/content/promotions/MenuPromotionPicker.h"
+#include "app/shared/MenuPromotionPicker.h"
 #include "model/orders/MenuPromotion.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Posters.h"
@@ -108,5 +108,3 @@ private:
     // The number of fixed items before the brands in the brand carousel.
     int fixedBrandItems() const { return byMenuOrder ? 2 : 1; }
 };
-
-void registerPromotionPickerScenes();

@@ -1,3 +1,5 @@
+#include "sellingsheet/SellingSheetScenes.h"
+
 #include "sellingsheet/editor/DataViewController.h"
 #include "sellingsheet/editor/ModifySingleModuleViewController.h"
 #include "sellingsheet/editor/ModulesManagementController.h"

@@ -1,3 +1,5 @@
+#include "sellingsheet/SellingSheetScenes.h"
+
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
 
 #include "platform/ui/Storyboard.h"

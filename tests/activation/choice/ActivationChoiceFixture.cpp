@@ -1,14 +1,12 @@
 #include "ActivationChoiceFixture.h"
 
+#include "activation/ActivationScenes.h"
 #include "activation/choice/ActivationChoiceScenes.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-
-void registerActivationElementsScenes();
-void registerActivationSendScenes();
 
 namespace {
 const char *const endpointKeys[] = {"activationUserQuota", "activationOrderURL", "searchMapsURL"};

@@ -1,5 +1,6 @@
 #include "HomeTestFixture.h"
 
+#include "app/AppScenes.h"
 #include "app/home/HomeShell.h"
 #include "core/AppSingleton.h"
 #include "platform/foundation/AppPaths.h"
@@ -15,8 +16,6 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QTest>
-
-void registerHomeScenes();
 
 namespace {
 const char *const endpointKeys[] = {

@@ -15,10 +15,11 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include "app/AppScenes.h"
 #include "app/launch/AppDelegate.h"
+#include "app/shared/PickerView.h"
 #include "app/shared/SuggestonMailboxViewController.h"
 #include "app/shared/TutorialesController.h"
-#include "app/shared/PickerView.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -39,8 +40,6 @@ LoginResult everySection()
     return r;
 }
 }
-
-void registerSharedScenes();
 
 class TestHomeButtons : public QObject {
     Q_OBJECT

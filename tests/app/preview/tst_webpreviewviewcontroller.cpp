@@ -1,9 +1,10 @@
+#include "app/AppScenes.h"
 #include "app/preview/PreviewWebView.h"
 #include "app/preview/WebPreviewViewController.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/RecordingAlertPresenter.h"
-#include "platform/ui/UrlOpener.h"
 #include "backofficepeer/BackofficePeer.h"
+#include "platform/ui/RecordingAlertPresenter.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/UrlOpener.h"
 
 #include <QFile>
 #include <QPdfDocument>
@@ -12,8 +13,6 @@
 #include <QSignalSpy>
 #include <QLabel>
 #include <QTest>
-
-void registerPreviewScenes();
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "app/shared/TutorialesController.h"
 
+#include "app/AppScenes.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/Storyboard.h"
@@ -9,8 +10,6 @@
 
 #include <QLabel>
 #include <QTest>
-
-void registerPreviewScenes();
 
 namespace {
 ApplicationInformation::Manual manual(const QString &type, qint64 position, const QString &name)

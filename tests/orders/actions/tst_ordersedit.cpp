@@ -4,15 +4,16 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/EditingFixture.h"
+#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
+#include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "core/AppNotifications.h"
 #include "platform/ui/AppWindow.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -20,9 +21,6 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTest>
-
-void registerBrochureConfigurationScenes();
-void registerBrochureMenuScenes();
 
 using Dir = OrderDiskManager::DirectoryName;
 

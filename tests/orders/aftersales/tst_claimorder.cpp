@@ -3,6 +3,7 @@
 
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/SharedViews.h"
+#include "orders/OrdersScenes.h"
 #include "orders/aftersales/ClaimOrderViewController.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
@@ -11,8 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-void registerAfterSalesScenes();
 
 namespace {
 const QString claimPath = OrdersTestFixture::endpointPath("claimOrder");

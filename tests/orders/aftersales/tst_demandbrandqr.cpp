@@ -5,6 +5,7 @@
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/SharedViews.h"
 #include "core/AppSingleton.h"
+#include "orders/OrdersScenes.h"
 #include "orders/aftersales/DemandBrandQrController.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
@@ -15,8 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
-void registerDemandQrScenes();
 
 namespace {
 const QString demandPath = OrdersTestFixture::endpointPath("demandBrandQr");

@@ -5,6 +5,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
+#include "orders/OrdersScenes.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/background/BackgroundTaskScheduler.h"
@@ -21,8 +22,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTest>
-
-void registerOrdersScenes();
 
 namespace {
 const char *const endpointKeys[] = {"retrieveBrochureOrderListURL", "saveOrderURL", "deleteOrder",

@@ -3,7 +3,7 @@
 // the weekday panel.
 #include "PromotionFormFixture.h"
 
-#include "promotion/picker/PromotionImagePreviewViewController.h"
+#include "app/AppScenes.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedViews.h"
@@ -14,6 +14,7 @@
 #include "promotion/form/InputViewTextField.h"
 #include "promotion/form/PromotionFormCells.h"
 #include "promotion/form/PromotionViewController.h"
+#include "promotion/picker/PromotionImagePreviewViewController.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -26,8 +27,6 @@
 #include <QToolButton>
 
 using F = PromotionFormFixture;
-
-void registerSharedScenes();
 
 namespace {
 const QByteArray twoCustomers = R"([{"id": 502, "cod_orvo": "ORV-10432", "name": "Bar Pepe"},

@@ -5,6 +5,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "promotion/PromotionScenes.h"
 #include "promotion/form/PromotionViewController.h"
 #include "promotion/picker/PromotionImagePreviewViewController.h"
 #include "promotion/picker/PromotionStyleSelectorViewController.h"
@@ -14,9 +15,6 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<qint64>)
-
-// The section's scene registrar, as the app calls it at start.
-void registerPromotionFormScenes();
 
 namespace {
 struct LanguageOffer {

@@ -8,6 +8,7 @@
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
 #include "sellingsheet/model/StyleSingleton.h"
 
+#include "app/AppScenes.h"
 #include "app/preview/DateSelectorViewController.h"
 #include "core/AppFormatter.h"
 #include "core/AppSingleton.h"
@@ -16,6 +17,7 @@
 #include "support/TestImages.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "sellingsheet/SellingSheetScenes.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QCheckBox>
@@ -26,9 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-void registerSellingSheetEditorScenes();
-void registerPreviewScenes();
 
 namespace {
 using Item = SellingSheetOrder::Item;

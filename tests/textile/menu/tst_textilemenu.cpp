@@ -13,10 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 
-void registerTextileMenuScenes();
-void registerTextileConfigurationScenes();
-void registerTextileSendScenes();
-
 class TestTextileMenu : public QObject {
     Q_OBJECT
 

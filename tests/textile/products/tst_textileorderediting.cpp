@@ -15,10 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 
-void registerTextileMenuScenes();
-void registerTextileProductsScenes();
-void installTextileOrderEditing();
-
 // A saved textile order opened from the orders list: it becomes the order in progress
 // and the textile section opens over the list.
 class TestTextileOrderEditing : public QObject {

@@ -1,3 +1,5 @@
+#include "brochure/content/BrochureContentScenes.h"
+
 #include "brochure/content/ordersheet/BrochureOrderSheetViewController.h"
 #include "platform/ui/Storyboard.h"
 

@@ -1,3 +1,5 @@
+#include "brochure/content/BrochureContentScenes.h"
+
 #include "brochure/content/pennants/BrochureOrderPennantViewController.h"
 #include "brochure/content/pennants/PennantBrandViewController.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"

@@ -1,3 +1,5 @@
+#include "brochure/content/BrochureContentScenes.h"
+
 #include "brochure/content/products/BrochureProductListViewController.h"
 #include "platform/ui/Storyboard.h"
 

@@ -1,7 +1,6 @@
 #include "brochure/content/promotions/BrochurePromotionViewController.h"
 
-#include "brochure/content/promotions/MenuPromotionPicker.h"
-
+#include "app/shared/MenuPromotionPicker.h"
 #include "app/shared/SharedStyle.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"

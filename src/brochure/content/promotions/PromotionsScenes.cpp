@@ -1,3 +1,5 @@
+#include "brochure/content/BrochureContentScenes.h"
+
 #include "brochure/content/promotions/BrochurePromotionViewController.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "platform/ui/Storyboard.h"

@@ -1,6 +1,6 @@
 #include "brochure/content/style/StyleAttributeTable.h"
 
-#include "brochure/content/style/AttributeCells.h"
+#include "app/shared/AttributeCells.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "platform/ui/Alerts.h"

@@ -1,3 +1,5 @@
+#include "brochure/content/BrochureContentScenes.h"
+
 #include "brochure/content/style/BrochureImagePreviewViewController.h"
 #include "brochure/content/style/BrochureStyleSelectorViewController.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"

@@ -1,3 +1,5 @@
+#include "brochure/flow/BrochureFlowScenes.h"
+
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "platform/ui/Storyboard.h"
 

@@ -1,3 +1,5 @@
+#include "brochure/flow/BrochureFlowScenes.h"
+
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "platform/ui/Storyboard.h"

@@ -1,3 +1,5 @@
+#include "brochure/prices/BrochurePricesScenes.h"
+
 #include "brochure/prices/drinks/BrochureDrinkListViewController.h"
 #include "platform/ui/Storyboard.h"
 

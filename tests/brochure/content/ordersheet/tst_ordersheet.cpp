@@ -3,6 +3,7 @@
 #include "app/shared/HexColor.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
+#include "brochure/content/BrochureContentScenes.h"
 #include "brochure/content/ordersheet/BrandLogoCell.h"
 #include "brochure/content/ordersheet/BrochureOrderSheetViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
@@ -12,9 +13,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-
-// The section's scene registrar, as the app calls it at start.
-void registerBrochureOrderSheetScenes();
 
 namespace {
 

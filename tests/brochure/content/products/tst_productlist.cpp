@@ -2,6 +2,7 @@
 
 #include "app/shared/CellPictures.h"
 #include "app/shared/RoundedUITextField.h"
+#include "brochure/content/BrochureContentScenes.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
@@ -21,9 +22,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
-
-// The section's scene registrar, as the app calls it at start.
-void registerBrochureProductListScenes();
 
 namespace {
 

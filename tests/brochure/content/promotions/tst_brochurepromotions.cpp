@@ -1,20 +1,19 @@
 #include "../../flow/menu/FlowTestFixture.h"
 
+#include "brochure/content/BrochureContentScenes.h"
 #include "brochure/content/promotions/BrochurePromotionViewController.h"
-#include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/BrochureFlowScenes.h"
+#include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
+#include "promotion/PromotionScenes.h"
 #include "promotion/form/PromotionViewController.h"
 #include "promotion/picker/PromotionStyleSelectorViewController.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-void registerBrochureMenuScenes();
-void registerBrochurePromotionScenes();
-void registerPromotionFormScenes();
 
 namespace {
 MenuPromotion menuPromotion(qint64 id, qint64 promotionId, const QString &brand, const QString &name,

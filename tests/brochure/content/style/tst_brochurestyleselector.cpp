@@ -1,6 +1,6 @@
 #include "../../flow/menu/FlowTestFixture.h"
 
-#include "brochure/content/style/AttributeCells.h"
+#include "app/shared/AttributeCells.h"
 #include "brochure/content/style/BrochureImagePreviewViewController.h"
 #include "brochure/content/style/BrochureStyleSelectorViewController.h"
 #include "brochure/content/style/ContentViews.h"

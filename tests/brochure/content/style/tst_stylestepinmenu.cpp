@@ -3,12 +3,14 @@
 // screen shows what they stored.
 #include "../../flow/menu/FlowTestFixture.h"
 
+#include "app/shared/PickerView.h"
+#include "brochure/content/BrochureContentScenes.h"
 #include "brochure/content/pennants/BrochureOrderPennantViewController.h"
 #include "brochure/content/pennants/PennantBrandViewController.h"
 #include "brochure/content/style/BrochureStyleSelectorViewController.h"
-#include "app/shared/PickerView.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/AppSingleton.h"
@@ -22,10 +24,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-void registerBrochureMenuScenes();
-void registerBrochureStyleScenes();
-void registerBrochurePennantScenes();
 
 class TestStyleStepInMenu : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 
 #include "app/shared/CustomerSearchViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
@@ -65,9 +66,6 @@ QImage jpegLogo()
 }
 
 }
-
-void registerBrochureConfigurationScenes();
-void registerBrochureMenuScenes();
 
 class TestConfigurationOrderFlow : public QObject {
     Q_OBJECT

@@ -3,11 +3,12 @@
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "support/TestImages.h"
 
+#include "app/home/HomeShell.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
+#include "brochure/flow/BrochureFlowScenes.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
-#include "app/home/HomeShell.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
@@ -21,8 +22,6 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-
-void registerBrochureMenuScenes();
 
 namespace {
 const char *const endpointKeys[] = {"saveOrderURL", "sendRawOrder", "appInformationURL", "userInformation"};

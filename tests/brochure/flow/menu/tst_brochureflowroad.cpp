@@ -5,11 +5,13 @@
 #include "FlowTestFixture.h"
 #include "brochure/editing/EditingFixture.h"
 
+#include "app/AppScenes.h"
 #include "app/home/ButtonsContainerView.h"
 #include "app/home/HomeShell.h"
 #include "app/home/WelcomeButton.h"
 #include "app/home/WelcomeViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/AppSingleton.h"
@@ -24,13 +26,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-
-void registerHomeScenes();
-void registerLaunchScenes();
-void registerPreviewScenes();
-void registerSharedScenes();
-void registerBrochureConfigurationScenes();
-void registerBrochureMenuScenes();
 
 class TestBrochureFlowRoad : public QObject {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
+#include "brochure/prices/BrochurePricesScenes.h"
 #include "brochure/prices/drinks/BeveragesTableView.h"
 #include "brochure/prices/drinks/BrochureDrinkListViewController.h"
 #include "brochure/prices/drinks/TableArrayDataSource.h"
@@ -28,9 +29,6 @@
 #include <QTest>
 
 using Ref = BrochureIntermediateData::BeverageRef;
-
-// The section's scene registrar, as the app calls it at start.
-void registerBrochureDrinkScenes();
 
 namespace {
 

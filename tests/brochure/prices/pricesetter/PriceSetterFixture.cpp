@@ -12,13 +12,12 @@
 #include "platform/ui/Storyboard.h"
 
 #include "app/shared/RoundedUITextField.h"
+#include "brochure/prices/BrochurePricesScenes.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
-
-void registerBrochurePriceSetterScenes();
 
 bool PriceSetterFixture::setUp(BrochureType type)
 {

@@ -10,9 +10,9 @@
 #include <optional>
 
 // What the menu's promotions list asks of the poster promotion picker. The poster section
-// builds on the brochure screens, so this library does not link the picker: the list
-// opens it by its scene, hands it the menu through this interface, and hears it come back
-// through backToMenuSegue once the order form has put a promotion on the menu.
+// and the brochure screens link neither the other, so the list opens the picker by its
+// scene, hands it the menu through this interface, and hears it come back through
+// backToMenuSegue once the order form has put a promotion on the menu.
 class MenuPromotionPicker {
 public:
     static inline const QString storyboardName = Storyboard::mainName();

@@ -1,4 +1,4 @@
-#include "brochure/content/style/AttributeCells.h"
+#include "app/shared/AttributeCells.h"
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
