@@ -400,10 +400,5 @@ void LoginViewController::activateUserAction()
 
 bool LoginViewController::textFieldShouldReturn(QLineEdit *field)
 {
-    // The return key of the last field is the keyboard's "go": it logs in as the button does.
-    if (field == passwordTextField) {
-        loginAction();
-        return false;
-    }
     return Alerts::focusNextTextField(this, field);
 }

@@ -60,7 +60,7 @@ private slots:
     void linksOpenTheServersPages();
     void downloadSwitchReportsItsState();
     void unwindEndsTheSession();
-    void returnKeyMovesToTheNextFieldAndLogsInFromTheLast();
+    void returnKeyMovesToTheNextField();
     void loginLeadsToTheHomeScreen();
 
 private:
@@ -527,9 +527,8 @@ void TestLogin::unwindEndsTheSession()
     QVERIFY(AppSingleton::shared().loginResult);
 }
 
-void TestLogin::returnKeyMovesToTheNextFieldAndLogsInFromTheLast()
+void TestLogin::returnKeyMovesToTheNextField()
 {
-    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
     showLogin();
     m_delegate->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_delegate->window()));
@@ -538,14 +537,12 @@ void TestLogin::returnKeyMovesToTheNextFieldAndLogsInFromTheLast()
     QTest::keyClicks(login()->emailTextField, ana);
     QTest::keyClick(login()->emailTextField, Qt::Key_Return);
     QVERIFY(login()->passwordTextField->hasFocus());
-    QVERIFY(m_fixture.loginRequests().isEmpty());
-    // The return key of the last field logs in, as "Entrar" does.
     QTest::keyClicks(login()->passwordTextField, QStringLiteral("clave"));
+    // The last field only gives the focus up; the return key never logs in ("Entrar" does).
     QTest::keyClick(login()->passwordTextField, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.loginRequests().size(), 1, 5000);
-    const auto form = m_fixture.loginRequests().first().formItems();
-    QVERIFY(form.contains(qMakePair(QStringLiteral("login"), ana)));
-    QVERIFY(form.contains(qMakePair(QStringLiteral("password"), QStringLiteral("clave"))));
+    QVERIFY(!login()->passwordTextField->hasFocus());
+    QTest::qWait(50);
+    QVERIFY(m_fixture.loginRequests().isEmpty());
     QVERIFY(m_fixture.alerts->isEmpty());
 }
 
