@@ -25,13 +25,8 @@ Session::Session(SessionConfiguration configuration, QObject *parent)
 
 TransferPool *Session::pool()
 {
-    if (!m_pool) {
-        TransferPool::Options options;
-        options.limits.maximumBodySize = m_configuration.maximumBodySize;
-        options.limits.totalTimeout = m_configuration.totalTimeout;
-        options.silenceTimeout = m_configuration.timeout;
-        m_pool = new TransferPool(options, this);
-    }
+    if (!m_pool)
+        m_pool = new TransferPool(transferOptions(), this);
     return m_pool;
 }
 
@@ -166,9 +161,8 @@ void Session::dataRequest(const QUrl &url, Method method, const QVariantMap &par
     send(request, std::move(done));
 }
 
-void Session::start(std::shared_ptr<Pending> pending)
+TransferPool::Request Session::prepare(const HttpRequest &request) const
 {
-    const HttpRequest &request = pending->request;
     QNetworkRequest outgoing(request.url);
     for (const auto &[name, value] : m_configuration.additionalHeaders)
         outgoing.setRawHeader(name, value);
@@ -200,6 +194,22 @@ void Session::start(std::shared_ptr<Pending> pending)
     if (!hasField(transfer.headers, "User-Agent"))
         transfer.headers.append({QByteArray("User-Agent"), QByteArray("Mozilla/5.0")});
     transfer.acceptCompressed = !request.sendOnce;
+    return transfer;
+}
+
+TransferPool::Options Session::transferOptions() const
+{
+    TransferPool::Options options;
+    options.limits.maximumBodySize = m_configuration.maximumBodySize;
+    options.limits.totalTimeout = m_configuration.totalTimeout;
+    options.silenceTimeout = m_configuration.timeout;
+    return options;
+}
+
+void Session::start(std::shared_ptr<Pending> pending)
+{
+    const HttpRequest &request = pending->request;
+    TransferPool::Request transfer = prepare(request);
     ++m_sentCount;
 
     QPointer<Session> self(this);

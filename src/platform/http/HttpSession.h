@@ -2,6 +2,7 @@
 
 #include "platform/http/HttpTypes.h"
 #include "platform/http/ParameterEncoding.h"
+#include "platform/http/TransferPool.h"
 
 #include <QNetworkRequest>
 #include <QObject>
@@ -9,9 +10,6 @@
 
 #include <functional>
 
-namespace http {
-class TransferPool;
-}
 
 namespace http {
 
@@ -68,6 +66,12 @@ public:
     void dataRequest(const QUrl &url, Method method, const QVariantMap &parameters,
                      ParameterEncoding encoding, QList<int> acceptableStatusCodes,
                      Completion done, QByteArray marker = {});
+
+    // `request` as this session would send it now (its fields, the adapter's among them),
+    // and the bounds it would send it with: for a caller that sends it over a pool of its
+    // own, on another thread (the chain of order copies). No retry hook applies there.
+    TransferPool::Request prepare(const HttpRequest &request) const;
+    TransferPool::Options transferOptions() const;
 
     // Requests sent since the session was made, repeats included (for diagnostics).
     int sentRequestCount() const { return m_sentCount; }
