@@ -30,6 +30,16 @@ NetworkManager::Endpoints sendRawOrderEndpoints(const BackofficePeer &peer)
     return endpoints;
 }
 
+// Every (done, total) the chain posts while `context` lives.
+void observeProgress(QObject &context, QList<std::pair<int, int>> &progress)
+{
+    NotificationCenter::shared().addObserver(AppNotification::UploadingOrderChangedProgress, &context,
+                                             [&progress](const Notification &note) {
+                                                 if (const auto pair = AppNotification::uploadingOrderProgress(note))
+                                                     progress.append(*pair);
+                                             });
+}
+
 } // namespace
 
 // The chain upload of stored orders, through the real REST client, against the peer.
@@ -139,11 +149,7 @@ private slots:
 
         QList<std::pair<int, int>> progress;
         QObject context;
-        NotificationCenter::shared().addObserver(AppNotification::UploadingOrderChangedProgress, &context,
-                                                 [&](const Notification &note) {
-                                                     if (const auto pair = AppNotification::uploadingOrderProgress(note))
-                                                         progress.append(*pair);
-                                                 });
+        observeProgress(context, progress);
 
         auto group = std::make_shared<DispatchGroup>();
         bool finished = false;
@@ -201,19 +207,12 @@ private slots:
             peerThread.wait();
         });
         QVERIFY(peer);
-        NetworkManager::Endpoints endpoints;
-        endpoints.baseURL = peer->baseAddress();
-        endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
-        NetworkManager client(endpoints);
+        NetworkManager client(sendRawOrderEndpoints(*peer));
         NetworkRawOrderSender sender(client);
 
         QList<std::pair<int, int>> progress;
         QObject context;
-        NotificationCenter::shared().addObserver(AppNotification::UploadingOrderChangedProgress, &context,
-                                                 [&](const Notification &note) {
-                                                     if (const auto pair = AppNotification::uploadingOrderProgress(note))
-                                                         progress.append(*pair);
-                                                 });
+        observeProgress(context, progress);
         constexpr int count = 5;
         QList<OrderUploadManager::PendingOrder> orders;
         for (int i = 0; i < count; ++i) {

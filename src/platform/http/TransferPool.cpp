@@ -127,6 +127,9 @@ struct TransferPool::Transfer {
     // Whether the empty line that ends the answer's header came: curl takes a connection
     // closed within the header for an answer without a body.
     bool headerEnded = false;
+    // When a byte of it last moved (once its connection is ready); none before.
+    std::optional<std::chrono::steady_clock::time_point> lastActivity;
+    bool silent = false;
     curl_slist *fields = nullptr;
     char error[CURL_ERROR_SIZE] = {};
 
@@ -174,6 +177,7 @@ struct TransferPool::Callbacks {
     static size_t write(char *data, size_t size, size_t count, void *pointer)
     {
         auto *transfer = static_cast<Transfer *>(pointer);
+        transfer->lastActivity = std::chrono::steady_clock::now();
         const qsizetype bytes = qsizetype(size * count);
         const qsizetype at = transfer->body.size();
         if (at + bytes > transfer->cap) {
@@ -195,6 +199,7 @@ struct TransferPool::Callbacks {
     static size_t header(char *data, size_t size, size_t count, void *pointer)
     {
         auto *transfer = static_cast<Transfer *>(pointer);
+        transfer->lastActivity = std::chrono::steady_clock::now();
         const size_t bytes = size * count;
         const QByteArrayView line(data, qsizetype(bytes));
         // Every status line (an interim answer, a redirect) starts a new set of fields.
@@ -209,11 +214,18 @@ struct TransferPool::Callbacks {
         }
         return bytes;
     }
+    // The connection is ready and the request about to go: the silence counts from here.
+    static int ready(void *pointer, char *, char *, int, int)
+    {
+        static_cast<Transfer *>(pointer)->lastActivity = std::chrono::steady_clock::now();
+        return CURL_PREREQFUNC_OK;
+    }
     // The request's body, handed over once: no seek callback exists, so curl can never
     // rewind it to send it again on another connection.
     static size_t read(char *buffer, size_t size, size_t count, void *pointer)
     {
         auto *transfer = static_cast<Transfer *>(pointer);
+        transfer->lastActivity = std::chrono::steady_clock::now();
         const QByteArray &body = transfer->request.body;
         const qsizetype taken = std::min<qsizetype>(body.size() - transfer->bodyOffset, qsizetype(size * count));
         std::memcpy(buffer, body.constData() + transfer->bodyOffset, size_t(taken));
@@ -239,6 +251,11 @@ TransferPool::TransferPool(Options options, QObject *parent)
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, long(connectionsPerHost * 8));
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { perform(CURL_SOCKET_TIMEOUT, 0); });
+    // Silence is looked for every half of its bound: a transfer silent for that long ends
+    // within one and a half of it.
+    m_silence = new QTimer(this);
+    m_silence->setInterval(std::max<qint64>(20, m_options.silenceTimeout.count() / 2));
+    connect(m_silence, &QTimer::timeout, this, [this] { endSilentTransfers(); });
 }
 
 TransferPool::~TransferPool()
@@ -307,8 +324,8 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer->cap));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_options.limits.totalTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.silenceTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, wholeSeconds(m_options.silenceTimeout));
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Callbacks::ready);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, wholeSeconds(m_options.idleTimeout));
     // Chosen here, never by curl from the environment on its own: an empty proxy is a
     // direct connection.
@@ -351,6 +368,30 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
 
     curl_multi_add_handle(m_multi, easy);
     m_transfers.emplace(easy, std::move(transfer));
+    if (!m_silence->isActive())
+        m_silence->start();
+}
+
+void TransferPool::endSilentTransfers()
+{
+    const auto now = std::chrono::steady_clock::now();
+    QList<void *> silent;
+    for (const auto &[easy, transfer] : m_transfers) {
+        if (transfer->lastActivity && now - *transfer->lastActivity >= m_options.silenceTimeout)
+            silent.append(easy);
+    }
+    QPointer<TransferPool> self(this);
+    for (void *easy : std::as_const(silent)) {
+        if (!self)
+            return;
+        const auto found = m_transfers.find(easy);
+        if (found == m_transfers.end())
+            continue;
+        found->second->silent = true;
+        finish(easy, CURLE_OPERATION_TIMEDOUT);
+    }
+    if (self && m_transfers.empty())
+        m_silence->stop();
 }
 
 void TransferPool::watchSocket(qintptr socket, int what)

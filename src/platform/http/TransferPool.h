@@ -30,8 +30,8 @@ namespace http {
 // Only a GET follows a redirect (at most `maximumRedirects`), and only within its origin:
 // a token sent to a server never goes elsewhere, nor from https to plain http. The bounds
 // hold as the bytes arrive, whatever the answer's framing: the body size and the total
-// time of TransferLimits, and a silence of `silenceTimeout` (counted in whole seconds, as
-// curl counts it). A kept-alive connection that the server closed before it answered is
+// time of TransferLimits, and a silence of `silenceTimeout` once the connection is ready
+// (the connection itself must be ready within it). A kept-alive connection that the server closed before it answered is
 // retried once on a fresh one by curl, which only a request without a body can be: a
 // body is handed to curl by a callback it cannot rewind.
 //
@@ -139,6 +139,7 @@ private:
     void finish(void *easy, int code);
     void complete(std::unique_ptr<Transfer> transfer, Answer answer);
     void watchSocket(qintptr socket, int what);
+    void endSilentTransfers();
 
     // libcurl's callbacks, in its own types.
     struct Callbacks;
@@ -148,6 +149,7 @@ private:
     Options m_options;
     void *m_multi = nullptr;
     QTimer *m_timer = nullptr;
+    QTimer *m_silence = nullptr;
     std::unordered_map<void *, std::unique_ptr<Transfer>> m_transfers;
     std::unordered_map<qintptr, std::unique_ptr<Watch>> m_watches;
     int m_openSockets = 0;
