@@ -146,8 +146,8 @@ QString takeOrderKey(QVariantMap &order)
 constexpr qsizetype rememberedUnsettledOrders = 16;
 }
 
-void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray body,
-                                  std::function<void(const http::RawResponse &)> done, const QString &key)
+http::HttpRequest NetworkManager::jsonBodyRequest(const QString &url, Method method, QByteArray body,
+                                                  const QString &key)
 {
     http::HttpRequest request;
     request.url = QUrl(url);
@@ -162,6 +162,13 @@ void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray 
     request.sendOnce = true;
     if (!key.isEmpty())
         request.headers.append({QByteArray(OrderKey::header), key.toUtf8()});
+    return request;
+}
+
+void NetworkManager::sendJSONBody(const QString &url, Method method, QByteArray body,
+                                  std::function<void(const http::RawResponse &)> done, const QString &key)
+{
+    const http::HttpRequest request = jsonBodyRequest(url, method, std::move(body), key);
     m_session->send(request, notingServerState(request.url, std::move(done)));
 }
 
@@ -487,6 +494,12 @@ NetworkManager::RawOrderRequest NetworkManager::rawOrderRequest(const QString &f
     order.insert(QStringLiteral("fileName"), fileName);
     request.body = QJsonDocument(order).toJson(QJsonDocument::Compact);
     return request;
+}
+
+http::HttpRequest NetworkManager::rawOrderHttpRequest(const RawOrderRequest &request) const
+{
+    return jsonBodyRequest(m_endpoints.address(QStringLiteral("sendRawOrder")), Method::post, request.body,
+                           request.key);
 }
 
 void NetworkManager::sendRawOrderRequest(const RawOrderRequest &request, Success<SimpleResponse> success,

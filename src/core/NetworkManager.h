@@ -224,6 +224,8 @@ public:
     static RawOrderRequest rawOrderRequest(const QString &fileName, QJsonObject order);
     // Posts a request that rawOrderRequest() made.
     void sendRawOrderRequest(const RawOrderRequest &request, Success<SimpleResponse> success, Failure failure);
+    // That request as sendRawOrderRequest() sends it, before the session's own fields.
+    http::HttpRequest rawOrderHttpRequest(const RawOrderRequest &request) const;
     // The address search: the addresses the server finds for a typed address. Defined
     // with the search's other pieces in AddressSearch.cpp. `keyPath` ("a.b") decodes the
     // answer found under those keys; absent decodes the whole body.
@@ -273,6 +275,8 @@ private:
               const QByteArray &marker);
     // A JSON body encoded already (the same bytes the json encoding would make of it),
     // with `key` in the order-key header when there is one; it goes once (an order's copy).
+    static http::HttpRequest jsonBodyRequest(const QString &url, http::Method method, QByteArray body,
+                                             const QString &key);
     void sendJSONBody(const QString &url, http::Method method, QByteArray body,
                       std::function<void(const http::RawResponse &)> done, const QString &key);
     void sendOrderRequest(const QString &url, const std::optional<QVariantMap> &parameters,

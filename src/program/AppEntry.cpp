@@ -11,6 +11,7 @@
 #include "storage/BrochureSyncTask.h"
 #include "platform/background/HeadlessBackgroundRun.h"
 #include "platform/foundation/FreedMemory.h"
+#include "platform/http/SystemProxy.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/KeyboardNotifications.h"
 #include "program/AllScenes.h"
@@ -41,6 +42,8 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
 {
     keepFreedMemoryReturnable();
     setIdentity();
+    // Qt's own requests (documents, fonts) take the proxy the app's others take.
+    http::useSystemProxy();
     if (wantsHeadlessBackgroundRun(argc, argv))
         return runHeadless(argc, argv);
 

@@ -15,6 +15,8 @@ public:
                       std::function<void()> failure) override;
     void sendRawOrderBody(const QString &fileName, const QByteArray &body, const QString &key,
                           std::function<void()> success, std::function<void()> failure) override;
+    // The client's session makes the request, its token and fields as they are now.
+    std::optional<Wire> rawOrderWire(const QByteArray &body, const QString &key) override;
 
 private:
     NetworkManager &m_client;

@@ -2,6 +2,97 @@
 
 #include "core/AppNotifications.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/reachability/Reachability.h"
+
+#include <QThread>
+
+// The chain on its own thread: a pool of its own sends each order from the completion of
+// the previous one (on the connection that answer came on), and tells the main thread.
+class OrderUploadManager::Line {
+public:
+    using Request = http::TransferPool::Request;
+
+    Line(QList<std::optional<Request>> requests, http::TransferPool::Options options,
+         std::weak_ptr<OrderUploadManager> manager)
+    {
+        m_thread.setObjectName(QStringLiteral("OrderChain"));
+        m_runner = new Runner(std::move(requests), std::move(options), std::move(manager));
+        m_runner->moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(m_runner, [runner = m_runner] { runner->sendNext(); }, Qt::QueuedConnection);
+    }
+    // An order under way is dropped with the pool, on the line's thread: its answer comes
+    // to no one.
+    ~Line()
+    {
+        QMetaObject::invokeMethod(m_runner, [runner = m_runner] { delete runner; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+private:
+    class Runner : public QObject {
+    public:
+        Runner(QList<std::optional<Request>> requests, http::TransferPool::Options options,
+               std::weak_ptr<OrderUploadManager> manager)
+            : m_requests(std::move(requests)), m_options(std::move(options)), m_manager(std::move(manager))
+        {
+        }
+
+        void sendNext()
+        {
+            while (m_next < m_requests.size()) {
+                std::optional<Request> &request = m_requests[m_next++];
+                if (!request) {
+                    // An order that could not be encoded counts as a failed request.
+                    tellMain([](OrderUploadManager &manager) { manager.lineAnswered(); });
+                    continue;
+                }
+                if (!m_pool)
+                    m_pool = new http::TransferPool(m_options, this);
+                const QUrl server = request->url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+                m_pool->send(std::exchange(*request, Request{}),
+                             [this, server](http::TransferPool::Answer answer) { answered(answer, server); });
+                return;
+            }
+        }
+
+    private:
+        void answered(const http::TransferPool::Answer &answer, const QUrl &server)
+        {
+            using Failure = http::TransferPool::Failure;
+            if (answer.arrived)
+                reachability::noteServerAnswered();
+            else if (answer.failure == Failure::cannotConnect || answer.failure == Failure::hostNotFound)
+                reachability::noteServerUnreachable(server);
+            if (answer.arrived && (answer.status == 401 || answer.status == 419)) {
+                const qsizetype remaining = m_requests.size() - m_next + 1;
+                m_next = m_requests.size();
+                tellMain([remaining](OrderUploadManager &manager) { manager.lineHandedBack(remaining); });
+                return;
+            }
+            tellMain([](OrderUploadManager &manager) { manager.lineAnswered(); });
+            sendNext();
+        }
+
+        void tellMain(std::function<void(OrderUploadManager &)> work)
+        {
+            dispatchToMain([manager = m_manager, work = std::move(work)] {
+                if (const auto alive = manager.lock())
+                    work(*alive);
+            });
+        }
+
+        QList<std::optional<Request>> m_requests;
+        qsizetype m_next = 0;
+        http::TransferPool::Options m_options;
+        http::TransferPool *m_pool = nullptr;
+        std::weak_ptr<OrderUploadManager> m_manager;
+    };
+
+    QThread m_thread;
+    Runner *m_runner = nullptr;
+};
 
 std::shared_ptr<OrderUploadManager> OrderUploadManager::create(QList<PendingOrder> orders,
                                                                std::weak_ptr<DispatchGroup> dispatchGroup,
@@ -32,10 +123,67 @@ OrderUploadManager::~OrderUploadManager()
     NotificationCenter::shared().removeObserver(m_observer);
 }
 
+bool OrderUploadManager::startLine()
+{
+    QList<std::optional<Line::Request>> requests;
+    requests.reserve(m_orders.size());
+    http::TransferPool::Options options;
+    for (qsizetype i = m_orders.size() - 1; i >= 0; --i) {
+        const PendingOrder &order = m_orders.at(i);
+        if (order.body) {
+            std::optional<RawOrderSender::Wire> wire = m_sender.rawOrderWire(*order.body, order.key);
+            if (!wire)
+                return false;
+            requests.append(std::move(wire->request));
+            options = std::move(wire->options);
+        } else if (order.encode) {
+            // Encoded at its turn, through the sender only.
+            return false;
+        } else {
+            requests.append(std::nullopt);
+        }
+    }
+    m_line = std::make_unique<Line>(std::move(requests), std::move(options), weak_from_this());
+    return true;
+}
+
+void OrderUploadManager::stopLine()
+{
+    m_line.reset();
+}
+
+void OrderUploadManager::lineAnswered()
+{
+    if (!m_line)
+        return;
+    ++m_lineAnswered;
+    const qsizetype total = m_orders.size();
+    auto self = shared_from_this();
+    if (m_lineAnswered >= total) {
+        m_orders.clear();
+        stopLine();
+    }
+    finished(std::min<qint64>(m_lineAnswered + 1, total));
+}
+
+void OrderUploadManager::lineHandedBack(qsizetype remaining)
+{
+    if (!m_line)
+        return;
+    stopLine();
+    m_orders = m_orders.first(std::min(remaining, m_orders.size()));
+    uploadOrder(Notification{});
+}
+
 void OrderUploadManager::uploadOrder(const Notification &)
 {
-    if (m_orders.isEmpty())
+    if (m_line || m_orders.isEmpty())
         return;
+    if (!m_lineTried) {
+        m_lineTried = true;
+        if (startLine())
+            return;
+    }
     const PendingOrder next = m_orders.takeLast();
     auto self = shared_from_this();
     if (next.body) {
@@ -53,11 +201,12 @@ void OrderUploadManager::uploadOrder(const Notification &)
     m_sender.sendRawOrder(next.fileName, *order, [self] { self->finished(); }, [self] { self->finished(); });
 }
 
-void OrderUploadManager::finished()
+void OrderUploadManager::finished(std::optional<qint64> lineDone)
 {
-    // Delivery is synchronous: the next order's request starts inside this post.
+    // Delivery is synchronous: the next order's request starts inside this post (but on
+    // the line, where it has started already).
     NotificationCenter::shared().post(AppNotification::UploadOrder);
-    const qint64 done = m_totalNumberOfOrders - m_orders.size();
+    const qint64 done = lineDone.value_or(m_totalNumberOfOrders - m_orders.size());
     AppNotification::postUploadingOrderChangedProgress(int(done), int(m_totalNumberOfOrders));
     if (auto group = m_dispatchGroup.lock())
         group->leave();

@@ -3,6 +3,7 @@
 #include "core/JSONCoders.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/http/TransferPool.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -27,6 +28,21 @@ public:
     // the order's key for its header.
     virtual void sendRawOrderBody(const QString &fileName, const QByteArray &body, const QString &key,
                                   std::function<void()> success, std::function<void()> failure) = 0;
+
+    // The request sendRawOrderBody() would send now for that body and key, as it goes on
+    // the wire, and the bounds it goes with: the chain then sends it by itself, from the
+    // thread its previous answer arrives on. Nothing when the orders must go through
+    // sendRawOrderBody() on the main thread.
+    struct Wire {
+        http::TransferPool::Request request;
+        http::TransferPool::Options options;
+    };
+    virtual std::optional<Wire> rawOrderWire(const QByteArray &body, const QString &key)
+    {
+        Q_UNUSED(body);
+        Q_UNUSED(key);
+        return std::nullopt;
+    }
 };
 
 // Sends copies of the stored brochure orders to the server one after the other, when the
@@ -36,6 +52,12 @@ public:
 // then leaves the caller's group once. Done counts the order whose request has just been
 // started as done, so the chain ends at (total, total). It never touches an order file and keeps no record of what
 // reached the server.
+//
+// When the sender gives every order's request as it goes on the wire (rawOrderWire()),
+// the chain runs on a thread of its own: each order's request leaves from where the
+// previous answer arrives, however busy the main thread is, and the main thread follows
+// with the posts and the group as the answers are in. An answer the REST client would
+// act on (401: a new login; 419: later) hands the rest of the chain back to the sender.
 //
 // The home screen keeps the manager in a shared pointer; a running request keeps it alive
 // until its callback has run, and a released manager stops observing.
@@ -84,13 +106,27 @@ public:
     qsizetype remainingOrders() const { return m_orders.size(); }
 
 private:
+    class Line;
     OrderUploadManager(QList<PendingOrder> orders, std::weak_ptr<DispatchGroup> dispatchGroup,
                        RawOrderSender &sender);
-    void finished();
+    // `lineDone`: the orders done by the line's count, when it runs.
+    void finished(std::optional<qint64> lineDone = std::nullopt);
+    // Starts the chain on its own thread; false when the sender cannot give every request.
+    bool startLine();
+    // The main thread's side of one answer of the line (or of an order it skipped).
+    void lineAnswered();
+    // The line stopped at an answer the sender must see: it and those after go through
+    // the sender from here.
+    void lineHandedBack(qsizetype remaining);
+    void stopLine();
 
     QList<PendingOrder> m_orders;
     qint64 m_totalNumberOfOrders;
     std::weak_ptr<DispatchGroup> m_dispatchGroup;
     RawOrderSender &m_sender;
     NotificationCenter::Token m_observer = 0;
+    std::unique_ptr<Line> m_line;
+    bool m_lineTried = false;
+    // Answers of the line the main thread has followed.
+    qsizetype m_lineAnswered = 0;
 };

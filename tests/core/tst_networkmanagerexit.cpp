@@ -1,7 +1,9 @@
-// The shared REST client ends with the application object. Its network session does its
-// transfers on a thread of Qt's; left alive until the process's static destructors, that
-// thread kept handling its connections (the server closing them) while the application
-// and Qt's globals were being torn down, and a test crashed at its exit once.
+// The shared REST client ends with the application object. Its network session once did
+// its transfers on a thread of Qt's; left alive until the process's static destructors,
+// that thread kept handling its connections (the server closing them) while the
+// application and Qt's globals were being torn down, and a test crashed at its exit once.
+// The transfers now run on the application's own thread: no thread of the network may be
+// left when the application has gone.
 //
 // A plain program rather than a QtTest class: what it checks happens after the
 // application object is gone.
@@ -53,15 +55,11 @@ bool requestThenEndTheApplication(int argc, char **argv)
     endpoints.paths.insert(QStringLiteral("userInformation"), QStringLiteral("/api/user"));
     NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
     bool answered = false;
-    // A GET: it goes through Qt's network access (orders and their copies do not).
     NetworkManager::shared().fetchUserInformation(
         [&](const LoginResult &) { answered = true; },
         [&](const NetworkError &, const std::optional<QStringList> &) { answered = true; });
     if (!QTest::qWaitFor([&] { return answered; }, 5000))
         return fail("the request was not answered");
-    // Otherwise the check below would prove nothing.
-    if (networkThreads() == 0)
-        return fail("no network thread ran the request");
     return true;
 }
 }

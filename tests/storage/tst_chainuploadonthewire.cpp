@@ -14,6 +14,10 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
+
+#include <atomic>
 
 namespace {
 
@@ -24,6 +28,16 @@ NetworkManager::Endpoints sendRawOrderEndpoints(const BackofficePeer &peer)
     endpoints.baseURL = peer.baseAddress();
     endpoints.paths.insert(QStringLiteral("sendRawOrder"), QStringLiteral("/api/sendRawOrder"));
     return endpoints;
+}
+
+// Every (done, total) the chain posts while `context` lives.
+void observeProgress(QObject &context, QList<std::pair<int, int>> &progress)
+{
+    NotificationCenter::shared().addObserver(AppNotification::UploadingOrderChangedProgress, &context,
+                                             [&progress](const Notification &note) {
+                                                 if (const auto pair = AppNotification::uploadingOrderProgress(note))
+                                                     progress.append(*pair);
+                                             });
 }
 
 } // namespace
@@ -135,11 +149,7 @@ private slots:
 
         QList<std::pair<int, int>> progress;
         QObject context;
-        NotificationCenter::shared().addObserver(AppNotification::UploadingOrderChangedProgress, &context,
-                                                 [&](const Notification &note) {
-                                                     if (const auto pair = AppNotification::uploadingOrderProgress(note))
-                                                         progress.append(*pair);
-                                                 });
+        observeProgress(context, progress);
 
         auto group = std::make_shared<DispatchGroup>();
         bool finished = false;
@@ -164,6 +174,84 @@ private slots:
         }
         QCOMPARE(names, (QStringList{QStringLiteral("Sin enviar(1)"), QStringLiteral("Sin enviar"), QStringLiteral("A")}));
         QCOMPARE(progress.last(), std::make_pair(3, 3));
+    }
+
+    // The next order goes out from where the previous answer arrives: with the main thread
+    // held from the first order on, the whole chain still reaches the server (a peer on a
+    // thread of its own answers it), and the main thread catches up with the progress and
+    // the group once it is free.
+    void theChainGoesOnWhileTheMainThreadIsHeld()
+    {
+        QThread peerThread;
+        auto *anchor = new QObject;
+        anchor->moveToThread(&peerThread);
+        peerThread.start();
+        std::atomic<int> arrived{0};
+        std::unique_ptr<BackofficePeer> peer;
+        QMetaObject::invokeMethod(
+            anchor,
+            [&] {
+                peer = std::make_unique<BackofficePeer>();
+                peer->setFallback([&arrived](const RecordedRequest &) {
+                    ++arrived;
+                    return ScriptedAnswer::json(200, "{}");
+                });
+                if (!peer->start())
+                    peer.reset();
+            },
+            Qt::BlockingQueuedConnection);
+        const auto stopPeer = qScopeGuard([&] {
+            QMetaObject::invokeMethod(anchor, [&] { peer.reset(); }, Qt::BlockingQueuedConnection);
+            anchor->deleteLater();
+            peerThread.quit();
+            peerThread.wait();
+        });
+        QVERIFY(peer);
+        NetworkManager client(sendRawOrderEndpoints(*peer));
+        NetworkRawOrderSender sender(client);
+
+        QList<std::pair<int, int>> progress;
+        QObject context;
+        observeProgress(context, progress);
+        constexpr int count = 5;
+        QList<OrderUploadManager::PendingOrder> orders;
+        for (int i = 0; i < count; ++i) {
+            NetworkManager::RawOrderRequest request = NetworkManager::rawOrderRequest(
+                QStringLiteral("Sin enviar(%1)").arg(i), QJsonObject{{QStringLiteral("n"), i}});
+            orders.append({QStringLiteral("Sin enviar(%1)").arg(i), {}, request.body, QStringLiteral("key-%1").arg(i)});
+        }
+        auto group = std::make_shared<DispatchGroup>();
+        bool finished = false;
+        for (int i = 0; i < count; ++i)
+            group->enter();
+        group->notify([&] { finished = true; });
+        auto manager = OrderUploadManager::create(orders, group, sender);
+        NotificationCenter::shared().post(AppNotification::UploadOrder);
+
+        // Held: no event of the main thread is handled until the peer has every order, or
+        // the bound is over.
+        QDeadlineTimer held(10000);
+        while (arrived.load() < count && !held.hasExpired())
+            QThread::msleep(5);
+        QCOMPARE(arrived.load(), count);
+        QVERIFY(progress.isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+        QCOMPARE(progress.size(), count);
+        QCOMPARE(progress.last(), std::make_pair(count, count));
+        QCOMPARE(manager->remainingOrders(), 0);
+        QMetaObject::invokeMethod(
+            anchor,
+            [&] {
+                const auto requests = peer->requestsTo(QStringLiteral("/api/sendRawOrder"));
+                QCOMPARE(requests.size(), count);
+                for (int i = 0; i < count; ++i) {
+                    const int n = count - 1 - i;
+                    QCOMPARE(requests.at(i).header("Idempotency-Key"), std::optional<QByteArray>(QStringLiteral("key-%1").arg(n).toUtf8()));
+                    QCOMPARE(requests.at(i).jsonBody().value(QStringLiteral("n")).toInt(), n);
+                }
+            },
+            Qt::BlockingQueuedConnection);
     }
 };
 

@@ -35,6 +35,10 @@ public:
         NetworkRawOrderSender(NetworkManager::shared()).sendRawOrderBody(fileName, body, key, std::move(success),
                                                                          std::move(failure));
     }
+    std::optional<Wire> rawOrderWire(const QByteArray &body, const QString &key) override
+    {
+        return NetworkRawOrderSender(NetworkManager::shared()).rawOrderWire(body, key);
+    }
 };
 
 RawOrderSender &rawOrderSender()

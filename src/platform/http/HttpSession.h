@@ -2,6 +2,7 @@
 
 #include "platform/http/HttpTypes.h"
 #include "platform/http/ParameterEncoding.h"
+#include "platform/http/TransferPool.h"
 
 #include <QNetworkRequest>
 #include <QObject>
@@ -9,12 +10,6 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
-namespace http {
-class DownloadPool;
-}
 
 namespace http {
 
@@ -41,15 +36,14 @@ public:
 // One HTTP session: the configuration's headers and time-outs on every request, the
 // adapter, status validation and the retry hook. Only a GET follows a redirect, and
 // within the same origin only; any other request that is redirected fails without going
-// on; an answer above its size limit (the request's, else the configuration's) fails.
-// Requests go over QNetworkAccessManager, but for those that must go once (sendOnce: the
-// orders and their copies), which go over the session's own HTTP/1.1 client
-// (DownloadPool::send), each on a connection of its own and never sent again by the
-// transport: Qt's client would send an order again by itself when its connection closes
-// before an answer, and its request and reply machinery costs a chain of hundreds of
-// orders more than the server does.
+// on; an answer above its size limit (the request's, else the configuration's) fails as
+// soon as its bytes pass it, whatever its framing.
+// Every request goes over the session's TransferPool (libcurl), through the system's
+// proxy. Those that must go once (sendOnce: the orders and their copies) go each on a
+// connection of its own and are never sent again by the transport, which cannot rewind
+// their bodies.
 // Lives on the thread that made it (the main thread); callbacks arrive there.
-// Certificates are verified as Qt does by default; no TLS error is ever ignored.
+// Certificates are verified against the system's store; no TLS error is ever ignored.
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -73,31 +67,23 @@ public:
                      ParameterEncoding encoding, QList<int> acceptableStatusCodes,
                      Completion done, QByteArray marker = {});
 
-    // Requests sent since the session was made, repeats included (for diagnostics).
+    // `request` as this session would send it now (its fields, the adapter's among them),
+    // and the bounds it would send it with: for a caller that sends it over a pool of its
+    // own, on another thread (the chain of order copies). No retry hook applies there.
+    TransferPool::Request prepare(const HttpRequest &request) const;
+    TransferPool::Options transferOptions() const;
 
 private:
     struct Pending;
-    // What the session itself saw of one reply, besides Qt's error.
-    struct ReplyOutcome {
-        bool timedOut = false;
-        bool tooLarge = false;
-        bool redirected = false;
-    };
     void start(std::shared_ptr<Pending> pending);
     qint64 bodyCapOf(const HttpRequest &request) const;
-    void finished(std::shared_ptr<Pending> pending, QNetworkReply *reply, const ReplyOutcome &outcome);
+    // What became of one request, as the outcome of the session.
+    void finished(std::shared_ptr<Pending> pending, RawResponse response);
     void fail(std::shared_ptr<Pending> pending, RawResponse response);
-    void startOnce(std::shared_ptr<Pending> pending, const QNetworkRequest &outgoing);
-    // What became of a request that went once, as the outcome of the session.
-    void onceFinished(std::shared_ptr<Pending> pending, RawResponse response);
-    DownloadPool *oncePool();
+    TransferPool *pool();
 
     SessionConfiguration m_configuration;
-    QNetworkAccessManager *m_manager = nullptr;
-    // Sends the requests that must go once, each on a fresh connection (but the next of a
-    // chain, see DownloadPool::send): a kept one that the server closed meanwhile would
-    // break under an order.
-    DownloadPool *m_oncePool = nullptr;
+    TransferPool *m_pool = nullptr;
     RequestAdapter *m_adapter = nullptr;
     RequestRetrier *m_retrier = nullptr;
 };

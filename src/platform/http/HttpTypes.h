@@ -100,7 +100,7 @@ struct HttpRequest {
     // sends it again, whatever becomes of its connection), on a connection of its own
     // that no earlier request left open (or, for the next order of a chain sent from
     // the previous one's answer, the connection that answer has just come on: see
-    // DownloadPool::send). The retry hook may still repeat it.
+    // TransferPool::send). The retry hook may still repeat it.
     bool sendOnce = false;
     // How often the retry hook has had this request repeated after a silent re-login.
     // The hook sees the same request on every repeat and counts here, so one request

@@ -1,7 +1,7 @@
 #include "platform/images/ImageDownloader.h"
 
 #include "platform/images/ImageCache.h"
-#include "platform/http/DownloadPool.h"
+#include "platform/http/TransferPool.h"
 #include "platform/foundation/ThreadOwner.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ public:
     {
         // One pool of at most six connections to a host, for every download of the app's
         // pictures: a refresh's two lists and the screens' own share it.
-        m_pool.get(url, [this, cacheKey, decode, lifetime, ended](http::DownloadPool::Answer answer) {
+        m_pool.get(url, [this, cacheKey, decode, lifetime, ended](http::TransferPool::Answer answer) {
             ImageCache *cache = nullptr;
             if (!answer.arrived || answer.status < 200 || answer.status > 299
                 || !(cache = ImageCache::beginUse(lifetime))) {
@@ -88,10 +88,12 @@ public:
     }
 
 private:
-    static http::DownloadPool::Options poolOptions()
+    static http::TransferPool::Options poolOptions()
     {
-        http::DownloadPool::Options options;
+        http::TransferPool::Options options;
         options.silenceTimeout = std::chrono::milliseconds(downloadTimeoutMs);
+        options.limits.maximumBodySize = maximumPictureBytes;
+        options.limits.totalTimeout = std::chrono::milliseconds(pictureTotalTimeoutMs);
         return options;
     }
 
@@ -111,7 +113,7 @@ private:
 
     ImageDownloader *m_owner;
     QList<std::shared_ptr<Turns>> m_turns;
-    http::DownloadPool m_pool;
+    http::TransferPool m_pool;
 };
 
 ImageDownloader::ImageDownloader(ImageCache *cache, QObject *parent) : QObject(parent), m_cache(cache)

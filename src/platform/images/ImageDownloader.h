@@ -40,6 +40,12 @@ public:
 
     // The platform's default time-out of a plain download.
     static constexpr int downloadTimeoutMs = 60 * 1000;
+    // A picture of the catalogue is a thumbnail of some kilobytes: anything far larger is
+    // no picture of ours, and six of them at once must not fill the memory.
+    static constexpr qint64 maximumPictureBytes = qint64(4) * 1024 * 1024;
+    // However steadily a server drips a picture, it gives up its connection after this
+    // long, so a slow host holds the queue for seconds, not minutes.
+    static constexpr int pictureTotalTimeoutMs = 20 * 1000;
 
     // `cache` null means the shared cache at the time of each call.
     explicit ImageDownloader(ImageCache *cache = nullptr, QObject *parent = nullptr);

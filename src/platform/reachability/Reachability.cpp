@@ -1,10 +1,10 @@
 #include "platform/reachability/Reachability.h"
 
 #include "platform/foundation/ThreadOwner.h"
+#include "platform/http/SystemProxy.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
-#include <QNetworkProxy>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QThreadPool>
@@ -220,11 +220,18 @@ bool canConnect(const QUrl &url, std::chrono::milliseconds bound)
 {
     if (!url.isValid() || url.host().isEmpty())
         return false;
-    const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    // The first hop of the requests: the proxy they go through, when the system names one
+    // for the server (a back office reached only through it is reachable), else the
+    // server itself.
+    QUrl hop = url;
+    if (const QString proxy = http::proxyFor(url); !proxy.isEmpty())
+        hop = QUrl(proxy);
+    if (hop.host().isEmpty())
+        return false;
+    const int port = hop.port(hop.scheme() == QLatin1String("https") ? 443 : (hop == url ? 80 : 1080));
+    // A plain connection goes where it is pointed (see http::useSystemProxy()).
     QTcpSocket socket;
-    // Straight to the server, as the requests go.
-    socket.setProxy(QNetworkProxy::NoProxy);
-    socket.connectToHost(url.host(), quint16(port));
+    socket.connectToHost(hop.host(), quint16(port));
     const bool connected = socket.waitForConnected(int(bound.count()));
     socket.abort();
     return connected;

@@ -1,10 +1,12 @@
 #include "backofficepeer/BackofficePeer.h"
+#include "support/LoopbackProxy.h"
 #include "platform/http/HttpSession.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -89,7 +91,7 @@ private:
 
 }
 
-class tst_HttpSession : public QObject {
+class TestHttpSession : public QObject {
     Q_OBJECT
 private:
     BackofficePeer *peer = nullptr;
@@ -125,6 +127,10 @@ private:
 private slots:
     void init()
     {
+        // Whatever the machine running the tests says, straight to the peer unless a test
+        // names a proxy.
+        for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY"})
+            qunsetenv(name);
         peer = new BackofficePeer(this);
         QVERIFY(peer->start());
     }
@@ -517,10 +523,10 @@ private slots:
         QCOMPARE(opened, connections);
     }
 
-    // An order goes over the session's own client; the server reads it as the request Qt's
-    // client wrote before: the same request line and fields in the same order (less the
-    // compressions Qt offers, since no answer is unpacked here) and the same body; the
-    // answer's fields come back as Qt's did.
+    // An order reaches the server as every other request of the session does: the same
+    // request line and fields in the same order (less the compressions offered for other
+    // answers, since an order's answer is read as it comes) and the same body; the
+    // answer's fields come back alike.
     void anOrderReachesTheServerAsOtherRequestsDo()
     {
         RawPeer raw;
@@ -673,6 +679,37 @@ private slots:
         QCOMPARE(response.body, std::optional<QByteArray>(QByteArray()));
     }
 
+    // Through the proxy the environment names, a catalogue and an order reach the
+    // server, the order once, with its key; with the proxy down, the server cannot be
+    // reached and the order is known not to be placed.
+    void requestsGoThroughTheProxy()
+    {
+        LoopbackProxy proxy;
+        QVERIFY(proxy.start());
+        const auto restore = qScopeGuard([] { qunsetenv("http_proxy"); });
+        qputenv("http_proxy", proxy.url().toUtf8());
+        peer->script("/api/catalogue", ScriptedAnswer::json(200, "{\"brands\":[]}"));
+        peer->script("/api/saveOrder", ScriptedAnswer::json(200, "{\"order_id\":9}"));
+        Session session(SessionConfiguration{});
+        QVERIFY(run(session, peer->url("/api/catalogue"), Method::get, {}, ParameterEncoding::urlQuery).succeeded());
+        HttpRequest order = orderRequest(peer->url("/api/saveOrder"), "{\"a\":1}");
+        order.headers = {{"Idempotency-Key", "k-7"}};
+        QVERIFY(send(session, order).succeeded());
+        const QList<RecordedRequest> placed = peer->requestsTo("/api/saveOrder");
+        QCOMPARE(placed.size(), 1);
+        QCOMPARE(placed.first().header("Idempotency-Key"), std::optional<QByteArray>("k-7"));
+        for (const RecordedRequest &request : peer->requests())
+            QVERIFY(request.header("Via").value_or(QByteArray()).contains("tinyproxy"));
+        QVERIFY(proxy.log().contains("/api/saveOrder"));
+        QVERIFY(proxy.log().contains("/api/catalogue"));
+
+        proxy.stop();
+        const RawResponse down = send(session, order);
+        QVERIFY(down.error.has_value());
+        QCOMPARE(down.error->code, ErrorCode::cannotConnectToHost);
+        QCOMPARE(peer->requestsTo("/api/saveOrder").size(), 1);
+    }
+
     void decodesAcceptedAnswers()
     {
         RawResponse raw;
@@ -700,5 +737,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_HttpSession)
+QTEST_GUILESS_MAIN(TestHttpSession)
 #include "tst_httpsession.moc"

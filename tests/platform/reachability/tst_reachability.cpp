@@ -1,6 +1,7 @@
 #include "platform/reachability/Reachability.h"
 
 #include "support/BlackholePort.h"
+#include "support/LoopbackProxy.h"
 
 #include <QScopeGuard>
 #include <QCoreApplication>
@@ -163,6 +164,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
         QVERIFY(!serverReachable());
         noteServerAnswered();
+    }
+
+    // Where every request goes through a proxy, the check asks the proxy: a back office
+    // that answers only through it is reachable, and none is while the proxy is down.
+    void aServerBehindTheProxyIsReachableThroughIt_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::newRow("http_proxy") << QByteArray("http_proxy");
+        QTest::newRow("HTTP_PROXY") << QByteArray("HTTP_PROXY");
+    }
+    void aServerBehindTheProxyIsReachableThroughIt()
+    {
+        QFETCH(QByteArray, variable);
+        LoopbackProxy proxy;
+        QVERIFY(proxy.start());
+        const auto restore = qScopeGuard([&] { qunsetenv(variable.constData()); });
+        qputenv(variable.constData(), proxy.url().toUtf8());
+        // A port nothing listens on: reached straight it refuses, the proxy takes the request.
+        quint16 closedPort = 0;
+        {
+            QTcpServer taken;
+            QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
+            closedPort = taken.serverPort();
+        }
+        const QUrl server(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+        QVERIFY(canConnect(server, std::chrono::milliseconds(2000)));
+        proxy.stop();
+        QVERIFY(!canConnect(server, std::chrono::milliseconds(2000)));
     }
 
     void probeOfNoAddressFails()

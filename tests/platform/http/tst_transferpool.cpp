@@ -1,9 +1,10 @@
-// The pool of kept-alive connections the pictures come over, against the back-office
+// The pool of kept-alive connections the pictures and requests come over, against the back-office
 // peer and, for what that peer cannot send (chunked bodies, interim answers, a body
 // that ends with the connection, a connection dropped between answers), a server of
 // scripted bytes on 127.0.0.1.
 #include "backofficepeer/BackofficePeer.h"
-#include "platform/http/DownloadPool.h"
+#include "platform/http/TransferPool.h"
+#include "support/LoopbackProxy.h"
 
 #include <QFile>
 #include <QSslConfiguration>
@@ -20,6 +21,7 @@ using namespace http;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(ScriptedAnswer)
+using ProxyEnvironment = QList<QPair<QByteArray, QByteArray>>;
 
 namespace {
 
@@ -98,7 +100,7 @@ QByteArray readTestFile(const QString &name)
 }
 }
 
-class tst_DownloadPool : public QObject {
+class TestTransferPool : public QObject {
     Q_OBJECT
 
 private slots:
@@ -118,49 +120,63 @@ private slots:
     void abortAllEndsEveryDownloadAtOnce();
     void securePicturesAreVerified_data();
     void securePicturesAreVerified();
+    void everyRequestGoesThroughTheSystemsProxy_data();
+    void everyRequestGoesThroughTheSystemsProxy();
 
 private:
     // Starts a download whose answer lands in the returned slot.
-    std::shared_ptr<std::optional<DownloadPool::Answer>> get(DownloadPool &pool, const QUrl &url)
+    std::shared_ptr<std::optional<TransferPool::Answer>> get(TransferPool &pool, const QUrl &url)
     {
-        auto slot = std::make_shared<std::optional<DownloadPool::Answer>>();
-        pool.get(url, [slot](DownloadPool::Answer answer) { *slot = std::move(answer); });
+        auto slot = std::make_shared<std::optional<TransferPool::Answer>>();
+        pool.get(url, [slot](TransferPool::Answer answer) { *slot = std::move(answer); });
         return slot;
     }
 
     std::unique_ptr<BackofficePeer> m_peer;
 };
 
-void tst_DownloadPool::init()
+namespace {
+const char *const proxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"};
+}
+
+void TestTransferPool::init()
 {
+    // Whatever the machine running the tests says, each test decides.
+    for (const char *name : proxyVariables)
+        qunsetenv(name);
     m_peer = std::make_unique<BackofficePeer>();
     QVERIFY(m_peer->start());
 }
 
-void tst_DownloadPool::cleanup()
+void TestTransferPool::cleanup()
 {
+    for (const char *name : proxyVariables)
+        qunsetenv(name);
     m_peer.reset();
 }
 
-void tst_DownloadPool::connectionsAreKeptAliveAndAtMostSixAtOnce()
+void TestTransferPool::connectionsAreKeptAliveAndAtMostSixAtOnce()
 {
     m_peer->setFallback([](const RecordedRequest &request) {
         return ScriptedAnswer{200, request.path.toUtf8(), 40, "image/png", {}, 0, -1};
     });
-    DownloadPool pool;
-    QList<std::shared_ptr<std::optional<DownloadPool::Answer>>> answers;
+    TransferPool pool;
+    QList<std::shared_ptr<std::optional<TransferPool::Answer>>> answers;
     int mostOpen = 0;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
         answers.append(get(pool, m_peer->url(QStringLiteral("/images/%1.png").arg(i))));
-        mostOpen = std::max(mostOpen, pool.openConnections());
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(answers.cbegin(), answers.cend(), [](const auto &a) { return a->has_value(); }),
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(answers.cbegin(), answers.cend(),
+                                         [&](const auto &a) {
+                                             mostOpen = std::max(mostOpen, pool.openConnections());
+                                             return a->has_value();
+                                         }),
                              10000);
     for (int i = 0; i < 20; ++i) {
         QVERIFY(answers.at(i)->value().arrived);
         QCOMPARE(answers.at(i)->value().status, 200);
         QCOMPARE(answers.at(i)->value().body, QStringLiteral("/images/%1.png").arg(i).toUtf8());
     }
+    QCOMPARE(pool.openConnections(), 6);
     QCOMPARE(mostOpen, 6);
     QCOMPARE(m_peer->mostConnectionsAtOnce(), 6);
 
@@ -175,7 +191,7 @@ void tst_DownloadPool::connectionsAreKeptAliveAndAtMostSixAtOnce()
     QCOMPARE(m_peer->requests().first().header("Host"), m_peer->url().authority().toUtf8());
 }
 
-void tst_DownloadPool::answerBodies_data()
+void TestTransferPool::answerBodies_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("status");
@@ -202,7 +218,7 @@ void tst_DownloadPool::answerBodies_data()
                                << QByteArray("no") << true;
 }
 
-void tst_DownloadPool::answerBodies()
+void TestTransferPool::answerBodies()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, status);
@@ -213,7 +229,7 @@ void tst_DownloadPool::answerBodies()
     QVERIFY(raw.start());
     const bool endsWithConnection = !reused;
     raw.script({RawPeer::Reply{reply, endsWithConnection}});
-    DownloadPool pool;
+    TransferPool pool;
     for (int round = 0; round < 2; ++round) {
         auto got = get(pool, raw.url());
         QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 5000);
@@ -225,7 +241,7 @@ void tst_DownloadPool::answerBodies()
     QCOMPARE(raw.connections(), reused ? 1 : 2);
 }
 
-void tst_DownloadPool::brokenAnswersFailAndThePoolGoesOn_data()
+void TestTransferPool::brokenAnswersFailAndThePoolGoesOn_data()
 {
     QTest::addColumn<ScriptedAnswer>("broken");
     QTest::addColumn<QByteArray>("raw"); // sent by the raw peer instead, when not empty
@@ -244,15 +260,15 @@ void tst_DownloadPool::brokenAnswersFailAndThePoolGoesOn_data()
         << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\nX: " + QByteArray(70 * 1024, 'a');
 }
 
-void tst_DownloadPool::brokenAnswersFailAndThePoolGoesOn()
+void TestTransferPool::brokenAnswersFailAndThePoolGoesOn()
 {
     QFETCH(ScriptedAnswer, broken);
     QFETCH(QByteArray, raw);
 
-    DownloadPool::Options options;
+    TransferPool::Options options;
     options.limits.maximumBodySize = 1024;
     options.silenceTimeout = 300ms;
-    DownloadPool pool(options);
+    TransferPool pool(options);
     RawPeer rawPeer;
     QUrl url = m_peer->url(QStringLiteral("/images/broken.png"));
     if (!raw.isEmpty()) {
@@ -276,7 +292,7 @@ void tst_DownloadPool::brokenAnswersFailAndThePoolGoesOn()
     QCOMPARE(sound->value().body, QByteArray("ok"));
 }
 
-void tst_DownloadPool::redirects_data()
+void TestTransferPool::redirects_data()
 {
     QTest::addColumn<QByteArray>("location");
     QTest::addColumn<bool>("arrives");
@@ -284,11 +300,11 @@ void tst_DownloadPool::redirects_data()
 
     QTest::newRow("relative") << QByteArray("/images/there.png") << true << 2;
     QTest::newRow("absolute") << QByteArray("PEER/images/there.png") << true << 2;
-    QTest::newRow("to itself for ever") << QByteArray("/images/here.png") << false << DownloadPool::maximumRedirects + 1;
+    QTest::newRow("to itself for ever") << QByteArray("/images/here.png") << false << TransferPool::maximumRedirects + 1;
     QTest::newRow("to a file") << QByteArray("file:///etc/passwd") << false << 1;
 }
 
-void tst_DownloadPool::redirects()
+void TestTransferPool::redirects()
 {
     QFETCH(QByteArray, location);
     QFETCH(bool, arrives);
@@ -298,7 +314,7 @@ void tst_DownloadPool::redirects()
     m_peer->script(QStringLiteral("/images/here.png"),
                    ScriptedAnswer{302, {}, 0, "text/plain", {{"Location", location}}, 0, -1});
     m_peer->script(QStringLiteral("/images/there.png"), ScriptedAnswer{200, "there", 0, "image/png", {}, 0, -1});
-    DownloadPool pool;
+    TransferPool pool;
     auto got = get(pool, m_peer->url(QStringLiteral("/images/here.png")));
     QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 5000);
     QCOMPARE(got->value().arrived, arrives);
@@ -307,14 +323,14 @@ void tst_DownloadPool::redirects()
     QCOMPARE(m_peer->requests().size(), requests);
 }
 
-void tst_DownloadPool::aConnectionDroppedAsTheRequestGoesIsRetriedOnce_data()
+void TestTransferPool::aConnectionDroppedAsTheRequestGoesIsRetriedOnce_data()
 {
     QTest::addColumn<bool>("freshOneAnswers");
     QTest::newRow("the fresh connection answers") << true;
     QTest::newRow("the fresh connection drops too") << false;
 }
 
-void tst_DownloadPool::aConnectionDroppedAsTheRequestGoesIsRetriedOnce()
+void TestTransferPool::aConnectionDroppedAsTheRequestGoesIsRetriedOnce()
 {
     QFETCH(bool, freshOneAnswers);
 
@@ -325,7 +341,7 @@ void tst_DownloadPool::aConnectionDroppedAsTheRequestGoesIsRetriedOnce()
     const RawPeer::Reply drop{QByteArray(), true};
     raw.script({RawPeer::Reply{answer("first"), false}, drop,
                 freshOneAnswers ? RawPeer::Reply{answer("second"), false} : drop});
-    DownloadPool pool;
+    TransferPool pool;
     auto first = get(pool, raw.url());
     QTRY_VERIFY_WITH_TIMEOUT(first->has_value(), 5000);
     QVERIFY(first->value().arrived);
@@ -339,7 +355,7 @@ void tst_DownloadPool::aConnectionDroppedAsTheRequestGoesIsRetriedOnce()
     QCOMPARE(raw.connections(), 2);
 }
 
-void tst_DownloadPool::anUnreachableHostFailsEveryDownload()
+void TestTransferPool::anUnreachableHostFailsEveryDownload()
 {
     quint16 closedPort = 0;
     {
@@ -347,8 +363,8 @@ void tst_DownloadPool::anUnreachableHostFailsEveryDownload()
         QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
         closedPort = taken.serverPort();
     }
-    DownloadPool pool;
-    QList<std::shared_ptr<std::optional<DownloadPool::Answer>>> answers;
+    TransferPool pool;
+    QList<std::shared_ptr<std::optional<TransferPool::Answer>>> answers;
     for (int i = 0; i < 10; ++i)
         answers.append(get(pool, QUrl(QStringLiteral("http://127.0.0.1:%1/p%2.png").arg(closedPort).arg(i))));
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(answers.cbegin(), answers.cend(), [](const auto &a) { return a->has_value(); }),
@@ -362,14 +378,14 @@ void tst_DownloadPool::anUnreachableHostFailsEveryDownload()
     QVERIFY(!notHttp->value().arrived);
 }
 
-void tst_DownloadPool::abortAllEndsEveryDownloadAtOnce()
+void TestTransferPool::abortAllEndsEveryDownloadAtOnce()
 {
     m_peer->setFallback([](const RecordedRequest &) { return ScriptedAnswer{200, "late", 3000, "image/png", {}, 0, -1}; });
-    DownloadPool pool;
-    QList<std::shared_ptr<std::optional<DownloadPool::Answer>>> answers;
+    TransferPool pool;
+    QList<std::shared_ptr<std::optional<TransferPool::Answer>>> answers;
     for (int i = 0; i < 10; ++i)
         answers.append(get(pool, m_peer->url(QStringLiteral("/images/slow%1.png").arg(i))));
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), DownloadPool::connectionsPerHost, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), TransferPool::connectionsPerHost, 5000);
     pool.abortAll();
     for (const auto &got : std::as_const(answers)) {
         QVERIFY(got->has_value());
@@ -377,10 +393,10 @@ void tst_DownloadPool::abortAllEndsEveryDownloadAtOnce()
     }
     QCOMPARE(pool.openConnections(), 0);
     QTest::qWait(100);
-    QCOMPARE(m_peer->requests().size(), DownloadPool::connectionsPerHost);
+    QCOMPARE(m_peer->requests().size(), TransferPool::connectionsPerHost);
 }
 
-void tst_DownloadPool::securePicturesAreVerified_data()
+void TestTransferPool::securePicturesAreVerified_data()
 {
     QTest::addColumn<bool>("trusted");
     QTest::addColumn<bool>("toPlainHttp");
@@ -391,7 +407,7 @@ void tst_DownloadPool::securePicturesAreVerified_data()
     QTest::newRow("a redirect from https to http") << true << true << false;
 }
 
-void tst_DownloadPool::securePicturesAreVerified()
+void TestTransferPool::securePicturesAreVerified()
 {
     QFETCH(bool, trusted);
     QFETCH(bool, toPlainHttp);
@@ -415,22 +431,118 @@ void tst_DownloadPool::securePicturesAreVerified()
                                              : answer("secure"),
                                  false}});
 
-    // The platform's own trust, with the test certificate added when it is trusted.
-    const QSslConfiguration platform = QSslConfiguration::defaultConfiguration();
-    if (trusted) {
-        QSslConfiguration trusting = platform;
-        trusting.addCaCertificate(certificate);
-        QSslConfiguration::setDefaultConfiguration(trusting);
-    }
-    DownloadPool pool;
+    // The system's own trust, with the test certificate added when it is trusted.
+    TransferPool::Options options;
+    if (trusted)
+        options.extraCertificates = certificate.toPem();
+    TransferPool pool(options);
     auto got = get(pool, secure.url());
     QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 10000);
-    QSslConfiguration::setDefaultConfiguration(platform);
-    QCOMPARE(got->value().arrived, arrives);
+    QVERIFY2(got->value().arrived == arrives, qPrintable(got->value().error));
     if (arrives)
         QCOMPARE(got->value().body, QByteArray("secure"));
     QCOMPARE(plain.requests(), 0);
 }
 
-QTEST_MAIN(tst_DownloadPool)
-#include "tst_downloadpool.moc"
+// The environment's proxy, in either case of its names, for plain and secure requests;
+// no_proxy's hosts go direct; the proxy's credentials come from its URL; a proxy that is
+// down fails the request as an unreachable server does.
+void TestTransferPool::everyRequestGoesThroughTheSystemsProxy_data()
+{
+    QTest::addColumn<bool>("secure");
+    QTest::addColumn<ProxyEnvironment>("environment"); // PROXY: the proxy's URL
+    QTest::addColumn<bool>("credentialsAsked"); // the proxy takes only a user of its own
+    QTest::addColumn<bool>("proxyDown");
+    QTest::addColumn<bool>("throughTheProxy");
+    QTest::addColumn<int>("status"); // 0: no answer
+
+    using Environment = ProxyEnvironment;
+    QTest::newRow("http_proxy") << false << Environment{{"http_proxy", "PROXY"}} << false << false << true << 200;
+    QTest::newRow("HTTP_PROXY") << false << Environment{{"HTTP_PROXY", "PROXY"}} << false << false << true << 200;
+    QTest::newRow("without a scheme") << false << Environment{{"http_proxy", "BAREPROXY"}} << false << false << true
+                                      << 200;
+    QTest::newRow("https through CONNECT") << true << Environment{{"https_proxy", "PROXY"}} << false << false << true
+                                           << 200;
+    QTest::newRow("HTTPS_PROXY") << true << Environment{{"HTTPS_PROXY", "PROXY"}} << false << false << true << 200;
+    QTest::newRow("an http proxy only, https goes direct")
+        << true << Environment{{"http_proxy", "PROXY"}} << false << false << false << 200;
+    QTest::newRow("no_proxy names the host")
+        << false << Environment{{"http_proxy", "PROXY"}, {"no_proxy", "example.org,127.0.0.1"}} << false << false
+        << false << 200;
+    QTest::newRow("NO_PROXY for every host")
+        << false << Environment{{"http_proxy", "PROXY"}, {"NO_PROXY", "*"}} << false << false << false << 200;
+    QTest::newRow("no_proxy names another host")
+        << false << Environment{{"http_proxy", "PROXY"}, {"no_proxy", "127.0.0.10,.example.org"}} << false << false
+        << true << 200;
+    QTest::newRow("the proxy's credentials from its URL")
+        << false << Environment{{"http_proxy", "USERPROXY"}} << true << false << true << 200;
+    QTest::newRow("https with the proxy's credentials")
+        << true << Environment{{"https_proxy", "USERPROXY"}} << true << false << true << 200;
+    QTest::newRow("no credentials for a proxy that asks")
+        << false << Environment{{"http_proxy", "PROXY"}} << true << false << true << 407;
+    QTest::newRow("the proxy down") << false << Environment{{"http_proxy", "PROXY"}} << false << true << false << 0;
+    QTest::newRow("the proxy down, https") << true << Environment{{"https_proxy", "PROXY"}} << false << true << false
+                                           << 0;
+}
+
+void TestTransferPool::everyRequestGoesThroughTheSystemsProxy()
+{
+    QFETCH(bool, secure);
+    QFETCH(ProxyEnvironment, environment);
+    QFETCH(bool, credentialsAsked);
+    QFETCH(bool, proxyDown);
+    QFETCH(bool, throughTheProxy);
+    QFETCH(int, status);
+
+    const LoopbackProxy::Credentials user{QStringLiteral("rep"), QStringLiteral("s3cret")};
+    LoopbackProxy proxy;
+    if (!proxy.start(credentialsAsked ? std::optional(user) : std::nullopt))
+        QFAIL("tinyproxy did not start");
+    for (auto [name, value] : environment) {
+        value.replace("USERPROXY", proxy.url(user).toUtf8());
+        value.replace("BAREPROXY", "127.0.0.1:" + QByteArray::number(proxy.port()));
+        value.replace("PROXY", proxy.url().toUtf8());
+        qputenv(name.constData(), value);
+    }
+    if (proxyDown)
+        proxy.stop();
+
+    TransferPool::Options options;
+    RawPeer tls;
+    QUrl url = m_peer->url(QStringLiteral("/images/through.png"));
+    m_peer->script(QStringLiteral("/images/through.png"), ScriptedAnswer{200, "plain", 0, "image/png", {}, 0, -1});
+    if (secure) {
+        const QSslCertificate certificate(readTestFile(QStringLiteral("localhost.crt")));
+        QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+        serving.setLocalCertificate(certificate);
+        serving.setPrivateKey(QSslKey(readTestFile(QStringLiteral("localhost.key")), QSsl::Rsa));
+        QVERIFY(tls.start(serving));
+        tls.script({RawPeer::Reply{answer("secure"), false}});
+        url = tls.url();
+        options.extraCertificates = certificate.toPem();
+    }
+    TransferPool pool(options);
+    auto got = get(pool, url);
+    QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 10000);
+    QCOMPARE(got->value().arrived, status != 0);
+    QCOMPARE(got->value().status, status);
+    if (status == 200)
+        QCOMPARE(got->value().body, secure ? QByteArray("secure") : QByteArray("plain"));
+    else if (status == 0)
+        QCOMPARE(got->value().failure, TransferPool::Failure::cannotConnect);
+
+    // The proxy logs every request it carries by the server's address and port.
+    const QByteArray server = "127.0.0.1:" + QByteArray::number(url.port());
+    QCOMPARE(proxy.log().contains(server), throughTheProxy);
+    if (!secure) {
+        const QList<RecordedRequest> requests = m_peer->requestsTo(QStringLiteral("/images/through.png"));
+        QCOMPARE(requests.size(), status == 200 ? 1 : 0);
+        if (status == 200)
+            QCOMPARE(requests.first().header("Via").value_or(QByteArray()).contains("tinyproxy"), throughTheProxy);
+    } else {
+        QCOMPARE(tls.requests(), status == 200 ? 1 : 0);
+    }
+}
+
+QTEST_MAIN(TestTransferPool)
+#include "tst_transferpool.moc"
