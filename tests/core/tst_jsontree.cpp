@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-class tst_JsonTree : public QObject {
+class TestJsonTree : public QObject {
     Q_OBJECT
 private slots:
     void scansPlainJsonAsQtReadsIt_data()
@@ -58,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_JsonTree)
+QTEST_GUILESS_MAIN(TestJsonTree)
 #include "tst_jsontree.moc"
