@@ -3,6 +3,7 @@
 #include "app/home/HomeShell.h"
 #include "app/launch/AppDelegate.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/AppSingleton.h"
 #include "core/DocumentFiles.h"
 #include "orders/OrdersScenes.h"
@@ -42,6 +43,9 @@ bool OrdersTestFixture::setUp()
 {
     QStandardPaths::setTestModeEnabled(true);
     QDir().mkpath(AppPaths::documents());
+    // After the writer has put down what the test before saved, or that write would bring
+    // the working file back into this test.
+    TemporalBrochureFiles::waitForWrites();
     if (const auto path = documentFilePath(BrochureIntermediateData::autoSaveFileName()))
         QFile::remove(*path);
     if (!startPeer(endpointKeys))

@@ -65,6 +65,10 @@ bool FlowTestFixture::setUp(BrochureType type)
     QStandardPaths::setTestModeEnabled(true);
     // The order folders stay (the store makes them once); only the working file goes.
     QDir().mkpath(AppPaths::documents());
+    // A screen of the test before saved its order on leaving, and the writer may not have
+    // put it on the disk yet: removed before it lands, it would come back as this test's
+    // working file and the menu would resume the other test's order.
+    TemporalBrochureFiles::waitForWrites();
     if (const auto path = documentFilePath(BrochureIntermediateData::autoSaveFileName()))
         QFile::remove(*path);
     if (!startPeer(endpointKeys))
