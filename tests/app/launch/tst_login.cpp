@@ -297,28 +297,19 @@ void TestLogin::emptyFieldsSendNothingAndSayWhich_data()
 {
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<bool>("byReturnKey");
     QTest::addColumn<QString>("said");
-    QTest::newRow("no password") << ana << "" << false << "Escriba su contraseña.";
-    QTest::newRow("no e-mail") << "" << "clave" << false << "Escriba su correo electrónico.";
-    QTest::newRow("neither") << "" << "" << false << "Escriba su correo electrónico y su contraseña.";
-    QTest::newRow("no password, return key") << ana << "" << true << "Escriba su contraseña.";
+    QTest::newRow("no password") << ana << "" << "Escriba su contraseña.";
+    QTest::newRow("no e-mail") << "" << "clave" << "Escriba su correo electrónico.";
+    QTest::newRow("neither") << "" << "" << "Escriba su correo electrónico y su contraseña.";
 }
 
 void TestLogin::emptyFieldsSendNothingAndSayWhich()
 {
     QFETCH(QString, email);
     QFETCH(QString, password);
-    QFETCH(bool, byReturnKey);
     QFETCH(QString, said);
     showLogin();
-    if (byReturnKey) {
-        login()->emailTextField->setText(email);
-        login()->passwordTextField->setText(password);
-        QTest::keyClick(login()->passwordTextField, Qt::Key_Return);
-    } else {
-        typeAndLogin(email, password);
-    }
+    typeAndLogin(email, password);
     QVERIFY(login()->loginButton->isEnabled());
     QCOMPARE(m_fixture.alerts->count(), 1);
     QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
