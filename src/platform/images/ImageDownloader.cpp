@@ -42,8 +42,8 @@ public:
 
     void startTurns(std::shared_ptr<Turns> turns)
     {
-        m_turns.append(turns);
-        takeTurns(turns);
+        m_turns.append(std::move(turns));
+        takeTurns();
     }
 
     // The answer is stored in the cache of `lifetime`, unless that cache is gone by then;
@@ -97,22 +97,36 @@ private:
         return options;
     }
 
-    void takeTurns(const std::shared_ptr<Turns> &turns)
+    // The lists take their turns in the order they came, and all of them together keep no
+    // more downloads under way than the pool has connections to a host. curl would park
+    // any beyond those, and each time a connection comes free it sets a new connection up
+    // for a parked one and for the one just added, only to park one of them again: on a
+    // refresh of thousands, work for nothing on the download thread for every picture.
+    void takeTurns()
     {
-        while (turns->running < turns->limit && turns->next < turns->entries.size()) {
-            const auto [key, url] = turns->entries.at(turns->next++);
-            ++turns->running;
-            get(key, url, false, turns->lifetime, [this, turns] {
-                --turns->running;
-                takeTurns(turns);
-            });
+        const QList<std::shared_ptr<Turns>> lists = m_turns;
+        for (const std::shared_ptr<Turns> &turns : lists) {
+            while (m_running < http::TransferPool::connectionsPerHost && turns->running < turns->limit
+                   && turns->next < turns->entries.size()) {
+                const auto [key, url] = turns->entries.at(turns->next++);
+                ++turns->running;
+                ++m_running;
+                get(key, url, false, turns->lifetime, [this, turns] {
+                    --turns->running;
+                    --m_running;
+                    takeTurns();
+                });
+            }
         }
-        if (turns->running == 0 && turns->next >= turns->entries.size())
-            m_turns.removeOne(turns);
+        m_turns.removeIf([](const std::shared_ptr<Turns> &turns) {
+            return turns->running == 0 && turns->next >= turns->entries.size();
+        });
     }
 
     ImageDownloader *m_owner;
     QList<std::shared_ptr<Turns>> m_turns;
+    // The lists' downloads under way, over all of them.
+    int m_running = 0;
     http::TransferPool m_pool;
 };
 

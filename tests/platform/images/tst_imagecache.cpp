@@ -78,6 +78,7 @@ private slots:
     void lateAnswerDoesNotReplaceANewerRequest();
     void memoryKeepsToItsBudgetAndTheDiskServesTheRest();
     void aRefreshKeepsToSixConnectionsToOneHost();
+    void listsTakeTheirTurnsInTheOrderTheyCame();
     void prefetchStoresTheBytesAsReceived_data();
     void prefetchStoresTheBytesAsReceived();
     void aScreenJoiningAPrefetchGetsThePicture();
@@ -460,6 +461,36 @@ void TestImageCache::aRefreshKeepsToSixConnectionsToOneHost()
     // Six at once, and the same six all along.
     QCOMPARE(m_peer->mostConnectionsAtOnce(), 6);
     QCOMPARE(m_peer->connectionsAccepted(), 6);
+}
+
+void TestImageCache::listsTakeTheirTurnsInTheOrderTheyCame()
+{
+    // Two lists of six at once each, as many as the pool's connections to the host: the
+    // second list waits until every download of the first has gone out.
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 50); });
+    QList<ImageResource> first;
+    QList<ImageResource> second;
+    for (int i = 0; i < 12; ++i) {
+        first.append(resource(QStringLiteral("one-%1").arg(i), QStringLiteral("/images/one%1.png").arg(i)));
+        second.append(resource(QStringLiteral("two-%1").arg(i), QStringLiteral("/images/two%1.png").arg(i)));
+    }
+    int done = 0;
+    const auto count = [&](qsizetype, ImageDownloader::Outcome outcome, const QImage &) {
+        QCOMPARE(outcome, ImageDownloader::Outcome::downloaded);
+        ++done;
+    };
+    m_downloader->downloadInTurn(first, 6, nullptr, count);
+    m_downloader->downloadInTurn(second, 6, nullptr, count);
+    QTRY_COMPARE_WITH_TIMEOUT(done, 24, 10000);
+    const QList<RecordedRequest> requests = m_peer->requests();
+    QCOMPARE(requests.size(), 24);
+    QStringList paths;
+    for (const RecordedRequest &request : requests)
+        paths.append(request.path);
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        QVERIFY2(paths.at(i).startsWith(i < 12 ? QLatin1String("/images/one") : QLatin1String("/images/two")),
+                 qPrintable(paths.join(QLatin1Char(' '))));
+    QCOMPARE(m_peer->mostConnectionsAtOnce(), 6);
 }
 
 void TestImageCache::prefetchStoresTheBytesAsReceived_data()
