@@ -193,7 +193,8 @@ void ActivationsSendViewController::buildView()
     sendButton = new RoundedUIButton(QStringLiteral("Enviar"), form);
     SharedStyle::primaryButton(sendButton);
     sendButton->setObjectName(QStringLiteral("sendButton"));
-    sendButton->setIconSize(QSize(40, 40));
+    // The preview picture is a wide one: this box keeps it within the button's height.
+    sendButton->setIconSize(QSize(80, 24));
     right->addWidget(sendButton, 0, Qt::AlignHCenter);
 
     connect(sendButton, &QPushButton::clicked, this, [this] { sendActivationOrder(); });

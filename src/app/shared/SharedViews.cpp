@@ -189,7 +189,8 @@ void RoundedUIButton::layoutSubviews()
 QSize RoundedUIButton::sizeHint() const
 {
     const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
-    const QSize icon = this->icon().isNull() ? QSize() : iconSize();
+    // A picture wider than it is high fills only the width of the icon's box.
+    const QSize icon = this->icon().isNull() ? QSize() : this->icon().actualSize(iconSize());
     // The gap the painting leaves between the icon and the title counts too.
     const int gap = !this->icon().isNull() && !this->text().isEmpty() ? iconTitleGap : 0;
     return QSize(text.width() + icon.width() + gap + 40, qMax(text.height(), icon.height()) + 10).expandedTo(QSize(SharedStyle::fingerSize, SharedStyle::fingerSize));
@@ -216,11 +217,18 @@ void RoundedUIButton::paintEvent(QPaintEvent *)
     const QRect content = rect().marginsRemoved(m_titleInsets);
     QRect textArea = content;
     if (!icon().isNull()) {
-        const QSize side = iconSize();
+        // The picture at the size it is drawn (a wide one is lower than the icon's box),
+        // centred on the title's line, the picture and the title together in the middle.
+        const QSize side = icon().actualSize(iconSize());
         const QPixmap pixmap = icon().pixmap(side, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        const int x = text().isEmpty() ? content.center().x() - side.width() / 2 : content.left();
-        painter.drawPixmap(QPoint(x, content.center().y() - side.height() / 2), pixmap);
+        const int title = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + iconTitleGap;
+        const int x = qMax(content.left(), content.center().x() - (side.width() + title) / 2);
+        const QRect target(QPoint(x, content.center().y() - side.height() / 2), side);
+        painter.drawPixmap(target, pixmap);
         textArea.setLeft(x + side.width() + iconTitleGap);
+        textArea.setWidth(qMax(0, title - iconTitleGap));
+        if (content.right() < textArea.right())
+            textArea.setRight(content.right());
     }
     if (filled)
         painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(0x33, 0x33, 0x33));

@@ -150,9 +150,14 @@ void TextileProductsViewController::buildView()
 
     formatsAndGenderCarousel = new CarouselView(content);
     formatsAndGenderCarousel->setObjectName(QStringLiteral("formatsAndGenderCarousel"));
-    formatsAndGenderCarousel->setFixedHeight(260);
+    // The garment takes what the colours, the sizes and the button leave, up to its full
+    // height: in the section's room a format with its rows of sizes would otherwise push
+    // the button under the area's bottom edge.
+    formatsAndGenderCarousel->setMinimumHeight(160);
+    formatsAndGenderCarousel->setMaximumHeight(260);
+    formatsAndGenderCarousel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     carouselArrangement(false).applyTo(formatsAndGenderCarousel);
-    layout->addWidget(formatsAndGenderCarousel);
+    layout->addWidget(formatsAndGenderCarousel, 1);
 
     itemColorsStackView = new QWidget(content);
     itemColorsStackView->setObjectName(QStringLiteral("itemColorsStackView"));
@@ -173,7 +178,8 @@ void TextileProductsViewController::buildView()
     units->addWidget(unitsEnd);
     layout->addWidget(itemUnitsStackView, 0, Qt::AlignHCenter);
 
-    layout->addStretch(1);
+    // What the garment at its full height leaves goes above the button.
+    layout->addStretch(0);
     addToShoppingCartButton = new RoundedUIButton(QStringLiteral("Añadir al carrito"), content);
     SharedStyle::primaryButton(addToShoppingCartButton);
     addToShoppingCartButton->setObjectName(QStringLiteral("addToShoppingCartButton"));

@@ -336,6 +336,7 @@ private slots:
         elements->present(form);
         QTRY_VERIFY_WITH_TIMEOUT(form->isAppeared(), 5000);
         ActivationSendFixture::completeForm(form);
+        const int buttonHeight = form->sendButton->height();
 
         QTest::mouseClick(form->sendButton, Qt::LeftButton);
         QVERIFY(form->veilView->isVisible());
@@ -354,6 +355,10 @@ private slots:
         QVERIFY(!form->veilView->isVisible());
         QCOMPARE(form->previsualitationURL, std::optional<QUrl>(documentUrl));
         QCOMPARE(form->sendButton->text(), QStringLiteral("Ver pedido"));
+        // The preview's picture beside the title leaves the button as high as it was: the
+        // form above keeps its room.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(form->sendButton->height(), buttonHeight);
         QTest::qWait(200);
         QCOMPARE(fixture.requestsTo(orderKey).size(), 1);
         QCOMPARE(elements->unwinds, 0);

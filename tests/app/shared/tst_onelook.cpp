@@ -417,6 +417,28 @@ class TestOneLook : public QObject {
         return found;
     }
 
+    // Texts and buttons that stand partly or wholly outside what holds them: past the
+    // window's edge or cut by a panel. A scrolled list clips its rows on purpose.
+    QStringList clippedWidgets() const
+    {
+        QStringList found;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || textOf(widget).trimmed().isEmpty())
+                continue;
+            if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QPushButton *>(widget))
+                continue;
+            const QRect shown = hitArea(widget);
+            if (shown != widget->rect())
+                found.append(QStringLiteral("%1 \"%2\" %3×%4 shows %5×%6")
+                                 .arg(QString::fromLatin1(widget->metaObject()->className()), describe(widget))
+                                 .arg(widget->width())
+                                 .arg(widget->height())
+                                 .arg(shown.width())
+                                 .arg(shown.height()));
+        }
+        return found;
+    }
+
     // Whether what the person sees at the widget's centre is the widget (or inside it),
     // not a veil or a sheet over it.
     bool onTop(QWidget *widget) const
@@ -675,7 +697,8 @@ private slots:
             {"unreadable", unreadableTexts()},         {"buttons of another look", buttonsOfAnotherLook()},
             {"targets under a finger", smallTargets()}, {"short pickers", shortPickers()},
             {"another face", textsInAnotherFace()},    {"titles of another look", titlesOfAnotherLook()},
-            {"cut", cutTexts()},                       {"chosen in another colour", choicesOfAnotherColour()}};
+            {"cut", cutTexts()},                       {"chosen in another colour", choicesOfAnotherColour()},
+            {"clipped", clippedWidgets()}};
         QStringList failures;
         for (const auto &[what, found] : findings) {
             if (!found.isEmpty())

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -307,6 +308,36 @@ private slots:
         QCOMPARE(ringedColor(), 1);
         // Colour 1 of format 1: S and M, in size order.
         QCOMPARE(fieldTags(), (QList<qint64>{2, 3}));
+    }
+
+    // In the room the section menu leaves the garments in the app's 1024×768 window, a
+    // chosen format with its colours and sizes shows "Añadir al carrito" whole, not cut
+    // by the area's bottom edge.
+    void theAddButtonShowsWholeInTheMenusRoom()
+    {
+        window.reset();
+        screen = new TextileProductsViewController;
+        window = PeerSessionFixture::showInWindow(screen, QSize(700, 557));
+        QVERIFY(screen->isAppeared());
+        tapBrand(1);
+        QTest::mouseClick(screen->formatsAndGenderCarousel->itemViewAtIndex(1), Qt::LeftButton);
+        // The rows of sizes lay out on the next turns of the loop.
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+        auto *area = screen->findChild<QScrollArea *>(QStringLiteral("productsScrollView"));
+        QVERIFY(area);
+        QWidget *button = screen->addToShoppingCartButton;
+        const QRect shown(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+        QVERIFY2(area->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("%1,%2 %3×%4 in %5×%6")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(area->viewport()->width())
+                                .arg(area->viewport()->height())));
     }
 
     void tappedColourShowsOnTheCard()

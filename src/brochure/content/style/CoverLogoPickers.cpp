@@ -80,9 +80,15 @@ void CoverLogoPickers::showLogoSelector()
     if (!type)
         return;
     logoSelectorHeightConstraint = int(type->heightSampleApp);
-    for (const auto &view : std::as_const(m_views.logoSelectorHideableViews))
-        if (view)
-            view->setFixedHeight(qMax(60, logoSelectorHeightConstraint));
+    // The catalogue's height for the block, but never more than the pickers and the brand
+    // under each take (a taller block pushes them past the window's bottom), nor so little
+    // that a brand is cut.
+    for (const auto &view : std::as_const(m_views.logoSelectorHideableViews)) {
+        if (!view)
+            continue;
+        const int fits = qMax(view->minimumSizeHint().height(), view->sizeHint().height());
+        view->setFixedHeight(qBound(view->minimumSizeHint().height(), qMax(60, logoSelectorHeightConstraint), fits));
+    }
     m_views.logoSelectorRequiredLabel->show();
     m_views.logoSelectorLabel->show();
     m_views.logoSelectorRequiredLabel->setText(type->isRequired ? QStringLiteral("* Obligatorio.")
