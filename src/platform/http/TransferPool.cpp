@@ -98,18 +98,6 @@ TransferPool::Failure failureOf(CURLcode code, bool tooLarge)
 }
 }
 
-std::optional<QPair<QByteArray, QByteArray>> answerHeaderField(QByteArrayView line)
-{
-    line = line.trimmed();
-    if (line.startsWith("HTTP/"))
-        return std::nullopt;
-    const qsizetype colon = line.indexOf(':');
-    const QByteArrayView name = colon > 0 ? line.first(colon).trimmed() : QByteArrayView();
-    if (name.isEmpty())
-        return std::nullopt;
-    return QPair<QByteArray, QByteArray>(name.toByteArray(), line.sliced(colon + 1).trimmed().toByteArray());
-}
-
 struct TransferPool::Transfer {
     CURL *easy = nullptr;
     Request request;
@@ -208,9 +196,6 @@ struct TransferPool::Callbacks {
             transfer->headerEnded = false;
         } else if (line.trimmed().isEmpty()) {
             transfer->headerEnded = true;
-        } else if (transfer->keepHeaders) {
-            if (auto field = answerHeaderField(line))
-                transfer->headers.append(std::move(*field));
         }
         return bytes;
     }
@@ -489,6 +474,12 @@ void TransferPool::finish(void *easy, int code)
         answer.arrived = true;
         answer.status = int(status);
         answer.body = std::move(transfer->body);
+        if (transfer->keepHeaders) {
+            // The fields of the last answer, as curl read them.
+            struct curl_header *field = nullptr;
+            while ((field = curl_easy_nextheader(easy, CURLH_HEADER, -1, field)))
+                transfer->headers.append({QByteArray(field->name), QByteArray(field->value)});
+        }
         answer.headers = std::move(transfer->headers);
     } else {
         answer.failure = failureOf(result, transfer->tooLarge);

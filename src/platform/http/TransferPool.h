@@ -37,11 +37,6 @@ namespace http {
 //
 // Lives on one thread and is driven by its event loop (the sockets are watched by socket
 // notifiers); every call and every completion belongs to that thread.
-// One header line of an answer as curl hands it over (its line end included), as the
-// field the caller sees: its name and value without the spaces around them. Nothing for
-// a status line, the empty line that ends the header, or a line that is no field.
-std::optional<QPair<QByteArray, QByteArray>> answerHeaderField(QByteArrayView line);
-
 class TransferPool : public QObject {
 public:
     static constexpr int connectionsPerHost = 6;

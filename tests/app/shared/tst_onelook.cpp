@@ -141,7 +141,7 @@ bool isTappable(const QWidget *widget)
         || qobject_cast<const CollectionViewCell *>(widget);
 }
 
-// The part of the widget that takes a tap: its rectangle as far as the ancestors show it,
+// Where a tap lands on the widget: its rectangle as far as the ancestors show it,
 // in the widget's own coordinates. A scrolled list clips its rows on purpose; a row
 // there is measured whole.
 QRect hitArea(const QWidget *widget)

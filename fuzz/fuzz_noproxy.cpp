@@ -1,7 +1,6 @@
-// What the app reads of an HTTP answer's head itself (curl parses the rest): each header
-// line as curl hands it over, and the proxy exceptions a no_proxy value names.
+// The proxy exceptions a no_proxy value names, read by the app itself because Qt's own
+// requests and the reachability check take the same decision as curl's.
 #include "platform/http/SystemProxy.h"
-#include "platform/http/TransferPool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (const auto field = http::answerHeaderField(bytes)) {
-        // A field has a name, never spaces around its parts, and comes from the line.
-        if (field->first.isEmpty() || field->first != field->first.trimmed() || field->second != field->second.trimmed()
-            || field->first.size() + field->second.size() >= bytes.size())
-            std::abort();
-    }
     const qsizetype split = bytes.indexOf('\n');
     if (split >= 0) {
         const QString noProxy = QString::fromUtf8(bytes.first(split));
