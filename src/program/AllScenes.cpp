@@ -36,9 +36,6 @@ void registerAllScenes()
     registerTextileConfigurationScenes();
     registerTextileMenuScenes();
     registerTextileProductsScenes();
-    // The orders screen opens a saved textile order through this loader; the orders
-    // library cannot reach the textile editing state itself (textile builds on orders).
-    installTextileOrderEditing();
     registerTextileSendScenes();
 
     registerSellingSheetEditorScenes();

@@ -15,6 +15,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/KeyboardNotifications.h"
 #include "program/AllScenes.h"
+#include "program/SectionLinks.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -44,6 +45,8 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
     setIdentity();
     // Qt's own requests (documents, fonts) take the proxy the app's others take.
     http::useSystemProxy();
+    // Before anything runs that uploads a draft or opens a saved order.
+    installSectionLinks();
     if (wantsHeadlessBackgroundRun(argc, argv))
         return runHeadless(argc, argv);
 

@@ -1,6 +1,5 @@
 #include "storage/BrochureSyncTask.h"
 
-#include "brochure/editing/BrochureIntermediateData.h"
 #include "core/NetworkManager.h"
 #include "model/orders/SaveBrochuresOrder.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
@@ -9,6 +8,7 @@
 #include "platform/background/SystemdUserTimer.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
+#include "storage/BrochureInProgress.h"
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/DraftSyncRecords.h"
 #include "storage/OrderSyncManager.h"
@@ -78,9 +78,9 @@ void notifyOrderSynced(const SaveBrochuresOrderResponse &response, Draft draft, 
     const qint64 id = *response.orderId;
     draft.order.orderIdentifier = id;
 
-    const auto editingState = BrochureIntermediateData::shared();
-    if (editingState->fileName && draft.order.filename && *editingState->fileName == *draft.order.filename)
-        editingState->orderIdentifier = id;
+    // The order in progress, when it is this draft, takes the id too.
+    if (draft.order.filename)
+        BrochureInProgress::giveIdentifierToDraft(*draft.order.filename, id);
 
     // The listed file is the draft that was sent, whatever name its content carries.
     DraftSyncRecords().markSynced(draft.fileName, id);

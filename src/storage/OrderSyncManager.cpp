@@ -1,6 +1,5 @@
 #include "storage/OrderSyncManager.h"
 
-#include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppNotifications.h"
 #include "core/NetworkManager.h"
 #include "core/ServerReachability.h"
@@ -8,6 +7,7 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/http/HttpSession.h"
+#include "storage/BrochureInProgress.h"
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/DraftSyncRecords.h"
@@ -50,7 +50,7 @@ std::optional<QVariantMap> requestParameters(const SaveBrochuresOrder &order)
 struct OrderSyncManager::Upload {
     quint64 id = 0;
     SaveBrochuresOrder order;
-    std::weak_ptr<BrochureIntermediateData> editingState;
+    std::weak_ptr<void> editingState;
     // The draft's file (name and extension) when the order names an acceptable one.
     std::optional<QString> draftFileName;
     std::unique_ptr<DraftSyncRecords::Claim> claim;
@@ -115,11 +115,11 @@ http::SessionConfiguration OrderSyncManager::makeBackgroundSessionConfiguration(
 
 void OrderSyncManager::syncPendingBrochureOrder()
 {
-    const std::shared_ptr<BrochureIntermediateData> editingState = BrochureIntermediateData::shared();
+    const BrochureInProgress::State editingState = BrochureInProgress::current();
     // Without validation: the user chose to keep the order as it stands.
-    std::optional<SaveBrochuresOrder> order = m_orderBuilder
-        ? m_orderBuilder(*editingState)
-        : editingState->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+    std::optional<SaveBrochuresOrder> order;
+    if (editingState)
+        order = m_orderBuilder ? m_orderBuilder() : BrochureInProgress::cloudDraft(editingState);
     if (!order) {
         // The draft is on the device all the same: the background task takes it.
         qInfo().noquote() << QStringLiteral("The brochure order cannot be built; the background sync will send the draft");
@@ -129,8 +129,7 @@ void OrderSyncManager::syncPendingBrochureOrder()
     syncPendingBrochureOrder(std::move(*order), editingState);
 }
 
-void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order,
-                                                std::weak_ptr<BrochureIntermediateData> editingState)
+void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order, std::weak_ptr<void> editingState)
 {
     BrochureSyncTask::rescheduleBrochuresSync();
 
@@ -315,8 +314,7 @@ void OrderSyncManager::orderSynced(std::shared_ptr<Upload> upload, const SaveBro
 
     // Only the editing state the order came from, and only while it is still the
     // current one: an order started meanwhile keeps no id of this one.
-    if (const auto editingState = upload->editingState.lock(); editingState && editingState == BrochureIntermediateData::shared())
-        editingState->orderIdentifier = id;
+    BrochureInProgress::giveIdentifierIfCurrent(upload->editingState, id);
 
     if (upload->draftFileName)
         DraftSyncRecords().markSynced(*upload->draftFileName, id);

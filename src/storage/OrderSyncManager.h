@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class BrochureIntermediateData;
 class UserNotificationCenter;
 struct SaveBrochuresOrderResponse;
 namespace http {
@@ -59,12 +58,13 @@ public:
     static void installShared(std::unique_ptr<OrderSyncManager> manager);
 
     // What the send screen calls after saving the draft: uploads the order of the
-    // current editing state, built as a save in the cloud without validation.
+    // current editing state (BrochureInProgress), built as a save in the cloud without
+    // validation.
     void syncPendingBrochureOrder();
-    // The same with the order given: `order` as built from `editingState` (the state
-    // that takes the id when the server accepts; nothing to skip that). The order is
-    // sent as a save-in-the-cloud request whatever its "save" says.
-    void syncPendingBrochureOrder(SaveBrochuresOrder order, std::weak_ptr<BrochureIntermediateData> editingState);
+    // The same with the order given: `order` as built from `editingState` (the brochure
+    // section's editing state that takes the id when the server accepts; nothing to skip
+    // that). The order is sent as a save-in-the-cloud request whatever its "save" says.
+    void syncPendingBrochureOrder(SaveBrochuresOrder order, std::weak_ptr<void> editingState);
 
     // The send screen's own save in the cloud: posts `order`, the draft it has just
     // saved under the order's `filename`, through the REST client while holding the
@@ -82,9 +82,9 @@ public:
     static void noteUploadFailure(const QString &fileName, const std::optional<QString> &key,
                                   const NetworkError &error);
 
-    // Replaces how the order is built from the editing state (tests; the default is
-    // the editing state's own request building).
-    using OrderBuilder = std::function<std::optional<SaveBrochuresOrder>(BrochureIntermediateData &)>;
+    // Replaces how the order is built from the current editing state (tests; the default
+    // is the editing state's own request building, through BrochureInProgress).
+    using OrderBuilder = std::function<std::optional<SaveBrochuresOrder>()>;
     void setOrderBuilder(OrderBuilder builder) { m_orderBuilder = std::move(builder); }
 
     // How the app opens its all-orders screen (the app delegate's screen kind 3): the

@@ -24,10 +24,8 @@ public:
     virtual void reloadFromEditingState() = 0;
 };
 
-// The registrars of the textile screens (src/program/AllScenes.cpp calls them all), and
-// the hand-over of a saved textile order from the orders list.
+// The registrars of the textile screens (src/program/AllScenes.cpp calls them all).
 void registerTextileConfigurationScenes();
 void registerTextileMenuScenes();
 void registerTextileProductsScenes();
-void installTextileOrderEditing();
 void registerTextileSendScenes();

@@ -6,6 +6,7 @@
 #include "platform/usernotifications/DesktopNotifications.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "platform/usernotifications/TestNotificationService.h"
+#include "program/SectionLinks.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
@@ -89,6 +90,8 @@ bool SyncTestFixture::setUp(QString *error, int runExpiryMs)
     }
 
     OrderSyncManager::installShared(std::make_unique<OrderSyncManager>());
+    // The uploads reach the editing state through the link the program installs.
+    installSectionLinks();
     m_editingState = std::make_shared<BrochureIntermediateData>(BrochureCatalogueSource{});
     BrochureIntermediateData::setShared(m_editingState);
     return true;

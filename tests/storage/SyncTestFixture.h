@@ -18,7 +18,7 @@ class TestNotificationService;
 // What every cloud-sync test starts from: an empty drafts folder on the real disk, the
 // back-office peer on 127.0.0.1 answering "/api/saveOrder", the REST client pointed at
 // it with a token, a scheduler of its own with the sync task registered, a fresh
-// uploader, an editing state and (unless the test installs another) a recording
+// uploader, the program's links between the parts, an editing state and (unless the test installs another) a recording
 // notification centre that the user has allowed.
 class SyncTestFixture {
 public:

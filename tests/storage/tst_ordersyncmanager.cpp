@@ -330,7 +330,7 @@ private slots:
 
         m_fixture->acceptSaves(5);
         const SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
-        manager().setOrderBuilder([order](BrochureIntermediateData &) { return std::optional(order); });
+        manager().setOrderBuilder([order] { return std::optional(order); });
         QSignalSpy finished(&manager(), &OrderSyncManager::uploadFinished);
         manager().syncPendingBrochureOrder();
         QVERIFY(finished.wait(10000));

@@ -10,6 +10,7 @@
 #include "textile/products/TextileProductsViewController.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "program/SectionLinks.h"
 #include "core/OrderStates.h"
 
 #include <QPushButton>
@@ -30,7 +31,8 @@ private slots:
         QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
         registerTextileMenuScenes();
         registerTextileProductsScenes();
-        installTextileOrderEditing();
+        // The orders screen opens the order through the loader the program installs.
+        installSectionLinks();
     }
 
     void cleanup()

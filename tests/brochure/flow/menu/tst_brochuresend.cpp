@@ -11,6 +11,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
+#include "program/SectionLinks.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/OrderSyncManager.h"
 #include "support/LostAnswerCases.h"
@@ -138,8 +139,10 @@ void TestBrochureSend::useBackgroundSync()
     recording->setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
     UserNotificationCenter::setCurrent(std::move(recording));
     OrderSyncManager::installShared(std::make_unique<OrderSyncManager>());
-    // The app's own upload after a failure, not the count that stands in for it.
+    // The app's own upload after a failure, not the count that stands in for it, reaching
+    // the editing state through the program's link.
     BrochureOrderHandOver::setPendingOrderSync({});
+    installSectionLinks();
 }
 
 void TestBrochureSend::useCompleteOrder(BrochureType type)
