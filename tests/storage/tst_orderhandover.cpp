@@ -24,19 +24,35 @@ public:
     // Every alert as title and message; a failed request's with the first message the
     // request-failure alert shows.
     QList<QPair<QString, QString>> alerts;
+    QList<QString> buttons;
     QList<QString> questions;
     std::function<void()> goOn;
+    std::function<void()> goBack;
     std::function<void(const QString &)> nameTyped;
     bool veil = false;
     std::optional<QUrl> placedOrder;
     std::optional<QUrl> preview;
 
-    void showMessage(const QString &title, const QString &message) override { alerts.append({title, message}); }
+    void showAlert(const OrderAlert &alert) override
+    {
+        alerts.append({alert.title.value_or(QStringLiteral("<none>")), alert.message});
+        buttons.append(alert.button);
+        if (alert.then)
+            alert.then();
+    }
     void askQuestion(const QString &title, const QString &, const QString &, const QString &,
-                     std::function<void()> onOther) override
+                     std::function<void()> onOther, std::function<void()> onCancel) override
     {
         questions.append(title);
         goOn = std::move(onOther);
+        goBack = std::move(onCancel);
+    }
+    void offerAction(const QString &title, const QString &message, const QString &actionTitle, const QString &,
+                     std::function<void()> onAction) override
+    {
+        alerts.append({title, message});
+        buttons.append(actionTitle);
+        goOn = std::move(onAction);
     }
     void askDraftName(std::function<void(const QString &)> onName) override { nameTyped = std::move(onName); }
     void showRequestFailure(const NetworkError &, const std::optional<QStringList> &messages,
@@ -48,7 +64,7 @@ public:
     void showPlacedOrder(const QUrl &url) override { placedOrder = url; }
     void showPreview(const QUrl &url) override { preview = url; }
 
-    bool hasReported() const { return !alerts.isEmpty() || preview; }
+    bool hasReported() const { return !alerts.isEmpty() || preview || !questions.isEmpty(); }
 };
 
 struct HandOverFixture : PeerClientFixture {
@@ -97,7 +113,7 @@ qint64 draftNumber()
 }
 
 // One order kind as its send screen's buttons drive its hand-over.
-struct OrderKind {
+struct KindUnderTest {
     QString path;
     std::unique_ptr<OrderHandOver> handOver;
     std::function<void(OrderRequestType)> send;
@@ -125,7 +141,7 @@ private slots:
     void savingAgainAfterALostAnswerKeepsOneDraft();
 
 private:
-    OrderKind makeKind(const QString &kind);
+    KindUnderTest makeKind(const QString &kind);
 
     HandOverFixture fixture;
     std::unique_ptr<EditingFixture> editing;
@@ -150,9 +166,9 @@ void TestOrderHandOver::cleanup()
     editing.reset();
 }
 
-OrderKind TestOrderHandOver::makeKind(const QString &kind)
+KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
 {
-    OrderKind made;
+    KindUnderTest made;
     if (kind == QLatin1String("brochure")) {
         editing = std::make_unique<EditingFixture>();
         BrochureIntermediateData::setShared(editing->makeCompleteOrder());
@@ -295,7 +311,7 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
     QFETCH(int, orders);
     QFETCH(int, handedOn);
 
-    OrderKind order = makeKind(kind);
+    KindUnderTest order = makeKind(kind);
     if (road == QLatin1String("online") || road == QLatin1String("refused"))
         fixture.peer->script(order.path, ScriptedAnswer::json(road == QLatin1String("online") ? 200 : 500, answer));
     else if (road == QLatin1String("lost") || road == QLatin1String("late"))
@@ -338,7 +354,7 @@ void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing_data()
 void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing()
 {
     QFETCH(QString, kind);
-    OrderKind order = makeKind(kind);
+    KindUnderTest order = makeKind(kind);
     fixture.peer->script(order.path,
                          ScriptedAnswer::json(200, R"({"url_order":"https://example.com/pedido/7","order_id":7})", 300));
     order.send(OrderRequestType::sendToPrint);
@@ -354,7 +370,7 @@ void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing()
 // user answers "Continuar", and then without asking again.
 void TestOrderHandOver::priceWarningsWaitForTheUser()
 {
-    OrderKind order = makeKind(QStringLiteral("brochure"));
+    KindUnderTest order = makeKind(QStringLiteral("brochure"));
     BrochureIntermediateData::shared()->setPrice(7, PriceType::main, 101, 1);
     QVERIFY(!BrochureIntermediateData::shared()->brandFormatWarnings().isEmpty());
     fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"url_order":"https://example.com/pedido/7"})"));
@@ -382,7 +398,7 @@ void TestOrderHandOver::anExistingDraftIsReplacedOnlyAfterYes()
 {
     QFETCH(QString, kind);
     QFETCH(bool, yes);
-    OrderKind order = makeKind(kind);
+    KindUnderTest order = makeKind(kind);
     fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":12})"));
     order.send(OrderRequestType::saveCloud);
     display.nameTyped(draftName);
@@ -426,7 +442,7 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce()
 {
     QFETCH(QString, kind);
     QFETCH(QString, road);
-    OrderKind order = makeKind(kind);
+    KindUnderTest order = makeKind(kind);
     const bool brochure = kind == QLatin1String("brochure");
     const QByteArray placed = R"({"url_order":"https://example.com/pedido/7","order_id":7})";
     if (road == QLatin1String("lost"))
@@ -472,7 +488,7 @@ void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft_data()
 void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft()
 {
     QFETCH(QString, kind);
-    OrderKind order = makeKind(kind);
+    KindUnderTest order = makeKind(kind);
     fixture.loseTheNextAnswer(order.path, R"({"order_id":55})", false);
     order.send(OrderRequestType::saveCloud);
     display.nameTyped(draftName);

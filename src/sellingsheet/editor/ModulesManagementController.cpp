@@ -3,7 +3,7 @@
 #include "sellingsheet/editor/ModifySingleModuleViewController.h"
 #include "sellingsheet/editor/SellingSheetCatalogue.h"
 #include "sellingsheet/model/SellingSheetValidation.h"
-#include "sellingsheet/model/StyleSingleton.h"
+#include "sellingsheet/editing/StyleSingleton.h"
 
 #include "app/shared/SharedStyle.h"
 #include "core/AppFormatter.h"

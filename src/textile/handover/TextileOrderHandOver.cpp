@@ -14,7 +14,7 @@ const OrderHandOver::DraftTexts draftTexts{
 }
 
 TextileOrderHandOver::TextileOrderHandOver(OrderHandOverDisplay &display, QObject *parent)
-    : OrderHandOver(display, parent)
+    : OrderHandOver(OrderKind::textile, display, parent)
 {
 }
 
@@ -26,10 +26,8 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
     const bool checked = requestType != OrderRequestType::saveCloud;
     if (checked && !acceptsOrder(state->validationErrors()))
         return;
-    if (!NetworkManager::isConnectedToNetwork()) {
-        sendOrderOffline(requestType);
+    if (!mayGoOut(requestType))
         return;
-    }
     std::optional<SaveTextileOrder> built = state->makeSaveTextileOrder(requestType, checked);
     if (!built) {
         // Only without an open textile section: the order has no section to name.

@@ -6,7 +6,7 @@
 #include "sellingsheet/editor/OrderSheetFatherController.h"
 #include "sellingsheet/editor/StyleSelectorOrderSheet.h"
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
-#include "sellingsheet/model/StyleSingleton.h"
+#include "sellingsheet/editing/StyleSingleton.h"
 
 #include "app/AppScenes.h"
 #include "app/preview/DateSelectorViewController.h"

@@ -2,7 +2,7 @@
 
 #include "sellingsheet/list/MyTypeCell.h"
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
-#include "sellingsheet/model/StyleSingleton.h"
+#include "sellingsheet/editing/StyleSingleton.h"
 
 #include "app/shared/VeilView.h"
 #include "core/JSONCoders.h"
