@@ -1,11 +1,16 @@
-// The hand-over of a brochure order and of a textile order, without a window: what each
-// reports for a send screen to show, what reaches the back-office peer and which files
-// it leaves, for placing, preview and "Guardar como", online, offline, refused, with
-// the back office stopped and with its answer lost (then repeated, after a restart too).
+// The hand-over of every order kind, without a window: what each reports for a send
+// screen to show, what reaches the back-office peer and which files it leaves, for
+// placing, preview and "Guardar como", online, offline, refused, with the back office
+// stopped and with its answer lost (then repeated, after a restart too). The kinds'
+// differences (the table in OrderHandOver.h) are rows of one table here.
 #include "brochure/editing/EditingFixture.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
+#include "activation/handover/ActivationOrderHandOver.h"
 #include "brochure/handover/BrochureOrderHandOver.h"
 #include "core/AppSingleton.h"
+#include "orders/handover/SavedOrderHandOver.h"
+#include "promotion/handover/PromotionOrderHandOver.h"
+#include "sellingsheet/handover/SellingSheetOrderHandOver.h"
 #include "storage/StoredOrderTypes.h"
 #include "support/PeerClientFixture.h"
 #include "textile/TextileSampleOrder.h"
@@ -15,7 +20,8 @@
 #include <QTest>
 
 namespace {
-const char *const endpointKeys[] = {"saveOrderURL", "createTextileOrder"};
+const char *const endpointKeys[] = {"saveOrderURL", "createTextileOrder", "sellingSheetOrderSendURL",
+                                    "promotionOrderSendURL", "activationOrderURL"};
 const QString draftName = QStringLiteral("Bar Pepe");
 
 // What a send screen is asked to show, in order.
@@ -112,6 +118,19 @@ qint64 draftNumber()
     return draft ? draft->orderIdentifier.value_or(0) : -1;
 }
 
+// The selling sheet of the list's draft "Bar Pepe": 0 while its file is there, -1 once gone.
+qint64 sellingSheetDraft()
+{
+    return OrderDiskManager::shared().orderExists<SellingSheetOrder>(draftName, OrderDiskManager::DirectoryName::draft)
+               ? 0
+               : -1;
+}
+
+qint64 noDraft()
+{
+    return -1;
+}
+
 // One order kind as its send screen's buttons drive its hand-over.
 struct KindUnderTest {
     QString path;
@@ -145,6 +164,13 @@ private:
 
     HandOverFixture fixture;
     std::unique_ptr<EditingFixture> editing;
+    // The activation form's order and activation, which its hand-over holds.
+    std::optional<ActivationOrder> activationOrder;
+    std::optional<ActivationOrderHandOver::Activation> activation;
+    int relateRequests = 0;
+    // What the orders screen was told of its row: sent, or to be edited.
+    int rowsSent = 0;
+    int editsAsked = 0;
     RecordedDisplay display;
     int handedOn = 0;
 };
@@ -157,6 +183,12 @@ void TestOrderHandOver::init()
     BrochureOrderHandOver::setPendingOrderSync([this] { ++handedOn; });
     removeOrders<SaveBrochuresOrder>();
     removeOrders<SaveTextileOrder>();
+    removeOrders<SellingSheetOrder>();
+    activationOrder.reset();
+    activation.reset();
+    relateRequests = 0;
+    rowsSent = 0;
+    editsAsked = 0;
 }
 
 void TestOrderHandOver::cleanup()
@@ -185,6 +217,81 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
         made.handOver = std::move(handOver);
         made.outbox = outboxNames<SaveBrochuresOrder>;
         made.draft = draftNumber<SaveBrochuresOrder>;
+    } else if (kind == QLatin1String("selling sheet")) {
+        SellingSheetOrder sheet;
+        sheet.orderName = draftName;
+        sheet.title = QStringLiteral("Cervezas de temporada");
+        sheet.idempotencyKey = OrderKey::make();
+        const QString fileName = draftName + QStringLiteral(".qzd");
+        OrderDiskManager::shared().saveOrder(draftName, sheet, OrderDiskManager::DirectoryName::draft);
+        auto handOver = std::make_unique<SellingSheetOrderHandOver>(display);
+        SellingSheetOrderHandOver *list = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("sellingSheetOrderSendURL"));
+        made.send = [list, sheet, fileName](OrderRequestType requestType) {
+            if (requestType == OrderRequestType::sendPreview)
+                list->previewDraft(sheet);
+            else
+                list->sendDraft(fileName, sheet);
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = [] { return QStringList(); };
+        made.draft = sellingSheetDraft;
+    } else if (kind == QLatin1String("promotion")) {
+        auto handOver = std::make_unique<PromotionOrderHandOver>(display);
+        PromotionOrderHandOver *form = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("promotionOrderSendURL"));
+        made.send = [form](OrderRequestType requestType) {
+            PromotionOrder order;
+            order.save = requestType == OrderRequestType::sendToPrint;
+            order.promotionId = 31;
+            order.customer.name = QStringLiteral("Bar Pepe");
+            order.supports.append(PromotionOrder::Support{1, 1});
+            form->sendOrder(order);
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = [] { return QStringList(); };
+        made.draft = noDraft;
+    } else if (kind == QLatin1String("activation")) {
+        activation.emplace();
+        activation->id = 7;
+        activation->quota = 5;
+        activation->numberMade = 1;
+        activation->canBeRelatedWithAnotherActivations = false;
+        activationOrder.emplace();
+        activationOrder->activationInfo.activationId = 7;
+        activationOrder->customer.name = QStringLiteral("Bar Pepe");
+        auto handOver = std::make_unique<ActivationOrderHandOver>(display, activationOrder, activation);
+        ActivationOrderHandOver *form = handOver.get();
+        QObject::connect(form, &ActivationOrderHandOver::relateRequested, form, [this] { ++relateRequests; });
+        made.path = HandOverFixture::endpointPath(QStringLiteral("activationOrderURL"));
+        made.send = [form](OrderRequestType) { form->sendOrder(); };
+        made.handOver = std::move(handOver);
+        made.outbox = [] { return QStringList(); };
+        made.draft = noDraft;
+    } else if (kind == QLatin1String("saved order")) {
+        // A brochure order waiting in the outbox, sent from its row.
+        editing = std::make_unique<EditingFixture>();
+        BrochureIntermediateData::setShared(editing->makeCompleteOrder());
+        AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
+        std::optional<SaveBrochuresOrder> unsent =
+            BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
+        SavedOrderHandOver::StoredOrder stored;
+        if (unsent) {
+            unsent->idempotencyKey = OrderKey::make();
+            const std::optional<QString> name = OrderDiskManager::shared().saveUnsentOrder(*unsent);
+            stored.brochure = unsent;
+            stored.filename = name.value_or(QString()) + QStringLiteral(".qzd");
+        }
+        stored.directory = OrderDiskManager::DirectoryName::outbox;
+        auto handOver = std::make_unique<SavedOrderHandOver>(display);
+        SavedOrderHandOver *row = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("saveOrderURL"));
+        made.send = [row, stored, this](OrderRequestType) {
+            row->sendOrder(stored, [this] { ++rowsSent; }, [this] { ++editsAsked; });
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = outboxNames<SaveBrochuresOrder>;
+        made.draft = noDraft;
     } else {
         AppSingleton::shared().actualApplicationType = ApplicationType::textil;
         AppSingleton::shared().actualSection = SectionIdentifier::Textile(ApplicationType::textil);
@@ -210,8 +317,9 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("request");
-    // "online" (the peer answers `answer` with 200), "refused" (with 500), "offline" (no
-    // route), "stopped" (nothing listens), "lost" (the answer dropped) and "late" (it
+    // "online" (the peer answers `answer` with 200), "refused" (with 500), "offline" (the
+    // device has no route, as far as the app knows; a kind that sends all the same gets
+    // `answer`), "stopped" (nothing listens), "lost" (the answer dropped) and "late" (it
     // comes after the client gave up).
     QTest::addColumn<QString>("road");
     QTest::addColumn<QByteArray>("answer");
@@ -222,6 +330,9 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
     QTest::addColumn<qint64>("draft");
     QTest::addColumn<int>("orders");
     QTest::addColumn<int>("handedOn");
+    // The alert's one button where the kind names its own ("Ok"), or the action a
+    // refusal offers ("Editar pedido"); empty: not looked at.
+    QTest::addColumn<QString>("button");
 
     const int place = int(OrderRequestType::sendToPrint);
     const int preview = int(OrderRequestType::sendPreview);
@@ -256,45 +367,140 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
         const int background = brochure ? 1 : 0;
         auto row = [&kind](const char *name) -> QTestData & { return QTest::addRow("%s, %s", qPrintable(kind), name); };
         row("placing") << kind << place << "online" << placedAnswer << "Éxito" << placedText << placed << none
-                       << qint64(-1) << 1 << 0;
+                       << qint64(-1) << 1 << 0 << QString();
         row("placing without a link") << kind << place << "online" << QByteArray(R"({"message":"Ok"})") << error
-                                      << noLink << QString() << none << qint64(-1) << 1 << 0;
+                                      << noLink << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("preview") << kind << preview << "online" << pdf << QString() << QString() << document << none
-                       << qint64(-1) << 1 << 0;
+                       << qint64(-1) << 1 << 0 << QString();
         row("preview without a document") << kind << preview << "online" << QByteArray("{}") << error << noDocument
-                                          << QString() << none << qint64(-1) << 1 << 0;
+                                          << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("Guardar como") << kind << save << "online" << QByteArray(R"({"order_id":55})") << savedTitle
-                            << savedText << QString() << none << qint64(55) << 1 << 0;
+                            << savedText << QString() << none << qint64(55) << 1 << 0 << QString();
         row("placing offline") << kind << place << "offline" << QByteArray() << noConnection << keptUnsent
-                               << QString() << unsent << qint64(-1) << 0 << 0;
+                               << QString() << unsent << qint64(-1) << 0 << 0 << QString();
         row("preview offline") << kind << preview << "offline" << QByteArray() << error
                                << QStringLiteral("No hay conexión a internet.") << QString() << none << qint64(-1)
-                               << 0 << 0;
+                               << 0 << 0 << QString();
         row("Guardar como offline") << kind << save << "offline" << QByteArray() << onlyLocal << onlyLocalText
-                                    << QString() << none << qint64(0) << 0 << background;
+                                    << QString() << none << qint64(0) << 0 << background << QString();
         row("placing refused") << kind << place << "refused" << refusal << cannotPlace
-                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0;
+                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("preview refused") << kind << preview << "refused" << refusal
                                << QStringLiteral("El pedido no se puede previsualizar")
-                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0;
+                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("Guardar como refused") << kind << save << "refused" << refusal << cannotSync
                                     << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(0) << 1
-                                    << background;
+                                    << background << QString();
         row("placing, back office stopped") << kind << place << "stopped" << QByteArray() << noConnection
-                                            << keptUnsent << QString() << unsent << qint64(-1) << 0 << 0;
+                                            << keptUnsent << QString() << unsent << qint64(-1) << 0 << 0 << QString();
         row("Guardar como, back office stopped") << kind << save << "stopped" << QByteArray() << onlyLocal
                                                  << onlyLocalText << QString() << none << qint64(0) << 0
-                                                 << background;
+                                                 << background << QString();
         // The back office took the order: nothing goes to the outbox, which would place
         // it a second time.
         row("placing, answer lost") << kind << place << "lost" << placedAnswer << cannotPlace
-                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0;
+                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("placing, no answer in time") << kind << place << "late" << placedAnswer << cannotPlace
-                                          << NetworkMessages::timeOutText << QString() << none << qint64(-1) << 1 << 0;
+                                          << NetworkMessages::timeOutText << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("Guardar como, answer lost") << kind << save << "lost" << QByteArray(R"({"order_id":55})") << cannotSync
                                          << NetworkMessages::incidentText << QString() << none << qint64(0) << 1
-                                         << background;
+                                         << background << QString();
     }
+
+    // The kinds whose answers are their own. "placed" is the order's page (the activation's
+    // document), "preview" the server's document.
+    const QByteArray generic = R"({"url":"https://example.com/hoja.pdf","order_id":91})";
+    const QByteArray genericRefusal = R"({"errors":{"name_order":["El nombre ya existe."]}})";
+    const QString refusalText = QStringLiteral("No se ha podido completar la operación.\nEl nombre ya existe.");
+    const QString attention = QStringLiteral("¡Atención!");
+    const QString untitled = QStringLiteral("<none>");
+    const QString noInternet = QStringLiteral("No hay conexión a internet.");
+    const QString ok = QStringLiteral("Ok");
+    const QString blocked = QStringLiteral("Cliente bloqueado");
+    // A back office that nothing answers for is told as the shared alert tells an incident.
+    const QString unreachable = NetworkMessages::incidentText;
+
+    // The selling sheet: refused offline, its draft file gone once the server took it.
+    auto sheet = [](const char *name) -> QTestData & { return QTest::addRow("selling sheet, %s", name); };
+    sheet("placing") << "selling sheet" << place << "online" << generic << untitled
+                     << QStringLiteral("Pedido enviado correctamente") << QString() << none << qint64(-1) << 1 << 0
+                     << QStringLiteral("Aceptar");
+    sheet("placing, errors answered") << "selling sheet" << place << "online" << genericRefusal << attention
+                                      << refusalText << QString() << none << qint64(0) << 1 << 0 << ok;
+    sheet("preview") << "selling sheet" << preview << "online" << generic << QString() << QString() << document
+                     << none << qint64(0) << 1 << 0 << QString();
+    sheet("placing offline") << "selling sheet" << place << "offline" << QByteArray() << error << noInternet
+                             << QString() << none << qint64(0) << 0 << 0 << QString();
+    sheet("preview offline") << "selling sheet" << preview << "offline" << QByteArray() << error << noInternet
+                             << QString() << none << qint64(0) << 0 << 0 << QString();
+    sheet("placing refused") << "selling sheet" << place << "refused" << refusal << cannotPlace << blocked
+                             << QString() << none << qint64(0) << 1 << 0 << QString();
+    sheet("preview refused") << "selling sheet" << preview << "refused" << refusal
+                             << QStringLiteral("El pedido no se puede previsualizar") << blocked << QString() << none
+                             << qint64(0) << 1 << 0 << QString();
+    sheet("placing, back office stopped") << "selling sheet" << place << "stopped" << QByteArray() << cannotPlace
+                                          << unreachable << QString() << none << qint64(0) << 0 << 0 << QString();
+    sheet("placing, answer lost") << "selling sheet" << place << "lost" << generic << cannotPlace
+                                  << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
+                                  << QString();
+
+    // The promotion form: refused offline, a failed placing "no se puede generar".
+    const QString cannotGenerate = QStringLiteral("El pedido no se puede generar");
+    auto poster = [](const char *name) -> QTestData & { return QTest::addRow("promotion, %s", name); };
+    poster("placing") << "promotion" << place << "online" << generic << untitled
+                      << QStringLiteral("Pedido realizado correctamente") << QString() << none << qint64(-1) << 1 << 0
+                      << ok;
+    poster("placing, errors answered") << "promotion" << place << "online" << genericRefusal << attention
+                                       << refusalText << QString() << none << qint64(-1) << 1 << 0 << ok;
+    poster("preview") << "promotion" << preview << "online" << generic << QString() << QString() << document << none
+                      << qint64(-1) << 1 << 0 << QString();
+    poster("placing offline") << "promotion" << place << "offline" << QByteArray() << error << noInternet
+                              << QString() << none << qint64(-1) << 0 << 0 << QString();
+    poster("preview offline") << "promotion" << preview << "offline" << QByteArray() << error << noInternet
+                              << QString() << none << qint64(-1) << 0 << 0 << QString();
+    poster("placing refused") << "promotion" << place << "refused" << refusal << cannotGenerate << blocked
+                              << QString() << none << qint64(-1) << 1 << 0 << QString();
+    poster("preview refused") << "promotion" << preview << "refused" << refusal
+                              << QStringLiteral("El pedido no se puede previsualizar") << blocked << QString() << none
+                              << qint64(-1) << 1 << 0 << QString();
+    poster("placing, back office stopped") << "promotion" << place << "stopped" << QByteArray() << cannotGenerate
+                                           << unreachable << QString() << none << qint64(-1) << 0 << 0 << QString();
+
+    // The activation form: the connection is not looked at, the request goes (and, when
+    // nothing answers it, fails as any other).
+    const QByteArray activated = R"({"url":"https://example.com/activacion/9.pdf","order_id":9,"quota":5,"number_made":2})";
+    auto event = [](const char *name) -> QTestData & { return QTest::addRow("activation, %s", name); };
+    event("placing") << "activation" << place << "online" << activated << QStringLiteral("Éxito")
+                     << QStringLiteral("Pedido realizado correctamente. ") << placed << none << qint64(-1) << 1 << 0
+                     << QStringLiteral("Aceptar");
+    event("placing, device taken for offline") << "activation" << place << "offline" << activated
+                                               << QStringLiteral("Éxito")
+                                               << QStringLiteral("Pedido realizado correctamente. ") << placed << none
+                                               << qint64(-1) << 1 << 0 << QString();
+    event("placing refused") << "activation" << place << "refused" << refusal << cannotPlace << blocked << QString()
+                             << none << qint64(-1) << 1 << 0 << QString();
+    event("placing, back office stopped") << "activation" << place << "stopped" << QByteArray() << cannotPlace
+                                          << unreachable << QString() << none << qint64(-1) << 0 << 0 << QString();
+
+    // "Enviar" on a saved order: refused offline with texts of its own, a refusal offers
+    // to edit the order, the outbox file goes once the server took it.
+    const QString editOrder = QStringLiteral("Editar pedido");
+    auto saved = [](const char *name) -> QTestData & { return QTest::addRow("saved order, %s", name); };
+    saved("placing") << "saved order" << place << "online" << brochurePlaced << QStringLiteral("Éxito")
+                     << QStringLiteral("Pedido realizado correctamente.") << QString() << none << qint64(-1) << 1 << 0
+                     << QString();
+    saved("placing offline") << "saved order" << place << "offline" << QByteArray()
+                             << QStringLiteral("No se ha podido enviar el pedido")
+                             << QStringLiteral("Sin conexión a internet") << QString() << unsent << qint64(-1) << 0
+                             << 0 << QString();
+    saved("placing refused") << "saved order" << place << "refused" << refusal << cannotPlace << blocked << QString()
+                             << unsent << qint64(-1) << 1 << 0 << editOrder;
+    saved("placing, back office stopped") << "saved order" << place << "stopped" << QByteArray() << cannotPlace
+                                          << unreachable << QString() << unsent << qint64(-1) << 0 << 0 << editOrder;
+    // An answer that names neither the order's page nor its number confirms nothing.
+    saved("placing, nothing confirmed") << "saved order" << place << "online" << QByteArray(R"({"message":"Ok"})")
+                                        << cannotPlace << NetworkMessages::incidentText << QString() << unsent
+                                        << qint64(-1) << 1 << 0 << editOrder;
 }
 
 void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
@@ -310,14 +516,20 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
     QFETCH(qint64, draft);
     QFETCH(int, orders);
     QFETCH(int, handedOn);
+    QFETCH(QString, button);
 
     KindUnderTest order = makeKind(kind);
     if (road == QLatin1String("online") || road == QLatin1String("refused"))
         fixture.peer->script(order.path, ScriptedAnswer::json(road == QLatin1String("online") ? 200 : 500, answer));
     else if (road == QLatin1String("lost") || road == QLatin1String("late"))
         fixture.loseTheNextAnswer(order.path, answer, road == QLatin1String("late"));
-    else if (road == QLatin1String("offline"))
+    else if (road == QLatin1String("offline")) {
         fixture.connected = false;
+        // A back office that would answer all the same: only a kind that sends without
+        // looking reaches it.
+        if (!answer.isEmpty())
+            fixture.peer->script(order.path, ScriptedAnswer::json(200, answer));
+    }
     else if (road == QLatin1String("stopped"))
         fixture.peer.reset();
 
@@ -342,6 +554,17 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
     QCOMPARE(order.draft(), draft);
     QCOMPARE(fixture.peer ? fixture.peer->requestsTo(order.path).size() : 0, orders);
     QCOMPARE(this->handedOn, handedOn);
+    if (!button.isEmpty())
+        QCOMPARE(display.buttons.value(0), button);
+    if (kind == QLatin1String("saved order")) {
+        // The screen drops the row of an order placed, and opens the refused one to edit.
+        QCOMPARE(rowsSent, outbox.isEmpty() ? 1 : 0);
+        if (button == QLatin1String("Editar pedido")) {
+            QVERIFY(display.goOn);
+            display.goOn();
+            QCOMPARE(editsAsked, 1);
+        }
+    }
 }
 
 void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing_data()
