@@ -158,6 +158,12 @@ private slots:
     void aPlacingWithoutAnAnswerIsTakenOnce();
     void savingAgainAfterALostAnswerKeepsOneDraft_data();
     void savingAgainAfterALostAnswerKeepsOneDraft();
+    void aPlacingTheServerTookMakesTheNextAnotherOrder_data();
+    void aPlacingTheServerTookMakesTheNextAnotherOrder();
+    void theActivationCountsItsQuota_data();
+    void theActivationCountsItsQuota();
+    void theRelateQuestion_data();
+    void theRelateQuestion();
 
 private:
     KindUnderTest makeKind(const QString &kind);
@@ -317,7 +323,8 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("request");
-    // "online" (the peer answers `answer` with 200), "refused" (with 500), "offline" (the
+    // "online" (the peer answers `answer` with 200), "refused" (with 500), "rejected" (with
+    // 422), "offline" (the
     // device has no route, as far as the app knows; a kind that sends all the same gets
     // `answer`), "stopped" (nothing listens), "lost" (the answer dropped) and "late" (it
     // comes after the client gave up).
@@ -427,6 +434,31 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
                      << QStringLiteral("Aceptar");
     sheet("placing, errors answered") << "selling sheet" << place << "online" << genericRefusal << attention
                                       << refusalText << QString() << none << qint64(0) << 1 << 0 << ok;
+    sheet("placing, errors, none listed") << "selling sheet" << place << "online" << QByteArray(R"({"errors": {}})")
+                                          << attention << QStringLiteral("No se ha podido completar la operación.")
+                                          << QString() << none << qint64(0) << 1 << 0 << ok;
+    sheet("placing, errors of several fields")
+        << "selling sheet" << place << "online"
+        << QByteArray(R"({"errors": {"title": ["El título es obligatorio."], "items": ["Sin módulos.", "Revise los precios."]}})")
+        << attention
+        << QStringLiteral("No se ha podido completar la operación.\nSin módulos.\nRevise los precios.\nEl título es "
+                          "obligatorio.")
+        << QString() << none << qint64(0) << 1 << 0 << ok;
+    sheet("placing rejected with the field's message")
+        << "selling sheet" << place << "rejected"
+        << QByteArray(R"({"msg": "Datos no válidos", "errors": {"name_order": ["El nombre ya existe."]}})")
+        << cannotPlace << QStringLiteral("El nombre ya existe.") << QString() << none << qint64(0) << 1 << 0
+        << QString();
+    sheet("placing, server error") << "selling sheet" << place << "refused" << QByteArray("{}") << cannotPlace
+                                   << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
+                                   << QString();
+    // A 200 that confirms no order placed nothing known: the draft stays.
+    sheet("placing, empty answer") << "selling sheet" << place << "online" << QByteArray("{}") << cannotPlace
+                                   << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
+                                   << QString();
+    sheet("placing, list answer") << "selling sheet" << place << "online" << QByteArray("[1,2,3]") << cannotPlace
+                                  << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
+                                  << QString();
     sheet("preview") << "selling sheet" << preview << "online" << generic << QString() << QString() << document
                      << none << qint64(0) << 1 << 0 << QString();
     sheet("placing offline") << "selling sheet" << place << "offline" << QByteArray() << error << noInternet
@@ -454,6 +486,24 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
                                        << refusalText << QString() << none << qint64(-1) << 1 << 0 << ok;
     poster("preview") << "promotion" << preview << "online" << generic << QString() << QString() << document << none
                       << qint64(-1) << 1 << 0 << QString();
+    poster("preview, errors, empty map") << "promotion" << preview << "online"
+                                         << QByteArray(R"({"errors": {}, "url": "http://x/a.pdf"})") << attention
+                                         << QStringLiteral("No se ha podido completar la operación.") << QString()
+                                         << none << qint64(-1) << 1 << 0 << ok;
+    // A preview answer without a document shows nothing.
+    poster("preview without a document") << "promotion" << preview << "online" << QByteArray("{}") << QString()
+                                         << QString() << QString() << none << qint64(-1) << 1 << 0 << QString();
+    poster("preview rejected") << "promotion" << preview << "rejected" << QByteArray(R"({"msg": "No permitido"})")
+                               << QStringLiteral("El pedido no se puede previsualizar")
+                               << QStringLiteral("No permitido") << QString() << none << qint64(-1) << 1 << 0
+                               << QString();
+    // A 200 that names no order placed nothing known: no "realizado".
+    poster("placing, empty answer") << "promotion" << place << "online" << QByteArray("{}") << cannotGenerate
+                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                    << QString();
+    poster("placing, list answer") << "promotion" << place << "online" << QByteArray("[1,2,3]") << cannotGenerate
+                                   << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                   << QString();
     poster("placing offline") << "promotion" << place << "offline" << QByteArray() << error << noInternet
                               << QString() << none << qint64(-1) << 0 << 0 << QString();
     poster("preview offline") << "promotion" << preview << "offline" << QByteArray() << error << noInternet
@@ -479,6 +529,24 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
                                                << qint64(-1) << 1 << 0 << QString();
     event("placing refused") << "activation" << place << "refused" << refusal << cannotPlace << blocked << QString()
                              << none << qint64(-1) << 1 << 0 << QString();
+    event("placing, server error") << "activation" << place << "refused" << QByteArray("{}") << cannotPlace
+                                   << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                   << QString();
+    event("placing, answer that does not decode") << "activation" << place << "online"
+                                                  << QByteArray(R"({"order_id": "x"})") << cannotPlace
+                                                  << NetworkMessages::incidentText << QString() << none << qint64(-1)
+                                                  << 1 << 0 << QString();
+    // A 200 naming no order and no document placed nothing known.
+    event("placing, empty answer") << "activation" << place << "online" << QByteArray("{}") << cannotPlace
+                                   << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                   << QString();
+    event("placing, counters only") << "activation" << place << "online"
+                                    << QByteArray(R"({"quota": 6, "number_made": 3})") << cannotPlace
+                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                    << QString();
+    event("placing, list answer") << "activation" << place << "online" << QByteArray("[1,2,3]") << cannotPlace
+                                  << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                  << QString();
     event("placing, back office stopped") << "activation" << place << "stopped" << QByteArray() << cannotPlace
                                           << unreachable << QString() << none << qint64(-1) << 0 << 0 << QString();
 
@@ -519,8 +587,11 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
     QFETCH(QString, button);
 
     KindUnderTest order = makeKind(kind);
-    if (road == QLatin1String("online") || road == QLatin1String("refused"))
-        fixture.peer->script(order.path, ScriptedAnswer::json(road == QLatin1String("online") ? 200 : 500, answer));
+    if (road == QLatin1String("online") || road == QLatin1String("refused") || road == QLatin1String("rejected"))
+        fixture.peer->script(order.path, ScriptedAnswer::json(road == QLatin1String("online")    ? 200
+                                                              : road == QLatin1String("refused") ? 500
+                                                                                                 : 422,
+                                                              answer));
     else if (road == QLatin1String("lost") || road == QLatin1String("late"))
         fixture.loseTheNextAnswer(order.path, answer, road == QLatin1String("late"));
     else if (road == QLatin1String("offline")) {
@@ -539,7 +610,10 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
         QVERIFY(display.nameTyped);
         display.nameTyped(draftName);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
+    // A road that ends showing nothing ends when its answer is in.
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported()
+                                 || (title.isEmpty() && shown.isEmpty() && !order.handOver->requestInFlight()),
+                             5000);
 
     QCOMPARE(display.alerts.size(), title.isEmpty() ? 0 : 1);
     if (!title.isEmpty()) {
@@ -652,9 +726,18 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce_data()
     // "lost": the back office took the order and the connection dropped before its
     // answer; "gateway": it took it and a gateway in front answered 504.
     QTest::addColumn<QString>("road");
-    for (const char *kind : {"brochure", "textile"}) {
-        QTest::addRow("%s, answer lost, then a restart", kind) << kind << "lost";
-        QTest::addRow("%s, 504 after the back office took it", kind) << kind << "gateway";
+    // The title the failure of the first tap is told under.
+    QTest::addColumn<QString>("failure");
+    const QString cannotPlace = QStringLiteral("El pedido no se puede realizar");
+    for (const char *kind : {"brochure", "textile", "selling sheet", "activation", "saved order"}) {
+        QTest::addRow("%s, answer lost, then a restart", kind) << kind << "lost" << cannotPlace;
+        QTest::addRow("%s, 504 after the back office took it", kind) << kind << "gateway" << cannotPlace;
+    }
+    // The promotion form in both of its sections, whose requests name the section.
+    const QString cannotGenerate = QStringLiteral("El pedido no se puede generar");
+    for (const char *kind : {"promotion", "social networks"}) {
+        QTest::addRow("%s, answer lost, then a restart", kind) << kind << "lost" << cannotGenerate;
+        QTest::addRow("%s, 504 after the back office took it", kind) << kind << "gateway" << cannotGenerate;
     }
 }
 
@@ -665,9 +748,15 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce()
 {
     QFETCH(QString, kind);
     QFETCH(QString, road);
+    QFETCH(QString, failure);
+    if (kind == QLatin1String("social networks")) {
+        AppSingleton::shared().actualApplicationType = ApplicationType::rrss;
+        AppSingleton::shared().actualSection = SectionIdentifier::rrss();
+        kind = QStringLiteral("promotion");
+    }
     KindUnderTest order = makeKind(kind);
     const bool brochure = kind == QLatin1String("brochure");
-    const QByteArray placed = R"({"url_order":"https://example.com/pedido/7","order_id":7})";
+    const QByteArray placed = R"({"url_order":"https://example.com/pedido/7","order_id":7,"url":"https://example.com/7.pdf"})";
     if (road == QLatin1String("lost"))
         fixture.loseTheNextAnswer(order.path, placed, false);
     else
@@ -681,7 +770,7 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce()
     order.send(OrderRequestType::sendToPrint);
     QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
     QVERIFY(!display.placedOrder);
-    QCOMPARE(display.alerts.first().first, QStringLiteral("El pedido no se puede realizar"));
+    QCOMPARE(display.alerts.first().first, failure);
 
     fixture.restartClient();
     if (brochure) {
@@ -692,7 +781,8 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce()
     display = RecordedDisplay{};
     order.send(OrderRequestType::sendToPrint);
     QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
-    QVERIFY(display.placedOrder);
+    QVERIFY(display.placedOrder || display.alerts.first().second.startsWith(QStringLiteral("Pedido ")));
+    QVERIFY(display.alerts.isEmpty() || display.alerts.first().first != failure);
     const auto placings = fixture.peer->requestsTo(order.path);
     QCOMPARE(placings.size(), 2);
     QVERIFY(placings.last().repeat);
@@ -728,6 +818,127 @@ void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft()
     QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(55), 5000);
     QCOMPARE(fixture.peer->requestsTo(order.path).size(), 2);
     QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
+}
+
+void TestOrderHandOver::aPlacingTheServerTookMakesTheNextAnotherOrder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("promotion") << "promotion" << QByteArray(R"({"order_id":3001,"url":"https://example.com/3001.pdf"})");
+    QTest::newRow("activation") << "activation"
+                                << QByteArray(R"({"order_id":4001,"url":"https://example.com/4001.pdf","quota":9,"number_made":2})");
+}
+
+// The same form placed twice, each time taken: two orders, each under its own key.
+void TestOrderHandOver::aPlacingTheServerTookMakesTheNextAnotherOrder()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, answer);
+    KindUnderTest order = makeKind(kind);
+    fixture.peer->honourIdempotencyKeys();
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, answer));
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(!display.alerts.isEmpty(), 5000);
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_COMPARE_WITH_TIMEOUT(display.alerts.size(), 2, 5000);
+    QCOMPARE(display.alerts.last().first, display.alerts.first().first);
+    const auto placings = fixture.peer->requestsTo(order.path);
+    QCOMPARE(placings.size(), 2);
+    QVERIFY(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"));
+    QCOMPARE(fixture.peer->ordersTaken(order.path), 2);
+}
+
+void TestOrderHandOver::theActivationCountsItsQuota_data()
+{
+    QTest::addColumn<bool>("relatable");
+    QTest::addColumn<int>("quota");
+    QTest::addColumn<int>("made");
+    QTest::addColumn<QByteArray>("answer");
+    // The question to relate a further activation, or else the success text.
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("quotaAfter");
+    QTest::addColumn<int>("madeAfter");
+    const QString done = QStringLiteral("Pedido realizado correctamente.");
+    const QString noQuotaLeft = QStringLiteral("\n\nYa no dispones de cupo para realizar más activaciones de este tipo");
+    const QByteArray url = "\"url\":\"http://127.0.0.1:9/web/preview/4001.pdf\"";
+    auto answer = [&url](const char *rest) { return '{' + url + rest + '}'; };
+    QTest::newRow("five of five") << true << 5 << 4 << answer(R"(,"order_id":9,"quota":5,"number_made":5)")
+                                  << QString() << done + QStringLiteral(" ") + noQuotaLeft << 5 << 5;
+    QTest::newRow("no counters: one more made") << true << 3 << 2 << answer(R"(,"order_id":9)") << QString()
+                                                << done + QStringLiteral(" ") + noQuotaLeft << 3 << 3;
+    QTest::newRow("not relatable, quota left") << false << 6 << 2
+                                               << answer(R"(,"order_id":9,"quota":6,"number_made":3)") << QString()
+                                               << done + QStringLiteral(" ") << 6 << 3;
+    // Relating needs the new order's number: without one there is nothing to ask.
+    QTest::newRow("relatable without order id") << true << 6 << 2 << answer(R"(,"quota":6,"number_made":3)")
+                                                << QString() << done << 6 << 3;
+    QTest::newRow("relatable, quota left") << true << 6 << 2 << answer(R"(,"order_id":9,"quota":6,"number_made":3)")
+                                           << QStringLiteral("Pedido realizado con éxito") << QString() << 6 << 3;
+}
+
+void TestOrderHandOver::theActivationCountsItsQuota()
+{
+    QFETCH(bool, relatable);
+    QFETCH(int, quota);
+    QFETCH(int, made);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, message);
+    QFETCH(int, quotaAfter);
+    QFETCH(int, madeAfter);
+    KindUnderTest order = makeKind(QStringLiteral("activation"));
+    activation->canBeRelatedWithAnotherActivations = relatable;
+    activation->quota = quota;
+    activation->numberMade = made;
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, answer));
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
+    QCOMPARE(activation->quota, quotaAfter);
+    QCOMPARE(activation->numberMade, madeAfter);
+    QVERIFY(!display.veil);
+    if (!question.isEmpty()) {
+        QCOMPARE(display.questions, QStringList{question});
+        QVERIFY(display.alerts.isEmpty());
+        return;
+    }
+    QVERIFY(display.questions.isEmpty());
+    QCOMPARE(display.alerts.size(), 1);
+    QCOMPARE(display.alerts.first(), qMakePair(QStringLiteral("Éxito"), message));
+    QCOMPARE(display.placedOrder, std::optional<QUrl>(QUrl(QStringLiteral("http://127.0.0.1:9/web/preview/4001.pdf"))));
+}
+
+void TestOrderHandOver::theRelateQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Sí") << true;
+    QTest::newRow("No") << false;
+}
+
+// "Sí" hands the relation to the form and tells nothing more; "No" tells the success and
+// then that the answer named no document.
+void TestOrderHandOver::theRelateQuestion()
+{
+    QFETCH(bool, yes);
+    KindUnderTest order = makeKind(QStringLiteral("activation"));
+    activation->canBeRelatedWithAnotherActivations = true;
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":4001,"quota":6,"number_made":2})"));
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_COMPARE_WITH_TIMEOUT(display.questions, QStringList{QStringLiteral("Pedido realizado con éxito")}, 5000);
+    if (yes) {
+        display.goOn();
+        QCOMPARE(relateRequests, 1);
+        QVERIFY(display.alerts.isEmpty());
+        QVERIFY(!display.placedOrder);
+        return;
+    }
+    display.goBack();
+    QCOMPARE(relateRequests, 0);
+    const QList<QPair<QString, QString>> told{
+        {QStringLiteral("Éxito"), QStringLiteral("Pedido realizado correctamente.")},
+        {QStringLiteral("Error"), QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte.")}};
+    QCOMPARE(display.alerts, told);
+    QVERIFY(!display.placedOrder);
 }
 
 QTEST_GUILESS_MAIN(TestOrderHandOver)
