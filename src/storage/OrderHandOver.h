@@ -16,6 +16,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <cstddef>
 #include <iterator>
 #include <optional>
 
@@ -116,23 +117,27 @@ inline constexpr OrderKindPolicy orderKindPolicies[] = {
      u"Sin conexión a internet", u"realizar"},
 };
 
+constexpr bool policiesFollowTheKinds()
+{
+    for (std::size_t row = 0; row < std::size(orderKindPolicies); ++row) {
+        if (orderKindPolicies[row].kind != OrderKind(row))
+            return false;
+    }
+    return std::size(orderKindPolicies) == std::size_t(OrderKind::savedOrder) + 1;
+}
+static_assert(policiesFollowTheKinds(), "one row for every order kind, in the order of OrderKind");
+
 constexpr const OrderKindPolicy &orderKindPolicy(OrderKind kind)
 {
-    for (const OrderKindPolicy &policy : orderKindPolicies) {
-        if (policy.kind == kind)
-            return policy;
-    }
-    return orderKindPolicies[0];
+    return orderKindPolicies[std::size_t(kind)];
 }
-
-static_assert(std::size(orderKindPolicies) == 6, "one row for every order kind");
-static_assert(orderKindPolicy(OrderKind::savedOrder).kind == OrderKind::savedOrder);
 
 // The hand-over of one order to the back office: the steps every order kind takes alike.
 // A kind derives from it, checks its editing state, builds its request and posts it; the
-// road after that is this one: the answer by what was asked, the failure (a back office
-// out of reach is being offline), the offline road with its outbox, and the named draft
-// of "Guardar como". Main thread only; it never touches a widget.
+// road after that is this one, as the kind's row of the table above has it: the look at
+// the connection, the answer by what was asked, the failure (for some kinds a back
+// office out of reach is being offline), the offline road with its outbox, and the named
+// draft of "Guardar como". Main thread only; it never touches a widget.
 class OrderHandOver : public QObject {
     Q_OBJECT
 public:

@@ -35,8 +35,7 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
         return;
     }
     built->idempotencyKey = requestKey(requestType, state->placingKey, key);
-    setVeil(true);
-    setRequestInFlight(true);
+    startRequest();
     QPointer<TextileOrderHandOver> self(this);
     const SaveTextileOrder order = *built;
     NetworkManager::shared().createTextileOrder(
@@ -46,7 +45,7 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
                 noteCloudSave(order, std::nullopt);
             if (!self)
                 return;
-            self->setRequestInFlight(false);
+            self->endRequest();
             self->handleResponse(requestType, order, response);
         },
         // A refused placing stays where it is: nothing goes to the outbox.
@@ -55,7 +54,7 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
                 noteCloudSave(order, error);
             if (!self)
                 return;
-            self->setRequestInFlight(false);
+            self->endRequest();
             self->handleFailure(requestType, error, messages);
         });
 }

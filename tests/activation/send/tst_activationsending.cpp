@@ -61,7 +61,7 @@ private:
     bool sendAndWait(ActivationsSendViewController *form)
     {
         const int before = fixture.alerts->count();
-        form->sendButton->click();
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
         return QTest::qWaitFor([&] { return fixture.alerts->count() > before; }, 5000);
     }
 
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(fixture.alerts->tap(QStringLiteral("Aceptar")));
         QCOMPARE(fixture.alerts->count(), 1);
         ActivationSendFixture::enterText(form, 0, QString());
-        form->sendButton->click();
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
         QCOMPARE(fixture.opener->opened, QList<QUrl>{documentUrl});
         QTest::qWait(100);
         QCOMPARE(fixture.requestsTo(orderKey).size(), 1);
@@ -210,7 +210,7 @@ private slots:
         form->endTimeButton->setText(QStringLiteral("23:00"));
         ActivationSendFixture::enterText(form, 0, QStringLiteral("Bar Luna"));
         form->orderToSend->customer.fullAddress = QStringLiteral("Calle Luna 3, Madrid");
-        form->sendButton->click();
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Atención"));
         QCOMPARE(fixture.alerts->last().message(), QStringLiteral("El campo Aforo es obligatorio."));
         QVERIFY(fixture.alerts->tap(QStringLiteral("Aceptar")));
@@ -226,7 +226,7 @@ private slots:
     void formWithErrorsSendsNothing()
     {
         ActivationsSendViewController *form = fixture.showForm(ActivationSendFixture::activation());
-        form->sendButton->click();
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
         QCOMPARE(fixture.alerts->count(), 1);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Atención"));
         QVERIFY(fixture.alerts->last().message().startsWith(QStringLiteral("No hay seleccionada ninguna fecha.\n")));
@@ -250,7 +250,7 @@ private slots:
         QFETCH(QByteArray, body);
         fixture.peer->script(ActivationSendFixture::endpointPath(orderKey), ScriptedAnswer::json(status, body));
         ActivationsSendViewController *form = completeFormFor(ActivationSendFixture::activation());
-        form->sendButton->click();
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
         QVERIFY(form->veilView->isVisible());
         // The veil covers the way back as well while the order is out.
         QVERIFY(!form->backButtonView->isEnabled());
@@ -351,13 +351,13 @@ private slots:
         QPointer<ActivationsSendViewController> watched(form);
         elements->present(form);
         QTRY_VERIFY_WITH_TIMEOUT(form->isAppeared(), 5000);
-        form->calendarView->buttonForDate(QDate(2026, 12, 23))->click();
+        QTest::mouseClick(form->calendarView->buttonForDate(QDate(2026, 12, 23)), Qt::LeftButton);
         ActivationSendFixture::rowField(form, 0)->setFocus(Qt::OtherFocusReason);
         ActivationSendFixture::rowField(form, 0)->setText(QStringLiteral("Bar Sol"));
         ActivationSendFixture::rowField(form, 7)->setFocus(Qt::OtherFocusReason);
         ActivationSendFixture::rowField(form, 7)->setText(QStringLiteral("Con DJ"));
         // Still being edited when back is tapped: the text is handed over all the same.
-        form->backButtonView->click();
+        QTest::mouseClick(form->backButtonView, Qt::LeftButton);
 
         QCOMPARE(elements->unwinds, 1);
         QVERIFY(elements->selectedActivation);

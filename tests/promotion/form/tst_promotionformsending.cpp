@@ -65,7 +65,7 @@ private slots:
         if (!body.isEmpty())
             fixture.peer->script(F::sendPath(), ScriptedAnswer::json(status, body));
         PromotionViewController *form = openFilled();
-        (isSend ? form->sendButton : form->previewButton)->click();
+        QTest::mouseClick((isSend ? form->sendButton : form->previewButton), Qt::LeftButton);
         QVERIFY(form->veloView->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(fixture.peer->requestsTo(F::sendPath()).size(), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!form->veloView->isVisible(), 5000);
@@ -106,7 +106,7 @@ private slots:
     {
         PromotionViewController *form = openFilled();
         fixture.connected = false;
-        form->sendButton->click();
+        QTest::mouseClick(form->sendButton, Qt::LeftButton);
         QCOMPARE(fixture.alerts->count(), 1);
         QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error"));
         QCOMPARE(fixture.alerts->last().message(), QStringLiteral("No hay conexión a internet."));
