@@ -1,8 +1,8 @@
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
 
+#include "sellingsheet/editing/StyleSingleton.h"
 #include "sellingsheet/handover/SellingSheetOrderHandOver.h"
 #include "sellingsheet/list/MyTypeCell.h"
-#include "sellingsheet/editing/StyleSingleton.h"
 
 #include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"

@@ -1,8 +1,8 @@
 #include "SellingSheetFixture.h"
 
+#include "sellingsheet/editing/StyleSingleton.h"
 #include "sellingsheet/list/MyTypeCell.h"
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
-#include "sellingsheet/editing/StyleSingleton.h"
 
 #include "app/shared/VeilView.h"
 #include "core/JSONCoders.h"
