@@ -36,7 +36,9 @@ bool OrderHandOver::acceptsOrder(const QStringList &errors)
 {
     if (errors.isEmpty())
         return true;
-    m_display.showMessage(QStringLiteral("Pedido incompleto"), errors.join(QLatin1Char('\n')));
+    const OrderKindPolicy &policy = orderKindPolicy(m_kind);
+    m_display.showAlert(OrderAlert{policy.incompleteTitle.toString(), errors.join(QLatin1Char('\n')),
+                                   policy.incompleteButton.toString()});
     return false;
 }
 

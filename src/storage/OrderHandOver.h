@@ -67,21 +67,21 @@ public:
 // else (the in-flight guard, the veil, the keys, the request-failure alert, the draft of
 // "Guardar como") is the same road for all of them.
 //
-// | kind          | no connection, before sending           | a request that never reached the back office | a failed placing is titled     | a placing the server took is told as
-// |---------------|-----------------------------------------|-----------------------------------------------|--------------------------------|------------------------------------------------
-// | brochure      | placing to the outbox ("Sin enviar");   | the same offline road                         | "El pedido no se puede         | "Éxito" with the server's "message"
-// |               | preview "Error"/"No hay conexión a      |                                               | realizar"                      |
-// |               | internet."; cloud save local, handed to |                                               |                                |
-// |               | the background uploader                 |                                               |                                |
-// | textile       | as the brochure, no background uploader | the same offline road                         | "… realizar"                   | "Éxito" / "Pedido realizado correctamente."
-// | selling sheet | refused: "Error" / "No hay conexión a   | the request-failure alert                     | "… realizar"                   | no title / "Pedido enviado correctamente"; the
-// |               | internet."                              |                                               |                                | draft's file goes
-// | promotion     | refused: "Error" / "No hay conexión a   | the request-failure alert                     | "… generar"                    | no title / "Pedido realizado correctamente",
-// |               | internet."                              |                                               |                                | button "Ok"
-// | activation    | not looked at: the request goes         | the request-failure alert                     | "… realizar"                   | "Éxito" / "Pedido realizado correctamente. ",
-// |               |                                         |                                               |                                | or the question to relate another activation
-// | saved order   | refused: "No se ha podido enviar el     | "… realizar" with the messages, offering      | (the offer, not the alert)     | "Éxito" / "Pedido realizado correctamente.";
-// | ("Enviar")    | pedido" / "Sin conexión a internet"     | "Editar pedido"                               |                                | the stored file goes
+// | kind          | an order that fails its checks          | no connection, before sending           | a request that never reached the back office | a failed placing is titled     | a placing the server took is told as
+// |---------------|-----------------------------------------|-----------------------------------------|-----------------------------------------------|--------------------------------|------------------------------------------------
+// | brochure      | "Pedido incompleto", "Aceptar"          | placing to the outbox ("Sin enviar");   | the same offline road                         | "El pedido no se puede         | "Éxito" with the server's "message"
+// |               |                                         | preview "Error"/"No hay conexión a      |                                               | realizar"                      |
+// |               |                                         | internet."; cloud save local, handed to |                                               |                                |
+// |               |                                         | the background uploader                 |                                               |                                |
+// | textile       | "Pedido incompleto", "Aceptar"          | as the brochure, no background uploader | the same offline road                         | "… realizar"                   | "Éxito" / "Pedido realizado correctamente."
+// | selling sheet | (no check)                              | refused: "Error" / "No hay conexión a   | the request-failure alert                     | "… realizar"                   | no title / "Pedido enviado correctamente"; the
+// |               |                                         | internet."                              |                                               |                                | draft's file goes
+// | promotion     | "¡Atención!", "Ok"                      | refused: "Error" / "No hay conexión a   | the request-failure alert                     | "… generar"                    | no title / "Pedido realizado correctamente",
+// |               |                                         | internet."                              |                                               |                                | button "Ok"
+// | activation    | "Atención", "Aceptar"                   | not looked at: the request goes         | the request-failure alert                     | "… realizar"                   | "Éxito" / "Pedido realizado correctamente. ",
+// |               |                                         |                                         |                                               |                                | or the question to relate another activation
+// | saved order   | (none)                                  | refused: "No se ha podido enviar el     | "… realizar" with the messages, offering      | (the offer, not the alert)     | "Éxito" / "Pedido realizado correctamente.";
+// | ("Enviar")    |                                         | pedido" / "Sin conexión a internet"     | "Editar pedido"                               |                                | the stored file goes
 //
 // A preview is titled "El pedido no se puede previsualizar" and a cloud save "… sincronizar"
 // for every kind that has them. The table the code reads is orderKindPolicies below.
@@ -100,6 +100,9 @@ struct OrderKindPolicy {
     // A request that never reached the back office takes the offline road (else it is a
     // failure as any other).
     bool unreachableIsOffline;
+    // The title and the button of the alert that lists what an order lacks.
+    QStringView incompleteTitle;
+    QStringView incompleteButton;
     // The refusal's texts, for WithoutConnection::refuse.
     QStringView noConnectionTitle;
     QStringView noConnectionText;
@@ -108,12 +111,14 @@ struct OrderKindPolicy {
 };
 
 inline constexpr OrderKindPolicy orderKindPolicies[] = {
-    {OrderKind::brochure, WithoutConnection::offlineRoad, true, {}, {}, u"realizar"},
-    {OrderKind::textile, WithoutConnection::offlineRoad, true, {}, {}, u"realizar"},
-    {OrderKind::sellingSheet, WithoutConnection::refuse, false, u"Error", u"No hay conexión a internet.", u"realizar"},
-    {OrderKind::promotion, WithoutConnection::refuse, false, u"Error", u"No hay conexión a internet.", u"generar"},
-    {OrderKind::activation, WithoutConnection::send, false, {}, {}, u"realizar"},
-    {OrderKind::savedOrder, WithoutConnection::refuse, false, u"No se ha podido enviar el pedido",
+    {OrderKind::brochure, WithoutConnection::offlineRoad, true, u"Pedido incompleto", u"Aceptar", {}, {}, u"realizar"},
+    {OrderKind::textile, WithoutConnection::offlineRoad, true, u"Pedido incompleto", u"Aceptar", {}, {}, u"realizar"},
+    {OrderKind::sellingSheet, WithoutConnection::refuse, false, {}, {}, u"Error", u"No hay conexión a internet.",
+     u"realizar"},
+    {OrderKind::promotion, WithoutConnection::refuse, false, u"¡Atención!", u"Ok", u"Error",
+     u"No hay conexión a internet.", u"generar"},
+    {OrderKind::activation, WithoutConnection::send, false, u"Atención", u"Aceptar", {}, {}, u"realizar"},
+    {OrderKind::savedOrder, WithoutConnection::refuse, false, {}, {}, u"No se ha podido enviar el pedido",
      u"Sin conexión a internet", u"realizar"},
 };
 
@@ -185,7 +190,8 @@ protected:
                                              const std::optional<QString> &draftKey);
     void setRequestInFlight(bool inFlight) { m_requestInFlight = inFlight; }
 
-    // "Pedido incompleto" with `errors` when there are any; true when the order may go on.
+    // The kind's alert of what the order lacks, `errors` one a line, when there are any;
+    // true when the order may go on.
     bool acceptsOrder(const QStringList &errors);
     // The kind's look at the connection before `requestType` is sent: true when the
     // request may go; otherwise the kind's road without a connection has been taken.

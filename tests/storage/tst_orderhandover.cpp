@@ -160,6 +160,8 @@ private slots:
     void savingAgainAfterALostAnswerKeepsOneDraft();
     void aPlacingTheServerTookMakesTheNextAnotherOrder_data();
     void aPlacingTheServerTookMakesTheNextAnotherOrder();
+    void anIncompleteOrderIsToldAsTheKindSays_data();
+    void anIncompleteOrderIsToldAsTheKindSays();
     void theActivationCountsItsQuota_data();
     void theActivationCountsItsQuota();
     void theRelateQuestion_data();
@@ -846,6 +848,55 @@ void TestOrderHandOver::aPlacingTheServerTookMakesTheNextAnotherOrder()
     QCOMPARE(placings.size(), 2);
     QVERIFY(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"));
     QCOMPARE(fixture.peer->ordersTaken(order.path), 2);
+}
+
+void TestOrderHandOver::anIncompleteOrderIsToldAsTheKindSays_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("brochure") << "brochure" << "Pedido incompleto" << "Aceptar";
+    QTest::newRow("textile") << "textile" << "Pedido incompleto" << "Aceptar";
+    QTest::newRow("promotion") << "promotion" << "¡Atención!" << "Ok";
+    QTest::newRow("activation") << "activation" << "Atención" << "Aceptar";
+}
+
+// What the kind's checks find missing is told, one a line, under the kind's title; nothing
+// is sent, also where there is no connection.
+void TestOrderHandOver::anIncompleteOrderIsToldAsTheKindSays()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, button);
+    KindUnderTest order = makeKind(kind);
+    fixture.connected = false;
+    QStringList missing;
+    if (kind == QLatin1String("brochure")) {
+        BrochureIntermediateData::setShared(editing->makeOrder());
+        missing = BrochureIntermediateData::shared()->validationErrors(OrderRequestType::sendToPrint);
+        order.send(OrderRequestType::sendToPrint);
+    } else if (kind == QLatin1String("textile")) {
+        TextileIntermediateData::replaceSharedWithFresh();
+        missing = TextileIntermediateData::shared()->validationErrors();
+        order.send(OrderRequestType::sendToPrint);
+    } else if (kind == QLatin1String("promotion")) {
+        missing = QStringList{QStringLiteral("El nombre del establecimiento es obligatorio."),
+                              QStringLiteral("El precio no es válido.")};
+        static_cast<PromotionOrderHandOver *>(order.handOver.get())->sendOrder(PromotionOrder{}, missing);
+    } else {
+        missing = QStringList{QStringLiteral("No hay seleccionada ninguna fecha."),
+                              QStringLiteral("El campo Aforo es obligatorio.")};
+        static_cast<ActivationOrderHandOver *>(order.handOver.get())->sendOrder(missing.join(QLatin1Char('\n')));
+    }
+    QVERIFY(!missing.isEmpty());
+    QCOMPARE(display.alerts.size(), 1);
+    QCOMPARE(display.alerts.first(), qMakePair(title, missing.join(QLatin1Char('\n'))));
+    QCOMPARE(display.buttons, QStringList{button});
+    QVERIFY(!display.veil);
+    QVERIFY(!order.handOver->requestInFlight());
+    QCOMPARE(order.outbox(), QStringList());
+    QTest::qWait(50);
+    QVERIFY(fixture.peer->requestsTo(order.path).isEmpty());
 }
 
 void TestOrderHandOver::theActivationCountsItsQuota_data()

@@ -10,10 +10,12 @@ ActivationOrderHandOver::ActivationOrderHandOver(OrderHandOverDisplay &display, 
 {
 }
 
-void ActivationOrderHandOver::sendOrder()
+void ActivationOrderHandOver::sendOrder(const QString &errors)
 {
     const auto requestType = OrderRequestType::sendToPrint;
-    if (requestInFlight() || !m_order || !mayGoOut(requestType))
+    if (requestInFlight() || !acceptsOrder(errors.isEmpty() ? QStringList() : errors.split(QLatin1Char('\n'))))
+        return;
+    if (!m_order || !mayGoOut(requestType))
         return;
     // The activation keeps its key from its first tap until an answer takes or refuses
     // it: a tap after an answer that never came is the same activation.

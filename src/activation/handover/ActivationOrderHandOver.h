@@ -23,8 +23,8 @@ public:
     ActivationOrderHandOver(OrderHandOverDisplay &display, std::optional<ActivationOrder> &order,
                             std::optional<Activation> &activation, QObject *parent = nullptr);
 
-    // The order as the form holds it, checked by the form already.
-    void sendOrder();
+    // The order as the form holds it, and what the form's checks found it lacks, one a line.
+    void sendOrder(const QString &errors = QString());
 
 signals:
     // "Sí" to the relate question: the form is to hold a further activation related to

@@ -557,12 +557,7 @@ void ActivationsSendViewController::sendActivationOrder()
         return;
     }
     saveFormToOrder();
-    const QString errors = orderErrors();
-    if (!errors.isEmpty()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"), errors);
-        return;
-    }
-    handOver->sendOrder();
+    handOver->sendOrder(orderErrors());
 }
 
 void ActivationsSendViewController::showPlacedOrder(const QUrl &url)

@@ -10,8 +10,6 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "model/orders/CustomerLogo.h"
-#include "platform/ui/AlertPresenter.h"
-#include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QCheckBox>
@@ -23,8 +21,6 @@
 #include <algorithm>
 
 namespace {
-const QString okTitle = QStringLiteral("Ok");
-const QString attentionTitle = QStringLiteral("¡Atención!");
 const QString fieldDateFormat = QStringLiteral("dd-MM-yyyy");
 const QString serverDateFormat = QStringLiteral("yyyy-MM-dd");
 }
@@ -52,13 +48,7 @@ void PromotionViewController::comprobateAndSendAction(QObject *sender)
         return;
     const bool isSend = tag == 1;
     endEditing();
-    const QStringList errors = formValidationErrors(isSend);
-    if (!errors.isEmpty()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, attentionTitle, errors.join(QLatin1Char('\n')),
-                                   okTitle);
-        return;
-    }
-    submitPromotionOrder(makePromotionOrder(isSend));
+    handOver->sendOrder(makePromotionOrder(isSend), formValidationErrors(isSend));
 }
 
 QStringList PromotionViewController::formValidationErrors(bool isSend) const

@@ -13,10 +13,10 @@ PromotionOrderHandOver::PromotionOrderHandOver(OrderHandOverDisplay &display, QO
 {
 }
 
-void PromotionOrderHandOver::sendOrder(PromotionOrder order)
+void PromotionOrderHandOver::sendOrder(PromotionOrder order, const QStringList &errors)
 {
     const OrderRequestType requestType = order.save ? OrderRequestType::sendToPrint : OrderRequestType::sendPreview;
-    if (requestInFlight() || !mayGoOut(requestType))
+    if (requestInFlight() || !acceptsOrder(errors) || !mayGoOut(requestType))
         return;
     order.idempotencyKey = requestKey(requestType, m_placingKey, std::nullopt);
     startRequest();

@@ -15,7 +15,8 @@ class PromotionOrderHandOver : public OrderHandOver {
 public:
     explicit PromotionOrderHandOver(OrderHandOverDisplay &display, QObject *parent = nullptr);
 
-    void sendOrder(PromotionOrder order);
+    // `order` as the form built it, and what the form's checks found it lacks.
+    void sendOrder(PromotionOrder order, const QStringList &errors = {});
 
 signals:
     // The request of `requestType` left for the server.
