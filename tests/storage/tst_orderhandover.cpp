@@ -276,6 +276,30 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
         made.handOver = std::move(handOver);
         made.outbox = [] { return QStringList(); };
         made.draft = noDraft;
+    } else if (kind == QLatin1String("saved textile order")) {
+        AppSingleton::shared().actualApplicationType = ApplicationType::textil;
+        AppSingleton::shared().actualSection = SectionIdentifier::Textile(ApplicationType::textil);
+        TextileIntermediateData::replaceSharedWithFresh();
+        TextileSampleOrder::fillCompleteOrder();
+        std::optional<SaveTextileOrder> unsent =
+            TextileIntermediateData::shared()->makeSaveTextileOrder(OrderRequestType::sendToPrint, true);
+        SavedOrderHandOver::StoredOrder stored;
+        if (unsent) {
+            unsent->idempotencyKey = OrderKey::make();
+            const std::optional<QString> name = OrderDiskManager::shared().saveUnsentOrder(*unsent);
+            stored.textile = unsent;
+            stored.filename = name.value_or(QString()) + QStringLiteral(".qzd");
+        }
+        stored.directory = OrderDiskManager::DirectoryName::outbox;
+        auto handOver = std::make_unique<SavedOrderHandOver>(display);
+        SavedOrderHandOver *row = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("createTextileOrder"));
+        made.send = [row, stored, this](OrderRequestType) {
+            row->sendOrder(stored, [this] { ++rowsSent; }, [this] { ++editsAsked; });
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = outboxNames<SaveTextileOrder>;
+        made.draft = noDraft;
     } else if (kind == QLatin1String("saved order")) {
         // A brochure order waiting in the outbox, sent from its row.
         editing = std::make_unique<EditingFixture>();
@@ -567,6 +591,13 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
                              << unsent << qint64(-1) << 1 << 0 << editOrder;
     saved("placing, back office stopped") << "saved order" << place << "stopped" << QByteArray() << cannotPlace
                                           << unreachable << QString() << unsent << qint64(-1) << 0 << 0 << editOrder;
+    // A textile order waiting in the outbox goes to the textile order request.
+    QTest::newRow("saved order, a textile one, placing")
+        << "saved textile order" << place << "online" << textilePlaced << QStringLiteral("Éxito")
+        << QStringLiteral("Pedido realizado correctamente.") << QString() << none << qint64(-1) << 1 << 0 << QString();
+    QTest::newRow("saved order, a textile one, nothing confirmed")
+        << "saved textile order" << place << "online" << QByteArray(R"({"message":"Ok"})") << cannotPlace
+        << NetworkMessages::incidentText << QString() << unsent << qint64(-1) << 1 << 0 << editOrder;
     // An answer that names neither the order's page nor its number confirms nothing.
     saved("placing, nothing confirmed") << "saved order" << place << "online" << QByteArray(R"({"message":"Ok"})")
                                         << cannotPlace << NetworkMessages::incidentText << QString() << unsent
@@ -632,7 +663,7 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
     QCOMPARE(this->handedOn, handedOn);
     if (!button.isEmpty())
         QCOMPARE(display.buttons.value(0), button);
-    if (kind == QLatin1String("saved order")) {
+    if (kind.startsWith(QLatin1String("saved"))) {
         // The screen drops the row of an order placed, and opens the refused one to edit.
         QCOMPARE(rowsSent, outbox.isEmpty() ? 1 : 0);
         if (button == QLatin1String("Editar pedido")) {
