@@ -1,5 +1,6 @@
 #include "storage/OrderHandOver.h"
 
+#include "core/NetworkManager.h"
 #include "core/ServerReachability.h"
 
 namespace {
@@ -7,16 +8,17 @@ const QString errorTitle = QStringLiteral("Error");
 const QString noConnectionTitle = QStringLiteral("Sin conexión a internet.");
 }
 
-OrderHandOver::OrderHandOver(OrderHandOverDisplay &display, QObject *parent) : QObject(parent), m_display(display)
+OrderHandOver::OrderHandOver(OrderKind kind, OrderHandOverDisplay &display, QObject *parent)
+    : QObject(parent), m_kind(kind), m_display(display)
 {
 }
 
-QString OrderHandOver::failureTitle(OrderRequestType requestType)
+QString OrderHandOver::failureTitle(OrderRequestType requestType, OrderKind kind)
 {
     const QString title = QStringLiteral("El pedido no se puede ");
     switch (requestType) {
     case OrderRequestType::sendToPrint:
-        return title + QStringLiteral("realizar");
+        return title + orderKindPolicy(kind).placingFailureVerb.toString();
     case OrderRequestType::sendPreview:
         return title + QStringLiteral("previsualizar");
     case OrderRequestType::saveCloud:
@@ -34,13 +36,38 @@ bool OrderHandOver::acceptsOrder(const QStringList &errors)
 {
     if (errors.isEmpty())
         return true;
-    m_display.showMessage(QStringLiteral("Pedido incompleto"), errors.join(QLatin1Char('\n')));
+    const OrderKindPolicy &policy = orderKindPolicy(m_kind);
+    m_display.showAlert(OrderAlert{policy.incompleteTitle.toString(), errors.join(QLatin1Char('\n')),
+                                   policy.incompleteButton.toString()});
     return false;
+}
+
+bool OrderHandOver::mayGoOut(OrderRequestType requestType)
+{
+    const OrderKindPolicy &policy = orderKindPolicy(m_kind);
+    if (policy.withoutConnection == WithoutConnection::send || NetworkManager::isConnectedToNetwork())
+        return true;
+    if (policy.withoutConnection == WithoutConnection::offlineRoad)
+        sendOrderOffline(requestType);
+    else
+        m_display.showMessage(policy.noConnectionTitle.toString(), policy.noConnectionText.toString());
+    return false;
+}
+
+void OrderHandOver::startRequest()
+{
+    setVeil(true);
+    m_requestInFlight = true;
+}
+
+void OrderHandOver::endRequest()
+{
+    m_requestInFlight = false;
 }
 
 void OrderHandOver::refuseUnbuiltOrder(OrderRequestType requestType)
 {
-    m_display.showMessage(failureTitle(requestType), NetworkMessages::incidentText);
+    m_display.showMessage(failureTitle(requestType, m_kind), NetworkMessages::incidentText);
 }
 
 void OrderHandOver::sendOrderOffline(OrderRequestType requestType)
@@ -111,13 +138,13 @@ void OrderHandOver::handleFailure(OrderRequestType requestType, const NetworkErr
                                   const std::optional<QStringList> &messages)
 {
     setVeil(false);
-    if (cannotReachServer(error)) {
+    if (orderKindPolicy(m_kind).unreachableIsOffline && cannotReachServer(error)) {
         sendOrderOffline(requestType);
         return;
     }
     if (requestType == OrderRequestType::sendToPrint && refusesOrder(error))
         placingSettled();
-    m_display.showRequestFailure(error, messages, failureTitle(requestType));
+    m_display.showRequestFailure(error, messages, failureTitle(requestType, m_kind));
     if (requestType == OrderRequestType::saveCloud)
         handCloudSaveToBackground();
 }

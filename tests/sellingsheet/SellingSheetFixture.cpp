@@ -2,7 +2,7 @@
 
 #include "support/TestImages.h"
 
-#include "sellingsheet/model/StyleSingleton.h"
+#include "sellingsheet/editing/StyleSingleton.h"
 
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"

@@ -1,11 +1,16 @@
-// The hand-over of a brochure order and of a textile order, without a window: what each
-// reports for a send screen to show, what reaches the back-office peer and which files
-// it leaves, for placing, preview and "Guardar como", online, offline, refused, with
-// the back office stopped and with its answer lost (then repeated, after a restart too).
+// The hand-over of every order kind, without a window: what each reports for a send
+// screen to show, what reaches the back-office peer and which files it leaves, for
+// placing, preview and "Guardar como", online, offline, refused, with the back office
+// stopped and with its answer lost (then repeated, after a restart too). The kinds'
+// differences (the table in OrderHandOver.h) are rows of one table here.
 #include "brochure/editing/EditingFixture.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
+#include "activation/handover/ActivationOrderHandOver.h"
 #include "brochure/handover/BrochureOrderHandOver.h"
 #include "core/AppSingleton.h"
+#include "orders/handover/SavedOrderHandOver.h"
+#include "promotion/handover/PromotionOrderHandOver.h"
+#include "sellingsheet/handover/SellingSheetOrderHandOver.h"
 #include "storage/StoredOrderTypes.h"
 #include "support/PeerClientFixture.h"
 #include "textile/TextileSampleOrder.h"
@@ -15,7 +20,8 @@
 #include <QTest>
 
 namespace {
-const char *const endpointKeys[] = {"saveOrderURL", "createTextileOrder"};
+const char *const endpointKeys[] = {"saveOrderURL", "createTextileOrder", "sellingSheetOrderSendURL",
+                                    "promotionOrderSendURL", "activationOrderURL"};
 const QString draftName = QStringLiteral("Bar Pepe");
 
 // What a send screen is asked to show, in order.
@@ -24,19 +30,35 @@ public:
     // Every alert as title and message; a failed request's with the first message the
     // request-failure alert shows.
     QList<QPair<QString, QString>> alerts;
+    QList<QString> buttons;
     QList<QString> questions;
     std::function<void()> goOn;
+    std::function<void()> goBack;
     std::function<void(const QString &)> nameTyped;
     bool veil = false;
     std::optional<QUrl> placedOrder;
     std::optional<QUrl> preview;
 
-    void showMessage(const QString &title, const QString &message) override { alerts.append({title, message}); }
+    void showAlert(const OrderAlert &alert) override
+    {
+        alerts.append({alert.title.value_or(QStringLiteral("<none>")), alert.message});
+        buttons.append(alert.button);
+        if (alert.then)
+            alert.then();
+    }
     void askQuestion(const QString &title, const QString &, const QString &, const QString &,
-                     std::function<void()> onOther) override
+                     std::function<void()> onOther, std::function<void()> onCancel) override
     {
         questions.append(title);
         goOn = std::move(onOther);
+        goBack = std::move(onCancel);
+    }
+    void offerAction(const QString &title, const QString &message, const QString &actionTitle, const QString &,
+                     std::function<void()> onAction) override
+    {
+        alerts.append({title, message});
+        buttons.append(actionTitle);
+        goOn = std::move(onAction);
     }
     void askDraftName(std::function<void(const QString &)> onName) override { nameTyped = std::move(onName); }
     void showRequestFailure(const NetworkError &, const std::optional<QStringList> &messages,
@@ -48,7 +70,7 @@ public:
     void showPlacedOrder(const QUrl &url) override { placedOrder = url; }
     void showPreview(const QUrl &url) override { preview = url; }
 
-    bool hasReported() const { return !alerts.isEmpty() || preview; }
+    bool hasReported() const { return !alerts.isEmpty() || preview || !questions.isEmpty(); }
 };
 
 struct HandOverFixture : PeerClientFixture {
@@ -96,8 +118,21 @@ qint64 draftNumber()
     return draft ? draft->orderIdentifier.value_or(0) : -1;
 }
 
+// The selling sheet of the list's draft "Bar Pepe": 0 while its file is there, -1 once gone.
+qint64 sellingSheetDraft()
+{
+    return OrderDiskManager::shared().orderExists<SellingSheetOrder>(draftName, OrderDiskManager::DirectoryName::draft)
+               ? 0
+               : -1;
+}
+
+qint64 noDraft()
+{
+    return -1;
+}
+
 // One order kind as its send screen's buttons drive its hand-over.
-struct OrderKind {
+struct KindUnderTest {
     QString path;
     std::unique_ptr<OrderHandOver> handOver;
     std::function<void(OrderRequestType)> send;
@@ -123,12 +158,27 @@ private slots:
     void aPlacingWithoutAnAnswerIsTakenOnce();
     void savingAgainAfterALostAnswerKeepsOneDraft_data();
     void savingAgainAfterALostAnswerKeepsOneDraft();
+    void aPlacingTheServerTookMakesTheNextAnotherOrder_data();
+    void aPlacingTheServerTookMakesTheNextAnotherOrder();
+    void anIncompleteOrderIsToldAsTheKindSays_data();
+    void anIncompleteOrderIsToldAsTheKindSays();
+    void theActivationCountsItsQuota_data();
+    void theActivationCountsItsQuota();
+    void theRelateQuestion_data();
+    void theRelateQuestion();
 
 private:
-    OrderKind makeKind(const QString &kind);
+    KindUnderTest makeKind(const QString &kind);
 
     HandOverFixture fixture;
     std::unique_ptr<EditingFixture> editing;
+    // The activation form's order and activation, which its hand-over holds.
+    std::optional<ActivationOrder> activationOrder;
+    std::optional<ActivationOrderHandOver::Activation> activation;
+    int relateRequests = 0;
+    // What the orders screen was told of its row: sent, or to be edited.
+    int rowsSent = 0;
+    int editsAsked = 0;
     RecordedDisplay display;
     int handedOn = 0;
 };
@@ -141,6 +191,12 @@ void TestOrderHandOver::init()
     BrochureOrderHandOver::setPendingOrderSync([this] { ++handedOn; });
     removeOrders<SaveBrochuresOrder>();
     removeOrders<SaveTextileOrder>();
+    removeOrders<SellingSheetOrder>();
+    activationOrder.reset();
+    activation.reset();
+    relateRequests = 0;
+    rowsSent = 0;
+    editsAsked = 0;
 }
 
 void TestOrderHandOver::cleanup()
@@ -150,9 +206,9 @@ void TestOrderHandOver::cleanup()
     editing.reset();
 }
 
-OrderKind TestOrderHandOver::makeKind(const QString &kind)
+KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
 {
-    OrderKind made;
+    KindUnderTest made;
     if (kind == QLatin1String("brochure")) {
         editing = std::make_unique<EditingFixture>();
         BrochureIntermediateData::setShared(editing->makeCompleteOrder());
@@ -169,6 +225,105 @@ OrderKind TestOrderHandOver::makeKind(const QString &kind)
         made.handOver = std::move(handOver);
         made.outbox = outboxNames<SaveBrochuresOrder>;
         made.draft = draftNumber<SaveBrochuresOrder>;
+    } else if (kind == QLatin1String("selling sheet")) {
+        SellingSheetOrder sheet;
+        sheet.orderName = draftName;
+        sheet.title = QStringLiteral("Cervezas de temporada");
+        sheet.idempotencyKey = OrderKey::make();
+        const QString fileName = draftName + QStringLiteral(".qzd");
+        OrderDiskManager::shared().saveOrder(draftName, sheet, OrderDiskManager::DirectoryName::draft);
+        auto handOver = std::make_unique<SellingSheetOrderHandOver>(display);
+        SellingSheetOrderHandOver *list = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("sellingSheetOrderSendURL"));
+        made.send = [list, sheet, fileName](OrderRequestType requestType) {
+            if (requestType == OrderRequestType::sendPreview)
+                list->previewDraft(sheet);
+            else
+                list->sendDraft(fileName, sheet);
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = [] { return QStringList(); };
+        made.draft = sellingSheetDraft;
+    } else if (kind == QLatin1String("promotion")) {
+        auto handOver = std::make_unique<PromotionOrderHandOver>(display);
+        PromotionOrderHandOver *form = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("promotionOrderSendURL"));
+        made.send = [form](OrderRequestType requestType) {
+            PromotionOrder order;
+            order.save = requestType == OrderRequestType::sendToPrint;
+            order.promotionId = 31;
+            order.customer.name = QStringLiteral("Bar Pepe");
+            order.supports.append(PromotionOrder::Support{1, 1});
+            form->sendOrder(order);
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = [] { return QStringList(); };
+        made.draft = noDraft;
+    } else if (kind == QLatin1String("activation")) {
+        activation.emplace();
+        activation->id = 7;
+        activation->quota = 5;
+        activation->numberMade = 1;
+        activation->canBeRelatedWithAnotherActivations = false;
+        activationOrder.emplace();
+        activationOrder->activationInfo.activationId = 7;
+        activationOrder->customer.name = QStringLiteral("Bar Pepe");
+        auto handOver = std::make_unique<ActivationOrderHandOver>(display, activationOrder, activation);
+        ActivationOrderHandOver *form = handOver.get();
+        QObject::connect(form, &ActivationOrderHandOver::relateRequested, form, [this] { ++relateRequests; });
+        made.path = HandOverFixture::endpointPath(QStringLiteral("activationOrderURL"));
+        made.send = [form](OrderRequestType) { form->sendOrder(); };
+        made.handOver = std::move(handOver);
+        made.outbox = [] { return QStringList(); };
+        made.draft = noDraft;
+    } else if (kind == QLatin1String("saved textile order")) {
+        AppSingleton::shared().actualApplicationType = ApplicationType::textil;
+        AppSingleton::shared().actualSection = SectionIdentifier::Textile(ApplicationType::textil);
+        TextileIntermediateData::replaceSharedWithFresh();
+        TextileSampleOrder::fillCompleteOrder();
+        std::optional<SaveTextileOrder> unsent =
+            TextileIntermediateData::shared()->makeSaveTextileOrder(OrderRequestType::sendToPrint, true);
+        SavedOrderHandOver::StoredOrder stored;
+        if (unsent) {
+            unsent->idempotencyKey = OrderKey::make();
+            const std::optional<QString> name = OrderDiskManager::shared().saveUnsentOrder(*unsent);
+            stored.textile = unsent;
+            stored.filename = name.value_or(QString()) + QStringLiteral(".qzd");
+        }
+        stored.directory = OrderDiskManager::DirectoryName::outbox;
+        auto handOver = std::make_unique<SavedOrderHandOver>(display);
+        SavedOrderHandOver *row = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("createTextileOrder"));
+        made.send = [row, stored, this](OrderRequestType) {
+            row->sendOrder(stored, [this] { ++rowsSent; }, [this] { ++editsAsked; });
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = outboxNames<SaveTextileOrder>;
+        made.draft = noDraft;
+    } else if (kind == QLatin1String("saved order")) {
+        // A brochure order waiting in the outbox, sent from its row.
+        editing = std::make_unique<EditingFixture>();
+        BrochureIntermediateData::setShared(editing->makeCompleteOrder());
+        AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
+        std::optional<SaveBrochuresOrder> unsent =
+            BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
+        SavedOrderHandOver::StoredOrder stored;
+        if (unsent) {
+            unsent->idempotencyKey = OrderKey::make();
+            const std::optional<QString> name = OrderDiskManager::shared().saveUnsentOrder(*unsent);
+            stored.brochure = unsent;
+            stored.filename = name.value_or(QString()) + QStringLiteral(".qzd");
+        }
+        stored.directory = OrderDiskManager::DirectoryName::outbox;
+        auto handOver = std::make_unique<SavedOrderHandOver>(display);
+        SavedOrderHandOver *row = handOver.get();
+        made.path = HandOverFixture::endpointPath(QStringLiteral("saveOrderURL"));
+        made.send = [row, stored, this](OrderRequestType) {
+            row->sendOrder(stored, [this] { ++rowsSent; }, [this] { ++editsAsked; });
+        };
+        made.handOver = std::move(handOver);
+        made.outbox = outboxNames<SaveBrochuresOrder>;
+        made.draft = noDraft;
     } else {
         AppSingleton::shared().actualApplicationType = ApplicationType::textil;
         AppSingleton::shared().actualSection = SectionIdentifier::Textile(ApplicationType::textil);
@@ -194,8 +349,10 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("request");
-    // "online" (the peer answers `answer` with 200), "refused" (with 500), "offline" (no
-    // route), "stopped" (nothing listens), "lost" (the answer dropped) and "late" (it
+    // "online" (the peer answers `answer` with 200), "refused" (with 500), "rejected" (with
+    // 422), "offline" (the
+    // device has no route, as far as the app knows; a kind that sends all the same gets
+    // `answer`), "stopped" (nothing listens), "lost" (the answer dropped) and "late" (it
     // comes after the client gave up).
     QTest::addColumn<QString>("road");
     QTest::addColumn<QByteArray>("answer");
@@ -206,6 +363,9 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
     QTest::addColumn<qint64>("draft");
     QTest::addColumn<int>("orders");
     QTest::addColumn<int>("handedOn");
+    // The alert's one button where the kind names its own ("Ok"), or the action a
+    // refusal offers ("Editar pedido"); empty: not looked at.
+    QTest::addColumn<QString>("button");
 
     const int place = int(OrderRequestType::sendToPrint);
     const int preview = int(OrderRequestType::sendPreview);
@@ -240,45 +400,208 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
         const int background = brochure ? 1 : 0;
         auto row = [&kind](const char *name) -> QTestData & { return QTest::addRow("%s, %s", qPrintable(kind), name); };
         row("placing") << kind << place << "online" << placedAnswer << "Éxito" << placedText << placed << none
-                       << qint64(-1) << 1 << 0;
+                       << qint64(-1) << 1 << 0 << QString();
         row("placing without a link") << kind << place << "online" << QByteArray(R"({"message":"Ok"})") << error
-                                      << noLink << QString() << none << qint64(-1) << 1 << 0;
+                                      << noLink << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("preview") << kind << preview << "online" << pdf << QString() << QString() << document << none
-                       << qint64(-1) << 1 << 0;
+                       << qint64(-1) << 1 << 0 << QString();
         row("preview without a document") << kind << preview << "online" << QByteArray("{}") << error << noDocument
-                                          << QString() << none << qint64(-1) << 1 << 0;
+                                          << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("Guardar como") << kind << save << "online" << QByteArray(R"({"order_id":55})") << savedTitle
-                            << savedText << QString() << none << qint64(55) << 1 << 0;
+                            << savedText << QString() << none << qint64(55) << 1 << 0 << QString();
         row("placing offline") << kind << place << "offline" << QByteArray() << noConnection << keptUnsent
-                               << QString() << unsent << qint64(-1) << 0 << 0;
+                               << QString() << unsent << qint64(-1) << 0 << 0 << QString();
         row("preview offline") << kind << preview << "offline" << QByteArray() << error
                                << QStringLiteral("No hay conexión a internet.") << QString() << none << qint64(-1)
-                               << 0 << 0;
+                               << 0 << 0 << QString();
         row("Guardar como offline") << kind << save << "offline" << QByteArray() << onlyLocal << onlyLocalText
-                                    << QString() << none << qint64(0) << 0 << background;
+                                    << QString() << none << qint64(0) << 0 << background << QString();
         row("placing refused") << kind << place << "refused" << refusal << cannotPlace
-                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0;
+                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("preview refused") << kind << preview << "refused" << refusal
                                << QStringLiteral("El pedido no se puede previsualizar")
-                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0;
+                               << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("Guardar como refused") << kind << save << "refused" << refusal << cannotSync
                                     << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(0) << 1
-                                    << background;
+                                    << background << QString();
         row("placing, back office stopped") << kind << place << "stopped" << QByteArray() << noConnection
-                                            << keptUnsent << QString() << unsent << qint64(-1) << 0 << 0;
+                                            << keptUnsent << QString() << unsent << qint64(-1) << 0 << 0 << QString();
         row("Guardar como, back office stopped") << kind << save << "stopped" << QByteArray() << onlyLocal
                                                  << onlyLocalText << QString() << none << qint64(0) << 0
-                                                 << background;
+                                                 << background << QString();
         // The back office took the order: nothing goes to the outbox, which would place
         // it a second time.
         row("placing, answer lost") << kind << place << "lost" << placedAnswer << cannotPlace
-                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0;
+                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("placing, no answer in time") << kind << place << "late" << placedAnswer << cannotPlace
-                                          << NetworkMessages::timeOutText << QString() << none << qint64(-1) << 1 << 0;
+                                          << NetworkMessages::timeOutText << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("Guardar como, answer lost") << kind << save << "lost" << QByteArray(R"({"order_id":55})") << cannotSync
                                          << NetworkMessages::incidentText << QString() << none << qint64(0) << 1
-                                         << background;
+                                         << background << QString();
     }
+
+    // The kinds whose answers are their own. "placed" is the order's page (the activation's
+    // document), "preview" the server's document.
+    const QByteArray generic = R"({"url":"https://example.com/hoja.pdf","order_id":91})";
+    const QByteArray genericRefusal = R"({"errors":{"name_order":["El nombre ya existe."]}})";
+    const QString refusalText = QStringLiteral("No se ha podido completar la operación.\nEl nombre ya existe.");
+    const QString attention = QStringLiteral("¡Atención!");
+    const QString untitled = QStringLiteral("<none>");
+    const QString noInternet = QStringLiteral("No hay conexión a internet.");
+    const QString ok = QStringLiteral("Ok");
+    const QString blocked = QStringLiteral("Cliente bloqueado");
+    // A back office that nothing answers for is told as the shared alert tells an incident.
+    const QString unreachable = NetworkMessages::incidentText;
+
+    // The selling sheet: refused offline, its draft file gone once the server took it.
+    auto sheet = [](const char *name) -> QTestData & { return QTest::addRow("selling sheet, %s", name); };
+    sheet("placing") << "selling sheet" << place << "online" << generic << untitled
+                     << QStringLiteral("Pedido enviado correctamente") << QString() << none << qint64(-1) << 1 << 0
+                     << QStringLiteral("Aceptar");
+    sheet("placing, errors answered") << "selling sheet" << place << "online" << genericRefusal << attention
+                                      << refusalText << QString() << none << qint64(0) << 1 << 0 << ok;
+    sheet("placing, errors, none listed") << "selling sheet" << place << "online" << QByteArray(R"({"errors": {}})")
+                                          << attention << QStringLiteral("No se ha podido completar la operación.")
+                                          << QString() << none << qint64(0) << 1 << 0 << ok;
+    sheet("placing, errors of several fields")
+        << "selling sheet" << place << "online"
+        << QByteArray(R"({"errors": {"title": ["El título es obligatorio."], "items": ["Sin módulos.", "Revise los precios."]}})")
+        << attention
+        << QStringLiteral("No se ha podido completar la operación.\nSin módulos.\nRevise los precios.\nEl título es "
+                          "obligatorio.")
+        << QString() << none << qint64(0) << 1 << 0 << ok;
+    sheet("placing rejected with the field's message")
+        << "selling sheet" << place << "rejected"
+        << QByteArray(R"({"msg": "Datos no válidos", "errors": {"name_order": ["El nombre ya existe."]}})")
+        << cannotPlace << QStringLiteral("El nombre ya existe.") << QString() << none << qint64(0) << 1 << 0
+        << QString();
+    sheet("placing, server error") << "selling sheet" << place << "refused" << QByteArray("{}") << cannotPlace
+                                   << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
+                                   << QString();
+    // A 200 that confirms no order placed nothing known: the draft stays.
+    sheet("placing, empty answer") << "selling sheet" << place << "online" << QByteArray("{}") << cannotPlace
+                                   << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
+                                   << QString();
+    sheet("placing, list answer") << "selling sheet" << place << "online" << QByteArray("[1,2,3]") << cannotPlace
+                                  << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
+                                  << QString();
+    sheet("preview") << "selling sheet" << preview << "online" << generic << QString() << QString() << document
+                     << none << qint64(0) << 1 << 0 << QString();
+    sheet("placing offline") << "selling sheet" << place << "offline" << QByteArray() << error << noInternet
+                             << QString() << none << qint64(0) << 0 << 0 << QString();
+    sheet("preview offline") << "selling sheet" << preview << "offline" << QByteArray() << error << noInternet
+                             << QString() << none << qint64(0) << 0 << 0 << QString();
+    sheet("placing refused") << "selling sheet" << place << "refused" << refusal << cannotPlace << blocked
+                             << QString() << none << qint64(0) << 1 << 0 << QString();
+    sheet("preview refused") << "selling sheet" << preview << "refused" << refusal
+                             << QStringLiteral("El pedido no se puede previsualizar") << blocked << QString() << none
+                             << qint64(0) << 1 << 0 << QString();
+    sheet("placing, back office stopped") << "selling sheet" << place << "stopped" << QByteArray() << cannotPlace
+                                          << unreachable << QString() << none << qint64(0) << 0 << 0 << QString();
+    sheet("placing, answer lost") << "selling sheet" << place << "lost" << generic << cannotPlace
+                                  << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
+                                  << QString();
+
+    // The promotion form: refused offline, a failed placing "no se puede generar".
+    const QString cannotGenerate = QStringLiteral("El pedido no se puede generar");
+    auto poster = [](const char *name) -> QTestData & { return QTest::addRow("promotion, %s", name); };
+    poster("placing") << "promotion" << place << "online" << generic << untitled
+                      << QStringLiteral("Pedido realizado correctamente") << QString() << none << qint64(-1) << 1 << 0
+                      << ok;
+    poster("placing, errors answered") << "promotion" << place << "online" << genericRefusal << attention
+                                       << refusalText << QString() << none << qint64(-1) << 1 << 0 << ok;
+    poster("preview") << "promotion" << preview << "online" << generic << QString() << QString() << document << none
+                      << qint64(-1) << 1 << 0 << QString();
+    poster("preview, errors, empty map") << "promotion" << preview << "online"
+                                         << QByteArray(R"({"errors": {}, "url": "http://x/a.pdf"})") << attention
+                                         << QStringLiteral("No se ha podido completar la operación.") << QString()
+                                         << none << qint64(-1) << 1 << 0 << ok;
+    // A preview answer without a document shows nothing.
+    poster("preview without a document") << "promotion" << preview << "online" << QByteArray("{}") << QString()
+                                         << QString() << QString() << none << qint64(-1) << 1 << 0 << QString();
+    poster("preview rejected") << "promotion" << preview << "rejected" << QByteArray(R"({"msg": "No permitido"})")
+                               << QStringLiteral("El pedido no se puede previsualizar")
+                               << QStringLiteral("No permitido") << QString() << none << qint64(-1) << 1 << 0
+                               << QString();
+    // A 200 that names no order placed nothing known: no "realizado".
+    poster("placing, empty answer") << "promotion" << place << "online" << QByteArray("{}") << cannotGenerate
+                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                    << QString();
+    poster("placing, list answer") << "promotion" << place << "online" << QByteArray("[1,2,3]") << cannotGenerate
+                                   << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                   << QString();
+    poster("placing offline") << "promotion" << place << "offline" << QByteArray() << error << noInternet
+                              << QString() << none << qint64(-1) << 0 << 0 << QString();
+    poster("preview offline") << "promotion" << preview << "offline" << QByteArray() << error << noInternet
+                              << QString() << none << qint64(-1) << 0 << 0 << QString();
+    poster("placing refused") << "promotion" << place << "refused" << refusal << cannotGenerate << blocked
+                              << QString() << none << qint64(-1) << 1 << 0 << QString();
+    poster("preview refused") << "promotion" << preview << "refused" << refusal
+                              << QStringLiteral("El pedido no se puede previsualizar") << blocked << QString() << none
+                              << qint64(-1) << 1 << 0 << QString();
+    poster("placing, back office stopped") << "promotion" << place << "stopped" << QByteArray() << cannotGenerate
+                                           << unreachable << QString() << none << qint64(-1) << 0 << 0 << QString();
+
+    // The activation form: the connection is not looked at, the request goes (and, when
+    // nothing answers it, fails as any other).
+    const QByteArray activated = R"({"url":"https://example.com/activacion/9.pdf","order_id":9,"quota":5,"number_made":2})";
+    auto event = [](const char *name) -> QTestData & { return QTest::addRow("activation, %s", name); };
+    event("placing") << "activation" << place << "online" << activated << QStringLiteral("Éxito")
+                     << QStringLiteral("Pedido realizado correctamente. ") << placed << none << qint64(-1) << 1 << 0
+                     << QStringLiteral("Aceptar");
+    event("placing, device taken for offline") << "activation" << place << "offline" << activated
+                                               << QStringLiteral("Éxito")
+                                               << QStringLiteral("Pedido realizado correctamente. ") << placed << none
+                                               << qint64(-1) << 1 << 0 << QString();
+    event("placing refused") << "activation" << place << "refused" << refusal << cannotPlace << blocked << QString()
+                             << none << qint64(-1) << 1 << 0 << QString();
+    event("placing, server error") << "activation" << place << "refused" << QByteArray("{}") << cannotPlace
+                                   << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                   << QString();
+    event("placing, answer that does not decode") << "activation" << place << "online"
+                                                  << QByteArray(R"({"order_id": "x"})") << cannotPlace
+                                                  << NetworkMessages::incidentText << QString() << none << qint64(-1)
+                                                  << 1 << 0 << QString();
+    // A 200 naming no order and no document placed nothing known.
+    event("placing, empty answer") << "activation" << place << "online" << QByteArray("{}") << cannotPlace
+                                   << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                   << QString();
+    event("placing, counters only") << "activation" << place << "online"
+                                    << QByteArray(R"({"quota": 6, "number_made": 3})") << cannotPlace
+                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                    << QString();
+    event("placing, list answer") << "activation" << place << "online" << QByteArray("[1,2,3]") << cannotPlace
+                                  << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
+                                  << QString();
+    event("placing, back office stopped") << "activation" << place << "stopped" << QByteArray() << cannotPlace
+                                          << unreachable << QString() << none << qint64(-1) << 0 << 0 << QString();
+
+    // "Enviar" on a saved order: refused offline with texts of its own, a refusal offers
+    // to edit the order, the outbox file goes once the server took it.
+    const QString editOrder = QStringLiteral("Editar pedido");
+    auto saved = [](const char *name) -> QTestData & { return QTest::addRow("saved order, %s", name); };
+    saved("placing") << "saved order" << place << "online" << brochurePlaced << QStringLiteral("Éxito")
+                     << QStringLiteral("Pedido realizado correctamente.") << QString() << none << qint64(-1) << 1 << 0
+                     << QString();
+    saved("placing offline") << "saved order" << place << "offline" << QByteArray()
+                             << QStringLiteral("No se ha podido enviar el pedido")
+                             << QStringLiteral("Sin conexión a internet") << QString() << unsent << qint64(-1) << 0
+                             << 0 << QString();
+    saved("placing refused") << "saved order" << place << "refused" << refusal << cannotPlace << blocked << QString()
+                             << unsent << qint64(-1) << 1 << 0 << editOrder;
+    saved("placing, back office stopped") << "saved order" << place << "stopped" << QByteArray() << cannotPlace
+                                          << unreachable << QString() << unsent << qint64(-1) << 0 << 0 << editOrder;
+    // A textile order waiting in the outbox goes to the textile order request.
+    QTest::newRow("saved order, a textile one, placing")
+        << "saved textile order" << place << "online" << textilePlaced << QStringLiteral("Éxito")
+        << QStringLiteral("Pedido realizado correctamente.") << QString() << none << qint64(-1) << 1 << 0 << QString();
+    QTest::newRow("saved order, a textile one, nothing confirmed")
+        << "saved textile order" << place << "online" << QByteArray(R"({"message":"Ok"})") << cannotPlace
+        << NetworkMessages::incidentText << QString() << unsent << qint64(-1) << 1 << 0 << editOrder;
+    // An answer that names neither the order's page nor its number confirms nothing.
+    saved("placing, nothing confirmed") << "saved order" << place << "online" << QByteArray(R"({"message":"Ok"})")
+                                        << cannotPlace << NetworkMessages::incidentText << QString() << unsent
+                                        << qint64(-1) << 1 << 0 << editOrder;
 }
 
 void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
@@ -294,14 +617,23 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
     QFETCH(qint64, draft);
     QFETCH(int, orders);
     QFETCH(int, handedOn);
+    QFETCH(QString, button);
 
-    OrderKind order = makeKind(kind);
-    if (road == QLatin1String("online") || road == QLatin1String("refused"))
-        fixture.peer->script(order.path, ScriptedAnswer::json(road == QLatin1String("online") ? 200 : 500, answer));
+    KindUnderTest order = makeKind(kind);
+    if (road == QLatin1String("online") || road == QLatin1String("refused") || road == QLatin1String("rejected"))
+        fixture.peer->script(order.path, ScriptedAnswer::json(road == QLatin1String("online")    ? 200
+                                                              : road == QLatin1String("refused") ? 500
+                                                                                                 : 422,
+                                                              answer));
     else if (road == QLatin1String("lost") || road == QLatin1String("late"))
         fixture.loseTheNextAnswer(order.path, answer, road == QLatin1String("late"));
-    else if (road == QLatin1String("offline"))
+    else if (road == QLatin1String("offline")) {
         fixture.connected = false;
+        // A back office that would answer all the same: only a kind that sends without
+        // looking reaches it.
+        if (!answer.isEmpty())
+            fixture.peer->script(order.path, ScriptedAnswer::json(200, answer));
+    }
     else if (road == QLatin1String("stopped"))
         fixture.peer.reset();
 
@@ -311,7 +643,10 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
         QVERIFY(display.nameTyped);
         display.nameTyped(draftName);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
+    // A road that ends showing nothing ends when its answer is in.
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported()
+                                 || (title.isEmpty() && shown.isEmpty() && !order.handOver->requestInFlight()),
+                             5000);
 
     QCOMPARE(display.alerts.size(), title.isEmpty() ? 0 : 1);
     if (!title.isEmpty()) {
@@ -326,6 +661,17 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
     QCOMPARE(order.draft(), draft);
     QCOMPARE(fixture.peer ? fixture.peer->requestsTo(order.path).size() : 0, orders);
     QCOMPARE(this->handedOn, handedOn);
+    if (!button.isEmpty())
+        QCOMPARE(display.buttons.value(0), button);
+    if (kind.startsWith(QLatin1String("saved"))) {
+        // The screen drops the row of an order placed, and opens the refused one to edit.
+        QCOMPARE(rowsSent, outbox.isEmpty() ? 1 : 0);
+        if (button == QLatin1String("Editar pedido")) {
+            QVERIFY(display.goOn);
+            display.goOn();
+            QCOMPARE(editsAsked, 1);
+        }
+    }
 }
 
 void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing_data()
@@ -338,7 +684,7 @@ void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing_data()
 void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing()
 {
     QFETCH(QString, kind);
-    OrderKind order = makeKind(kind);
+    KindUnderTest order = makeKind(kind);
     fixture.peer->script(order.path,
                          ScriptedAnswer::json(200, R"({"url_order":"https://example.com/pedido/7","order_id":7})", 300));
     order.send(OrderRequestType::sendToPrint);
@@ -354,7 +700,7 @@ void TestOrderHandOver::aSecondTapWhileTheOrderIsOnItsWaySendsNothing()
 // user answers "Continuar", and then without asking again.
 void TestOrderHandOver::priceWarningsWaitForTheUser()
 {
-    OrderKind order = makeKind(QStringLiteral("brochure"));
+    KindUnderTest order = makeKind(QStringLiteral("brochure"));
     BrochureIntermediateData::shared()->setPrice(7, PriceType::main, 101, 1);
     QVERIFY(!BrochureIntermediateData::shared()->brandFormatWarnings().isEmpty());
     fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"url_order":"https://example.com/pedido/7"})"));
@@ -382,7 +728,7 @@ void TestOrderHandOver::anExistingDraftIsReplacedOnlyAfterYes()
 {
     QFETCH(QString, kind);
     QFETCH(bool, yes);
-    OrderKind order = makeKind(kind);
+    KindUnderTest order = makeKind(kind);
     fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":12})"));
     order.send(OrderRequestType::saveCloud);
     display.nameTyped(draftName);
@@ -413,9 +759,18 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce_data()
     // "lost": the back office took the order and the connection dropped before its
     // answer; "gateway": it took it and a gateway in front answered 504.
     QTest::addColumn<QString>("road");
-    for (const char *kind : {"brochure", "textile"}) {
-        QTest::addRow("%s, answer lost, then a restart", kind) << kind << "lost";
-        QTest::addRow("%s, 504 after the back office took it", kind) << kind << "gateway";
+    // The title the failure of the first tap is told under.
+    QTest::addColumn<QString>("failure");
+    const QString cannotPlace = QStringLiteral("El pedido no se puede realizar");
+    for (const char *kind : {"brochure", "textile", "selling sheet", "activation", "saved order"}) {
+        QTest::addRow("%s, answer lost, then a restart", kind) << kind << "lost" << cannotPlace;
+        QTest::addRow("%s, 504 after the back office took it", kind) << kind << "gateway" << cannotPlace;
+    }
+    // The promotion form in both of its sections, whose requests name the section.
+    const QString cannotGenerate = QStringLiteral("El pedido no se puede generar");
+    for (const char *kind : {"promotion", "social networks"}) {
+        QTest::addRow("%s, answer lost, then a restart", kind) << kind << "lost" << cannotGenerate;
+        QTest::addRow("%s, 504 after the back office took it", kind) << kind << "gateway" << cannotGenerate;
     }
 }
 
@@ -426,9 +781,15 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce()
 {
     QFETCH(QString, kind);
     QFETCH(QString, road);
-    OrderKind order = makeKind(kind);
+    QFETCH(QString, failure);
+    if (kind == QLatin1String("social networks")) {
+        AppSingleton::shared().actualApplicationType = ApplicationType::rrss;
+        AppSingleton::shared().actualSection = SectionIdentifier::rrss();
+        kind = QStringLiteral("promotion");
+    }
+    KindUnderTest order = makeKind(kind);
     const bool brochure = kind == QLatin1String("brochure");
-    const QByteArray placed = R"({"url_order":"https://example.com/pedido/7","order_id":7})";
+    const QByteArray placed = R"({"url_order":"https://example.com/pedido/7","order_id":7,"url":"https://example.com/7.pdf"})";
     if (road == QLatin1String("lost"))
         fixture.loseTheNextAnswer(order.path, placed, false);
     else
@@ -442,7 +803,7 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce()
     order.send(OrderRequestType::sendToPrint);
     QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
     QVERIFY(!display.placedOrder);
-    QCOMPARE(display.alerts.first().first, QStringLiteral("El pedido no se puede realizar"));
+    QCOMPARE(display.alerts.first().first, failure);
 
     fixture.restartClient();
     if (brochure) {
@@ -453,7 +814,8 @@ void TestOrderHandOver::aPlacingWithoutAnAnswerIsTakenOnce()
     display = RecordedDisplay{};
     order.send(OrderRequestType::sendToPrint);
     QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
-    QVERIFY(display.placedOrder);
+    QVERIFY(display.placedOrder || display.alerts.first().second.startsWith(QStringLiteral("Pedido ")));
+    QVERIFY(display.alerts.isEmpty() || display.alerts.first().first != failure);
     const auto placings = fixture.peer->requestsTo(order.path);
     QCOMPARE(placings.size(), 2);
     QVERIFY(placings.last().repeat);
@@ -472,7 +834,7 @@ void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft_data()
 void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft()
 {
     QFETCH(QString, kind);
-    OrderKind order = makeKind(kind);
+    KindUnderTest order = makeKind(kind);
     fixture.loseTheNextAnswer(order.path, R"({"order_id":55})", false);
     order.send(OrderRequestType::saveCloud);
     display.nameTyped(draftName);
@@ -489,6 +851,176 @@ void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft()
     QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(55), 5000);
     QCOMPARE(fixture.peer->requestsTo(order.path).size(), 2);
     QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
+}
+
+void TestOrderHandOver::aPlacingTheServerTookMakesTheNextAnotherOrder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("promotion") << "promotion" << QByteArray(R"({"order_id":3001,"url":"https://example.com/3001.pdf"})");
+    QTest::newRow("activation") << "activation"
+                                << QByteArray(R"({"order_id":4001,"url":"https://example.com/4001.pdf","quota":9,"number_made":2})");
+}
+
+// The same form placed twice, each time taken: two orders, each under its own key.
+void TestOrderHandOver::aPlacingTheServerTookMakesTheNextAnotherOrder()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, answer);
+    KindUnderTest order = makeKind(kind);
+    fixture.peer->honourIdempotencyKeys();
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, answer));
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(!display.alerts.isEmpty(), 5000);
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_COMPARE_WITH_TIMEOUT(display.alerts.size(), 2, 5000);
+    QCOMPARE(display.alerts.last().first, display.alerts.first().first);
+    const auto placings = fixture.peer->requestsTo(order.path);
+    QCOMPARE(placings.size(), 2);
+    QVERIFY(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"));
+    QCOMPARE(fixture.peer->ordersTaken(order.path), 2);
+}
+
+void TestOrderHandOver::anIncompleteOrderIsToldAsTheKindSays_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("brochure") << "brochure" << "Pedido incompleto" << "Aceptar";
+    QTest::newRow("textile") << "textile" << "Pedido incompleto" << "Aceptar";
+    QTest::newRow("promotion") << "promotion" << "¡Atención!" << "Ok";
+    QTest::newRow("activation") << "activation" << "Atención" << "Aceptar";
+}
+
+// What the kind's checks find missing is told, one a line, under the kind's title; nothing
+// is sent, also where there is no connection.
+void TestOrderHandOver::anIncompleteOrderIsToldAsTheKindSays()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, button);
+    KindUnderTest order = makeKind(kind);
+    fixture.connected = false;
+    QStringList missing;
+    if (kind == QLatin1String("brochure")) {
+        BrochureIntermediateData::setShared(editing->makeOrder());
+        missing = BrochureIntermediateData::shared()->validationErrors(OrderRequestType::sendToPrint);
+        order.send(OrderRequestType::sendToPrint);
+    } else if (kind == QLatin1String("textile")) {
+        TextileIntermediateData::replaceSharedWithFresh();
+        missing = TextileIntermediateData::shared()->validationErrors();
+        order.send(OrderRequestType::sendToPrint);
+    } else if (kind == QLatin1String("promotion")) {
+        missing = QStringList{QStringLiteral("El nombre del establecimiento es obligatorio."),
+                              QStringLiteral("El precio no es válido.")};
+        static_cast<PromotionOrderHandOver *>(order.handOver.get())->sendOrder(PromotionOrder{}, missing);
+    } else {
+        missing = QStringList{QStringLiteral("No hay seleccionada ninguna fecha."),
+                              QStringLiteral("El campo Aforo es obligatorio.")};
+        static_cast<ActivationOrderHandOver *>(order.handOver.get())->sendOrder(missing.join(QLatin1Char('\n')));
+    }
+    QVERIFY(!missing.isEmpty());
+    QCOMPARE(display.alerts.size(), 1);
+    QCOMPARE(display.alerts.first(), qMakePair(title, missing.join(QLatin1Char('\n'))));
+    QCOMPARE(display.buttons, QStringList{button});
+    QVERIFY(!display.veil);
+    QVERIFY(!order.handOver->requestInFlight());
+    QCOMPARE(order.outbox(), QStringList());
+    QTest::qWait(50);
+    QVERIFY(fixture.peer->requestsTo(order.path).isEmpty());
+}
+
+void TestOrderHandOver::theActivationCountsItsQuota_data()
+{
+    QTest::addColumn<bool>("relatable");
+    QTest::addColumn<int>("quota");
+    QTest::addColumn<int>("made");
+    QTest::addColumn<QByteArray>("answer");
+    // The question to relate a further activation, or else the success text.
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("quotaAfter");
+    QTest::addColumn<int>("madeAfter");
+    const QString done = QStringLiteral("Pedido realizado correctamente.");
+    const QString noQuotaLeft = QStringLiteral("\n\nYa no dispones de cupo para realizar más activaciones de este tipo");
+    const QByteArray url = "\"url\":\"http://127.0.0.1:9/web/preview/4001.pdf\"";
+    auto answer = [&url](const char *rest) { return '{' + url + rest + '}'; };
+    QTest::newRow("five of five") << true << 5 << 4 << answer(R"(,"order_id":9,"quota":5,"number_made":5)")
+                                  << QString() << done + QStringLiteral(" ") + noQuotaLeft << 5 << 5;
+    QTest::newRow("no counters: one more made") << true << 3 << 2 << answer(R"(,"order_id":9)") << QString()
+                                                << done + QStringLiteral(" ") + noQuotaLeft << 3 << 3;
+    QTest::newRow("not relatable, quota left") << false << 6 << 2
+                                               << answer(R"(,"order_id":9,"quota":6,"number_made":3)") << QString()
+                                               << done + QStringLiteral(" ") << 6 << 3;
+    // Relating needs the new order's number: without one there is nothing to ask.
+    QTest::newRow("relatable without order id") << true << 6 << 2 << answer(R"(,"quota":6,"number_made":3)")
+                                                << QString() << done << 6 << 3;
+    QTest::newRow("relatable, quota left") << true << 6 << 2 << answer(R"(,"order_id":9,"quota":6,"number_made":3)")
+                                           << QStringLiteral("Pedido realizado con éxito") << QString() << 6 << 3;
+}
+
+void TestOrderHandOver::theActivationCountsItsQuota()
+{
+    QFETCH(bool, relatable);
+    QFETCH(int, quota);
+    QFETCH(int, made);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, message);
+    QFETCH(int, quotaAfter);
+    QFETCH(int, madeAfter);
+    KindUnderTest order = makeKind(QStringLiteral("activation"));
+    activation->canBeRelatedWithAnotherActivations = relatable;
+    activation->quota = quota;
+    activation->numberMade = made;
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, answer));
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
+    QCOMPARE(activation->quota, quotaAfter);
+    QCOMPARE(activation->numberMade, madeAfter);
+    QVERIFY(!display.veil);
+    if (!question.isEmpty()) {
+        QCOMPARE(display.questions, QStringList{question});
+        QVERIFY(display.alerts.isEmpty());
+        return;
+    }
+    QVERIFY(display.questions.isEmpty());
+    QCOMPARE(display.alerts.size(), 1);
+    QCOMPARE(display.alerts.first(), qMakePair(QStringLiteral("Éxito"), message));
+    QCOMPARE(display.placedOrder, std::optional<QUrl>(QUrl(QStringLiteral("http://127.0.0.1:9/web/preview/4001.pdf"))));
+}
+
+void TestOrderHandOver::theRelateQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Sí") << true;
+    QTest::newRow("No") << false;
+}
+
+// "Sí" hands the relation to the form and tells nothing more; "No" tells the success and
+// then that the answer named no document.
+void TestOrderHandOver::theRelateQuestion()
+{
+    QFETCH(bool, yes);
+    KindUnderTest order = makeKind(QStringLiteral("activation"));
+    activation->canBeRelatedWithAnotherActivations = true;
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":4001,"quota":6,"number_made":2})"));
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_COMPARE_WITH_TIMEOUT(display.questions, QStringList{QStringLiteral("Pedido realizado con éxito")}, 5000);
+    if (yes) {
+        display.goOn();
+        QCOMPARE(relateRequests, 1);
+        QVERIFY(display.alerts.isEmpty());
+        QVERIFY(!display.placedOrder);
+        return;
+    }
+    display.goBack();
+    QCOMPARE(relateRequests, 0);
+    const QList<QPair<QString, QString>> told{
+        {QStringLiteral("Éxito"), QStringLiteral("Pedido realizado correctamente.")},
+        {QStringLiteral("Error"), QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte.")}};
+    QCOMPARE(display.alerts, told);
+    QVERIFY(!display.placedOrder);
 }
 
 QTEST_GUILESS_MAIN(TestOrderHandOver)

@@ -107,8 +107,7 @@ void ActivationsSelectionViewController::viewDidLoad()
 void ActivationsSelectionViewController::viewWillAppear()
 {
     ViewController::viewWillAppear();
-    veilView->show();
-    veilView->raise();
+    VeilView::setShown(veilView, true);
     layoutButtons();
     if (selectedActivation) {
         for (const QPointer<RotatedImageButton> &button : std::as_const(presentButtons)) {

@@ -1,5 +1,6 @@
 #include "activation/send/ActivationsSendViewController.h"
 
+#include "activation/handover/ActivationOrderHandOver.h"
 #include "activation/send/ActivationCalendarView.h"
 #include "activation/send/FormTableViewCell.h"
 #include "activation/send/TimePickerDialog.h"
@@ -15,16 +16,12 @@
 #include "app/shared/VeilView.h"
 #include "core/AppFormatter.h"
 #include "core/NetworkManager.h"
-#include "core/OrderKey.h"
 #include "core/PostScriptFonts.h"
-#include "core/ServerReachability.h"
-#include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
-#include "storage/OrderHandOver.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -64,10 +61,14 @@ QLabel *caption(const QString &text, QWidget *parent, const QString &name)
 }
 }
 
-ActivationsSendViewController::ActivationsSendViewController(QWidget *parent) : FormKeyboardViewController(parent)
+ActivationsSendViewController::ActivationsSendViewController(QWidget *parent)
+    : FormKeyboardViewController(parent), OrderHandOverAlerts(this)
 {
     setObjectName(storyboardIdentifier());
     buildView();
+    handOver = new ActivationOrderHandOver(*this, orderToSend, selectedActivation, this);
+    connect(handOver, &ActivationOrderHandOver::relateRequested, this,
+            &ActivationsSendViewController::prepareRelatedActivation);
 }
 
 ActivationsSendViewController::~ActivationsSendViewController() = default;
@@ -208,7 +209,7 @@ void ActivationsSendViewController::buildView()
 // Also run again, with the order present, when a further activation is related to a sent one.
 void ActivationsSendViewController::viewDidLoad()
 {
-    setVeilShown(false);
+    showVeil(false);
     FormKeyboardViewController::viewDidLoad();
 
     // 17 at the app's scale, in pixels, as the pickers' rows.
@@ -287,13 +288,14 @@ void ActivationsSendViewController::showOrderInForm()
     commentaryTextView->setPlainText(info.comment.value_or(QString()));
 }
 
-void ActivationsSendViewController::setVeilShown(bool shown)
+void ActivationsSendViewController::showVeil(bool shown)
 {
-    if (!veilView)
-        return;
-    veilView->setVisible(shown);
-    if (shown)
-        veilView->raise();
+    VeilView::setShown(veilView, shown);
+}
+
+QWidget *ActivationsSendViewController::failureVeil() const
+{
+    return veilView;
 }
 
 // The day.
@@ -395,9 +397,9 @@ void ActivationsSendViewController::retrieveUserForLocation()
 
 void ActivationsSendViewController::searchAddress(const QString &direction)
 {
-    setVeilShown(true);
+    showVeil(true);
     if (!NetworkManager::isConnectedToNetwork()) {
-        setVeilShown(false);
+        showVeil(false);
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
                                    NetworkMessages::noConnectionText);
         return;
@@ -408,7 +410,7 @@ void ActivationsSendViewController::searchAddress(const QString &direction)
         [self](const SearchMapsResponse &answer) {
             if (!self)
                 return;
-            self->setVeilShown(false);
+            self->showVeil(false);
             self->useFirstAddress(answer.addresses);
             self->showLocationOptions(answer.addresses);
         },
@@ -548,115 +550,27 @@ void ActivationsSendViewController::saveFormToOrder()
 
 void ActivationsSendViewController::sendActivationOrder()
 {
-    if (m_orderInFlight)
+    if (handOver->requestInFlight())
         return;
     if (previsualitationURL) {
         openWebLink(UrlOpener::shared(), *previsualitationURL);
         return;
     }
     saveFormToOrder();
-    const QString errors = orderErrors();
-    if (!errors.isEmpty()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"), errors);
-        return;
-    }
-    setVeilShown(true);
-    m_orderInFlight = true;
-    // The activation keeps its key from its first tap until an answer takes or refuses
-    // it: a tap after an answer that never came is the same activation.
-    if (!orderToSend->idempotencyKey)
-        orderToSend->idempotencyKey = OrderKey::make();
-    QPointer<ActivationsSendViewController> self(this);
-    // No connection test first: without a connection the request fails with its alert.
-    NetworkManager::shared().sendActivationOrder(
-        *orderToSend,
-        [self](const SaveBrochuresOrderActivationResponse &answer) {
-            if (!self)
-                return;
-            self->m_orderInFlight = false;
-            if (self->orderToSend)
-                self->orderToSend->idempotencyKey = OrderKey::make();
-            self->handleAnswer(answer);
-        },
-        [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (!self)
-                return;
-            self->m_orderInFlight = false;
-            if (self->orderToSend && refusesOrder(error))
-                self->orderToSend->idempotencyKey = OrderKey::make();
-            Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veilView,
-                                          HomeShell::requestErrorInfo(error), messages, true,
-                                          OrderHandOver::failureTitle(OrderRequestType::sendToPrint));
-        });
+    handOver->sendOrder(orderErrors());
 }
 
-void ActivationsSendViewController::handleAnswer(const SaveBrochuresOrderActivationResponse &answer)
+void ActivationsSendViewController::showPlacedOrder(const QUrl &url)
 {
-    setVeilShown(false);
-    if (!selectedActivation)
-        return;
-    ActivationInformation &activation = *selectedActivation;
-    activation.quota = answer.quota.value_or(activation.quota);
-    activation.numberMade = answer.numberMade ? *answer.numberMade : activation.numberMade + 1;
-    if (activation.hasQuotaLeft() && activation.canBeRelatedWithAnotherActivations) {
-        // Relating needs the new order's number; without one the order is simply done.
-        if (!answer.orderId) {
-            showRelateQuestionAnswer(AlertPresenter::cancelButtonIndex, answer);
-            return;
-        }
-        QPointer<ActivationsSendViewController> self(this);
-        AlertPresenter::shared().showAlert(this, QStringLiteral("Pedido realizado con éxito"),
-                                           QStringLiteral("¿Desea asociar una activación a la activación realizada?"),
-                                           QStringLiteral("No"), QStringLiteral("Sí"), {},
-                                           [self, answer](const AlertTap &tap) {
-                                               if (self)
-                                                   self->showRelateQuestionAnswer(tap.buttonIndex, answer);
-                                           });
-        return;
-    }
-    const QString suffix = !activation.hasQuotaLeft()
-                               ? QStringLiteral("\n\nYa no dispones de cupo para realizar más activaciones de este tipo")
-                               : QString();
-    // The space after the full stop stays even without the sentence after it.
-    showOrderDocument(QStringLiteral("Pedido realizado correctamente. ") + suffix, answer);
-}
-
-void ActivationsSendViewController::showRelateQuestionAnswer(int buttonIndex,
-                                                             const SaveBrochuresOrderActivationResponse &answer)
-{
-    if (buttonIndex == AlertPresenter::destructiveButtonIndex) {
-        prepareRelatedActivation(answer.orderId);
-        return;
-    }
-    showOrderDocument(QStringLiteral("Pedido realizado correctamente."), answer);
-}
-
-void ActivationsSendViewController::showOrderDocument(const QString &successText,
-                                                      const SaveBrochuresOrderActivationResponse &answer)
-{
-    if (answer.urlOrder) {
-        previsualitationURL = answer.urlOrder;
-        QIcon icon;
-        icon.addPixmap(SharedImages::named(QStringLiteral("previsualizar_off")), QIcon::Normal, QIcon::Off);
-        const QPixmap on = SharedImages::named(QStringLiteral("previsualizar_on"));
-        icon.addPixmap(on, QIcon::Active, QIcon::Off);
-        icon.addPixmap(on, QIcon::Selected, QIcon::Off);
-        icon.addPixmap(on, QIcon::Normal, QIcon::On);
-        sendButton->setIcon(icon);
-        sendButton->setText(QStringLiteral("Ver pedido"));
-    }
-    // The missing document is told once the success has been read, not over it.
-    QPointer<ActivationsSendViewController> self(this);
-    const bool hasDocument = answer.urlOrder.has_value();
-    AlertPresenter::shared().showAlert(this, QStringLiteral("Éxito"), successText, accept, std::nullopt, {},
-                                       [self, hasDocument](const AlertTap &) {
-                                           if (self && !hasDocument)
-                                               Alerts::showOneButtonAlert(AlertPresenter::shared(), self,
-                                                                          QStringLiteral("Error"),
-                                                                          QStringLiteral("No hay url para ver el pedido "
-                                                                                         "realizado. Contacte con soporte."));
-                                       });
-    setVeilShown(false);
+    previsualitationURL = url;
+    QIcon icon;
+    icon.addPixmap(SharedImages::named(QStringLiteral("previsualizar_off")), QIcon::Normal, QIcon::Off);
+    const QPixmap on = SharedImages::named(QStringLiteral("previsualizar_on"));
+    icon.addPixmap(on, QIcon::Active, QIcon::Off);
+    icon.addPixmap(on, QIcon::Selected, QIcon::Off);
+    icon.addPixmap(on, QIcon::Normal, QIcon::On);
+    sendButton->setIcon(icon);
+    sendButton->setText(QStringLiteral("Ver pedido"));
 }
 
 void ActivationsSendViewController::prepareRelatedActivation(std::optional<qint64> orderId)
@@ -701,7 +615,7 @@ void ActivationsSendViewController::prepareRelatedActivation(std::optional<qint6
 void ActivationsSendViewController::backButton()
 {
     // The order's answer belongs to this screen: it does not go while one is awaited.
-    if (m_orderInFlight)
+    if (handOver->requestInFlight())
         return;
     saveFormToOrder();
     if (performSegue(unwindSegueIdentifier, this))

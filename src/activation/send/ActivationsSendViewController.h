@@ -2,6 +2,7 @@
 
 #include "activation/send/ActivationCalendarView.h"
 #include "app/launch/FormKeyboardViewController.h"
+#include "app/shared/OrderHandOverAlerts.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/TableView.h"
@@ -28,7 +29,10 @@ struct SaveBrochuresOrderActivationResponse;
 // "showSendSceneIdentifier": day, times, address, the point of sale and the activation's
 // own fields, then the order is sent. Its back button unwinds to the element screen,
 // which keeps what was typed for the next visit.
-class ActivationsSendViewController : public FormKeyboardViewController, public TableViewDataSource {
+class ActivationOrderHandOver;
+
+class ActivationsSendViewController : public FormKeyboardViewController, public TableViewDataSource,
+                                      public OrderHandOverAlerts {
     Q_OBJECT
 public:
     using ActivationInformation = ActivationsInformation::Definition::ActivationInformation;
@@ -132,19 +136,24 @@ public:
     Qt::ScreenOrientations supportedInterfaceOrientations() const { return Qt::PortraitOrientation; }
     Qt::ScreenOrientation preferredInterfaceOrientationForPresentation() const { return Qt::PortraitOrientation; }
 
+    // The sending of the order, which this form shows: it holds the form's order and
+    // activation, and answers "Sí" to the relate question with prepareRelatedActivation.
+    QPointer<ActivationOrderHandOver> handOver;
+    void showVeil(bool shown) override;
+    // The sent order's document: from now on the send button opens it.
+    void showPlacedOrder(const QUrl &url) override;
+    void showPreview(const QUrl &) override {}
+
 protected:
     void viewDidLoad() override;
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
+    QWidget *failureVeil() const override;
 
 private:
     void buildView();
-    void handleAnswer(const SaveBrochuresOrderActivationResponse &answer);
-    void showRelateQuestionAnswer(int buttonIndex, const SaveBrochuresOrderActivationResponse &answer);
-    void showOrderDocument(const QString &successText, const SaveBrochuresOrderActivationResponse &answer);
     void searchAddress(const QString &direction);
     void useFirstAddress(const QList<SearchMapsResponse::Address> &addresses);
     void chooseAddress(const SearchMapsResponse::Address &address);
-    void setVeilShown(bool shown);
     void endEditing();
     void writeBack(QLineEdit *field);
     const Attribute *attributeForTag(int tag) const;
@@ -152,6 +161,4 @@ private:
     static ActivationOrder emptyOrder();
 
     bool m_endingEditing = false;
-    // The order is on its way: neither a second send nor going back until it answers.
-    bool m_orderInFlight = false;
 };

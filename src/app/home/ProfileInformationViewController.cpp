@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/home/HomeShell.h"
+#include "app/shared/VeilView.h"
 #include "app/shared/SharedStyle.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
@@ -123,9 +124,7 @@ void ProfileInformationViewController::resizeEvent(QResizeEvent *event)
 void ProfileInformationViewController::showVeil(bool show)
 {
     veilView->setGeometry(rect());
-    veilView->setVisible(show);
-    if (show)
-        veilView->raise();
+    VeilView::setShown(veilView, show);
 }
 
 void ProfileInformationViewController::viewDidLoad()

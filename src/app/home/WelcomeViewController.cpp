@@ -12,6 +12,7 @@
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SuggestonMailboxViewController.h"
 #include "app/shared/TutorialesController.h"
+#include "app/shared/VeilView.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
@@ -248,9 +249,7 @@ void WelcomeViewController::placeNotificationsPanel()
 void WelcomeViewController::showVeil(bool show)
 {
     progressVeilView->setGeometry(rect());
-    progressVeilView->setVisible(show);
-    if (show)
-        progressVeilView->raise();
+    VeilView::setShown(progressVeilView, show);
 }
 
 void WelcomeViewController::setProgress(double fraction, const QString &text)

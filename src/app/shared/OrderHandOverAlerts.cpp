@@ -5,16 +5,41 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 
-void OrderHandOverAlerts::showMessage(const QString &title, const QString &message)
+void OrderHandOverAlerts::showAlert(const OrderAlert &alert)
 {
-    Alerts::showOneButtonAlert(AlertPresenter::shared(), m_screen, title, message);
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), m_screen, alert.title, alert.message, alert.button,
+                               alert.then);
 }
 
 void OrderHandOverAlerts::askQuestion(const QString &title, const QString &message, const QString &cancelTitle,
-                                      const QString &otherTitle, std::function<void()> onOther)
+                                      const QString &otherTitle, std::function<void()> onOther,
+                                      std::function<void()> onCancel)
 {
-    Alerts::showAlertWithOtherButton(AlertPresenter::shared(), m_screen, title, message, cancelTitle, otherTitle,
-                                     std::move(onOther));
+    if (!onCancel) {
+        Alerts::showAlertWithOtherButton(AlertPresenter::shared(), m_screen, title, message, cancelTitle, otherTitle,
+                                         std::move(onOther));
+        return;
+    }
+    AlertPresenter::shared().showAlert(m_screen, title, message, cancelTitle, otherTitle, {},
+                                       [onOther = std::move(onOther), onCancel = std::move(onCancel)](const AlertTap &tap) {
+                                           if (tap.buttonIndex == AlertPresenter::destructiveButtonIndex) {
+                                               if (onOther)
+                                                   onOther();
+                                           } else {
+                                               onCancel();
+                                           }
+                                       });
+}
+
+void OrderHandOverAlerts::offerAction(const QString &title, const QString &message, const QString &actionTitle,
+                                      const QString &cancelTitle, std::function<void()> onAction)
+{
+    Alerts::showConfirmationAlert(AlertPresenter::shared(), m_screen, title, message, actionTitle, cancelTitle,
+                                  [onAction = std::move(onAction)](const AlertResponse &) {
+                                      if (onAction)
+                                          onAction();
+                                  },
+                                  {});
 }
 
 void OrderHandOverAlerts::askDraftName(std::function<void(const QString &name)> onName)

@@ -11,9 +11,12 @@
 // veil, the placed order, the preview).
 class OrderHandOverAlerts : public OrderHandOverDisplay {
 public:
-    void showMessage(const QString &title, const QString &message) override;
+    void showAlert(const OrderAlert &alert) override;
     void askQuestion(const QString &title, const QString &message, const QString &cancelTitle,
-                     const QString &otherTitle, std::function<void()> onOther) override;
+                     const QString &otherTitle, std::function<void()> onOther,
+                     std::function<void()> onCancel = {}) override;
+    void offerAction(const QString &title, const QString &message, const QString &actionTitle,
+                     const QString &cancelTitle, std::function<void()> onAction) override;
     // The name becomes a file name: only letters a-z and A-Z, digits and blanks, no
     // longer than the order store takes.
     void askDraftName(std::function<void(const QString &name)> onName) override;

@@ -45,6 +45,15 @@ VeilView *VeilView::install(QWidget *screen, QWidget *content)
     return veil;
 }
 
+void VeilView::setShown(QWidget *veil, bool shown)
+{
+    if (!veil)
+        return;
+    veil->setVisible(shown);
+    if (shown)
+        veil->raise();
+}
+
 void VeilView::setVisible(bool visible)
 {
     if (visible) {

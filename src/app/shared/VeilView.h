@@ -18,6 +18,9 @@ public:
 
     // Puts `content` and a hidden veil on top of it into `screen`; answers the veil.
     static VeilView *install(QWidget *screen, QWidget *content);
+    // How every screen shows and hides its veil (none: nothing to do): shown, it lies on
+    // top of what it covers.
+    static void setShown(QWidget *veil, bool shown);
 
     void setVisible(bool visible) override;
 

@@ -23,7 +23,7 @@ const OrderHandOver::DraftTexts draftTexts{
 }
 
 BrochureOrderHandOver::BrochureOrderHandOver(OrderHandOverDisplay &display, QObject *parent)
-    : OrderHandOver(display, parent)
+    : OrderHandOver(OrderKind::brochure, display, parent)
 {
 }
 
@@ -80,10 +80,8 @@ void BrochureOrderHandOver::sendOrder(OrderRequestType requestType)
         return;
     auto editing = BrochureIntermediateData::shared();
     editing->orderIdentifier.reset();
-    if (!NetworkManager::isConnectedToNetwork()) {
-        sendOrderOffline(requestType);
+    if (!mayGoOut(requestType))
         return;
-    }
     // Queued, so the veil follows whatever the caller does right after starting the send.
     dispatchToMain([] { AppNotification::postVisibilityVeilView(true); });
     auto built = editing->makeSaveBrochuresOrder(requestType, requestType != OrderRequestType::saveCloud);

@@ -81,12 +81,12 @@ void SavedOrderDeletion::deleteCloudDraft(qint64 identifier, const SectionIdenti
 {
     if (!NetworkManager::isConnectedToNetwork()) {
         // A retry may find the connection gone with the veil of the earlier attempt up.
-        m_views.setVeilHidden(true);
+        m_views.showVeil(false);
         Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Error"),
                                    NetworkMessages::noConnectionText, Alerts::acceptTitle, onWorkLocally);
         return;
     }
-    m_views.setVeilHidden(false);
+    m_views.showVeil(true);
     NetworkManager &client = NetworkManager::shared();
     const QVariantMap body{{QStringLiteral("id"), identifier},
                            {QStringLiteral("application_type_id"), SavedOrderRoads::draftApplicationTypeId(section)}};
@@ -100,7 +100,7 @@ void SavedOrderDeletion::deleteCloudDraft(qint64 identifier, const SectionIdenti
         [self, onDeleted](const MessageResponse &) {
             if (!self)
                 return;
-            self->m_views.setVeilHidden(true);
+            self->m_views.showVeil(false);
             // The row goes once this alert has closed, so that a second alert (the file
             // of a synchronised draft that cannot be removed) never hides behind it.
             Alerts::showOneButtonAlert(AlertPresenter::shared(), self->m_views.screen, QStringLiteral("Éxito"),
@@ -113,7 +113,7 @@ void SavedOrderDeletion::deleteCloudDraft(qint64 identifier, const SectionIdenti
                 return;
             const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
             if (Alerts::isServerResponseError(info)) {
-                self->m_views.setVeilHidden(true);
+                self->m_views.showVeil(false);
                 Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_views.screen, self->m_views.veloView,
                                               info, messages, false, QStringLiteral("Incidencia"));
                 return;
@@ -126,7 +126,7 @@ void SavedOrderDeletion::deleteCloudDraft(qint64 identifier, const SectionIdenti
                                              [deletion, onWorkLocally](const AlertResponse &) {
                                                  if (!deletion)
                                                      return;
-                                                 deletion->m_views.setVeilHidden(true);
+                                                 deletion->m_views.showVeil(false);
                                                  onWorkLocally();
                                              }});
             alert.actions.append(AlertAction{OrdersScreenViews::tryAgainTitle, AlertActionStyle::Default,

@@ -136,14 +136,14 @@ void SavedOrderEditing::downloadBrochureOrder(const SavedOrderRow &row)
         return;
     const qint64 identifier = row.brochureServerOrder->id;
     const QList<qint64> brands = brandsOf(row);
-    m_views.setVeilHidden(false);
+    m_views.showVeil(true);
     QPointer<SavedOrderEditing> self(this);
     NetworkManager::shared().fetchBrochureOrder(
         identifier,
         [self, identifier, brands](const RetrieveBrochureOrderListResponse &answer) {
             if (!self || !self->m_views.screen)
                 return;
-            self->m_views.setVeilHidden(true);
+            self->m_views.showVeil(false);
             removeUserCreatedBrandsFromSession(brands);
             const SaveBrochuresOrder order = makeEditableOrderFromServerOrder(answer, identifier);
             BrochureIntermediateData::shared()->loadOrder(order);
@@ -153,7 +153,7 @@ void SavedOrderEditing::downloadBrochureOrder(const SavedOrderRow &row)
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self || !self->m_views.screen)
                 return;
-            self->m_views.setVeilHidden(true);
+            self->m_views.showVeil(false);
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_views.screen, self->m_views.veloView,
                                           HomeShell::requestErrorInfo(error), messages, true, downloadFailedTitle);
         });
@@ -163,20 +163,20 @@ void SavedOrderEditing::downloadTextileOrder(const SavedOrderRow &row)
 {
     if (!row.textileServerOrder)
         return;
-    m_views.setVeilHidden(false);
+    m_views.showVeil(true);
     QPointer<SavedOrderEditing> self(this);
     NetworkManager::shared().fetchTextileOrder(
         row.textileServerOrder->id,
         [self](const RetrieveTextileOrderResponse &answer) {
             if (!self || !self->m_views.screen)
                 return;
-            self->m_views.setVeilHidden(true);
+            self->m_views.showVeil(false);
             self->openTextileOrder(answer.asSaveTextileOrder());
         },
         [self, row](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self || !self->m_views.screen)
                 return;
-            self->m_views.setVeilHidden(true);
+            self->m_views.showVeil(false);
             // A synchronised order still opens from the device.
             if (row.syncState == OrderSyncState::synced && row.textileOrder)
                 self->openTextileOrder(*row.textileOrder);

@@ -95,22 +95,4 @@ qint64 draftApplicationTypeId(const SectionIdentifier &section)
     return 0;
 }
 
-SaveBrochuresOrder orderToPrint(SaveBrochuresOrder order)
-{
-    order.save = OrderRequestType::sendToPrint;
-    // Categories and drinks the user made carry negative ids of the device's own,
-    // which the server must not take for its own.
-    if (order.menu.otherDrinks) {
-        for (auto &category : *order.menu.otherDrinks) {
-            if (category.id && *category.id < 0)
-                category.id.reset();
-            for (auto &drink : category.elements) {
-                if (drink.id && *drink.id < 0)
-                    drink.id.reset();
-            }
-        }
-    }
-    return order;
-}
-
 }

@@ -43,8 +43,4 @@ Deletion deletion(const SavedOrderRow &row);
 // The kind of a cloud draft as its deletion names it ("application_type_id").
 qint64 draftApplicationTypeId(const SectionIdentifier &section);
 
-// The stored order as it goes to print: "save" 1, and the other drinks the user made
-// (negative ids) without ids.
-SaveBrochuresOrder orderToPrint(SaveBrochuresOrder order);
-
 }

@@ -1,27 +1,28 @@
 #pragma once
 
-#include "core/NetworkResponses.h"
+#include "app/shared/OrderHandOverAlerts.h"
 #include "orders/list/OrdersScreenViews.h"
 #include "orders/list/SavedOrderRow.h"
 
-#include "storage/OrderDiskManager.h"
-
 #include <QObject>
-#include <QStringList>
+#include <QPointer>
 
-#include <functional>
-#include <optional>
-
+class SavedOrderHandOver;
 class SavedOrdersList;
 
-// Sending an order that waits in the outbox straight from its row, and what follows: the
-// file goes, or the person may edit the order the server refused.
-class SavedOrderSending : public QObject {
+// "Enviar" on a row that waits in the outbox: hands the row's order to its hand-over and
+// shows what that decides over the orders screen; then the row goes, or the person may
+// edit the order the server refused.
+class SavedOrderSending : public QObject, public OrderHandOverAlerts {
     Q_OBJECT
 public:
     SavedOrderSending(const OrdersScreenViews &views, SavedOrdersList &saved, QObject *parent);
 
     void sendAction(int rowIndex);
+
+    void showVeil(bool shown) override;
+    void showPlacedOrder(const QUrl &) override {}
+    void showPreview(const QUrl &) override {}
 
 signals:
     // Sent and its file removed: both lists are to be loaded anew.
@@ -29,14 +30,11 @@ signals:
     // "Editar pedido" after a refusal: the row's order is to open again.
     void editRequested(int rowIndex);
 
-private:
-    // What a placing's answer does to the row's file: gone once the answer confirms the
-    // order, kept otherwise.
-    template <StorableOrder Order, class Answer>
-    std::function<void(const Answer &)> placingAnswered(const SavedOrderRow &row);
-    void sendSucceeded(const SavedOrderRow &row, bool fileRemoved);
-    void sendFailed(const SavedOrderRow &row, const NetworkError &error, const std::optional<QStringList> &messages);
+protected:
+    QWidget *failureVeil() const override;
 
+private:
     const OrdersScreenViews &m_views;
     SavedOrdersList &m_saved;
+    SavedOrderHandOver *const m_handOver;
 };

@@ -41,14 +41,14 @@ void SentOrderCopy::copyOrder(int rowIndex)
     if (!sent || rowIndex < 0 || rowIndex >= sent->size())
         return;
     const qint64 identifier = sent->at(rowIndex).id;
-    m_views.setVeilHidden(false);
+    m_views.showVeil(true);
     QPointer<SentOrderCopy> self(this);
     NetworkManager::shared().fetchBrochureOrder(
         identifier,
         [self, identifier](const RetrieveBrochureOrderListResponse &answer) {
             if (!self)
                 return;
-            self->m_views.setVeilHidden(true);
+            self->m_views.showVeil(false);
             SaveBrochuresOrder copy = makeEditableOrderFromServerOrder(answer, identifier);
             copy.syncState = OrderSyncState::savedLocally;
             const QDateTime date = answer.orderInformation.date;
@@ -69,7 +69,7 @@ void SentOrderCopy::copyOrder(int rowIndex)
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
-            self->m_views.setVeilHidden(true);
+            self->m_views.showVeil(false);
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_views.screen, self->m_views.veloView,
                                           HomeShell::requestErrorInfo(error), messages, true,
                                           QStringLiteral("El pedido no se puede replicar"));
@@ -102,7 +102,7 @@ void SentOrderCopy::saveCopy(SaveBrochuresOrder copy, const QString &name, const
                                          });
         return;
     }
-    m_views.setVeilHidden(false);
+    m_views.showVeil(true);
     dispatchGroup->enter();
     const bool written = disk.saveOrder(name, copy, OrderDiskManager::DirectoryName::draft);
     if (written) {
@@ -127,13 +127,13 @@ void SentOrderCopy::saveCopy(SaveBrochuresOrder copy, const QString &name, const
     } else {
         Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
                                    QStringLiteral("No se ha podido copiar el pedido en local."));
-        m_views.setVeilHidden(true);
+        m_views.showVeil(false);
     }
 }
 
 void SentOrderCopy::overwriteCopy(const SaveBrochuresOrder &copy, const QString &name, const QDateTime &date)
 {
-    m_views.setVeilHidden(false);
+    m_views.showVeil(true);
     const QString fileName = withExtension(name);
     const bool rewritten =
         OrderDiskManager::shared().overwriteOrder(copy, fileName, OrderDiskManager::DirectoryName::draft);
@@ -141,7 +141,7 @@ void SentOrderCopy::overwriteCopy(const SaveBrochuresOrder &copy, const QString 
         // The old draft stays as it was, and so does its row.
         Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
                                    QStringLiteral("No se ha podido sobrescribir el pedido en local."));
-        m_views.setVeilHidden(true);
+        m_views.showVeil(false);
         return;
     }
     // What the sync kept about the old draft (a number the server gave it) must not
@@ -164,5 +164,5 @@ void SentOrderCopy::addCopiedRow(const SaveBrochuresOrder &copy, const QString &
     else
         m_saved.draftsOrderList.append(row);
     m_saved.reloadData();
-    m_views.setVeilHidden(true);
+    m_views.showVeil(false);
 }

@@ -54,13 +54,9 @@ void ClaimOrderViewController::viewWillAppear()
     commentText->setPlainText(QString());
 }
 
-void ClaimOrderViewController::setVeilHidden(bool hidden)
+void ClaimOrderViewController::showVeil(bool shown)
 {
-    if (!veloView)
-        return;
-    veloView->setHidden(hidden);
-    if (!hidden)
-        veloView->raise();
+    VeilView::setShown(veloView, shown);
 }
 
 void ClaimOrderViewController::sendClaim()
@@ -74,7 +70,7 @@ void ClaimOrderViewController::sendClaim()
                                    QStringLiteral("Has de informar de un comentario."), QStringLiteral("Ok"));
         return;
     }
-    setVeilHidden(false);
+    showVeil(true);
     m_requestInFlight = true;
     QPointer<ClaimOrderViewController> self(this);
     NetworkManager::shared().claimOrder(
@@ -83,7 +79,7 @@ void ClaimOrderViewController::sendClaim()
             if (!self)
                 return;
             self->m_requestInFlight = false;
-            self->setVeilHidden(true);
+            self->showVeil(false);
             self->commentText->setPlainText(QString());
             Alert alert;
             alert.message = answer.msg;
@@ -99,7 +95,7 @@ void ClaimOrderViewController::sendClaim()
                 return;
             self->m_requestInFlight = false;
             // Hidden first in every case: "No" on the update alert must leave the form usable.
-            self->setVeilHidden(true);
+            self->showVeil(false);
             const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
             if (Alerts::isServerResponseError(info)) {
                 Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView, info, messages, false,

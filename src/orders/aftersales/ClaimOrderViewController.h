@@ -35,7 +35,7 @@ protected:
     void viewWillAppear() override;
 
 private:
-    void setVeilHidden(bool hidden);
+    void showVeil(bool shown);
 
     // A claim is on its way: a second tap sends nothing until it answers.
     bool m_requestInFlight = false;

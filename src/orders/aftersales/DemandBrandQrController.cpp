@@ -300,7 +300,7 @@ void DemandBrandQrController::sendDemand()
     const qint64 metaUnits = units(Row::meta, brandQrQuantityMetaPicker);
     const QString comment = commentText->toPlainText();
 
-    setVeilHidden(false);
+    showVeil(true);
     m_requestInFlight = true;
     QPointer<DemandBrandQrController> self(this);
     NetworkManager::shared().demandBrandQr(
@@ -318,7 +318,7 @@ void DemandBrandQrController::sendDemand()
 void DemandBrandQrController::demandAnswered(const DemandBrandQrErrorResponse &answer)
 {
     m_requestInFlight = false;
-    setVeilHidden(true);
+    showVeil(false);
     canDemandQr = answer.canDemandQr.value_or(false);
     orderStateId = answer.orderStateId;
     orderStateName = answer.orderStateName;
@@ -338,7 +338,7 @@ void DemandBrandQrController::demandFailed(const NetworkError &error, const std:
 {
     m_requestInFlight = false;
     // Hidden first in every case: "No" on the update alert must leave the form usable.
-    setVeilHidden(true);
+    showVeil(false);
     const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
     if (Alerts::isServerResponseError(info)) {
         Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, veloView, info, messages, false,
@@ -349,11 +349,7 @@ void DemandBrandQrController::demandFailed(const NetworkError &error, const std:
                                messages.value_or(QStringList()).join(QLatin1Char('\n')), QStringLiteral("Cancelar"));
 }
 
-void DemandBrandQrController::setVeilHidden(bool hidden)
+void DemandBrandQrController::showVeil(bool shown)
 {
-    if (!veloView)
-        return;
-    veloView->setHidden(hidden);
-    if (!hidden)
-        veloView->raise();
+    VeilView::setShown(veloView, shown);
 }

@@ -90,7 +90,7 @@ protected:
 
 private:
     void buildView();
-    void setVeilHidden(bool hidden);
+    void showVeil(bool shown);
     void demandAnswered(const DemandBrandQrErrorResponse &answer);
     void demandFailed(const NetworkError &error, const std::optional<QStringList> &messages);
     void refuseDemand(const QString &reason);

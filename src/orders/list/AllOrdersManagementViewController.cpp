@@ -323,7 +323,7 @@ void AllOrdersManagementViewController::loadServerOrders()
     if (!NetworkManager::isConnectedToNetwork()) {
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
     } else {
-        setVeilHidden(false);
+        showVeil(true);
         QPointer<AllOrdersManagementViewController> self(this);
         NetworkManager::shared().fetchOrderList(
             sent->orderIdToFilter, sent->trosvikToFilter, sent->localNameToFilter, sent->orderStateToFilter, 0, 0, 0,
@@ -366,7 +366,7 @@ void AllOrdersManagementViewController::showMergedOrderLists(const MergedOrderLi
 {
     sent->showAnswer(merged, summary);
     saved->showRows(merged.savedRows);
-    setVeilHidden(true);
+    showVeil(false);
 }
 
 void AllOrdersManagementViewController::orderListFailed(const NetworkError &error,
@@ -374,7 +374,7 @@ void AllOrdersManagementViewController::orderListFailed(const NetworkError &erro
 {
     // A back office out of reach is being offline: the local orders are what there is.
     if (cannotReachServer(error)) {
-        setVeilHidden(true);
+        showVeil(false);
         sent->reloadData();
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
         return;
@@ -382,7 +382,7 @@ void AllOrdersManagementViewController::orderListFailed(const NetworkError &erro
     const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
     if (Alerts::isServerResponseError(info)) {
         // Hidden first: "No" on the update alert must not leave the screen blocked.
-        setVeilHidden(true);
+        showVeil(false);
         Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, veloView, info, messages, false,
                                       QStringLiteral("Incidencia"));
         return;
@@ -390,9 +390,9 @@ void AllOrdersManagementViewController::orderListFailed(const NetworkError &erro
     sent->showOrderListFailure(messages.value_or(QStringList()));
 }
 
-void AllOrdersManagementViewController::setVeilHidden(bool hidden)
+void AllOrdersManagementViewController::showVeil(bool shown)
 {
-    m_screenViews.setVeilHidden(hidden);
+    m_screenViews.showVeil(shown);
 }
 
 void AllOrdersManagementViewController::closeSceneAction()

@@ -127,7 +127,7 @@ private:
     void buildView();
     void registerSegues();
     void resubmitBrochuresSync();
-    void setVeilHidden(bool hidden);
+    void showVeil(bool shown);
     void showMergedOrderLists(const MergedOrderLists &merged, const OrderList::Summary &summary);
     // After the screen has changed an order file itself: the next answer reads them anew.
     void forgetLocalOrders();

@@ -1,14 +1,11 @@
 #include "orders/list/OrdersScreenViews.h"
 
+#include "app/shared/VeilView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QWidget>
 
-void OrdersScreenViews::setVeilHidden(bool hidden) const
+void OrdersScreenViews::showVeil(bool shown) const
 {
-    if (!veloView)
-        return;
-    veloView->setHidden(hidden);
-    if (!hidden)
-        veloView->raise();
+    VeilView::setShown(veloView, shown);
 }

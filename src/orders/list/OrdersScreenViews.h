@@ -13,7 +13,7 @@ struct OrdersScreenViews {
     QPointer<QWidget> veloView;
 
     // The veil covers the screen while a request runs.
-    void setVeilHidden(bool hidden) const;
+    void showVeil(bool shown) const;
 
     // The two answers to a list or deletion request that failed.
     static inline const QString workLocallyTitle = QStringLiteral("Trabajar en local");

@@ -183,7 +183,7 @@ void SentOrdersList::runQuickFilter(qint64 withoutConfirmation, qint64 withoutCo
                                    NetworkMessages::noConnectionText);
         return;
     }
-    m_views.screen.setVeilHidden(false);
+    m_views.screen.showVeil(true);
     QPointer<SentOrdersList> self(this);
     NetworkManager::shared().fetchOrderList(
         QString(), QString(), QString(), std::nullopt, withoutConfirmation, withoutCompletion, currentYear, false,
@@ -194,7 +194,7 @@ void SentOrdersList::runQuickFilter(qint64 withoutConfirmation, qint64 withoutCo
             // what the last normal load gave them.
             self->sentBrochureOrders = answer.orders;
             self->reloadData();
-            self->m_views.screen.setVeilHidden(true);
+            self->m_views.screen.showVeil(false);
         },
         [self, filter](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (self)
@@ -207,7 +207,7 @@ void SentOrdersList::sentListFailed(const NetworkError &error, const std::option
 {
     const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
     if (Alerts::isServerResponseError(info)) {
-        m_views.screen.setVeilHidden(true);
+        m_views.screen.showVeil(false);
         Alerts::showRequestErrorAlert(AlertPresenter::shared(), m_views.screen.screen, m_views.screen.veloView, info,
                                       messages, false, QStringLiteral("Incidencia"));
         return;
@@ -227,12 +227,12 @@ void SentOrdersList::sentListFailed(const NetworkError &error, const std::option
         [self](const AlertResponse &) {
             if (!self)
                 return;
-            self->m_views.screen.setVeilHidden(true);
+            self->m_views.screen.showVeil(false);
             emit self->loadRequested();
         },
         [self](const AlertResponse &) {
             if (self)
-                self->m_views.screen.setVeilHidden(true);
+                self->m_views.screen.showVeil(false);
         });
 }
 
@@ -244,14 +244,14 @@ void SentOrdersList::showOrderListFailure(const QStringList &messages)
     alert.message = messages.join(QLatin1Char('\n'));
     alert.actions.append(AlertAction{OrdersScreenViews::workLocallyTitle, AlertActionStyle::Default, [self](const AlertResponse &) {
                                          if (self)
-                                             self->m_views.screen.setVeilHidden(true);
+                                             self->m_views.screen.showVeil(false);
                                      }});
     alert.actions.append(AlertAction{OrdersScreenViews::tryAgainTitle, AlertActionStyle::Default, [self](const AlertResponse &) {
                                          if (!self)
                                              return;
                                          // Hidden before the retry: offline, the retry shows
                                          // only its notice and must not leave the veil up.
-                                         self->m_views.screen.setVeilHidden(true);
+                                         self->m_views.screen.showVeil(false);
                                          emit self->loadRequested();
                                      }});
     AlertPresenter::shared().present(m_views.screen.screen, alert);

@@ -346,7 +346,7 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
                                    NetworkMessages::noConnectionText);
         return;
     }
-    setVeilShown(true);
+    showVeil(true);
     QPointer<PromotionViewController> self(this);
     CustomerSearchViewController::lookUpChosenCustomer(
         this, identifier,
@@ -362,7 +362,7 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
                 self->customerBlock->establishmentNameTextField->setText(found->name);
                 self->customerId = found->id;
             }
-            self->setVeilShown(false);
+            self->showVeil(false);
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
@@ -370,7 +370,7 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
                                           QStringLiteral("Incidencia"));
             self->customerBlock->establishmentNameTextField->clear();
             self->customerId = std::nullopt;
-            self->setVeilShown(false);
+            self->showVeil(false);
         });
 }
 

@@ -5,17 +5,11 @@
 #include "promotion/form/InputViewTextField.h"
 #include "promotion/form/PromotionFormCells.h"
 
-#include "app/home/HomeShell.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/VeilView.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
-#include "core/NetworkManager.h"
-#include "core/ServerReachability.h"
 #include "model/orders/CustomerLogo.h"
-#include "model/orders/GenericOrderResponse.h"
-#include "platform/ui/AlertPresenter.h"
-#include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QCheckBox>
@@ -27,8 +21,6 @@
 #include <algorithm>
 
 namespace {
-const QString okTitle = QStringLiteral("Ok");
-const QString attentionTitle = QStringLiteral("¡Atención!");
 const QString fieldDateFormat = QStringLiteral("dd-MM-yyyy");
 const QString serverDateFormat = QStringLiteral("yyyy-MM-dd");
 }
@@ -48,7 +40,7 @@ void PromotionViewController::endEditing()
 
 void PromotionViewController::comprobateAndSendAction(QObject *sender)
 {
-    if (m_requestInFlight)
+    if (handOver->requestInFlight())
         return;
     auto *widget = qobject_cast<QWidget *>(sender);
     const int tag = widget ? ViewTags::tag(widget) : -1;
@@ -56,13 +48,7 @@ void PromotionViewController::comprobateAndSendAction(QObject *sender)
         return;
     const bool isSend = tag == 1;
     endEditing();
-    const QStringList errors = formValidationErrors(isSend);
-    if (!errors.isEmpty()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, attentionTitle, errors.join(QLatin1Char('\n')),
-                                   okTitle);
-        return;
-    }
-    submitPromotionOrder(makePromotionOrder(isSend));
+    handOver->sendOrder(makePromotionOrder(isSend), formValidationErrors(isSend));
 }
 
 QStringList PromotionViewController::formValidationErrors(bool isSend) const
@@ -133,8 +119,6 @@ PromotionOrder PromotionViewController::makePromotionOrder(bool save) const
     for (int day = 0; day < 7; ++day)
         *days[day] = showPromotionDaySwitches.value(day) && showPromotionDaySwitches.value(day)->isChecked();
     order.comment = freeTextForSupport->toPlainText();
-    // A preview is no order: each one asks afresh, under a key of its own.
-    order.idempotencyKey = save ? m_orderKey : OrderKey::make();
     return order;
 }
 
@@ -148,63 +132,23 @@ QString PromotionViewController::formatDateForServer(const QString &text)
 
 void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
 {
-    if (m_requestInFlight)
-        return;
-    if (!NetworkManager::isConnectedToNetwork()) {
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
-                                   NetworkMessages::noConnectionText);
-        return;
-    }
-    setVeilShown(true);
-    m_requestInFlight = true;
-    requestType = order.save ? OrderRequestType::sendToPrint : OrderRequestType::sendPreview;
-    QPointer<PromotionViewController> self(this);
-    NetworkManager::shared().sendPromotionOrder(
-        order,
-        [self](const GenericOrderResponse &response) {
-            if (!self)
-                return;
-            self->m_requestInFlight = false;
-            self->setVeilShown(false);
-            // Taken or refused, the placing is settled: the next one is another order.
-            if (self->requestType == OrderRequestType::sendToPrint)
-                self->m_orderKey = OrderKey::make();
-            if (const std::optional<QString> refusal = response.refusalText()) {
-                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, attentionTitle, *refusal, okTitle);
-                return;
-            }
-            if (self->requestType == OrderRequestType::sendPreview && response.PDFURL) {
-                self->previewUrl = response.PDFURL;
-                self->performSegue(previewPromotionSegue(), self);
-            } else if (self->requestType == OrderRequestType::sendToPrint) {
-                Alerts::showOneButtonAlert(AlertPresenter::shared(), self, std::nullopt,
-                                           QStringLiteral("Pedido realizado correctamente"), okTitle);
-            }
-        },
-        // The title follows the order that failed, whatever the form holds by then.
-        [self, save = order.save](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (!self)
-                return;
-            self->m_requestInFlight = false;
-            if (save && refusesOrder(error))
-                self->m_orderKey = OrderKey::make();
-            Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
-                                          HomeShell::requestErrorInfo(error), messages, true,
-                                          QStringLiteral("El pedido no se puede ")
-                                              + (save ? QStringLiteral("generar") : QStringLiteral("previsualizar")));
-            // An update-needed answer keeps the veil for its own alert; every other one is
-            // hidden by the shared alert, and the form must not stay locked either way.
-            self->setVeilShown(false);
-        });
+    handOver->sendOrder(order);
 }
 
-void PromotionViewController::setVeilShown(bool shown)
+void PromotionViewController::showVeil(bool shown)
 {
-    if (!veloView)
-        return;
-    veloView->setVisible(shown);
-    if (shown)
-        veloView->raise();
+    VeilView::setShown(veloView, shown);
+}
+
+void PromotionViewController::showPreview(const QUrl &url)
+{
+    previewUrl = url;
+    performSegue(previewPromotionSegue(), this);
+}
+
+QWidget *PromotionViewController::failureVeil() const
+{
+    return veloView;
 }
 
 // --- append to a brochure menu ----------------------------------------------------------

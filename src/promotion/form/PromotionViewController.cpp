@@ -1,5 +1,7 @@
 #include "promotion/form/PromotionViewController.h"
 
+#include "promotion/handover/PromotionOrderHandOver.h"
+
 #include "promotion/form/InputViewTextField.h"
 #include "promotion/form/PromotionFormCells.h"
 
@@ -62,8 +64,12 @@ QWidget *makeBlock(QWidget *parent, const QString &name, QVBoxLayout **layout)
 }
 }
 
-PromotionViewController::PromotionViewController(QWidget *parent) : FormKeyboardViewController(parent)
+PromotionViewController::PromotionViewController(QWidget *parent)
+    : FormKeyboardViewController(parent), OrderHandOverAlerts(this)
 {
+    handOver = new PromotionOrderHandOver(*this, this);
+    connect(handOver, &PromotionOrderHandOver::requestSent, this,
+            [this](OrderRequestType sent) { requestType = sent; });
     setObjectName(storyboardIdentifier());
     // It covers the picker, which then comes on screen again when the form closes and
     // can see whether a promotion went on the menu.

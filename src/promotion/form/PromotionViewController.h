@@ -3,10 +3,10 @@
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/CustomerBlock.h"
 #include "app/shared/CustomerSearchViewController.h"
+#include "app/shared/OrderHandOverAlerts.h"
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
-#include "core/OrderKey.h"
 #include "core/OrderRequestType.h"
 #include "model/catalogue/Validations.h"
 #include "model/orders/MenuPromotion.h"
@@ -39,6 +39,7 @@ class QPushButton;
 class QTextEdit;
 class RoundedUIButton;
 class RoundedUITextField;
+class PromotionOrderHandOver;
 class VeilView;
 
 // The order form of one poster promotion, presented by the picker's "carteleriaSegue".
@@ -49,7 +50,8 @@ class PromotionViewController : public FormKeyboardViewController,
                                 public TableViewDelegate,
                                 public PickerViewDataSource,
                                 public PickerViewDelegate,
-                                public CustomerSearchViewControllerDelegate {
+                                public CustomerSearchViewControllerDelegate,
+                                public OrderHandOverAlerts {
     Q_OBJECT
 public:
     static QString storyboardName() { return Storyboard::mainName(); }
@@ -164,6 +166,13 @@ public:
     PromotionOrder makePromotionOrder(bool save) const;
     static QString formatDateForServer(const QString &text);
     void submitPromotionOrder(const PromotionOrder &order);
+
+    // The placing and preview of what the form built, which the form shows; it holds the
+    // placing's key from the form's opening until an answer settles it.
+    QPointer<PromotionOrderHandOver> handOver;
+    void showVeil(bool shown) override;
+    void showPlacedOrder(const QUrl &) override {}
+    void showPreview(const QUrl &url) override;
     void loadPromotionImage();
     void lookUpCustomer(qint64 identifier);
     void configureDatePicker(InputViewTextField *field, void (PromotionViewController::*done)(),
@@ -209,6 +218,7 @@ protected:
     void viewWillAppear() override;
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QWidget *failureVeil() const override;
 
 private:
     void buildCustomerBlock(QWidget *page, class QVBoxLayout *form);
@@ -223,13 +233,7 @@ private:
     std::optional<Attribute> attributeWithId(qint64 id) const;
     std::optional<QString> storedMenuValue(qint64 attributeId) const;
     void recordListValue(int attributeRow, int valueRow);
-    void setVeilShown(bool shown);
 
     QFileDialog *m_imagePicker = nullptr;
     QPointer<QLabel> m_titleLabel;
-    // An order or a preview is on its way: a second tap sends nothing until it answers.
-    bool m_requestInFlight = false;
-    // The key of the placing this form holds, from its opening until an answer takes or
-    // refuses it: every tap on "Enviar" in between is the same order.
-    QString m_orderKey = OrderKey::make();
 };

@@ -1,7 +1,7 @@
 #include "sellingsheet/editor/DataViewController.h"
 
+#include "sellingsheet/editing/StyleSingleton.h"
 #include "sellingsheet/editor/PageViewController.h"
-#include "sellingsheet/model/StyleSingleton.h"
 
 #include "app/preview/DateSelectorViewController.h"
 #include "app/shared/PhotoPicker.h"

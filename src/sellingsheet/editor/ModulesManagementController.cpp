@@ -1,9 +1,9 @@
 #include "sellingsheet/editor/ModulesManagementController.h"
 
+#include "sellingsheet/editing/StyleSingleton.h"
 #include "sellingsheet/editor/ModifySingleModuleViewController.h"
 #include "sellingsheet/editor/SellingSheetCatalogue.h"
 #include "sellingsheet/model/SellingSheetValidation.h"
-#include "sellingsheet/model/StyleSingleton.h"
 
 #include "app/shared/SharedStyle.h"
 #include "core/AppFormatter.h"

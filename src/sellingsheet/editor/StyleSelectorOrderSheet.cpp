@@ -1,6 +1,6 @@
 #include "sellingsheet/editor/StyleSelectorOrderSheet.h"
 
-#include "sellingsheet/model/StyleSingleton.h"
+#include "sellingsheet/editing/StyleSingleton.h"
 
 #include "app/preview/ThemeView.h"
 #include "app/shared/SharedStyle.h"

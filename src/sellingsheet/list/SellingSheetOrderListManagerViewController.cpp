@@ -1,7 +1,8 @@
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
 
+#include "sellingsheet/editing/StyleSingleton.h"
+#include "sellingsheet/handover/SellingSheetOrderHandOver.h"
 #include "sellingsheet/list/MyTypeCell.h"
-#include "sellingsheet/model/StyleSingleton.h"
 
 #include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
@@ -10,13 +11,10 @@
 #include "core/NetworkManager.h"
 #include "core/OrderKey.h"
 #include "model/orders/CustomerLogo.h"
-#include "model/orders/GenericOrderResponse.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
-#include "storage/OrderHandOver.h"
-#include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
@@ -38,6 +36,7 @@ QString joinedMessages(const std::optional<QStringList> &messages)
 
 SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewController(QWidget *parent)
     : ViewController(parent),
+      OrderHandOverAlerts(this),
       currentDate([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(storyboardIdentifier());
@@ -92,6 +91,8 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
     page->addWidget(invoiceTableView, 1);
 
     veloOrderSheet = VeilView::install(this, content);
+    handOver = new SellingSheetOrderHandOver(*this, this);
+    connect(handOver, &SellingSheetOrderHandOver::draftSent, this, &SellingSheetOrderListManagerViewController::draftSent);
 
     connect(closeButton, &QPushButton::clicked, this, &SellingSheetOrderListManagerViewController::dismissAction);
     connect(newOrderButton, &QPushButton::clicked, this, &SellingSheetOrderListManagerViewController::newOrderAction);
@@ -128,13 +129,14 @@ AlertPresenter &SellingSheetOrderListManagerViewController::alerts() const
     return AlertPresenter::shared();
 }
 
-void SellingSheetOrderListManagerViewController::setVeilShown(bool shown)
+void SellingSheetOrderListManagerViewController::showVeil(bool shown)
 {
-    if (!veloOrderSheet)
-        return;
-    veloOrderSheet->setVisible(shown);
-    if (shown)
-        veloOrderSheet->raise();
+    VeilView::setShown(veloOrderSheet, shown);
+}
+
+QWidget *SellingSheetOrderListManagerViewController::failureVeil() const
+{
+    return veloOrderSheet;
 }
 
 bool SellingSheetOrderListManagerViewController::showNoConnectionAlert()
@@ -145,22 +147,10 @@ bool SellingSheetOrderListManagerViewController::showNoConnectionAlert()
     return true;
 }
 
-bool SellingSheetOrderListManagerViewController::showRefusal(const GenericOrderResponse &answer)
+void SellingSheetOrderListManagerViewController::showPreview(const QUrl &url)
 {
-    const std::optional<QString> refusal = answer.refusalText();
-    if (!refusal)
-        return false;
-    setVeilShown(false);
-    Alerts::showOneButtonAlert(alerts(), this, QStringLiteral("¡Atención!"), *refusal, QStringLiteral("Ok"));
-    return true;
-}
-
-void SellingSheetOrderListManagerViewController::showFailure(const NetworkError &error,
-                                                             const std::optional<QStringList> &messages,
-                                                             const QString &title)
-{
-    Alerts::showRequestErrorAlert(alerts(), this, veloOrderSheet, HomeShell::requestErrorInfo(error), messages, true,
-                                  title);
+    previewUrl = url.isEmpty() ? std::nullopt : std::optional<QUrl>(url);
+    performSegue(previewSegue(), this);
 }
 
 std::optional<IndexPath> SellingSheetOrderListManagerViewController::rowOf(const UIButtonIndexPath *sender,
@@ -200,7 +190,7 @@ void SellingSheetOrderListManagerViewController::loadOrders()
 
 void SellingSheetOrderListManagerViewController::loadOrdersFromDisk()
 {
-    setVeilShown(true);
+    showVeil(true);
     const OrderDiskManager &disk = OrderDiskManager::shared();
     // The store lists an unreadable folder as empty; a folder that cannot be read is
     // told apart here, so that the user does not take it for having no drafts.
@@ -209,7 +199,7 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromDisk()
     if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
         Alerts::showOneButtonAlert(alerts(), this, errorTitle,
                                    QStringLiteral("No se han podido obtener los pedidos de disco."));
-        setVeilShown(false);
+        showVeil(false);
         return;
     }
     QList<DiskOrder> drafts;
@@ -219,18 +209,18 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromDisk()
     }
     ordersFromDisk = drafts;
     invoiceTableView->reloadData();
-    setVeilShown(false);
+    showVeil(false);
 }
 
 void SellingSheetOrderListManagerViewController::loadOrdersFromServer()
 {
-    setVeilShown(true);
+    showVeil(true);
     if (!NetworkManager::isConnectedToNetwork()) {
         Alerts::showAlertWithCancel(alerts(), this, errorTitle, NetworkMessages::noConnectionText,
                                     QStringLiteral("Ver pedidos guardados localmente"),
                                     [self = QPointer(this)] {
                                         if (self)
-                                            self->setVeilShown(false);
+                                            self->showVeil(false);
                                     });
         return;
     }
@@ -241,7 +231,7 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromServer()
                 return;
             self->ordersFromServer = answer.orders;
             self->invoiceTableView->reloadData();
-            self->setVeilShown(false);
+            self->showVeil(false);
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
@@ -261,7 +251,7 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromServer()
                 },
                 [self](const AlertResponse &) {
                     if (self)
-                        self->setVeilShown(false);
+                        self->showVeil(false);
                 });
         });
 }
@@ -364,98 +354,41 @@ void SellingSheetOrderListManagerViewController::prepareForSegue(const Storyboar
 
 void SellingSheetOrderListManagerViewController::previewButtonAction(UIButtonIndexPath *sender)
 {
-    if (m_sendInFlight)
-        return;
-    if (showNoConnectionAlert())
+    if (handOver->requestInFlight())
         return;
     if (!sender || !sender->indexPath)
         return;
     if (const auto sent = rowOf(sender, 1)) {
+        // A sent sheet has its document already: nothing is asked of the server, but
+        // the preview needs the connection all the same.
+        if (showNoConnectionAlert())
+            return;
         previewUrl = ordersFromServer.at(sent->row).PDFURL;
         performSegue(previewSegue(), sender);
         return;
     }
-    const auto draftRow = rowOf(sender, 0);
-    if (!draftRow)
-        return;
-    setVeilShown(true);
-    SellingSheetOrder draft = ordersFromDisk.at(draftRow->row).order;
-    draft.save = false;
-    // A preview is no placing of the sheet: it must not take the sheet's key.
-    draft.idempotencyKey.reset();
-    m_sendInFlight = true;
-    QPointer<SellingSheetOrderListManagerViewController> self(this);
-    NetworkManager::shared().sendSellingSheetOrder(
-        draft,
-        [self](const GenericOrderResponse &answer) {
-            if (!self)
-                return;
-            self->m_sendInFlight = false;
-            if (self->showRefusal(answer))
-                return;
-            self->setVeilShown(false);
-            self->previewUrl = answer.PDFURL;
-            self->performSegue(previewSegue(), self);
-        },
-        [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (!self)
-                return;
-            self->m_sendInFlight = false;
-            self->showFailure(error, messages, OrderHandOver::failureTitle(OrderRequestType::sendPreview));
-        });
+    if (const auto draftRow = rowOf(sender, 0))
+        handOver->previewDraft(ordersFromDisk.at(draftRow->row).order);
 }
 
 void SellingSheetOrderListManagerViewController::sendButtonAction(UIButtonIndexPath *sender)
 {
-    if (m_sendInFlight)
-        return;
-    if (showNoConnectionAlert())
-        return;
-    const auto row = rowOf(sender, 0);
-    if (!row)
-        return;
-    sendDraft(ordersFromDisk.at(row->row));
+    if (const auto row = rowOf(sender, 0)) {
+        const DiskOrder &draft = ordersFromDisk.at(row->row);
+        handOver->sendDraft(draft.filename, draft.order);
+    }
 }
 
-void SellingSheetOrderListManagerViewController::sendDraft(const DiskOrder &draft)
+void SellingSheetOrderListManagerViewController::draftSent(const QString &filename, bool fileRemoved)
 {
-    if (m_sendInFlight)
-        return;
-    setVeilShown(true);
-    SellingSheetOrder order = withStoredOrderKey(draft.order, listDraftFolder, draft.filename);
-    order.save = true;
-    const QString filename = draft.filename;
-    m_sendInFlight = true;
-    QPointer<SellingSheetOrderListManagerViewController> self(this);
-    NetworkManager::shared().sendSellingSheetOrder(
-        order,
-        [self, filename](const GenericOrderResponse &answer) {
-            if (!self)
-                return;
-            self->m_sendInFlight = false;
-            // A refusal keeps the draft and its file: the sheet did not reach the server.
-            if (self->showRefusal(answer))
-                return;
-            self->setVeilShown(false);
-            Alerts::showOneButtonAlert(self->alerts(), self, QString(), QStringLiteral("Pedido enviado correctamente"));
-            // The list may have been loaded again meanwhile: the draft is found by its file.
-            const qsizetype index = self->diskIndexOf(filename);
-            if (index >= 0)
-                self->ordersFromDisk.removeAt(index);
-            if (OrderDiskManager::shared().deleteOrder<SellingSheetOrder>(filename, listDraftFolder)) {
-                self->loadOrders();
-                return;
-            }
-            Alerts::showOneButtonAlert(self->alerts(), self, errorTitle,
-                                       QStringLiteral("No se ha podido borrar el pedido almacenado en el iPad, pero sí se ha enviado a servidor."));
-            self->invoiceTableView->reloadData();
-        },
-        [self](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (!self)
-                return;
-            self->m_sendInFlight = false;
-            self->showFailure(error, messages, OrderHandOver::failureTitle(OrderRequestType::sendToPrint));
-        });
+    // The list may have been loaded again meanwhile: the draft is found by its file.
+    const qsizetype index = diskIndexOf(filename);
+    if (index >= 0)
+        ordersFromDisk.removeAt(index);
+    if (fileRemoved)
+        loadOrders();
+    else
+        invoiceTableView->reloadData();
 }
 
 void SellingSheetOrderListManagerViewController::copyOrderAction(UIButtonIndexPath *sender)
@@ -478,7 +411,7 @@ void SellingSheetOrderListManagerViewController::copyOrderAction(UIButtonIndexPa
     }
     // The server keeps a sent sheet's logo only by its address; the copy carries the
     // picture itself, as a sheet made on the device does.
-    setVeilShown(true);
+    showVeil(true);
     QPointer<SellingSheetOrderListManagerViewController> self(this);
     ImageDownloader::shared().fetch(ImageLoading::resourceForUrl(logoAddress), this,
                                     [self, copy](ImageDownloader::Outcome outcome, const QImage &image) mutable {
@@ -486,7 +419,7 @@ void SellingSheetOrderListManagerViewController::copyOrderAction(UIButtonIndexPa
                                             return;
                                         if (outcome != ImageDownloader::Outcome::failed && !image.isNull())
                                             copy.distributionLogo = customerLogoText(image);
-                                        self->setVeilShown(false);
+                                        self->showVeil(false);
                                         self->storeCopy(copy);
                                     });
 }
@@ -574,14 +507,14 @@ void SellingSheetOrderListManagerViewController::cancelOnServer(const SellingShe
 {
     if (showNoConnectionAlert())
         return;
-    setVeilShown(true);
+    showVeil(true);
     QPointer<SellingSheetOrderListManagerViewController> self(this);
     NetworkManager::shared().deleteSellingSheetOrder(
         sheet.identifier, sheet.orderToken,
         [self, sheet, row](const SimpleResponse &) {
             if (!self)
                 return;
-            self->setVeilShown(false);
+            self->showVeil(false);
             Alerts::showOneButtonAlert(self->alerts(), self, QString(),
                                        QStringLiteral("Pedido cancelado correctamente"), QStringLiteral("Continuar"));
             // The row the sheet had, unless the list was loaded again meanwhile.
@@ -601,7 +534,7 @@ void SellingSheetOrderListManagerViewController::cancelOnServer(const SellingShe
                                               QStringLiteral("Incidencia"));
                 return;
             }
-            self->setVeilShown(false);
+            self->showVeil(false);
             self->alerts().showAlert(self, QStringLiteral("No se ha podido cancelar el pedido en servidor."),
                                      joinedMessages(messages), QStringLiteral("Intentar más tarde"),
                                      QStringLiteral("Intentar de nuevo"), {}, [self, sheet, row](const AlertTap &tap) {
@@ -610,7 +543,7 @@ void SellingSheetOrderListManagerViewController::cancelOnServer(const SellingShe
                                          if (tap.buttonIndex == AlertPresenter::destructiveButtonIndex)
                                              self->cancelOnServer(sheet, row);
                                          else
-                                             self->setVeilShown(false);
+                                             self->showVeil(false);
                                      });
         });
 }

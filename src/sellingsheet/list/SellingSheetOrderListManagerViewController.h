@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shared/OrderHandOverAlerts.h"
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
 #include "model/orders/SellingSheetOrder.h"
@@ -19,8 +20,8 @@
 class AlertPresenter;
 class QPushButton;
 class UIButtonIndexPath;
+class SellingSheetOrderHandOver;
 class VeilView;
-struct GenericOrderResponse;
 
 // The entry screen of the selling-sheet section: the drafts kept on the device (section
 // 0) and the sheets the server holds as sent (section 1), with preview, send, edit, copy,
@@ -28,7 +29,7 @@ struct GenericOrderResponse;
 // Both lists are loaded again every time the screen comes on screen; the editor works on
 // StyleSingleton, which the new and edit actions fill before they open it.
 class SellingSheetOrderListManagerViewController : public ViewController, public TableViewDataSource,
-                                                   public TableViewDelegate {
+                                                   public TableViewDelegate, public OrderHandOverAlerts {
     Q_OBJECT
 public:
     struct DiskOrder {
@@ -58,6 +59,9 @@ public:
     std::optional<IndexPath> orderIndex;
     std::optional<QUrl> previewUrl;
 
+    // The preview and sending of a draft, which this screen shows.
+    QPointer<SellingSheetOrderHandOver> handOver;
+
     // A seam for tests: the clock that names copies.
     std::function<QDateTime()> currentDate;
 
@@ -82,26 +86,24 @@ public:
     QWidget *viewForHeaderInSection(TableView *table, int section) override;
     std::optional<int> heightForHeaderInSection(TableView *table, int section) override;
 
+    // What the hand-over decides, shown.
+    void showVeil(bool shown) override;
+    void showPlacedOrder(const QUrl &) override {}
+    void showPreview(const QUrl &url) override;
+
 protected:
     void viewDidAppear() override;
     void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
+    QWidget *failureVeil() const override;
 
 private:
     AlertPresenter &alerts() const;
-    void setVeilShown(bool shown);
     bool showNoConnectionAlert();
-    // An answer carrying "errors" (even none) is the server refusing the sheet.
-    bool showRefusal(const GenericOrderResponse &answer);
-    void showFailure(const NetworkError &error, const std::optional<QStringList> &messages, const QString &title);
     // The row a button acts on, when it still names a sheet of its section.
     std::optional<IndexPath> rowOf(const UIButtonIndexPath *sender, int section) const;
     qsizetype diskIndexOf(const QString &filename) const;
-    void sendDraft(const DiskOrder &draft);
+    void draftSent(const QString &filename, bool fileRemoved);
     void storeCopy(SellingSheetOrder copy);
     void cancelOnServer(const SellingSheetOrder &sheet, int row);
     void removeDraftRow(int row);
-
-    // A sheet is on its way to the server (placing or preview): a second tap sends
-    // nothing until it answers.
-    bool m_sendInFlight = false;
 };

@@ -14,7 +14,7 @@ const OrderHandOver::DraftTexts draftTexts{
 }
 
 TextileOrderHandOver::TextileOrderHandOver(OrderHandOverDisplay &display, QObject *parent)
-    : OrderHandOver(display, parent)
+    : OrderHandOver(OrderKind::textile, display, parent)
 {
 }
 
@@ -26,10 +26,8 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
     const bool checked = requestType != OrderRequestType::saveCloud;
     if (checked && !acceptsOrder(state->validationErrors()))
         return;
-    if (!NetworkManager::isConnectedToNetwork()) {
-        sendOrderOffline(requestType);
+    if (!mayGoOut(requestType))
         return;
-    }
     std::optional<SaveTextileOrder> built = state->makeSaveTextileOrder(requestType, checked);
     if (!built) {
         // Only without an open textile section: the order has no section to name.
@@ -37,8 +35,7 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
         return;
     }
     built->idempotencyKey = requestKey(requestType, state->placingKey, key);
-    setVeil(true);
-    setRequestInFlight(true);
+    startRequest();
     QPointer<TextileOrderHandOver> self(this);
     const SaveTextileOrder order = *built;
     NetworkManager::shared().createTextileOrder(
@@ -48,7 +45,7 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
                 noteCloudSave(order, std::nullopt);
             if (!self)
                 return;
-            self->setRequestInFlight(false);
+            self->endRequest();
             self->handleResponse(requestType, order, response);
         },
         // A refused placing stays where it is: nothing goes to the outbox.
@@ -57,7 +54,7 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
                 noteCloudSave(order, error);
             if (!self)
                 return;
-            self->setRequestInFlight(false);
+            self->endRequest();
             self->handleFailure(requestType, error, messages);
         });
 }

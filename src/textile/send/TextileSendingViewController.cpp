@@ -208,9 +208,7 @@ void TextileSendingViewController::commitDeleteForRowAt(TableView *table, const 
 
 void TextileSendingViewController::showVeil(bool shown)
 {
-    veilView->setVisible(shown);
-    if (shown)
-        veilView->raise();
+    VeilView::setShown(veilView, shown);
 }
 
 QWidget *TextileSendingViewController::failureVeil() const

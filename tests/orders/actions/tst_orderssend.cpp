@@ -113,7 +113,7 @@ void TestOrdersSend::offlineNothingIsSent()
     m_fixture.connected = false;
     QPushButton *send = sendButton(screen, "Sin enviar.qzd");
     QVERIFY(send);
-    send->click();
+    QTest::mouseClick(send, Qt::LeftButton);
     QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("No se ha podido enviar el pedido"));
     QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Sin conexión a internet"));
     QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
@@ -128,7 +128,7 @@ void TestOrdersSend::aBrochureGoesToPrintWithoutTheDevicesOwnIds()
     m_fixture.peer->script(savePath, ScriptedAnswer::json(200, OrdersTestFixture::sampleAnswer("saveOrderURL"), 200));
     AllOrdersManagementViewController *screen = show();
     QVERIFY(screen);
-    sendButton(screen, "Sin enviar.qzd")->click();
+    QTest::mouseClick(sendButton(screen, "Sin enviar.qzd"), Qt::LeftButton);
     QVERIFY(!screen->veloView->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.peer->requestsTo(savePath).size(), 1, 5000);
     const QJsonObject body = m_fixture.peer->requestsTo(savePath).first().jsonBody();
@@ -161,7 +161,7 @@ void TestOrdersSend::aSentOrderWhoseFileCannotGoIsStillListed()
     m_fixture.peer->script(savePath, ScriptedAnswer::json(200, OrdersTestFixture::sampleAnswer("saveOrderURL"), 300));
     AllOrdersManagementViewController *screen = show();
     QVERIFY(screen);
-    sendButton(screen, "Sin enviar.qzd")->click();
+    QTest::mouseClick(sendButton(screen, "Sin enviar.qzd"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.peer->requestsTo(savePath).size(), 1, 5000);
     // The stored order was sent as it was: the file itself is untouched.
     QCOMPARE(fileBytes("SaveBrochuresOrder", "Sin enviar.qzd"), stored);
@@ -182,7 +182,7 @@ void TestOrdersSend::aRefusalOffersToEditTheOrder()
                            ScriptedAnswer::json(422, R"({"msg":"x","errors":{"a":["Falta el logo."],"b":["Sin precio."]}})"));
     AllOrdersManagementViewController *screen = show();
     QVERIFY(screen);
-    sendButton(screen, "Sin enviar.qzd")->click();
+    QTest::mouseClick(sendButton(screen, "Sin enviar.qzd"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
     QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
     QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("Falta el logo.\nSin precio."));
@@ -201,7 +201,7 @@ void TestOrdersSend::aTextileOrderGoesToItsOwnEndpoint()
     m_fixture.peer->script(textilePath, ScriptedAnswer::json(200, OrdersTestFixture::sampleAnswer("createTextileOrder")));
     AllOrdersManagementViewController *screen = show();
     QVERIFY(screen);
-    sendButton(screen, "Sin enviar.qzd")->click();
+    QTest::mouseClick(sendButton(screen, "Sin enviar.qzd"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.peer->requestsTo(textilePath).size(), 1, 5000);
     QCOMPARE(m_fixture.peer->requestsTo(textilePath).first().jsonBody().value("save").toInt(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.alerts->isEmpty() && m_fixture.alerts->last().title() == QStringLiteral("Éxito"), 5000);

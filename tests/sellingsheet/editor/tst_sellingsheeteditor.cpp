@@ -1,12 +1,12 @@
 #include "SellingSheetFixture.h"
 
+#include "sellingsheet/editing/StyleSingleton.h"
 #include "sellingsheet/editor/DataViewController.h"
 #include "sellingsheet/editor/ModifySingleModuleViewController.h"
 #include "sellingsheet/editor/ModulesManagementController.h"
 #include "sellingsheet/editor/OrderSheetFatherController.h"
 #include "sellingsheet/editor/StyleSelectorOrderSheet.h"
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
-#include "sellingsheet/model/StyleSingleton.h"
 
 #include "app/AppScenes.h"
 #include "app/preview/DateSelectorViewController.h"

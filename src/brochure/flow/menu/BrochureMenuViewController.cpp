@@ -305,7 +305,5 @@ void BrochureMenuViewController::setVeilVisible(const Notification &notification
 {
     const std::optional<bool> show = AppNotification::veilShouldShow(notification);
     veilView->setGeometry(rect());
-    veilView->setVisible(show.value_or(false));
-    if (!veilView->isHidden())
-        veilView->raise();
+    VeilView::setShown(veilView, show.value_or(false));
 }

@@ -1,4 +1,4 @@
-#include "sellingsheet/model/StyleSingleton.h"
+#include "sellingsheet/editing/StyleSingleton.h"
 
 StyleSingleton &StyleSingleton::shared()
 {

@@ -1,0 +1,121 @@
+#include "orders/handover/SavedOrderHandOver.h"
+
+#include "core/NetworkManager.h"
+#include "model/orders/SaveBrochuresOrderResponse.h"
+#include "storage/StoredOrderKey.h"
+#include "storage/StoredOrderTypes.h"
+
+#include <QPointer>
+
+#include <variant>
+
+SavedOrderHandOver::SavedOrderHandOver(OrderHandOverDisplay &display, QObject *parent)
+    : OrderHandOver(OrderKind::savedOrder, display, parent)
+{
+}
+
+SaveBrochuresOrder SavedOrderHandOver::orderToPrint(SaveBrochuresOrder order)
+{
+    order.save = OrderRequestType::sendToPrint;
+    // Categories and drinks the user made carry negative ids of the device's own,
+    // which the server must not take for its own.
+    if (order.menu.otherDrinks) {
+        for (auto &category : *order.menu.otherDrinks) {
+            if (category.id && *category.id < 0)
+                category.id.reset();
+            for (auto &drink : category.elements) {
+                if (drink.id && *drink.id < 0)
+                    drink.id.reset();
+            }
+        }
+    }
+    return order;
+}
+
+template <class Order>
+QString SavedOrderHandOver::placingKey(const Order &order, OrderDiskManager::DirectoryName directory,
+                                       const QString &fileName)
+{
+    const QString stored = storedOrderKey(order, directory, fileName);
+    return directory == OrderDiskManager::DirectoryName::outbox ? stored
+                                                                : OrderKey::derived(stored, QStringLiteral("sendToPrint"));
+}
+
+template <StorableOrder Order, class Answer>
+std::function<void(const Answer &)> SavedOrderHandOver::placingAnswered(const StoredOrder &order,
+                                                                       std::function<void()> sent,
+                                                                       std::function<void()> editAsked)
+{
+    return [self = QPointer<SavedOrderHandOver>(this), filename = order.filename, directory = order.directory, sent,
+            editAsked](const Answer &answer) {
+        if (!self)
+            return;
+        self->endRequest();
+        // Only the order's page or number says the order is placed; an answer without
+        // either (a captive portal's or a proxy's 200) confirms nothing: the file stays.
+        if (!answer.urlOrder && !answer.orderId) {
+            self->sendFailed(http::HttpError::decodingFailure(QStringLiteral("the answer does not confirm the order")),
+                             QStringList{NetworkMessages::incidentText}, editAsked);
+            return;
+        }
+        self->setVeil(false);
+        if (!OrderDiskManager::shared().deleteOrder<Order>(filename, directory)) {
+            self->display().showMessage(QStringLiteral("Enviado"),
+                                        QStringLiteral("El pedido se ha enviado correctamente pero no se ha podido "
+                                                       "borrar del dispositivo."));
+            return;
+        }
+        if (sent)
+            sent();
+        self->display().showMessage(QStringLiteral("Éxito"), QStringLiteral("Pedido realizado correctamente."));
+    };
+}
+
+void SavedOrderHandOver::sendOrder(const StoredOrder &order, std::function<void()> sent,
+                                   std::function<void()> editAsked)
+{
+    const auto requestType = OrderRequestType::sendToPrint;
+    if (requestInFlight() || !mayGoOut(requestType))
+        return;
+    if (!order.brochure && !order.textile)
+        return;
+    QPointer<SavedOrderHandOver> self(this);
+    auto failed = [self, editAsked](const NetworkError &error, const std::optional<QStringList> &messages) {
+        if (!self)
+            return;
+        self->endRequest();
+        self->sendFailed(error, messages, editAsked);
+    };
+    startRequest();
+    if (order.brochure) {
+        SaveBrochuresOrder placed = orderToPrint(*order.brochure);
+        placed.idempotencyKey = placingKey(*order.brochure, order.directory, order.filename);
+        NetworkManager::shared().uploadBrochureOrder(
+            placed, placingAnswered<SaveBrochuresOrder, SaveBrochuresOrderResponse>(order, sent, editAsked), failed);
+        return;
+    }
+    SaveTextileOrder placed = *order.textile;
+    placed.idempotencyKey = placingKey(*order.textile, order.directory, order.filename);
+    placed.save = OrderRequestType::sendToPrint;
+    NetworkManager::shared().createTextileOrder(
+        placed, placingAnswered<SaveTextileOrder, SaveTextileOrderResponse>(order, sent, editAsked), failed);
+}
+
+void SavedOrderHandOver::sendFailed(const NetworkError &error, const std::optional<QStringList> &messages,
+                                    std::function<void()> editAsked)
+{
+    setVeil(false);
+    // The server's update-needed answer is its own alert; any other failure, a refusal
+    // or not, offers to edit the order.
+    if (std::holds_alternative<ServerResponseError>(error)) {
+        display().showRequestFailure(error, messages, QString());
+        return;
+    }
+    QPointer<SavedOrderHandOver> self(this);
+    display().offerAction(failureTitle(OrderRequestType::sendToPrint, kind()),
+                          messages.value_or(QStringList()).join(QLatin1Char('\n')), QStringLiteral("Editar pedido"),
+                          QStringLiteral("Cancelar"), [self, editAsked] {
+                              if (self && editAsked)
+                                  editAsked();
+                          });
+}
