@@ -1,5 +1,9 @@
 #include "program/SectionLinks.h"
 
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/EditableServerOrder.h"
+#include "brochure/editing/UserCreatedBrands.h"
+#include "brochure/flow/menu/SerializeAutoSave.h"
 #include "brochure/handover/BrochureEditingLink.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "textile/editing/TextileIntermediateData.h"
@@ -13,6 +17,26 @@ void installSectionLinks()
     AllOrdersManagementViewController::setTextileOrderLoader([](const SaveTextileOrder &order) {
         TextileIntermediateData::replaceSharedWithFresh()->loadOrder(order);
     });
+    // A saved brochure order, a cloud draft the server sends back or a sent order copied
+    // into a draft: the orders section reaches the brochure editing state and the brochure
+    // menu through this link, as it links no brochure library.
+    BrochureOrderLink brochure;
+    brochure.startFreshOrder = [] { BrochureIntermediateData::replaceSharedWithFresh(); };
+    brochure.openStoredOrder = [](const SaveBrochuresOrder &order, const QList<qint64> &keptBrands) {
+        removeUserCreatedBrandsFromSession(keptBrands);
+        BrochureIntermediateData::replaceSharedWithFresh()->loadOrder(order);
+    };
+    brochure.openServerOrder = [](const RetrieveBrochureOrderListResponse &answer, qint64 identifier,
+                                  const QList<qint64> &keptBrands) {
+        removeUserCreatedBrandsFromSession(keptBrands);
+        BrochureIntermediateData::shared()->loadOrder(makeEditableOrderFromServerOrder(answer, identifier));
+    };
+    brochure.editableCopy = [](const RetrieveBrochureOrderListResponse &answer, qint64 identifier) {
+        return makeEditableOrderFromServerOrder(answer, identifier);
+    };
+    brochure.menuStoryboard = BrochureScenes::storyboardName;
+    brochure.menuScene = BrochureScenes::menuIdentifier;
+    AllOrdersManagementViewController::setBrochureOrderLink(std::move(brochure));
     // The uploads of brochure drafts reach the brochure order being composed.
     installBrochureEditingLink();
 }

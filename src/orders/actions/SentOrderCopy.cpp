@@ -2,9 +2,9 @@
 
 #include "app/home/HomeShell.h"
 #include "app/shared/EditFilters.h"
-#include "brochure/editing/EditableServerOrder.h"
 #include "core/NetworkManager.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
+#include "orders/actions/BrochureOrderLink.h"
 #include "orders/list/SavedOrdersList.h"
 #include "orders/list/SentOrdersList.h"
 #include "platform/foundation/DispatchGroup.h"
@@ -32,6 +32,9 @@ SentOrderCopy::SentOrderCopy(const OrdersScreenViews &views, const SentOrdersLis
 
 void SentOrderCopy::copyOrder(int rowIndex)
 {
+    // Only the brochure section can make an editable order of the server's copy.
+    if (!BrochureOrderLink::current().installed())
+        return;
     if (!NetworkManager::isConnectedToNetwork()) {
         Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Error"),
                                    NetworkMessages::noConnectionText);
@@ -49,7 +52,7 @@ void SentOrderCopy::copyOrder(int rowIndex)
             if (!self)
                 return;
             self->m_views.showVeil(false);
-            SaveBrochuresOrder copy = makeEditableOrderFromServerOrder(answer, identifier);
+            SaveBrochuresOrder copy = BrochureOrderLink::current().editableCopy(answer, identifier);
             copy.syncState = OrderSyncState::savedLocally;
             const QDateTime date = answer.orderInformation.date;
             QPointer<SentOrderCopy> copier = self;
