@@ -6,6 +6,7 @@
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "brochure/handover/BrochureEditingLink.h"
 #include "orders/list/AllOrdersManagementViewController.h"
+#include "promotion/form/PromotionViewController.h"
 #include "textile/editing/TextileIntermediateData.h"
 
 void installSectionLinks()
@@ -37,6 +38,14 @@ void installSectionLinks()
     brochure.menuStoryboard = BrochureScenes::storyboardName;
     brochure.menuScene = BrochureScenes::menuIdentifier;
     AllOrdersManagementViewController::setBrochureOrderLink(std::move(brochure));
+    // The poster promotion form in menu mode puts its promotion on the menu of the
+    // brochure order in progress (the list kept alive with the order it belongs to).
+    PromotionViewController::setMenuPromotionsSource([]() -> std::shared_ptr<QList<MenuPromotion>> {
+        std::shared_ptr<BrochureIntermediateData> order = BrochureIntermediateData::shared();
+        if (!order)
+            return nullptr;
+        return {order, &order->promotions};
+    });
     // The uploads of brochure drafts reach the brochure order being composed.
     installBrochureEditingLink();
 }

@@ -32,16 +32,14 @@ SentOrderCopy::SentOrderCopy(const OrdersScreenViews &views, const SentOrdersLis
 
 void SentOrderCopy::copyOrder(int rowIndex)
 {
-    // Only the brochure section can make an editable order of the server's copy.
-    if (!BrochureOrderLink::current().installed())
-        return;
     if (!NetworkManager::isConnectedToNetwork()) {
         Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, QStringLiteral("Error"),
                                    NetworkMessages::noConnectionText);
         return;
     }
     const auto &sent = m_sent.sentBrochureOrders;
-    if (!sent || rowIndex < 0 || rowIndex >= sent->size())
+    // Only the brochure section can make an editable order of the server's copy.
+    if (!sent || rowIndex < 0 || rowIndex >= sent->size() || !BrochureOrderLink::current().installed())
         return;
     const qint64 identifier = sent->at(rowIndex).id;
     m_views.showVeil(true);
