@@ -1,7 +1,12 @@
 #include "program/SectionLinks.h"
 
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/EditableServerOrder.h"
+#include "brochure/editing/UserCreatedBrands.h"
+#include "brochure/flow/menu/SerializeAutoSave.h"
 #include "brochure/handover/BrochureEditingLink.h"
 #include "orders/list/AllOrdersManagementViewController.h"
+#include "promotion/form/PromotionViewController.h"
 #include "textile/editing/TextileIntermediateData.h"
 
 void installSectionLinks()
@@ -12,6 +17,34 @@ void installSectionLinks()
     // orders screen: neither section links the other.)
     AllOrdersManagementViewController::setTextileOrderLoader([](const SaveTextileOrder &order) {
         TextileIntermediateData::replaceSharedWithFresh()->loadOrder(order);
+    });
+    // A saved brochure order, a cloud draft the server sends back or a sent order copied
+    // into a draft: the orders section reaches the brochure editing state and the brochure
+    // menu through this link, as it links no brochure library.
+    BrochureOrderLink brochure;
+    brochure.startFreshOrder = [] { BrochureIntermediateData::replaceSharedWithFresh(); };
+    brochure.openStoredOrder = [](const SaveBrochuresOrder &order, const QList<qint64> &keptBrands) {
+        removeUserCreatedBrandsFromSession(keptBrands);
+        BrochureIntermediateData::replaceSharedWithFresh()->loadOrder(order);
+    };
+    brochure.openServerOrder = [](const RetrieveBrochureOrderListResponse &answer, qint64 identifier,
+                                  const QList<qint64> &keptBrands) {
+        removeUserCreatedBrandsFromSession(keptBrands);
+        BrochureIntermediateData::shared()->loadOrder(makeEditableOrderFromServerOrder(answer, identifier));
+    };
+    brochure.editableCopy = [](const RetrieveBrochureOrderListResponse &answer, qint64 identifier) {
+        return makeEditableOrderFromServerOrder(answer, identifier);
+    };
+    brochure.menuStoryboard = BrochureScenes::storyboardName;
+    brochure.menuScene = BrochureScenes::menuIdentifier;
+    AllOrdersManagementViewController::setBrochureOrderLink(std::move(brochure));
+    // The poster promotion form in menu mode puts its promotion on the menu of the
+    // brochure order in progress (the list kept alive with the order it belongs to).
+    PromotionViewController::setMenuPromotionsSource([]() -> std::shared_ptr<QList<MenuPromotion>> {
+        std::shared_ptr<BrochureIntermediateData> order = BrochureIntermediateData::shared();
+        if (!order)
+            return nullptr;
+        return {order, &order->promotions};
     });
     // The uploads of brochure drafts reach the brochure order being composed.
     installBrochureEditingLink();

@@ -1,12 +1,10 @@
 #include "orders/actions/SavedOrderEditing.h"
 
 #include "app/home/HomeShell.h"
-#include "brochure/editing/BrochureIntermediateData.h"
-#include "brochure/editing/EditableServerOrder.h"
-#include "brochure/editing/UserCreatedBrands.h"
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
+#include "orders/actions/BrochureOrderLink.h"
 #include "orders/actions/SavedOrderRoads.h"
 #include "orders/list/SavedOrdersList.h"
 #include "platform/ui/AlertPresenter.h"
@@ -66,6 +64,12 @@ void SavedOrderEditing::editSavedOrder(int rowIndex)
     if (rowIndex < 0 || rowIndex >= m_saved.draftsOrderList.size())
         return;
     const SavedOrderRow row = m_saved.draftsOrderList.at(rowIndex);
+    if (!BrochureOrderLink::current().installed()) {
+        // Every order opened here starts a fresh brochure order, which only the brochure
+        // section can.
+        qInfo().noquote() << "The brochure section cannot open orders yet:" << row.filename;
+        return;
+    }
     if (row.isTextile() && !textileSectionAvailable()) {
         // As the home screen does for sections not built yet.
         qInfo().noquote() << "The textile section cannot open orders yet:" << row.filename;
@@ -88,7 +92,7 @@ void SavedOrderEditing::confirmEdit(const SavedOrderRow &asked)
     if (!index)
         return;
     const SavedOrderRow row = m_saved.draftsOrderList.at(*index);
-    BrochureIntermediateData::replaceSharedWithFresh();
+    BrochureOrderLink::current().startFreshOrder();
 
     using Road = SavedOrderRoads::EditRoad;
     switch (SavedOrderRoads::editRoad(row, NetworkManager::isConnectedToNetwork())) {
@@ -124,8 +128,7 @@ void SavedOrderEditing::openLocalBrochureOrder(const SavedOrderRow &row)
         return;
     // Only now that an order opens: the brands the user created for the order in
     // progress go, except the ones this order uses.
-    removeUserCreatedBrandsFromSession(brandsOf(row));
-    BrochureIntermediateData::replaceSharedWithFresh()->loadOrder(*row.brochureOrder);
+    BrochureOrderLink::current().openStoredOrder(*row.brochureOrder, brandsOf(row));
     AppSingleton::shared().actualSection = SectionIdentifier::Brochure(row.brochureOrder->menu.orderType);
     m_views.screen->performSegue(editSegue, m_views.screen);
 }
@@ -144,9 +147,7 @@ void SavedOrderEditing::downloadBrochureOrder(const SavedOrderRow &row)
             if (!self || !self->m_views.screen)
                 return;
             self->m_views.showVeil(false);
-            removeUserCreatedBrandsFromSession(brands);
-            const SaveBrochuresOrder order = makeEditableOrderFromServerOrder(answer, identifier);
-            BrochureIntermediateData::shared()->loadOrder(order);
+            BrochureOrderLink::current().openServerOrder(answer, identifier, brands);
             AppSingleton::shared().actualSection = SectionIdentifier::Brochure(answer.orderInformation.typeId);
             self->m_views.screen->performSegue(editSegue, self->m_views.screen);
         },

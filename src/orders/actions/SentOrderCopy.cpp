@@ -2,9 +2,9 @@
 
 #include "app/home/HomeShell.h"
 #include "app/shared/EditFilters.h"
-#include "brochure/editing/EditableServerOrder.h"
 #include "core/NetworkManager.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
+#include "orders/actions/BrochureOrderLink.h"
 #include "orders/list/SavedOrdersList.h"
 #include "orders/list/SentOrdersList.h"
 #include "platform/foundation/DispatchGroup.h"
@@ -38,7 +38,8 @@ void SentOrderCopy::copyOrder(int rowIndex)
         return;
     }
     const auto &sent = m_sent.sentBrochureOrders;
-    if (!sent || rowIndex < 0 || rowIndex >= sent->size())
+    // Only the brochure section can make an editable order of the server's copy.
+    if (!sent || rowIndex < 0 || rowIndex >= sent->size() || !BrochureOrderLink::current().installed())
         return;
     const qint64 identifier = sent->at(rowIndex).id;
     m_views.showVeil(true);
@@ -49,7 +50,7 @@ void SentOrderCopy::copyOrder(int rowIndex)
             if (!self)
                 return;
             self->m_views.showVeil(false);
-            SaveBrochuresOrder copy = makeEditableOrderFromServerOrder(answer, identifier);
+            SaveBrochuresOrder copy = BrochureOrderLink::current().editableCopy(answer, identifier);
             copy.syncState = OrderSyncState::savedLocally;
             const QDateTime date = answer.orderInformation.date;
             QPointer<SentOrderCopy> copier = self;

@@ -9,7 +9,7 @@
 #include "core/AppSingleton.h"
 #include "core/NetworkManager.h"
 #include "core/ServerReachability.h"
-#include "brochure/flow/menu/BrochureMenuViewController.h"
+#include "orders/actions/BrochureOrderLink.h"
 #include "orders/list/LocalOrderRows.h"
 #include "orders/list/OrdersTableCells.h"
 #include "orders/list/SyncHelpView.h"
@@ -405,6 +405,11 @@ void AllOrdersManagementViewController::setTextileOrderLoader(TextileOrderLoader
     SavedOrderEditing::setTextileOrderLoader(std::move(loader));
 }
 
+void AllOrdersManagementViewController::setBrochureOrderLink(BrochureOrderLink link)
+{
+    BrochureOrderLink::install(std::move(link));
+}
+
 void AllOrdersManagementViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
 {
     ViewController::prepareForSegue(segue, sender);
@@ -418,15 +423,16 @@ void AllOrdersManagementViewController::prepareForSegue(const StoryboardSegue &s
     if (segue.identifier == SavedOrderEditing::editSegue || segue.identifier == SavedOrderEditing::editTextileSegue) {
         // Covering the list, so that it appears again, and reloads, when the section closes.
         segue.destination->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-        if (auto *menu = qobject_cast<BrochureMenuViewController *>(segue.destination))
-            menu->actualOrder = orderToEdit;
     }
 }
 
 void AllOrdersManagementViewController::registerSegues()
 {
-    registerSegue(SavedOrderEditing::editSegue, SegueKind::Present, BrochureScenes::storyboardName,
-                  QStringLiteral("BrochureMenuViewController"));
+    // The brochure menu is where the brochure section says (without its link, brochure
+    // rows do not open).
+    const BrochureOrderLink &brochure = BrochureOrderLink::current();
+    if (brochure.installed())
+        registerSegue(SavedOrderEditing::editSegue, SegueKind::Present, brochure.menuStoryboard, brochure.menuScene);
     registerSegue(SavedOrderEditing::editTextileSegue, SegueKind::Present, HomeShell::mainStoryboard,
                   SavedOrderEditing::textileMenuScene);
     registerSegue(SentOrdersList::claimSegue, SegueKind::Present, HomeShell::mainStoryboard,

@@ -4,6 +4,7 @@
 #include "app/shared/TableView.h"
 #include "core/NetworkResponses.h"
 #include "model/orders/OrderList.h"
+#include "orders/actions/BrochureOrderLink.h"
 #include "orders/actions/SavedOrderDeletion.h"
 #include "orders/actions/SavedOrderEditing.h"
 #include "orders/actions/SavedOrderSending.h"
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 
-class BrochureIntermediateData;
 class LocalOrderRowsRead;
 class QLabel;
 class QLineEdit;
@@ -65,7 +65,6 @@ public:
     QPointer<QPushButton> withoutFilterButton;
     QPointer<QPushButton> searchButton;
 
-    std::shared_ptr<BrochureIntermediateData> orderToEdit;
     std::optional<qint64> orderIdentifier;
 
 private:
@@ -115,6 +114,10 @@ public:
     // opens. The textile section installs it; until then textile rows do not open.
     using TextileOrderLoader = SavedOrderEditing::TextileOrderLoader;
     static void setTextileOrderLoader(TextileOrderLoader loader);
+    // What the screen asks of the brochure section: opening a saved or cloud brochure
+    // order in the brochure menu and copying a sent one (BrochureOrderLink). The program
+    // installs it; until then brochure rows do not open and nothing is copied.
+    static void setBrochureOrderLink(BrochureOrderLink link);
 
 protected:
     void viewDidLoad() override;

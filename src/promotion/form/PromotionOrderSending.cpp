@@ -7,13 +7,13 @@
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/VeilView.h"
-#include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDebug>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +23,17 @@
 namespace {
 const QString fieldDateFormat = QStringLiteral("dd-MM-yyyy");
 const QString serverDateFormat = QStringLiteral("yyyy-MM-dd");
+
+PromotionViewController::MenuPromotionsSource &menuPromotionsSource()
+{
+    static PromotionViewController::MenuPromotionsSource source;
+    return source;
+}
+}
+
+void PromotionViewController::setMenuPromotionsSource(MenuPromotionsSource source)
+{
+    menuPromotionsSource() = std::move(source);
 }
 
 void PromotionViewController::endEditing()
@@ -178,8 +189,14 @@ void PromotionViewController::appendByOrderAction()
         leaveForm();
         return;
     }
-    actualOrder = BrochureIntermediateData::shared();
-    QList<MenuPromotion> &promotions = actualOrder->promotions;
+    const MenuPromotionsSource &source = menuPromotionsSource();
+    menuPromotions = source ? source() : nullptr;
+    if (!menuPromotions) {
+        qInfo() << "No brochure menu to put the promotion on";
+        leaveForm();
+        return;
+    }
+    QList<MenuPromotion> &promotions = *menuPromotions;
     const auto existing = menuPromotion ? std::find_if(promotions.begin(), promotions.end(),
                                                        [this](const MenuPromotion &p) { return p.id == menuPromotion->id; })
                                         : promotions.end();

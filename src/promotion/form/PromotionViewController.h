@@ -23,10 +23,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class BrochureIntermediateData;
 class InputViewTextField;
 class PictureView;
 class QCheckBox;
@@ -58,6 +58,12 @@ public:
     static QString storyboardIdentifier() { return QStringLiteral("PromotionViewController"); }
     static QString promotionImageSegue() { return QStringLiteral("promotionImageSegue"); }
     static QString previewPromotionSegue() { return QStringLiteral("previewPromotionSegue"); }
+
+    // The promotions of the brochure menu in progress, which menu mode puts its promotion
+    // on. The brochure section keeps them and this section does not link it: the program
+    // installs the source (installSectionLinks); without it nothing is put on a menu.
+    using MenuPromotionsSource = std::function<std::shared_ptr<QList<MenuPromotion>>()>;
+    static void setMenuPromotionsSource(MenuPromotionsSource source);
 
     // The catalogue attribute that stands for the point of sale's logo.
     static constexpr qint64 logoAttributeId = 8;
@@ -115,7 +121,8 @@ public:
     QPointer<QPushButton> exitButton;
 
     // State.
-    std::shared_ptr<BrochureIntermediateData> actualOrder;
+    // The promotions of the brochure menu the form last appended to.
+    std::shared_ptr<QList<MenuPromotion>> menuPromotions;
     QMap<qint64, bool> switchValues;        // by the format's support type
     QMap<qint64, QString> attributesToSend; // by the attribute's id
     std::optional<QUrl> previewUrl;

@@ -13,6 +13,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "program/SectionLinks.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
@@ -70,6 +71,9 @@ bool OrdersTestFixture::setUp()
 
     Storyboard::removeAllScenes();
     registerOrdersScenes();
+    // The orders screen reaches the brochure and textile sections through the links the
+    // program installs at start.
+    installSectionLinks();
     return true;
 }
 

@@ -4,7 +4,8 @@
 // pointed at it, a fresh session holding the sample catalogue, the recording alert
 // presenter and URL opener, empty brochure and textile order folders, a decided
 // connection, a background scheduler of their own with the brochure sync task
-// registered, and an application delegate to submit it.
+// registered, an application delegate to submit it, and the program's links between
+// the sections.
 
 #include "app/launch/AppDelegate.h"
 #include "core/ApplicationKinds.h"

@@ -4,6 +4,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
+#include "program/SectionLinks.h"
 #include "promotion/form/PromotionFormCells.h"
 #include "promotion/form/PromotionViewController.h"
 
@@ -53,6 +54,8 @@ bool PromotionFormFixture::setUp()
     session.actualSection = SectionIdentifier::Promotion(PromotionType::promotion);
     session.appendPromotionToMenu = false;
     BrochureIntermediateData::setShared(std::make_shared<BrochureIntermediateData>(BrochureCatalogueSource{}));
+    // Menu mode reaches that brochure through the program's link.
+    installSectionLinks();
 
     recordAlerts();
     loadedImages = std::make_shared<QStringList>();

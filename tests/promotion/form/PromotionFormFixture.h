@@ -2,8 +2,9 @@
 
 // What the promotion form tests set up: the back-office peer on 127.0.0.1 with the REST
 // client pointed at it, a session in the poster section whose login asks for the customer
-// code, an empty brochure being edited, the recording alert presenter, a decided
-// connection and a recorded image loader; and a promotion of our own to fill in.
+// code, an empty brochure being edited (reached through the program's links between the
+// sections), the recording alert presenter, a decided connection and a recorded image
+// loader; and a promotion of our own to fill in.
 
 #include "model/orders/MenuPromotion.h"
 #include "platform/ui/AppWindow.h"

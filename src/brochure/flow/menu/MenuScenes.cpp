@@ -9,7 +9,7 @@
 void registerBrochureMenuScenes()
 {
     Storyboard::registerScene<BrochureMenuViewController>(BrochureScenes::storyboardName,
-                                                          QStringLiteral("BrochureMenuViewController"));
+                                                          BrochureScenes::menuIdentifier);
     Storyboard::registerScene<BrochureSendViewController>(BrochureScenes::storyboardName,
                                                           storyboardIdentifier(BrochureSection::send));
 }

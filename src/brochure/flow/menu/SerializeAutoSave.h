@@ -30,6 +30,8 @@ enum class BrochureSection {
 
 namespace BrochureScenes {
 inline const QString storyboardName = QStringLiteral("Brochures");
+// The menu of a brochure order, under its class name.
+inline const QString menuIdentifier = QStringLiteral("BrochureMenuViewController");
 }
 
 // The storyboard identifier of a section's scene.
