@@ -1,7 +1,10 @@
 #include "program/SectionLinks.h"
 
+#include "app/launch/AppDelegate.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/EditableServerOrder.h"
+#include "brochure/editing/NetPricesFile.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 #include "brochure/editing/UserCreatedBrands.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "brochure/handover/BrochureEditingLink.h"
@@ -48,4 +51,8 @@ void installSectionLinks()
     });
     // The uploads of brochure drafts reach the brochure order being composed.
     installBrochureEditingLink();
+    // The brochure's documents files are replaced whole as the session's are; the launch
+    // sweeps what a killed write of them left, and the app cannot name them itself.
+    AppDelegate::setSectionDocumentFiles({BrochureIntermediateData::autoSaveFileName(),
+                                          TemporalBrochureFiles::logoFileName(), NetPricesFile::fileName()});
 }

@@ -7,9 +7,6 @@
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/RootSwapSnapshot.h"
 #include "app/launch/URLParser.h"
-#include "brochure/editing/BrochureIntermediateData.h"
-#include "brochure/editing/NetPricesFile.h"
-#include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/AppNotifications.h"
 #include "core/AppSingleton.h"
 #include "core/AuthManager.h"
@@ -39,6 +36,12 @@ QPointer<AppDelegate> &sharedDelegate()
 {
     static QPointer<AppDelegate> delegate;
     return delegate;
+}
+
+QStringList &sectionDocumentFiles()
+{
+    static QStringList fileNames;
+    return fileNames;
 }
 
 bool holdsInteger(const QVariant &value)
@@ -153,6 +156,11 @@ void AppDelegate::prepareOrdersScene()
         Storyboard(storyboardName(RootScreen::allOrders)).prepare(sceneIdentifier(RootScreen::allOrders));
 }
 
+void AppDelegate::setSectionDocumentFiles(QStringList fileNames)
+{
+    sectionDocumentFiles() = std::move(fileNames);
+}
+
 AppWindow *AppDelegate::takePreparedWindow()
 {
     AppWindow *window = m_preparedWindow;
@@ -171,9 +179,9 @@ AppWindow *AppDelegate::takePreparedWindow()
 
 void AppDelegate::restoreSessionAtLaunch()
 {
-    sweepUnfinishedDocumentWrites({AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName(),
-                                   BrochureIntermediateData::autoSaveFileName(), TemporalBrochureFiles::logoFileName(),
-                                   NetPricesFile::fileName()});
+    sweepUnfinishedDocumentWrites(QStringList{AppSingleton::loginResultFileName(),
+                                              AppSingleton::applicationInformationFileName()}
+                                  + sectionDocumentFiles());
     AppSingleton::shared().restoreStoredSession();
     m_sessionReadAtLaunch = true;
     // While the launch screen shows and the keychain answers: the change to home, which

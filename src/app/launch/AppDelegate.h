@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
@@ -77,11 +78,16 @@ public:
     std::chrono::milliseconds keychainPatienceAtExit = std::chrono::milliseconds(1500);
     // Installs `screen` as the window's root, animated when a root was shown already.
     void setRootViewController(ViewController *screen);
-    // Installs `screen` in a new window that replaces the old one with all it showed.
     // Reads the stored session as the launch does, before the first screen is chosen,
     // once what a kill left of earlier writes of the documents files is swept away;
     // an offline first screen then uses what was read instead of reading it again.
     void restoreSessionAtLaunch();
+    // The documents files of the order sections that the launch sweeps with the session's
+    // own (the brochure order in progress, its logo, the net prices kept for later
+    // orders). The app links no section, so the program installs their names
+    // (installSectionLinks) before the launch; without them only the session's are swept.
+    static void setSectionDocumentFiles(QStringList fileNames);
+    // Installs `screen` in a new window that replaces the old one with all it showed.
     void showScreen(RootScreen screen);
     // The same for any scene (what the home screen asks for by storyboard and identifier).
     void showScreen(const QString &storyboard, const QString &identifier);

@@ -25,6 +25,7 @@
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
+#include "program/SectionLinks.h"
 #include "support/KeychainSettle.h"
 
 #include <QComboBox>
@@ -92,6 +93,8 @@ private:
 void TestAppDelegate::initTestCase()
 {
     QVERIFY(m_fixture.setUpOnce());
+    // The links the program installs at start (the sections' documents files among them).
+    installSectionLinks();
     UserNotificationCenter::setCurrent(std::make_unique<RecordingNotificationCenter>());
 }
 
@@ -674,8 +677,9 @@ void TestAppDelegate::launchHandsOverPushTokenAndAsksForPermission()
 }
 
 // A kill during an earlier run's write of a documents file leaves the whole new bytes
-// beside it (megabytes for the catalogue); the start removes them before it reads the
-// session, but not a write that may still be under way, nor a file that only looks alike.
+// beside it (megabytes for the catalogue); the start removes them, of the session's files
+// and of the brochure's (named by the program's links), before it reads the session, but
+// not a write that may still be under way, nor a file that only looks alike.
 void TestAppDelegate::launchSweepsWhatKilledWritesLeft()
 {
     LaunchFixture::writeSessionFiles(true, true);
@@ -689,7 +693,8 @@ void TestAppDelegate::launchSweepsWhatKilledWritesLeft()
             QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
     };
     const QStringList swept{QStringLiteral("QZAPPLICATIONINFORMATION.Ab12Cd"), QStringLiteral("QZLOGINRESULT.x9Y8z7"),
-                            QStringLiteral("temporalBrochure.QwErTy"), QStringLiteral("netPrices.123456")};
+                            QStringLiteral("temporalBrochure.QwErTy"), QStringLiteral("temporalBrochureLogo.aB3dE5"),
+                            QStringLiteral("netPrices.123456")};
     const QStringList lookAlikes{QStringLiteral("QZLOGINRESULT.Ab12Cd7"), QStringLiteral("QZLOGINRESULTx.Ab12Cd"),
                                  QStringLiteral("ajeno.Ab12Cd")};
     for (const QString &name : swept + lookAlikes)

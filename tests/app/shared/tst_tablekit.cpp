@@ -1,5 +1,4 @@
 #include "app/shared/TableKit.h"
-#include "app/shared/TableKitCells.h"
 
 #include <QLabel>
 #include <QTest>
@@ -14,6 +13,15 @@ public:
     using Item = QString;
     static QString reuseIdentifier() { return QStringLiteral("TextCell"); }
     void configure(const QString &text, const IndexPath &) { textLabel()->setText(text); }
+};
+
+// A cell of another list, registered under the text cell's identifier by mistake.
+class OtherCell : public TableViewCell {
+    Q_OBJECT
+public:
+    using Item = int;
+    static QString reuseIdentifier() { return QStringLiteral("OtherCell"); }
+    void configure(int value, const IndexPath &) { textLabel()->setText(QString::number(value)); }
 };
 
 QStringList shownTexts(TableView &table)
@@ -132,35 +140,14 @@ private slots:
     void foreignCellShowsAnEmptyPlainCell()
     {
         TableView table;
-        table.registerCell<SimpleTextTableViewCell>(TextCell::reuseIdentifier());
+        table.registerCell<OtherCell>(TextCell::reuseIdentifier());
         TableDataSource<Provider, TextCell> source(&table, Provider({{"uno"}}));
         table.reloadData();
         TableViewCell *cell = table.cellForRowAt({0, 0});
         QVERIFY(cell);
         QVERIFY(!qobject_cast<TextCell *>(cell));
-        QVERIFY(!qobject_cast<SimpleTextTableViewCell *>(cell));
+        QVERIFY(!qobject_cast<OtherCell *>(cell));
         QCOMPARE(cell->textLabel()->text(), QString());
-    }
-
-    void drinkCellsShowTheirNames()
-    {
-        TableView table;
-        table.registerCell<SimpleTextTableViewCell>(SimpleTextTableViewCell::reuseIdentifier());
-        const auto beer = std::make_shared<BrochureIntermediateData::BeverageIdentifier>(
-            1, false, QStringLiteral("Caña"), 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-        TableDataSource<ArrayDataProvider<BrochureIntermediateData::BeverageRef>, SimpleTextTableViewCell> drinks(
-            &table, ArrayDataProvider<BrochureIntermediateData::BeverageRef>({{beer}}));
-        table.reloadData();
-        QCOMPARE(shownTexts(table), QStringList({"Caña"}));
-
-        TableView formats;
-        formats.registerCell<SimpleTextFormatTableViewCell>(SimpleTextFormatTableViewCell::reuseIdentifier());
-        TableDataSource<ArrayDataProvider<BrochureIntermediateData::ProductFormatIdentifier>, SimpleTextFormatTableViewCell>
-            formatSource(&formats, ArrayDataProvider<BrochureIntermediateData::ProductFormatIdentifier>(
-                                       {{{QStringLiteral("Tercio")}}}));
-        formats.reloadData();
-        QCOMPARE(shownTexts(formats), QStringList({"Tercio"}));
-        QCOMPARE(SelectableTableViewCell::reuseIdentifier(), QStringLiteral("SelectableTableViewCell"));
     }
 };
 

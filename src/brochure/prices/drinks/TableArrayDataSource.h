@@ -4,8 +4,8 @@
 // items, and the three pick lists that filter what they are given by a search text.
 
 #include "app/shared/TableKit.h"
-#include "app/shared/TableKitCells.h"
 #include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/prices/drinks/DrinkPickCells.h"
 
 #include <QList>
 #include <QString>

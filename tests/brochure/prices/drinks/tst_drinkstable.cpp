@@ -117,6 +117,28 @@ private slots:
         QCOMPARE(categories.numberOfRowsInSection(0), 0);
     }
 
+    // The pick lists' rows over the kit's own data source: the name of a drink or a format.
+    void drinkCellsShowTheirNames()
+    {
+        TableView table;
+        table.registerCell<SimpleTextTableViewCell>(SimpleTextTableViewCell::reuseIdentifier());
+        const auto beer = std::make_shared<BrochureIntermediateData::BeverageIdentifier>(
+            1, false, QStringLiteral("Caña"), 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        TableDataSource<ArrayDataProvider<BrochureIntermediateData::BeverageRef>, SimpleTextTableViewCell> drinks(
+            &table, ArrayDataProvider<BrochureIntermediateData::BeverageRef>({{beer}}));
+        table.reloadData();
+        QCOMPARE(shownRows(table), QStringList({"Caña"}));
+
+        TableView formats;
+        formats.registerCell<SimpleTextFormatTableViewCell>(SimpleTextFormatTableViewCell::reuseIdentifier());
+        TableDataSource<ArrayDataProvider<BrochureIntermediateData::ProductFormatIdentifier>, SimpleTextFormatTableViewCell>
+            formatSource(&formats, ArrayDataProvider<BrochureIntermediateData::ProductFormatIdentifier>(
+                                       {{{QStringLiteral("Tercio")}}}));
+        formats.reloadData();
+        QCOMPARE(shownRows(formats), QStringList({"Tercio"}));
+        QCOMPARE(SelectableTableViewCell::reuseIdentifier(), QStringLiteral("SelectableTableViewCell"));
+    }
+
     void itemsOutOfRange()
     {
         TableView table;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The rows of the drinks editor's three pick lists: categories, products and formats.
+
 #include "app/shared/TableKit.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"

@@ -1,4 +1,4 @@
-#include "app/shared/TableKitCells.h"
+#include "brochure/prices/drinks/DrinkPickCells.h"
 
 #include <QLabel>
 
