@@ -19,10 +19,12 @@
 //   home    "Cerrar" of the screen shown, until home is back at rest
 //   orders  home -> "Pedidos" until the saved orders, then the server's sent orders, have
 //           painted; a plain QTableView of their rows in a new window beside it
-//   trips   VELMO_BENCH_TRIPS round trips (50 by default) home -> "Carta de Cervezas" ->
-//           "Marcas" -> "Cerrar" -> "Pedidos" -> "Cerrar", each until home is back at rest;
-//           resident and private memory and the heap in use after the first trip and after
-//           the last, and what they grew by a trip on average
+//   trips   round trips home -> "Carta de Cervezas" -> "Marcas" -> "Cerrar" -> "Pedidos" ->
+//           "Cerrar", each until home is back at rest: VELMO_BENCH_SETTLING_TRIPS first
+//           ones (10 by default), then VELMO_BENCH_TRIPS (50 by default); resident and
+//           private memory and the heap in use read at rest after the first trip, after the
+//           settling ones and after the last: what the settling trips added, once, and what
+//           the trips after them grew by a trip on average
 //   quit    the window closed
 // VELMO_BENCH_UNSENT: the orders waiting in the outbox (their upload is waited for).
 // VELMO_BENCH_EXIT_HOLDING=1: the process ends at once after the last step, freeing
@@ -41,6 +43,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QDir>
+#define Q_TEST_QPIXMAPCACHE
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -403,7 +408,10 @@ Step Driver::orders()
 }
 
 namespace {
-// kB of the process's resident memory, and of its private pages, as the kernel tells.
+// kB of the process's resident memory, and of the private pages it has written, as the
+// kernel tells. Its clean pages of library and font files count as private only while no
+// other process maps the same file: another Qt program starting or ending on the machine
+// moved that share by megabytes.
 std::pair<double, double> residentAndPrivateKiB()
 {
     double resident = -1;
@@ -416,7 +424,7 @@ std::pair<double, double> residentAndPrivateKiB()
                 continue;
             if (words[0] == "Rss:")
                 resident = words[1].toDouble();
-            else if (words[0] == "Private_Clean:" || words[0] == "Private_Dirty:")
+            else if (words[0] == "Private_Dirty:")
                 privatePages += words[1].toDouble();
         }
     }
@@ -429,11 +437,27 @@ void keepSmaps(const QString &name)
     const QString folder = qEnvironmentVariable("VELMO_BENCH_SMAPS");
     if (folder.isEmpty())
         return;
+    QDir().mkpath(folder);
     // Read, not copied: the kernel's files tell no size.
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     QFile kept(folder + QLatin1Char('/') + name + QStringLiteral(".smaps"));
     if (smaps.open(QIODevice::ReadOnly) && kept.open(QIODevice::WriteOnly))
         kept.write(smaps.readAll());
+}
+
+// The C library's arenas (the main one and those threads took).
+int arenas()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    if (!out)
+        return -1;
+    malloc_info(0, out);
+    std::fclose(out);
+    const int count = int(QByteArray(text, qsizetype(size)).count("<heap nr="));
+    std::free(text);
+    return count;
 }
 
 double heapInUseKiB()
@@ -504,36 +528,66 @@ Step Driver::trip()
 
 Step Driver::trips()
 {
-    const int count = std::max(2, setting("VELMO_BENCH_TRIPS", 50));
-    if (!co_await trip())
-        co_return false;
+    const int count = std::max(1, setting("VELMO_BENCH_TRIPS", 50));
+    const int settling = std::max(1, setting("VELMO_BENCH_SETTLING_TRIPS", 10));
     // What the readings, writes and frees begun by the trip left settles first (the app
-    // hands freed memory back a moment after a list closes).
+    // hands freed memory back a moment after a screen goes).
     const auto atRest = [] {
         const double from = nowMs();
         return until(QStringLiteral("a second and a half at rest"), [from] { return nowMs() - from > 1500; }, 5000);
     };
+    const auto tripsUpTo = [this](int made, int upTo) -> Step {
+        for (; made < upTo; ++made) {
+            if (!co_await trip()) {
+                note(QStringLiteral("trip %1 did not get through").arg(made + 1));
+                co_return false;
+            }
+            if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE")) {
+                const auto [resident, privatePages] = residentAndPrivateKiB();
+                note(QStringLiteral("trip %1: resident %2 KiB, private %3 KiB, heap %4 KiB, threads %5, "
+                                    "pixmap cache %6 KiB, arenas %7")
+                         .arg(made + 1)
+                         .arg(resident)
+                         .arg(privatePages)
+                         .arg(heapInUseKiB(), 0, 'f', 1)
+                         .arg(QDir(QStringLiteral("/proc/self/task")).count() - 2)
+                         .arg(QPixmapCache::totalUsed())
+                         .arg(arenas()));
+            }
+        }
+        co_return true;
+    };
+    // The first trips run code, load fonts and fill the arenas of the threads they wake
+    // for the first time: what they add is told apart, once, from what the trips after
+    // them keep, which is what would grow with a rep's day.
+    if (!co_await tripsUpTo(0, 1))
+        co_return false;
     co_await settled();
     co_await atRest();
     const auto [residentFirst, privateFirst] = residentAndPrivateKiB();
     keepSmaps(QStringLiteral("trip-first"));
-    const double heapFirst = heapInUseKiB();
-    for (int made = 1; made < count; ++made) {
-        if (!co_await trip()) {
-            note(QStringLiteral("trip %1 did not get through").arg(made + 1));
-            co_return false;
-        }
-    }
+    if (!co_await tripsUpTo(1, settling))
+        co_return false;
+    co_await settled();
+    co_await atRest();
+    const auto [residentFrom, privateFrom] = residentAndPrivateKiB();
+    keepSmaps(QStringLiteral("trip-settled"));
+    const double heapFrom = heapInUseKiB();
+    if (!co_await tripsUpTo(settling, settling + count))
+        co_return false;
     co_await settled();
     co_await atRest();
     const auto [residentLast, privateLast] = residentAndPrivateKiB();
     keepSmaps(QStringLiteral("trip-last"));
     const double heapLast = heapInUseKiB();
     report("trips", count);
+    report("trips_settling", settling);
     report("trip_first_rss_kib", residentFirst);
-    report("trip_rss_kib", (residentLast - residentFirst) / (count - 1));
-    report("trip_private_kib", (privateLast - privateFirst) / (count - 1));
-    report("trip_heap_kib", (heapLast - heapFirst) / (count - 1));
+    report("trip_settling_rss_kib", residentFrom - residentFirst);
+    report("trip_settling_private_kib", privateFrom - privateFirst);
+    report("trip_rss_kib", (residentLast - residentFrom) / count);
+    report("trip_private_kib", (privateLast - privateFrom) / count);
+    report("trip_heap_kib", (heapLast - heapFrom) / count);
     co_return true;
 }
 
