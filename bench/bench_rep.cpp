@@ -29,6 +29,8 @@
 // VELMO_BENCH_UNSENT: the orders waiting in the outbox (their upload is waited for).
 // VELMO_BENCH_EXIT_HOLDING=1: the process ends at once after the last step, freeing
 // nothing (under heaptrack, what the steps left held is then its "leaked" list).
+// VELMO_BENCH_PERF_CONTROL=<fifo>: "enable" and "disable" written there around the first
+// opening of "Marcas", for a perf record started disabled on that control fifo.
 // VELMO_BENCH_BRANDS: the catalogue's brands (the yardstick's rows).
 // VELMO_BENCH_PICTURE_LOG / VELMO_BENCH_PICTURE_LIST: the picture server's access log
 // ("<seconds> <status> <path>" lines) and the addresses the refresh fetches.
@@ -325,6 +327,20 @@ Step Driver::toBrochureMenu(QWidget **marcas, bool planned)
     co_return tappable(*marcas);
 }
 
+namespace {
+// VELMO_BENCH_PERF_CONTROL=<fifo>: perf record started with -D -1 --control fifo:<fifo>
+// samples only while "Marcas" opens.
+void perfControl(const char *command)
+{
+    const QString path = qEnvironmentVariable("VELMO_BENCH_PERF_CONTROL");
+    if (path.isEmpty())
+        return;
+    QFile fifo(path);
+    if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fifo.write(QByteArray(command) + '\n');
+}
+}
+
 Step Driver::marcas()
 {
     QWidget *marcas = nullptr;
@@ -335,10 +351,12 @@ Step Driver::marcas()
     EventStamp rows(QEvent::Paint, [](QWidget *widget) { return showsRows(widget, QStringLiteral("brandsTableView")); });
     plan("marcas", marcas);
     probe.start();
+    perfControl("enable");
     const double tapped = nowMs();
     tap(marcas);
     if (!co_await until(QStringLiteral("the brands to paint"), [&rows] { return rows.frameDone(); }, 60000))
         co_return false;
+    perfControl("disable");
     probe.stop();
     report("marcas_ms", rows.frameEnd() - tapped);
     report("marcas_gap_ms", probe.longestMs());
