@@ -691,6 +691,14 @@ def print_table(runs):
         text = what + (f"; {extra}" if extra else "")
         print(f"| {text} | {spread([f for f, _ in pairs], unit_text)} | {name} {spread([y for _, y in pairs], unit_text)}"
               f" | {spread(ratios, '×') if ratios else '—'} | {verdict} |", flush=True)
+    if os.environ.get("VELMO_BENCH_EACH_RUN"):
+        print("\nEvery run, in order (figure / yardstick):\n")
+        for what, figure, name, yardstick, unit, _, _, _ in rows(runs):
+            if not any(f == f for f in figure):
+                continue
+            each = ", ".join("—" if f != f else (f"{f:.1f}" if y != y or not y else f"{f:.1f} / {y:.1f}")
+                             for f, y in zip(figure, yardstick))
+            print(f"- {what}: {each} {unit}", flush=True)
 
 
 def main():
