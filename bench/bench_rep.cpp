@@ -591,21 +591,47 @@ Step Driver::trips()
     const auto [residentFrom, privateFrom] = residentAndPrivateKiB();
     keepSmaps(QStringLiteral("trip-settled"));
     const double heapFrom = heapInUseKiB();
-    if (!co_await tripsUpTo(settling, settling + count))
-        co_return false;
-    co_await settled();
-    co_await atRest();
-    const auto [residentLast, privateLast] = residentAndPrivateKiB();
+    // What is resident at rest moves by a few hundred KiB with what the last hand-back of
+    // freed memory found (two readings fifty trips apart differed by up to 9 KiB a trip
+    // for nothing kept): the growth is the slope through a reading at rest after every trip.
+    QList<double> resident{residentFrom};
+    QList<double> written{privateFrom};
+    QList<double> heap{heapFrom};
+    for (int made = settling; made < settling + count; ++made) {
+        if (!co_await tripsUpTo(made, made + 1))
+            co_return false;
+        co_await settled();
+        co_await atRest();
+        const auto [residentNow, privateNow] = residentAndPrivateKiB();
+        resident.append(residentNow);
+        written.append(privateNow);
+        heap.append(heapInUseKiB());
+    }
     keepSmaps(QStringLiteral("trip-last"));
-    const double heapLast = heapInUseKiB();
+    // Least squares over the readings, a trip apart.
+    const auto slope = [](const QList<double> &values) {
+        const double n = double(values.size());
+        double meanX = (n - 1) / 2;
+        double meanY = 0;
+        for (double value : values)
+            meanY += value / n;
+        double covariance = 0;
+        double variance = 0;
+        for (qsizetype at = 0; at < values.size(); ++at) {
+            covariance += (double(at) - meanX) * (values.at(at) - meanY);
+            variance += (double(at) - meanX) * (double(at) - meanX);
+        }
+        return variance > 0 ? covariance / variance : 0.0;
+    };
     report("trips", count);
     report("trips_settling", settling);
     report("trip_first_rss_kib", residentFirst);
     report("trip_settling_rss_kib", residentFrom - residentFirst);
     report("trip_settling_private_kib", privateFrom - privateFirst);
-    report("trip_rss_kib", (residentLast - residentFrom) / count);
-    report("trip_private_kib", (privateLast - privateFrom) / count);
-    report("trip_heap_kib", (heapLast - heapFrom) / count);
+    report("trip_rss_kib", slope(resident));
+    report("trip_private_kib", slope(written));
+    report("trip_heap_kib", slope(heap));
+    report("trip_rss_two_readings_kib", (resident.last() - resident.first()) / count);
     co_return true;
 }
 

@@ -630,9 +630,10 @@ def rows(runs):
          of("memory_scrolled_added_mib"), "the catalogue file", of("catalogue_mib"), "MiB", 6.0, None,
          "velmo-pedidos " + spread(of("memory_scrolled_mib"), " MiB")),
         ("resident memory kept per round trip home → \"Carta de Cervezas\" → \"Marcas\" → \"Cerrar\" → "
-         "\"Pedidos\" → \"Cerrar\" (%s trips after %s first ones, mean)"
-         % (spread(of("trips"), ""), spread(of("trips_settling"), "")), of("trip_rss_kib"), "none",
+         "\"Pedidos\" → \"Cerrar\" (%s trips after %s first ones: the slope through a reading at rest after "
+         "each)" % (spread(of("trips"), ""), spread(of("trips_settling"), "")), of("trip_rss_kib"), "none",
          [0] * len(runs), "KiB", None, 5, "heap in use: " + spread(of("trip_heap_kib"), " KiB")
+         + "; the first and the last reading alone: " + spread(of("trip_rss_two_readings_kib"), " KiB")
          + "; the first trips added once, from the first to the last of them: "
          + spread(of("trip_settling_rss_kib"), " KiB")),
         ("private memory (its written pages, Private_Dirty) kept per round trip (the same trips)", of("trip_private_kib"), "none", [0] * len(runs),
