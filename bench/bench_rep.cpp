@@ -19,14 +19,18 @@
 //   home    "Cerrar" of the screen shown, until home is back at rest
 //   orders  home -> "Pedidos" until the saved orders, then the server's sent orders, have
 //           painted; a plain QTableView of their rows in a new window beside it
-//   trips   VELMO_BENCH_TRIPS round trips (50 by default) home -> "Carta de Cervezas" ->
-//           "Marcas" -> "Cerrar" -> "Pedidos" -> "Cerrar", each until home is back at rest;
-//           resident and private memory and the heap in use after the first trip and after
-//           the last, and what they grew by a trip on average
+//   trips   round trips home -> "Carta de Cervezas" -> "Marcas" -> "Cerrar" -> "Pedidos" ->
+//           "Cerrar", each until home is back at rest: VELMO_BENCH_SETTLING_TRIPS first
+//           ones (10 by default), then VELMO_BENCH_TRIPS (50 by default); resident and
+//           private memory and the heap in use read at rest after the first trip, after the
+//           settling ones and after the last: what the settling trips added, once, and what
+//           the trips after them grew by a trip on average
 //   quit    the window closed
 // VELMO_BENCH_UNSENT: the orders waiting in the outbox (their upload is waited for).
 // VELMO_BENCH_EXIT_HOLDING=1: the process ends at once after the last step, freeing
 // nothing (under heaptrack, what the steps left held is then its "leaked" list).
+// VELMO_BENCH_PERF_CONTROL=<fifo>: "enable" and "disable" written there around the first
+// opening of "Marcas", for a perf record started disabled on that control fifo.
 // VELMO_BENCH_BRANDS: the catalogue's brands (the yardstick's rows).
 // VELMO_BENCH_PICTURE_LOG / VELMO_BENCH_PICTURE_LIST: the picture server's access log
 // ("<seconds> <status> <path>" lines) and the addresses the refresh fetches.
@@ -41,6 +45,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QDir>
+#define Q_TEST_QPIXMAPCACHE
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -320,6 +327,20 @@ Step Driver::toBrochureMenu(QWidget **marcas, bool planned)
     co_return tappable(*marcas);
 }
 
+namespace {
+// VELMO_BENCH_PERF_CONTROL=<fifo>: perf record started with -D -1 --control fifo:<fifo>
+// samples only while "Marcas" opens.
+void perfControl(const char *command)
+{
+    const QString path = qEnvironmentVariable("VELMO_BENCH_PERF_CONTROL");
+    if (path.isEmpty())
+        return;
+    QFile fifo(path);
+    if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fifo.write(QByteArray(command) + '\n');
+}
+}
+
 Step Driver::marcas()
 {
     QWidget *marcas = nullptr;
@@ -330,10 +351,12 @@ Step Driver::marcas()
     EventStamp rows(QEvent::Paint, [](QWidget *widget) { return showsRows(widget, QStringLiteral("brandsTableView")); });
     plan("marcas", marcas);
     probe.start();
+    perfControl("enable");
     const double tapped = nowMs();
     tap(marcas);
     if (!co_await until(QStringLiteral("the brands to paint"), [&rows] { return rows.frameDone(); }, 60000))
         co_return false;
+    perfControl("disable");
     probe.stop();
     report("marcas_ms", rows.frameEnd() - tapped);
     report("marcas_gap_ms", probe.longestMs());
@@ -403,7 +426,10 @@ Step Driver::orders()
 }
 
 namespace {
-// kB of the process's resident memory, and of its private pages, as the kernel tells.
+// kB of the process's resident memory, and of the private pages it has written, as the
+// kernel tells. Its clean pages of library and font files count as private only while no
+// other process maps the same file: another Qt program starting or ending on the machine
+// moved that share by megabytes.
 std::pair<double, double> residentAndPrivateKiB()
 {
     double resident = -1;
@@ -416,7 +442,7 @@ std::pair<double, double> residentAndPrivateKiB()
                 continue;
             if (words[0] == "Rss:")
                 resident = words[1].toDouble();
-            else if (words[0] == "Private_Clean:" || words[0] == "Private_Dirty:")
+            else if (words[0] == "Private_Dirty:")
                 privatePages += words[1].toDouble();
         }
     }
@@ -429,11 +455,27 @@ void keepSmaps(const QString &name)
     const QString folder = qEnvironmentVariable("VELMO_BENCH_SMAPS");
     if (folder.isEmpty())
         return;
+    QDir().mkpath(folder);
     // Read, not copied: the kernel's files tell no size.
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     QFile kept(folder + QLatin1Char('/') + name + QStringLiteral(".smaps"));
     if (smaps.open(QIODevice::ReadOnly) && kept.open(QIODevice::WriteOnly))
         kept.write(smaps.readAll());
+}
+
+// The C library's arenas (the main one and those threads took).
+int arenas()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    if (!out)
+        return -1;
+    malloc_info(0, out);
+    std::fclose(out);
+    const int count = int(QByteArray(text, qsizetype(size)).count("<heap nr="));
+    std::free(text);
+    return count;
 }
 
 double heapInUseKiB()
@@ -504,36 +546,92 @@ Step Driver::trip()
 
 Step Driver::trips()
 {
-    const int count = std::max(2, setting("VELMO_BENCH_TRIPS", 50));
-    if (!co_await trip())
-        co_return false;
+    const int count = std::max(1, setting("VELMO_BENCH_TRIPS", 50));
+    const int settling = std::max(1, setting("VELMO_BENCH_SETTLING_TRIPS", 10));
     // What the readings, writes and frees begun by the trip left settles first (the app
-    // hands freed memory back a moment after a list closes).
+    // hands freed memory back a moment after a screen goes).
     const auto atRest = [] {
         const double from = nowMs();
         return until(QStringLiteral("a second and a half at rest"), [from] { return nowMs() - from > 1500; }, 5000);
     };
+    const auto tripsUpTo = [this](int made, int upTo) -> Step {
+        for (; made < upTo; ++made) {
+            if (!co_await trip()) {
+                note(QStringLiteral("trip %1 did not get through").arg(made + 1));
+                co_return false;
+            }
+            if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE")) {
+                const auto [resident, privatePages] = residentAndPrivateKiB();
+                note(QStringLiteral("trip %1: resident %2 KiB, private %3 KiB, heap %4 KiB, threads %5, "
+                                    "pixmap cache %6 KiB, arenas %7")
+                         .arg(made + 1)
+                         .arg(resident)
+                         .arg(privatePages)
+                         .arg(heapInUseKiB(), 0, 'f', 1)
+                         .arg(QDir(QStringLiteral("/proc/self/task")).count() - 2)
+                         .arg(QPixmapCache::totalUsed())
+                         .arg(arenas()));
+            }
+        }
+        co_return true;
+    };
+    // The first trips run code, load fonts and fill the arenas of the threads they wake
+    // for the first time: what they add is told apart, once, from what the trips after
+    // them keep, which is what would grow with a rep's day.
+    if (!co_await tripsUpTo(0, 1))
+        co_return false;
     co_await settled();
     co_await atRest();
     const auto [residentFirst, privateFirst] = residentAndPrivateKiB();
     keepSmaps(QStringLiteral("trip-first"));
-    const double heapFirst = heapInUseKiB();
-    for (int made = 1; made < count; ++made) {
-        if (!co_await trip()) {
-            note(QStringLiteral("trip %1 did not get through").arg(made + 1));
-            co_return false;
-        }
-    }
+    if (!co_await tripsUpTo(1, settling))
+        co_return false;
     co_await settled();
     co_await atRest();
-    const auto [residentLast, privateLast] = residentAndPrivateKiB();
+    const auto [residentFrom, privateFrom] = residentAndPrivateKiB();
+    keepSmaps(QStringLiteral("trip-settled"));
+    const double heapFrom = heapInUseKiB();
+    // What is resident at rest moves by a few hundred KiB with what the last hand-back of
+    // freed memory found (two readings fifty trips apart differed by up to 9 KiB a trip
+    // for nothing kept): the growth is the slope through a reading at rest after every trip.
+    QList<double> resident{residentFrom};
+    QList<double> written{privateFrom};
+    QList<double> heap{heapFrom};
+    for (int made = settling; made < settling + count; ++made) {
+        if (!co_await tripsUpTo(made, made + 1))
+            co_return false;
+        co_await settled();
+        co_await atRest();
+        const auto [residentNow, privateNow] = residentAndPrivateKiB();
+        resident.append(residentNow);
+        written.append(privateNow);
+        heap.append(heapInUseKiB());
+    }
     keepSmaps(QStringLiteral("trip-last"));
-    const double heapLast = heapInUseKiB();
+    // Least squares over the readings, a trip apart.
+    const auto slope = [](const QList<double> &values) {
+        const double n = double(values.size());
+        double meanX = (n - 1) / 2;
+        double meanY = 0;
+        for (double value : values)
+            meanY += value / n;
+        double covariance = 0;
+        double variance = 0;
+        for (qsizetype at = 0; at < values.size(); ++at) {
+            covariance += (double(at) - meanX) * (values.at(at) - meanY);
+            variance += (double(at) - meanX) * (double(at) - meanX);
+        }
+        return variance > 0 ? covariance / variance : 0.0;
+    };
     report("trips", count);
+    report("trips_settling", settling);
     report("trip_first_rss_kib", residentFirst);
-    report("trip_rss_kib", (residentLast - residentFirst) / (count - 1));
-    report("trip_private_kib", (privateLast - privateFirst) / (count - 1));
-    report("trip_heap_kib", (heapLast - heapFirst) / (count - 1));
+    report("trip_settling_rss_kib", residentFrom - residentFirst);
+    report("trip_settling_private_kib", privateFrom - privateFirst);
+    report("trip_rss_kib", slope(resident));
+    report("trip_private_kib", slope(written));
+    report("trip_heap_kib", slope(heap));
+    report("trip_rss_two_readings_kib", (resident.last() - resident.first()) / count);
     co_return true;
 }
 

@@ -495,8 +495,9 @@ def session_memory(folder, display, data, figures):
 
 
 def session_trips(folder, display, data, figures):
-    """200 saved orders and 1,000 sent: 50 round trips home → "Carta de Cervezas" →
-    "Marcas" → "Cerrar" → "Pedidos" → "Cerrar" after a login, and what each kept."""
+    """200 saved orders and 1,000 sent: after a login, 10 round trips home → "Carta de
+    Cervezas" → "Marcas" → "Cerrar" → "Pedidos" → "Cerrar" and what they added once, then
+    50 more and what each kept."""
     orders_data, _ = data["orders"]
     with device_serving(folder, "trips", display, orders_data, saved=200) as device:
         # VELMO_BENCH_EXIT_HOLDING=1 (for a heap profiler): the process ends after the trips
@@ -629,10 +630,14 @@ def rows(runs):
          of("memory_scrolled_added_mib"), "the catalogue file", of("catalogue_mib"), "MiB", 6.0, None,
          "velmo-pedidos " + spread(of("memory_scrolled_mib"), " MiB")),
         ("resident memory kept per round trip home → \"Carta de Cervezas\" → \"Marcas\" → \"Cerrar\" → "
-         "\"Pedidos\" → \"Cerrar\" (%s trips, mean)" % spread(of("trips"), ""), of("trip_rss_kib"), "none",
-         [0] * len(runs), "KiB", None, 5, "heap in use: " + spread(of("trip_heap_kib"), " KiB")),
-        ("private memory kept per round trip (the same trips)", of("trip_private_kib"), "none", [0] * len(runs),
-         "KiB", None, 5, None),
+         "\"Pedidos\" → \"Cerrar\" (%s trips after %s first ones: the slope through a reading at rest after "
+         "each)" % (spread(of("trips"), ""), spread(of("trips_settling"), "")), of("trip_rss_kib"), "none",
+         [0] * len(runs), "KiB", None, 5, "heap in use: " + spread(of("trip_heap_kib"), " KiB")
+         + "; the first and the last reading alone: " + spread(of("trip_rss_two_readings_kib"), " KiB")
+         + "; the first trips added once, from the first to the last of them: "
+         + spread(of("trip_settling_rss_kib"), " KiB")),
+        ("private memory (its written pages, Private_Dirty) kept per round trip (the same trips)", of("trip_private_kib"), "none", [0] * len(runs),
+         "KiB", None, 5, "the first trips added once: " + spread(of("trip_settling_private_kib"), " KiB")),
         ("first quit after a login: the window closed until the process has ended", of("quit_ms"), "a frame", frame,
          "ms", 3.0, None, None),
         ("focus loss, nothing changed (in process, worst of 3)", of("focus_unchanged_ms"), "a frame", frame, "ms",
@@ -687,6 +692,14 @@ def print_table(runs):
         text = what + (f"; {extra}" if extra else "")
         print(f"| {text} | {spread([f for f, _ in pairs], unit_text)} | {name} {spread([y for _, y in pairs], unit_text)}"
               f" | {spread(ratios, '×') if ratios else '—'} | {verdict} |", flush=True)
+    if os.environ.get("VELMO_BENCH_EACH_RUN"):
+        print("\nEvery run, in order (figure / yardstick):\n")
+        for what, figure, name, yardstick, unit, _, _, _ in rows(runs):
+            if not any(f == f for f in figure):
+                continue
+            each = ", ".join("—" if f != f else (f"{f:.1f}" if y != y or not y else f"{f:.1f} / {y:.1f}")
+                             for f, y in zip(figure, yardstick))
+            print(f"- {what}: {each} {unit}", flush=True)
 
 
 def main():

@@ -391,10 +391,11 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
     AppWindow *old = m_window;
     m_window = window;
     m_shownScene = identifier;
-    // The style keeps the pictures it draws controls with in Qt's pixmap cache, under keys
-    // that carry each widget's palette, and every screen made anew has palettes of its
-    // own: what the screen going away had drawn would never be drawn again, yet stay,
-    // a little more at every change of screen, until the cache's 10 MiB are full.
+    // The style keeps the pictures it draws controls with in Qt's pixmap cache; what the
+    // screen going away showed alone (its lists' pictures, its pickers at their sizes)
+    // would stay until the cache's 10 MiB are full. The names of what is emptied stay
+    // in that cache until they are looked up again, which the style's shared palettes
+    // see to (AppStyle).
     QPixmapCache::clear();
     window->show();
     window->raise();

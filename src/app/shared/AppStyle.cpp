@@ -7,7 +7,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QHash>
+#include <QList>
 #include <QStyleOption>
+
+#include <utility>
 
 namespace {
 // Extra room at either end of a pill's caption, beyond Fusion's own margin.
@@ -94,6 +98,89 @@ void drawIndicator(QPainter *painter, const QStyleOption *option, bool round)
 }
 }
 
+namespace {
+
+// Fusion keeps the pictures it draws scroll bars, pickers and other controls with in Qt's
+// pixmap cache, under a name made of the control, its state, its size and its palette's
+// cache key; and every screen made anew has palettes of its own (each sets its dark one),
+// with new cache keys even where the colours are the same. So a screen drew none of the
+// pictures the screen before it left, and this Qt's pixmap cache never lets go of a
+// name once its picture has gone (emptied or full, it keeps every name it was given): a
+// few hundred bytes more at every change of screen, for the life of the program. Fusion
+// is handed, instead, one palette of each set of colours, the first met, so that the
+// same control looks up the same name on every screen.
+class SharedPalettes {
+public:
+    static SharedPalettes &shared()
+    {
+        static SharedPalettes palettes;
+        return palettes;
+    }
+
+    // The palette of these colours that Fusion is handed; the style draws on the main
+    // thread only.
+    const QPalette &of(const QPalette &palette)
+    {
+        const qint64 key = palette.cacheKey();
+        if (const auto known = m_byKey.constFind(key); known != m_byKey.cend())
+            return m_palettes.at(*known);
+        qsizetype index = 0;
+        while (index < m_palettes.size() && !(m_palettes.at(index) == palette))
+            ++index;
+        if (index == m_palettes.size()) {
+            // A few sets of colours are all the app has; a bound keeps a mistake small.
+            if (m_palettes.size() == mostPalettes) {
+                m_palettes.removeFirst();
+                m_byKey.clear();
+                index = m_palettes.size();
+            }
+            m_palettes.append(palette);
+        }
+        // Palettes come and go with their widgets: the keys met are forgotten now and then.
+        if (m_byKey.size() >= mostKeys)
+            m_byKey.clear();
+        m_byKey.insert(key, index);
+        return m_palettes.at(index);
+    }
+
+    qsizetype count() const { return m_palettes.size(); }
+
+private:
+    static constexpr qsizetype mostPalettes = 64;
+    static constexpr qsizetype mostKeys = 1024;
+    QList<QPalette> m_palettes;
+    QHash<qint64, qsizetype> m_byKey;
+};
+
+// The option Fusion is handed carries the shared palette of its colours while the
+// control is drawn, and its own again afterwards. The options are the callers' own
+// objects, made for this one call.
+class WithSharedPalette {
+public:
+    explicit WithSharedPalette(const QStyleOption *option)
+    {
+        if (!option)
+            return;
+        const QPalette &shared = SharedPalettes::shared().of(option->palette);
+        if (shared.cacheKey() == option->palette.cacheKey())
+            return;
+        m_option = const_cast<QStyleOption *>(option);
+        m_own = std::exchange(m_option->palette, shared);
+    }
+    ~WithSharedPalette()
+    {
+        if (m_option)
+            m_option->palette = std::move(m_own);
+    }
+    WithSharedPalette(const WithSharedPalette &) = delete;
+    WithSharedPalette &operator=(const WithSharedPalette &) = delete;
+
+private:
+    QStyleOption *m_option = nullptr;
+    QPalette m_own;
+};
+}
+
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
     setObjectName(QStringLiteral("velmo"));
@@ -170,6 +257,7 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
     default:
         break;
     }
+    const WithSharedPalette shared(option);
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
@@ -186,7 +274,15 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption *option, Q
             return;
         }
     }
+    const WithSharedPalette shared(option);
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                  const QWidget *widget) const
+{
+    const WithSharedPalette shared(option);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,

@@ -8,7 +8,8 @@
 // control a finger taps is at least 44×44 px; a primary button and the chosen section button are filled with the
 // highlight green under dark text. Framed line edits are pills with the field fill and
 // a thin light outline; check boxes and radio buttons have a light outline, so that they
-// read on a dark panel.
+// read on a dark panel. Fusion is handed one palette for each set of colours, whichever
+// widget's it was, so that the pictures it keeps of the controls serve every screen.
 class AppStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -19,6 +20,8 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget = nullptr) const override;

@@ -30,11 +30,18 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QSignalSpy>
@@ -554,8 +561,48 @@ public:
         picker->addItems({QStringLiteral("Todos"), QStringLiteral("Enviados")});
         picker->setMinimumSize(1000, 60);
         layout->addWidget(picker);
+        auto *bar = new QScrollBar(Qt::Vertical, this);
+        bar->setRange(0, 100);
+        bar->setMinimumHeight(400);
+        layout->addWidget(bar);
         layout->addStretch();
     }
+};
+
+// Fusion as the app's style hands it on, telling the palettes it was handed: the pictures
+// it keeps in Qt's pixmap cache are named after them.
+class PaletteCountingStyle : public QProxyStyle {
+public:
+    PaletteCountingStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        seen(option);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        seen(option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        seen(option);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+    qsizetype palettes() const { return m_keys.size(); }
+
+private:
+    void seen(const QStyleOption *option) const
+    {
+        if (option)
+            m_keys.insert(option->palette.cacheKey());
+    }
+    mutable QSet<qint64> m_keys;
 };
 
 qint64 heapInUse()
@@ -576,9 +623,17 @@ void TestAppDelegate::screensShownOverAndOverKeepNoMoreThanTheFirst()
                               [] { return new PickerScreen; });
     Storyboard::registerScene(main, AppDelegate::sceneIdentifier(AppDelegate::RootScreen::mainNavigation),
                               [] { return new PickerScreen; });
+    SharedStyle::applyLook();
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY(style);
+    auto *counting = new PaletteCountingStyle;
+    style->setBaseStyle(counting);
+    const auto restoreFusion =
+        qScopeGuard([style] { style->setBaseStyle(QStyleFactory::create(QStringLiteral("Fusion"))); });
     auto delegate = makeDelegate(true);
     delegate->window()->resize(1024, 768);
     qint64 afterSecond = 0;
+    qsizetype palettesAfterSecond = 0;
     for (int change = 1; change <= 20; ++change) {
         QPointer<AppWindow> old(delegate->window());
         delegate->showScreen(change % 2 ? AppDelegate::RootScreen::allOrders : AppDelegate::RootScreen::mainNavigation);
@@ -590,9 +645,15 @@ void TestAppDelegate::screensShownOverAndOverKeepNoMoreThanTheFirst()
         // Painted, and the screen before it gone.
         shown->grab();
         QTRY_VERIFY_WITH_TIMEOUT(!old, 2000);
-        if (change == 2)
+        if (change == 2) {
             afterSecond = heapInUse();
+            palettesAfterSecond = counting->palettes();
+        }
     }
+    // Each screen's palette is its own: the style is handed the same few all the same, so
+    // the pictures it keeps are found again under their names (this Qt's pixmap cache
+    // keeps every name it was ever given: a name for every screen was a lasting leak).
+    QCOMPARE(counting->palettes(), palettesAfterSecond);
     // One screen's pictures (a 1000×60 picker is 234 KiB in 32-bit pixels) stay; twenty did.
     QVERIFY2(heapInUse() - afterSecond < 512 * 1024,
              qPrintable(QStringLiteral("%1 KiB more").arg((heapInUse() - afterSecond) / 1024)));

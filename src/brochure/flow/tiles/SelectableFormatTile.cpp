@@ -13,12 +13,7 @@ SelectableFormatTile::SelectableFormatTile(QWidget *parent) : QWidget(parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    selectedFrameView = new QFrame(this);
-    selectedFrameView->setObjectName(QStringLiteral("selectedFrameView"));
-    selectedFrameView->setFrameShape(QFrame::Box);
-    selectedFrameView->setLineWidth(2);
-    selectedFrameView->setStyleSheet(QStringLiteral("QFrame#selectedFrameView { border: 2px solid rgb(76, 255, 135); }"));
-    selectedFrameView->hide();
+    selectedFrameView = TileAppearance::makeSelectionFrame(this);
 
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);

@@ -18,10 +18,7 @@ SelectableHighlightableElement::SelectableHighlightableElement(QWidget *parent) 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    selectedFrameView = new QFrame(this);
-    selectedFrameView->setObjectName(QStringLiteral("selectedFrameView"));
-    selectedFrameView->setStyleSheet(QStringLiteral("QFrame#selectedFrameView { border: 2px solid rgb(76, 255, 135); }"));
-    selectedFrameView->hide();
+    selectedFrameView = TileAppearance::makeSelectionFrame(this);
 
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);

@@ -3,9 +3,11 @@
 #include "platform/images/ImageDownloader.h"
 
 #include <QBoxLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
 
 namespace TileAppearance {
@@ -84,11 +86,51 @@ void addArrangedSubview(QWidget *row, QWidget *view)
 
 }
 
+namespace {
+// The chosen tile's border.
+class SelectionFrame : public QFrame {
+public:
+    explicit SelectionFrame(QWidget *parent) : QFrame(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int width = 2;
+        const QColor green(76, 255, 135);
+        QPainter painter(this);
+        const QRect area = rect();
+        painter.fillRect(QRect(area.left(), area.top(), area.width(), width), green);
+        painter.fillRect(QRect(area.left(), area.bottom() - width + 1, area.width(), width), green);
+        painter.fillRect(QRect(area.left(), area.top(), width, area.height()), green);
+        painter.fillRect(QRect(area.right() - width + 1, area.top(), width, area.height()), green);
+    }
+};
+
+// A button that takes the taps on the whole card and draws nothing of its own, at the
+// size of an empty button without padding or border.
+class TapTarget : public QPushButton {
+public:
+    explicit TapTarget(QWidget *parent) : QPushButton(parent) { setFlat(true); }
+
+    QSize sizeHint() const override { return fontMetrics().size(Qt::TextShowMnemonic, QStringLiteral("XXXX")); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+}
+
+QFrame *TileAppearance::makeSelectionFrame(QWidget *tile)
+{
+    auto *frame = new SelectionFrame(tile);
+    frame->setObjectName(QStringLiteral("selectedFrameView"));
+    frame->hide();
+    return frame;
+}
+
 QPushButton *TileAppearance::stackUnderTapTarget(QWidget *tile, QGridLayout *grid, QWidget *frame, QWidget *content)
 {
-    auto *button = new QPushButton(tile);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    auto *button = new TapTarget(tile);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     grid->addWidget(frame, 0, 0);
     grid->addWidget(content, 0, 0);

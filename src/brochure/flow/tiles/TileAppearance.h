@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -26,8 +27,12 @@ QColor labelColour(const QLabel *label);
 // left without a picture.
 void showResource(QLabel *imageView, const std::optional<HashedResource> &resource);
 
-// Stacks the selection frame, the tile's content and a transparent button over both in
-// the grid's one cell, and returns that button: the whole card is the tap target.
+// The frame drawn around a chosen tile (hidden until it is chosen): a 2-pixel border in
+// the marked green, painted by itself. A style sheet on each of a brand row's dozen
+// tiles made Qt build a style of its own for every one as the list opened.
+QFrame *makeSelectionFrame(QWidget *tile);
+// Stacks the selection frame, the tile's content and a button that draws nothing over
+// both in the grid's one cell, and returns that button: the whole card is the tap target.
 QPushButton *stackUnderTapTarget(QWidget *tile, QGridLayout *grid, QWidget *frame, QWidget *content);
 
 // The widgets arranged in a row (a widget whose layout holds the tiles), in order.

@@ -831,6 +831,35 @@ private slots:
         QVERIFY(tileOf(screen, last, format)->isSelected);
     }
 
+    // A brand row holds a dozen tiles: none carries a style sheet, for which Qt builds a
+    // style of its own per widget as the list opens; the chosen tile's frame draws its
+    // green border itself.
+    void theListsTilesDrawThemselves()
+    {
+        QVERIFY(openWithTheLargeCatalogue());
+        TableView *table = screen->brandsTableView;
+        const auto tiles = table->findChildren<SelectableHighlightableElement *>();
+        QVERIFY(tiles.size() >= 12);
+        qsizetype styled = 0;
+        for (QWidget *widget : table->findChildren<QWidget *>())
+            styled += widget->testAttribute(Qt::WA_StyleSheet) ? 1 : 0;
+        QCOMPARE(styled, 0);
+
+        const qint64 brand = screen->brandsList->id(0);
+        const qint64 format = screen->brandsList->format(0, 0).id;
+        SelectableHighlightableElement *tile = tileOf(screen, brand, format);
+        QVERIFY(tile);
+        tap(tile);
+        QVERIFY(tile->isSelected);
+        QVERIFY(!tile->selectedFrameView->isHidden());
+        const QImage frame = tile->selectedFrameView->grab().toImage();
+        QVERIFY(!frame.isNull());
+        const QColor green(76, 255, 135);
+        for (const QPoint &edge : {QPoint(0, frame.height() / 2), QPoint(frame.width() - 1, frame.height() / 2),
+                                   QPoint(frame.width() / 2, 0), QPoint(frame.width() / 2, frame.height() - 1)})
+            QCOMPARE(frame.pixelColor(edge), green);
+    }
+
     // Wheeled through the full catalogue, reused cells fill the tiles they have: no new
     // widgets after the first screens, and every tile shows its own brand's format and
     // asks for that format's picture.
