@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace http {
 
@@ -148,6 +149,13 @@ private:
     std::unordered_map<void *, std::unique_ptr<Transfer>> m_transfers;
     std::unordered_map<qintptr, std::unique_ptr<Watch>> m_watches;
     int m_openSockets = 0;
+    // Handles of ended transfers, for the next ones.
+    std::vector<void *> m_idleEasy;
+    // The header list of every request without fields of its own.
+    void *m_plainFields = nullptr;
+    // Within perform(): a transfer added meanwhile is started before it returns.
+    bool m_performing = false;
+    bool m_kick = false;
     // While the completion of a request that went once runs (see send()).
     bool m_inOnceCompletion = false;
 };
