@@ -488,7 +488,11 @@ void TransferPool::finish(void *easy, int code)
         if (redirect && transfer->follows && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK
             && location) {
             const QUrl next = QUrl::fromEncoded(QByteArray(location));
-            if (!sameOrigin(transfer->request.url, next) || ++transfer->redirects > maximumRedirects) {
+            const QUrl &from = transfer->request.url;
+            const bool allowed = sameOrigin(from, next)
+                || (transfer->request.followsToOtherServers && fetchable(next)
+                    && !(from.scheme() == QLatin1String("https") && next.scheme() == QLatin1String("http")));
+            if (!allowed || ++transfer->redirects > maximumRedirects) {
                 answer.failure = Failure::redirectRefused;
                 answer.error = QStringLiteral("a redirect that is not followed");
                 complete(std::move(transfer), std::move(answer));
@@ -499,6 +503,8 @@ void TransferPool::finish(void *easy, int code)
             transfer->headers.clear();
             transfer->headerEnded = false;
             curl_easy_setopt(easy, CURLOPT_URL, next.toEncoded().constData());
+            // Another server may go another way (no_proxy).
+            curl_easy_setopt(easy, CURLOPT_PROXY, proxyFor(next).toUtf8().constData());
             curl_multi_add_handle(m_multi, easy);
             m_transfers.emplace(easy, std::move(transfer));
             return;
