@@ -28,18 +28,15 @@ QEvent::Type deliverResultsEvent()
     return type;
 }
 
-// The pictures' threads give the cores to the screens, the orders and the servers first:
-// a refresh is work in the background, and what the store worker writes is only a copy
-// for later. A niceness, not an idle class: they still hold locks the main thread takes.
-void lowerThisThreadsPriority(int niceness)
+// The store worker gives the cores to the downloads, the screens and the servers first:
+// what it writes is only a copy for later, and the sooner the refresh's requests are over,
+// the sooner its connections serve a screen's picture or an order.
+void lowerThisThreadsPriority()
 {
     thread_local bool lowered = false;
     if (!std::exchange(lowered, true))
-        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), niceness);
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 }
-
-constexpr int downloadNiceness = 5;
-constexpr int storeNiceness = 10;
 
 QEvent::Type deliverScreenResultsEvent()
 {
@@ -178,7 +175,7 @@ private:
     // once a picture.
     void storeReceived()
     {
-        lowerThisThreadsPriority(storeNiceness);
+        lowerThisThreadsPriority();
         for (;;) {
             QList<Received> received;
             {
@@ -297,12 +294,7 @@ ImageDownloader::Network *ImageDownloader::network()
         QObject context;
         context.moveToThread(&m_thread);
         QMetaObject::invokeMethod(
-            &context,
-            [this] {
-                lowerThisThreadsPriority(downloadNiceness);
-                m_network = new Network(this);
-            },
-            Qt::BlockingQueuedConnection);
+            &context, [this] { m_network = new Network(this); }, Qt::BlockingQueuedConnection);
     }
     return m_network;
 }
