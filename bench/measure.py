@@ -584,19 +584,19 @@ def rows(runs):
          of("login_gap_ms"), "a frame", frame, "ms", 1.0, None,
          "\"Entrar\" until home shows the catalogue: " + spread(of("login_ms"), " ms")),
         ("cold picture refresh after the login (%s pictures)" % spread(of("refresh_pictures"), ""),
-         of("refresh_ms"), "curl --parallel --parallel-max 6", of("curl_pictures_ms"), "ms", 2.0, None, None),
+         of("refresh_ms"), "curl --parallel --parallel-max 6", of("curl_pictures_ms"), "ms", 1.2, None, None),
         ("pictures fetched again at the next start", of("picture_requests"), "none", [0] * len(runs), "", None, 0,
          None),
         ("chain upload of 100 orders after the login", of("upload_ms"), "curl posting them in sequence",
-         of("curl_chain100_ms"), "ms", 2.0, None,
+         of("curl_chain100_ms"), "ms", 1.5, None,
          "beside the refresh's last downloads in %d of %d runs"
          % (sum(1 for v in of("upload_beside_refresh") if v == 1), len(runs))),
         ("chain upload of 100 orders again at the next start", of("next_upload_ms"), "curl posting them in sequence",
-         of("curl_chain100_ms"), "ms", 2.0, None, None),
+         of("curl_chain100_ms"), "ms", 1.5, None, None),
         ("chain upload of 400 orders after the login", of("upload400_ms"), "curl posting them in sequence",
-         of("curl_chain400_ms"), "ms", 2.0, None, None),
+         of("curl_chain400_ms"), "ms", 1.5, None, None),
         ("chain upload of 400 orders again at the next start", of("next_upload400_ms"),
-         "curl posting them in sequence", of("curl_chain400_ms"), "ms", 2.0, None, None),
+         "curl posting them in sequence", of("curl_chain400_ms"), "ms", 1.5, None, None),
         ("\"Marcas\" (700 brands) after the login, home → brochure menu → \"Marcas\", first opening: tap until "
          "its rows have painted", of("marcas_ms"), "plain QTableView of 8,400 rows in a new window",
          of("plain_marcas_ms"), "ms", 1.5, 60, None),
@@ -700,6 +700,12 @@ def print_table(runs):
             each = ", ".join("—" if f != f else (f"{f:.1f}" if y != y or not y else f"{f:.1f} / {y:.1f}")
                              for f, y in zip(figure, yardstick))
             print(f"- {what}: {each} {unit}", flush=True)
+    # Each run's ratio of the rows a yardstick divides, as the table shows only their spread.
+    print()
+    for what, figure, name, yardstick, unit, ratio_bound, bound, extra in rows(runs):
+        ratios = [f"{f / y:.2f}×" if f == f and y == y and y else "—" for f, y in zip(figure, yardstick)]
+        if ratio_bound is not None and any(r != "—" for r in ratios):
+            print(f"per run, {what}: {' '.join(ratios)}", flush=True)
 
 
 def main():

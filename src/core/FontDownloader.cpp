@@ -14,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QThreadPool>
 
@@ -45,7 +43,27 @@ void log(const QString &line)
 
 FontDownloader::FontDownloader(QObject *parent) : QObject(parent)
 {
-    m_session.setTransferTimeout(downloadTimeoutMs);
+}
+
+void FontDownloader::setTransferLimits(const http::TransferLimits &limits)
+{
+    m_limits = limits;
+    // The pool's bounds are its own: the next download makes one with these.
+    if (m_pool && m_downloading == 0) {
+        delete m_pool;
+        m_pool = nullptr;
+    }
+}
+
+http::TransferPool *FontDownloader::pool()
+{
+    if (!m_pool) {
+        http::TransferPool::Options options;
+        options.limits = m_limits;
+        options.silenceTimeout = std::chrono::milliseconds(downloadTimeoutMs);
+        m_pool = new http::TransferPool(options, this);
+    }
+    return m_pool;
 }
 
 FontDownloader &FontDownloader::shared()
@@ -97,46 +115,43 @@ void FontDownloader::downloadFonts(const QList<FontResource> &typographies)
             group->leave();
             continue;
         }
-        QNetworkRequest request(typography.fontURL);
-        QNetworkReply *reply = m_session.get(request);
-        const auto overrun = http::boundTransfer(reply, m_limits);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, typography, folder, group, overrun] {
-            downloadFont(reply, *overrun, typography, folder, group);
+        http::TransferPool::Request request;
+        request.url = typography.fontURL;
+        request.followsToOtherServers = true;
+        ++m_downloading;
+        pool()->request(std::move(request), [this, typography, folder, group](http::TransferPool::Answer answer) {
+            --m_downloading;
+            downloadFont(answer, typography, folder, group);
         });
     }
 }
 
-void FontDownloader::downloadFont(QNetworkReply *reply, const http::TransferOverrun &overrun,
-                                  const FontResource &typography, const QString &folder,
-                                  const std::shared_ptr<DispatchGroup> &group)
+void FontDownloader::downloadFont(const http::TransferPool::Answer &answer, const FontResource &typography,
+                                  const QString &folder, const std::shared_ptr<DispatchGroup> &group)
 {
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (overrun.any()) {
+    using Failure = http::TransferPool::Failure;
+    if (answer.failure == Failure::tooLarge || answer.failure == Failure::timedOut) {
         log(QStringLiteral("Failure parsing download font ") + typography.mimetype + QStringLiteral(" from url: ")
             + typography.fontURL.toString() + QStringLiteral(" with error: ")
-            + (overrun.tooLarge ? QStringLiteral("the file is larger than %1 bytes").arg(m_limits.maximumBodySize)
-                                : QStringLiteral("the download took too long"))
+            + (answer.failure == Failure::tooLarge
+                   ? QStringLiteral("the file is larger than %1 bytes").arg(m_limits.maximumBodySize)
+                   : QStringLiteral("the download took too long"))
             + QLatin1Char('.'));
-    } else if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
+    } else if (!answer.arrived) {
+        // Unreachable, or cut short after a good start: a part of a font must not take
+        // the file's place.
         log(QStringLiteral("Failure parsing download font ") + typography.mimetype + QStringLiteral(" from url: ")
-            + typography.fontURL.toString() + QStringLiteral(" with error: ") + reply->errorString() + QLatin1Char('.'));
-    } else if (status.isValid() && status.toInt() != 200) {
+            + typography.fontURL.toString() + QStringLiteral(" with error: ") + answer.error + QLatin1Char('.'));
+    } else if (answer.status != 200) {
         log(QStringLiteral("Failure on the download of the font ") + typography.mimetype + QStringLiteral(" from url: ")
-            + typography.fontURL.toString() + QStringLiteral(" with status code: ") + QString::number(status.toInt())
+            + typography.fontURL.toString() + QStringLiteral(" with status code: ") + QString::number(answer.status)
             + QLatin1Char('.'));
-    } else if (reply->error() != QNetworkReply::NoError) {
-        // Cut short after a good start: a part of a font must not take the file's place.
-        log(QStringLiteral("Failure parsing download font ") + typography.mimetype + QStringLiteral(" from url: ")
-            + typography.fontURL.toString() + QStringLiteral(" with error: ") + reply->errorString() + QLatin1Char('.'));
-    } else {
-        const QByteArray body = reply->readAll();
-        if (!body.isEmpty()) {
-            QSaveFile file(folder + QLatin1Char('/') + typography.filename);
-            if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
-                log(QStringLiteral("Failure on storing font: ") + typography.filename + QStringLiteral(" with message: ")
-                    + file.errorString() + QLatin1Char('.'));
-            }
+    } else if (!answer.body.isEmpty()) {
+        const QByteArray &body = answer.body;
+        QSaveFile file(folder + QLatin1Char('/') + typography.filename);
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+            log(QStringLiteral("Failure on storing font: ") + typography.filename + QStringLiteral(" with message: ")
+                + file.errorString() + QLatin1Char('.'));
         }
     }
     group->leave();

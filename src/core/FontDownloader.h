@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/http/TransferBounds.h"
+#include "platform/http/TransferPool.h"
 
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -13,7 +13,6 @@
 #include <memory>
 
 class DispatchGroup;
-class QNetworkReply;
 
 // What the font download needs of one typography of the catalogue's textile part.
 struct FontResource {
@@ -27,8 +26,9 @@ struct FontResource {
 // "ApplicationFonts", registers every one of them with the application's font database
 // and then posts "UpdatingResourcesDidEnd".
 //
-// Downloads go through a plain session of their own, without the app's headers, retry
-// hook or status rule. A file name from the catalogue is used only when it is one plain
+// Downloads go over a connection pool of their own (libcurl, through the system's proxy
+// like every request of the app), without the app's headers, retry hook or status rule;
+// a redirect to another server is followed (never from https to plain http). A file name from the catalogue is used only when it is one plain
 // file name, and an address only when it is http or https; a stored file that fails to
 // register is deleted, so the next resource update downloads it again. Registration runs
 // off the main thread; the notification is posted on the main thread, because its
@@ -56,15 +56,19 @@ public:
     }
 
     // Bounds of each download (the REST answers' by default); a font that passes them,
-    // or whose transfer ends in any error, is not stored.
-    void setTransferLimits(const http::TransferLimits &limits) { m_limits = limits; }
+    // or whose transfer ends in any error, is not stored. Downloads started later keep to
+    // them.
+    void setTransferLimits(const http::TransferLimits &limits);
 
 private:
-    void downloadFont(QNetworkReply *reply, const http::TransferOverrun &overrun, const FontResource &typography,
+    void downloadFont(const http::TransferPool::Answer &answer, const FontResource &typography,
                       const QString &folder, const std::shared_ptr<DispatchGroup> &group);
     void registerFonts(const QList<FontResource> &typographies, const QString &folder);
+    http::TransferPool *pool();
 
-    QNetworkAccessManager m_session;
+    // Made at the first download, with the limits of then.
+    http::TransferPool *m_pool = nullptr;
+    int m_downloading = 0;
     QMutex m_registeredMutex;
     QHash<QString, int> m_registered; // mimetype → application font id
     http::TransferLimits m_limits;

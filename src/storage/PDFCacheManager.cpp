@@ -10,9 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QtDebug>
@@ -55,8 +53,29 @@ PDFCacheManager::PDFCacheManager(const QString &cacheFolder, qint64 limitSizeInM
     : QObject(parent)
     , m_cacheFolder(cacheFolder)
     , m_limitSizeInMegaBytes(limitSizeInMegaBytes)
-    , m_network(new QNetworkAccessManager(this))
 {
+}
+
+void PDFCacheManager::setTransferLimits(const http::TransferLimits &limits)
+{
+    m_limits = limits;
+    // The pool's bounds are its own: the next download makes one with these.
+    if (m_pool && m_running.isEmpty()) {
+        delete m_pool;
+        m_pool = nullptr;
+    }
+}
+
+http::TransferPool *PDFCacheManager::pool()
+{
+    if (!m_pool) {
+        http::TransferPool::Options options;
+        options.limits = m_limits;
+        // A download that hangs would block every later refresh of the same address.
+        options.silenceTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(http::requestTimeout);
+        m_pool = new http::TransferPool(options, this);
+    }
+    return m_pool;
 }
 
 PDFCacheManager::~PDFCacheManager() = default;
@@ -135,58 +154,57 @@ bool PDFCacheManager::isDownloading(const QUrl &remoteURL) const
 
 void PDFCacheManager::startDownload(const QUrl &remoteURL, const QString &localPath)
 {
-    QNetworkRequest request(remoteURL);
-    // A download that hangs would block every later refresh of the same address.
-    request.setTransferTimeout(int(std::chrono::milliseconds(http::requestTimeout).count()));
-    QNetworkReply *reply = m_network->get(request);
-    m_running.insert(remoteURL, reply);
-    const auto overrun = http::boundTransfer(reply, m_limits);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, remoteURL, localPath, overrun] { handleAnswer(reply, remoteURL, localPath, *overrun); });
+    m_running.insert(remoteURL);
+    http::TransferPool::Request request;
+    request.url = remoteURL;
+    request.followsToOtherServers = true;
+    QPointer<PDFCacheManager> self(this);
+    pool()->request(std::move(request), [self, remoteURL, localPath](http::TransferPool::Answer answer) {
+        if (self)
+            self->handleAnswer(answer, remoteURL, localPath);
+    });
 }
 
-void PDFCacheManager::handleAnswer(QNetworkReply *reply, const QUrl &remoteURL, const QString &localPath,
-                                   const http::TransferOverrun &overrun)
+void PDFCacheManager::handleAnswer(const http::TransferPool::Answer &answer, const QUrl &remoteURL,
+                                   const QString &localPath)
 {
-    reply->deleteLater();
     m_running.remove(remoteURL);
 
     const QString fileName = QFileInfo(localPath).fileName();
     const QString url = remoteURL.toString();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        qInfo().noquote() << QStringLiteral("Failure on downloading file %1 from url: %2 with error: %3.")
-                                 .arg(fileName, url, reply->errorString());
-        emit downloadFinished(remoteURL, false);
-        return;
-    }
-    // An error page is no document: only a plain success replaces the copy.
-    if (status.toInt() != 200) {
-        qInfo().noquote() << QStringLiteral("Failure on downloading file %1 from url: %2 with error: HTTP status %3.")
-                                 .arg(fileName, url)
-                                 .arg(status.toInt());
-        emit downloadFinished(remoteURL, false);
-        return;
-    }
+    using Failure = http::TransferPool::Failure;
     // A body cut short (the connection closed before its announced end), too large or
-    // too slow is no document either: the copy on the device stays.
-    if (!http::arrivedWhole(*reply, overrun)) {
-        const QString why = overrun.tooLarge
+    // too slow is no document: the copy on the device stays.
+    if (!answer.arrived) {
+        const QString why = answer.failure == Failure::tooLarge
             ? QStringLiteral("larger than %1 bytes").arg(m_limits.maximumBodySize)
-            : overrun.timedOut ? QStringLiteral("it took too long") : reply->errorString();
+            : answer.failure == Failure::timedOut ? QStringLiteral("it took too long") : answer.error;
         qInfo().noquote() << QStringLiteral("Failure on downloading file %1 from url: %2 with error: %3.")
                                  .arg(fileName, url, why);
         emit downloadFinished(remoteURL, false);
         return;
     }
-    const QByteArray body = reply->readAll();
+    // An error page is no document: only a plain success replaces the copy.
+    if (answer.status != 200) {
+        qInfo().noquote() << QStringLiteral("Failure on downloading file %1 from url: %2 with error: HTTP status %3.")
+                                 .arg(fileName, url)
+                                 .arg(answer.status);
+        emit downloadFinished(remoteURL, false);
+        return;
+    }
+    const QByteArray &body = answer.body;
     if (body.isEmpty()) {
         emit downloadFinished(remoteURL, false);
         return;
     }
     // A captive portal or a misconfigured server answers 200 with a page of its own;
     // that page must not take the place of a good document.
-    if (!http::isPdfDocument(body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
+    QByteArray contentType;
+    for (const auto &[name, value] : answer.headers) {
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = value;
+    }
+    if (!http::isPdfDocument(body, contentType)) {
         qInfo().noquote() << QStringLiteral("Failure on downloading file %1 from url: %2 with error: %3.")
                                  .arg(fileName, url, QStringLiteral("the answer is not a PDF document"));
         emit downloadFinished(remoteURL, false);

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "platform/http/TransferBounds.h"
+#include "platform/http/TransferPool.h"
 
-#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // The device copy of documents the server publishes at fixed addresses. A lookup
 // answers at once with the local copy when there is one, otherwise with the remote
@@ -20,8 +18,10 @@ class QNetworkReply;
 // document replaces a copy: an error status, a cut or oversized body and a page that
 // is no document (a captive portal's) leave it as it was.
 //
-// Documents are fetched with a plain network session of the cache's own: they are
-// public files, so neither the app's headers nor its token go with them.
+// Documents are fetched over a connection pool of the cache's own (libcurl, through the
+// system's proxy like every request of the app): they are public files, so neither the
+// app's headers nor its token go with them, and a redirect to another server is followed
+// (never from https to plain http).
 class PDFCacheManager : public QObject {
     Q_OBJECT
 
@@ -60,8 +60,9 @@ public:
     bool isDownloading(const QUrl &remoteURL) const;
 
     // Bounds of each download (the REST answers' by default); a download that passes
-    // them, or ends in any error, leaves the copy as it was.
-    void setTransferLimits(const http::TransferLimits &limits) { m_limits = limits; }
+    // them, or ends in any error, leaves the copy as it was. Downloads started later keep
+    // to them.
+    void setTransferLimits(const http::TransferLimits &limits);
 
 signals:
     // A download of `remoteURL` ended; `stored` tells whether the copy was replaced.
@@ -70,12 +71,13 @@ signals:
 private:
     std::optional<QString> folderPath() const;
     void startDownload(const QUrl &remoteURL, const QString &localPath);
-    void handleAnswer(QNetworkReply *reply, const QUrl &remoteURL, const QString &localPath,
-                      const http::TransferOverrun &overrun);
+    void handleAnswer(const http::TransferPool::Answer &answer, const QUrl &remoteURL, const QString &localPath);
+    http::TransferPool *pool();
 
     QString m_cacheFolder;
     qint64 m_limitSizeInMegaBytes;
-    QNetworkAccessManager *m_network;
-    QHash<QUrl, QNetworkReply *> m_running;
+    // Made at the first download, with the limits of then.
+    http::TransferPool *m_pool = nullptr;
+    QSet<QUrl> m_running;
     http::TransferLimits m_limits;
 };

@@ -4,11 +4,13 @@
 
 #include "LogCapture.h"
 #include "backofficepeer/BackofficePeer.h"
+#include "support/LoopbackProxy.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -36,6 +38,7 @@ private slots:
     void notFoundIsNotStored();
     void nonFontBodyIsDeletedAfterFailedRegistration();
     void unreachableServerIsLogged();
+    void fontComesThroughTheProxy();
     void unusableNamesAndAddressesAreSkipped_data();
     void unusableNamesAndAddressesAreSkipped();
     void unfinishedTransferIsNotStored_data();
@@ -191,6 +194,21 @@ void TestFontDownloader::unreachableServerIsLogged()
     QVERIFY2(std::any_of(log.lines().cbegin(), log.lines().cend(), [&](const QString &l) { return l.startsWith(prefix); }),
              qPrintable(log.text()));
     QVERIFY(log.lines().contains(QStringLiteral("Error registering font Far")));
+}
+
+// The proxy the environment names carries the font, the server on the loopback included
+// (Qt's own client sends a loopback host past any proxy).
+void TestFontDownloader::fontComesThroughTheProxy()
+{
+    LoopbackProxy proxy;
+    QVERIFY(proxy.start());
+    const auto restore = qScopeGuard([] { qunsetenv("http_proxy"); });
+    qputenv("http_proxy", proxy.url().toUtf8());
+    FontDownloader downloader;
+    QVERIFY(runUpdate(downloader, {font(QStringLiteral("mono.ttf"), QStringLiteral("font/mono"), QStringLiteral("DejaVuSansMono"))}));
+    QCOMPARE(m_requests, QStringList{QStringLiteral("mono")});
+    QVERIFY(QFileInfo::exists(folder() + QStringLiteral("/mono.ttf")));
+    QVERIFY2(proxy.log().contains("/font/mono"), proxy.log().constData());
 }
 
 void TestFontDownloader::unusableNamesAndAddressesAreSkipped_data()

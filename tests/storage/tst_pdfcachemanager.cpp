@@ -1,8 +1,10 @@
 #include "storage/PDFCacheManager.h"
 
 #include "backofficepeer/BackofficePeer.h"
+#include "support/LoopbackProxy.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -37,6 +39,7 @@ private slots:
     void addressesSharingAFileNameKeepTheirOwnCopies();
     void escapedPathStaysInsideTheFolder();
     void downloadCarriesNoAppHeaders();
+    void downloadGoesThroughTheProxy();
     void unusableAddressYieldsNothing_data();
     void unusableAddressYieldsNothing();
     void missingFolderYieldsNothing();
@@ -271,6 +274,23 @@ void TestPDFCacheManager::downloadCarriesNoAppHeaders()
     QVERIFY(!request.header("authorization"));
     QVERIFY(!request.header("version"));
     QVERIFY(!request.header("compilation"));
+}
+
+// The proxy the environment names carries the document, the server on the loopback
+// included (Qt's own client sends a loopback host past any proxy).
+void TestPDFCacheManager::downloadGoesThroughTheProxy()
+{
+    LoopbackProxy proxy;
+    QVERIFY(proxy.start());
+    const auto restore = qScopeGuard([] { qunsetenv("http_proxy"); });
+    qputenv("http_proxy", proxy.url().toUtf8());
+    const QUrl url = m_server.url(QStringLiteral("/proxied.pdf"));
+    m_server.script(url.path(), document(200, QByteArrayLiteral("%PDF-1 through the proxy"), 0));
+    m_cache->cachedFileURL(url.toString());
+    QCOMPARE(waitForStoredCopy(url), QByteArrayLiteral("%PDF-1 through the proxy"));
+    QCOMPARE(m_server.requestsTo(url.path()).size(), 1);
+    QVERIFY(m_server.requestsTo(url.path()).first().header("Via").value_or(QByteArray()).contains("tinyproxy"));
+    QVERIFY(proxy.log().contains("/proxied.pdf"));
 }
 
 void TestPDFCacheManager::unusableAddressYieldsNothing_data()

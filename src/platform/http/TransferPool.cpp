@@ -248,7 +248,10 @@ TransferPool::~TransferPool()
     for (const auto &[easy, transfer] : m_transfers)
         curl_multi_remove_handle(m_multi, easy);
     m_transfers.clear();
+    for (void *easy : m_idleEasy)
+        curl_easy_cleanup(easy);
     curl_multi_cleanup(m_multi);
+    curl_slist_free_all(static_cast<curl_slist *>(m_plainFields));
     m_watches.clear();
 }
 
@@ -291,7 +294,16 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
     }
     transfer->cap = request.maximumBodySize.value_or(m_options.limits.maximumBodySize);
     transfer->follows = !transfer->once && request.method == "GET" && request.body.isEmpty();
-    CURL *easy = curl_easy_init();
+    // A handle of an ended transfer is taken again: a refresh of thousands of pictures
+    // would otherwise set one up and tear it down (with its buffers) for each.
+    CURL *easy = nullptr;
+    if (!m_idleEasy.empty()) {
+        easy = m_idleEasy.back();
+        m_idleEasy.pop_back();
+        curl_easy_reset(easy);
+    } else {
+        easy = curl_easy_init();
+    }
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_URL, request.url.toEncoded().constData());
@@ -324,17 +336,24 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
     if (request.acceptCompressed)
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
-    for (const auto &[name, value] : request.headers)
-        transfer->fields = curl_slist_append(transfer->fields, (name + ": " + value).constData());
     // Nothing but the caller's fields: curl would add an "Accept", a form content type
     // to a body without one, and an "Expect" that waits a second for a big body.
-    if (!carriesField(request.headers, "Accept"))
-        transfer->fields = curl_slist_append(transfer->fields, "Accept:");
-    transfer->fields = curl_slist_append(transfer->fields, "Expect:");
     const bool hasBody = !request.body.isEmpty() || request.method == "POST";
-    if (hasBody && !carriesField(request.headers, "Content-Type"))
-        transfer->fields = curl_slist_append(transfer->fields, "Content-Type:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->fields);
+    if (request.headers.isEmpty() && !hasBody) {
+        // A picture's request: the same list for all of them.
+        if (!m_plainFields)
+            m_plainFields = curl_slist_append(curl_slist_append(nullptr, "Accept:"), "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist *>(m_plainFields));
+    } else {
+        for (const auto &[name, value] : request.headers)
+            transfer->fields = curl_slist_append(transfer->fields, (name + ": " + value).constData());
+        if (!carriesField(request.headers, "Accept"))
+            transfer->fields = curl_slist_append(transfer->fields, "Accept:");
+        transfer->fields = curl_slist_append(transfer->fields, "Expect:");
+        if (hasBody && !carriesField(request.headers, "Content-Type"))
+            transfer->fields = curl_slist_append(transfer->fields, "Content-Type:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->fields);
+    }
 
     if (hasBody) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -355,6 +374,10 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
     m_transfers.emplace(easy, std::move(transfer));
     if (!m_silence->isActive())
         m_silence->start();
+    // Added from a completion (the next of a list as one ends): curl starts it right
+    // after, not a turn of the event loop later through its timer.
+    if (m_performing)
+        m_kick = true;
 }
 
 void TransferPool::endSilentTransfers()
@@ -414,9 +437,18 @@ void TransferPool::watchSocket(qintptr socket, int what)
 
 void TransferPool::perform(qintptr socket, int events)
 {
+    QPointer<TransferPool> self(this);
+    const bool outer = std::exchange(m_performing, true);
     int running = 0;
     curl_multi_socket_action(m_multi, curl_socket_t(socket), events, &running);
     takeFinished();
+    while (self && m_kick) {
+        m_kick = false;
+        curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        takeFinished();
+    }
+    if (self)
+        m_performing = outer;
 }
 
 void TransferPool::takeFinished()
@@ -456,7 +488,11 @@ void TransferPool::finish(void *easy, int code)
         if (redirect && transfer->follows && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK
             && location) {
             const QUrl next = QUrl::fromEncoded(QByteArray(location));
-            if (!sameOrigin(transfer->request.url, next) || ++transfer->redirects > maximumRedirects) {
+            const QUrl &from = transfer->request.url;
+            const bool allowed = sameOrigin(from, next)
+                || (transfer->request.followsToOtherServers && fetchable(next)
+                    && !(from.scheme() == QLatin1String("https") && next.scheme() == QLatin1String("http")));
+            if (!allowed || ++transfer->redirects > maximumRedirects) {
                 answer.failure = Failure::redirectRefused;
                 answer.error = QStringLiteral("a redirect that is not followed");
                 complete(std::move(transfer), std::move(answer));
@@ -467,6 +503,8 @@ void TransferPool::finish(void *easy, int code)
             transfer->headers.clear();
             transfer->headerEnded = false;
             curl_easy_setopt(easy, CURLOPT_URL, next.toEncoded().constData());
+            // Another server may go another way (no_proxy).
+            curl_easy_setopt(easy, CURLOPT_PROXY, proxyFor(next).toUtf8().constData());
             curl_multi_add_handle(m_multi, easy);
             m_transfers.emplace(easy, std::move(transfer));
             return;
@@ -494,6 +532,11 @@ void TransferPool::complete(std::unique_ptr<Transfer> transfer, Answer answer)
 {
     Completion completion = std::move(transfer->completion);
     const bool once = transfer->once;
+    // Out of the multi handle by now: kept for the next request, a few of them.
+    if (transfer->easy && m_idleEasy.size() < size_t(connectionsPerHost)) {
+        m_idleEasy.push_back(transfer->easy);
+        transfer->easy = nullptr;
+    }
     transfer.reset();
     if (!completion)
         return;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace http {
 
@@ -28,7 +29,8 @@ namespace http {
 // store, and no error of it is ignored.
 //
 // Only a GET follows a redirect (at most `maximumRedirects`), and only within its origin:
-// a token sent to a server never goes elsewhere, nor from https to plain http. The bounds
+// a token sent to a server never goes elsewhere, nor from https to plain http (a public
+// file may be redirected to another server: Request::followsToOtherServers). The bounds
 // hold as the bytes arrive, whatever the answer's framing: the body size and the total
 // time of TransferLimits, and a silence of `silenceTimeout` once the connection is ready
 // (the connection itself must be ready within it). A kept-alive connection that the server closed before it answered is
@@ -97,6 +99,9 @@ public:
         std::optional<qint64> maximumBodySize;
         // Offer the compressions curl undoes, as a browser does (a catalogue is text).
         bool acceptCompressed = false;
+        // A public file (a document, a font) that carries no token: a GET of it follows a
+        // redirect to another server too, never from https to plain http.
+        bool followsToOtherServers = false;
     };
     using OnceRequest = Request;
     using Completion = std::function<void(Answer answer)>;
@@ -148,6 +153,13 @@ private:
     std::unordered_map<void *, std::unique_ptr<Transfer>> m_transfers;
     std::unordered_map<qintptr, std::unique_ptr<Watch>> m_watches;
     int m_openSockets = 0;
+    // Handles of ended transfers, for the next ones.
+    std::vector<void *> m_idleEasy;
+    // The header list of every request without fields of its own.
+    void *m_plainFields = nullptr;
+    // Within perform(): a transfer added meanwhile is started before it returns.
+    bool m_performing = false;
+    bool m_kick = false;
     // While the completion of a request that went once runs (see send()).
     bool m_inOnceCompletion = false;
 };

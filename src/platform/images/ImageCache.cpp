@@ -13,7 +13,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/foundation/AppPaths.h"
 
@@ -165,14 +169,52 @@ bool ImageCache::ensureFolder(bool again)
     return made;
 }
 
+namespace {
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t step = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return false;
+        written += step;
+    }
+    return true;
+}
+
+// Writes `data` into an unnamed file of `folder` and gives it its name once whole: one
+// change to the folder, where a named passing file and its rename take two, and a refresh
+// writes thousands of pictures into that one folder. False when the system cannot (no
+// O_TMPFILE or /proc) or a file of that name exists already; nothing is left behind then.
+bool writeUnnamedThenLink(const QByteArray &folder, const QByteArray &path, const QByteArray &data)
+{
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool linked = false;
+    if (writeAll(fd, data)) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        linked = ::linkat(AT_FDCWD, self, AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    ::close(fd);
+    return linked;
+}
+}
+
 bool ImageCache::writeFile(const QString &cacheKey, const QByteArray &data)
 {
     // A cache file is written without a sync to disk: one lost in a crash is only fetched
-    // again, and a sync per image would cost more than the download. The bytes go to a
-    // name of this write alone and are renamed into place, so a reader never sees half a
-    // file and two writers of one key never mix their bytes.
-    static std::atomic<quint64> writes{0};
+    // again, and a sync per image would cost more than the download. A reader never sees
+    // half a file and two writers of one key never mix their bytes: the bytes get the
+    // file's name only once whole, from an unnamed file or from a name of this write alone.
     const QString path = diskPath(cacheKey);
+    const QByteArray encodedPath = QFile::encodeName(path);
+    if (writeUnnamedThenLink(QFile::encodeName(m_folder), encodedPath, data))
+        return true;
+    static std::atomic<quint64> writes{0};
     const QString partial = path + QStringLiteral(".part-%1-%2")
                                        .arg(quintptr(QThread::currentThreadId()), 0, 16)
                                        .arg(writes.fetch_add(1));
@@ -186,7 +228,7 @@ bool ImageCache::writeFile(const QString &cacheKey, const QByteArray &data)
     file.close();
     written = written && file.error() == QFileDevice::NoError;
     // POSIX rename replaces an older file of the key in one step (QFile::rename would not).
-    if (!written || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (!written || std::rename(QFile::encodeName(partial).constData(), encodedPath.constData()) != 0) {
         QFile::remove(partial);
         return false;
     }

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,10 +27,26 @@ QEvent::Type deliverResultsEvent()
     static const auto type = QEvent::Type(QEvent::registerEventType());
     return type;
 }
+
+// The store worker gives the cores to the downloads, the screens and the servers first:
+// what it writes is only a copy for later, and the sooner the refresh's requests are over,
+// the sooner its connections serve a screen's picture or an order.
+void lowerThisThreadsPriority()
+{
+    thread_local bool lowered = false;
+    if (!std::exchange(lowered, true))
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 }
 
-// The download thread's side: its connection pool, the lists taking turns and the
-// downloads under way.
+QEvent::Type deliverScreenResultsEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+}
+
+// The download thread's side: its connection pool, the lists taking turns, the screens'
+// downloads waiting for a connection, and the lists' answers waiting to be written.
 class ImageDownloader::Network : public QObject {
 public:
     explicit Network(ImageDownloader *owner) : m_owner(owner), m_pool(poolOptions()) {}
@@ -46,48 +66,48 @@ public:
         takeTurns();
     }
 
-    // The answer is stored in the cache of `lifetime`, unless that cache is gone by then;
-    // with `decode` (a screen waits for it) the picture is decoded too. `ended` runs on
-    // this thread once the transfer is over (before the store).
-    void get(const QString &cacheKey, const QUrl &url, bool decode,
-             const std::shared_ptr<ImageCache::Lifetime> &lifetime, std::function<void()> ended = {})
+    // A picture a screen shows: it goes ahead of every list's next download, and waits
+    // only when its host's connections are all taken (then for the first that comes free).
+    void getForScreen(const QString &cacheKey, const QUrl &url, const std::shared_ptr<ImageCache::Lifetime> &lifetime)
     {
-        // One pool of at most six connections to a host, for every download of the app's
-        // pictures: a refresh's two lists and the screens' own share it.
-        m_pool.get(url, [this, cacheKey, decode, lifetime, ended](http::TransferPool::Answer answer) {
-            ImageCache *cache = nullptr;
-            if (!answer.arrived || answer.status < 200 || answer.status > 299
-                || !(cache = ImageCache::beginUse(lifetime))) {
-                m_owner->post(Result{cacheKey, false, QImage()});
-            } else {
-                ImageDownloader *owner = m_owner;
-                owner->m_storePool.start([owner, cache, cacheKey, decode, bytes = std::move(answer.body)] {
-                    QImage image;
-                    const bool stored = cache->store(cacheKey, bytes, decode ? &image : nullptr);
-                    // A picture that decoded but could not be written is still shown.
-                    owner->post(Result{cacheKey, stored || !image.isNull(), image});
-                    cache->endBackgroundUse();
-                });
-            }
-            if (ended)
-                ended();
-        });
+        if (m_underWay.value(originOf(url)) < http::TransferPool::connectionsPerHost) {
+            get(cacheKey, url, true, lifetime);
+            return;
+        }
+        m_screensWaiting.append(ScreenDownload{cacheKey, url, lifetime});
     }
 
     void abortAll()
     {
-        // Entries whose turn has not come fail at once; the pool ends the downloads under
-        // way synchronously, which posts their failures.
+        // Entries whose turn has not come and screens' downloads still waiting fail at
+        // once; the pool ends the downloads under way synchronously, which posts their
+        // failures. Answers already in are stored and complete as usual.
+        QList<Result> failed;
+        for (const ScreenDownload &waiting : std::as_const(m_screensWaiting))
+            failed.append(Result{waiting.cacheKey, false, QImage(), true});
+        m_screensWaiting.clear();
         const QList<std::shared_ptr<Turns>> lists = m_turns;
         for (const std::shared_ptr<Turns> &turns : lists) {
             for (qsizetype i = turns->next; i < turns->entries.size(); ++i)
-                m_owner->post(Result{turns->entries.at(i).first, false, QImage()});
+                failed.append(Result{turns->entries.at(i).first, false, QImage(), false});
             turns->next = turns->entries.size();
         }
+        m_owner->post(std::move(failed));
         m_pool.abortAll();
     }
 
 private:
+    struct ScreenDownload {
+        QString cacheKey;
+        QUrl url;
+        std::shared_ptr<ImageCache::Lifetime> lifetime;
+    };
+    struct Received {
+        QString cacheKey;
+        QByteArray bytes;
+        std::shared_ptr<ImageCache::Lifetime> lifetime;
+    };
+
     static http::TransferPool::Options poolOptions()
     {
         http::TransferPool::Options options;
@@ -97,25 +117,120 @@ private:
         return options;
     }
 
-    // The lists take their turns in the order they came, and all of them together keep no
-    // more downloads under way than the pool has connections to a host. curl would park
-    // any beyond those, and each time a connection comes free it sets a new connection up
-    // for a parked one and for the one just added, only to park one of them again: on a
-    // refresh of thousands, work for nothing on the download thread for every picture.
+    static QString originOf(const QUrl &url)
+    {
+        return url.scheme() + QLatin1String("://") + url.host().toLower() + QLatin1Char(':')
+            + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    }
+
+    // With `decode` (a screen waits for it) the answer is decoded and stored on a worker;
+    // else (a list's) it is written here, right after the next requests have gone out.
+    // Either way into the cache of `lifetime`, unless that cache is gone by then.
+    void get(const QString &cacheKey, const QUrl &url, bool decode,
+             const std::shared_ptr<ImageCache::Lifetime> &lifetime, const std::shared_ptr<Turns> &turns = {})
+    {
+        const QString origin = originOf(url);
+        ++m_underWay[origin];
+        // One pool of at most six connections to a host, for every download of the app's
+        // pictures: a refresh's two lists and the screens' own share it.
+        m_pool.get(url, [this, cacheKey, decode, lifetime, turns, origin](http::TransferPool::Answer answer) {
+            const bool arrived = answer.arrived && answer.status >= 200 && answer.status <= 299;
+            if (!arrived) {
+                m_owner->post({Result{cacheKey, false, QImage(), decode}});
+            } else if (!decode) {
+                bool idle = false;
+                {
+                    QMutexLocker lock(&m_receivedMutex);
+                    m_received.append(Received{cacheKey, std::move(answer.body), lifetime});
+                    idle = !std::exchange(m_storing, true);
+                }
+                if (idle)
+                    m_owner->m_storePool.start([this] { storeReceived(); });
+            } else if (ImageCache *cache = ImageCache::beginUse(lifetime)) {
+                ImageDownloader *owner = m_owner;
+                owner->m_decodePool.start([owner, cache, cacheKey, bytes = std::move(answer.body)] {
+                    QImage image;
+                    const bool stored = cache->store(cacheKey, bytes, &image);
+                    // A picture that decoded but could not be written is still shown.
+                    owner->post({Result{cacheKey, stored || !image.isNull(), image, true}});
+                    cache->endBackgroundUse();
+                });
+            } else {
+                m_owner->post({Result{cacheKey, false, QImage(), true}});
+            }
+            if (--m_underWay[origin] <= 0)
+                m_underWay.remove(origin);
+            if (turns) {
+                --turns->running;
+                --m_listsRunning;
+            }
+            takeTurns();
+        });
+    }
+
+    // On the store worker: the lists' answers received so far, written to the cache in the
+    // order they came, until none is left. A refresh writes thousands of small files into
+    // one folder: one writer takes them as they come (several would only take turns at
+    // the folder's lock), and it is woken once for all that arrive while it writes, not
+    // once a picture.
+    void storeReceived()
+    {
+        lowerThisThreadsPriority();
+        for (;;) {
+            QList<Received> received;
+            {
+                QMutexLocker lock(&m_receivedMutex);
+                received.swap(m_received);
+                if (received.isEmpty()) {
+                    m_storing = false;
+                    return;
+                }
+            }
+            QList<Result> results;
+            results.reserve(received.size());
+            for (const Received &answer : std::as_const(received)) {
+                bool stored = false;
+                if (ImageCache *cache = ImageCache::beginUse(answer.lifetime)) {
+                    stored = cache->store(answer.cacheKey, answer.bytes);
+                    cache->endBackgroundUse();
+                }
+                results.append(Result{answer.cacheKey, stored, QImage(), false});
+            }
+            m_owner->post(std::move(results));
+        }
+    }
+
+    // The screens' downloads waiting go first, each as soon as its host has a connection
+    // free. Then the lists take their turns in the order they came, and all of them
+    // together keep no more downloads under way than the pool has connections to a host.
+    // curl would park any beyond those, and each time a connection comes free it sets a
+    // new connection up for a parked one and for the one just added, only to park one of
+    // them again: on a refresh of thousands, work for nothing on the download thread for
+    // every picture.
     void takeTurns()
     {
+        for (qsizetype i = 0; i < m_screensWaiting.size();) {
+            const ScreenDownload &waiting = m_screensWaiting.at(i);
+            if (m_underWay.value(originOf(waiting.url)) < http::TransferPool::connectionsPerHost) {
+                const ScreenDownload taken = m_screensWaiting.takeAt(i);
+                get(taken.cacheKey, taken.url, true, taken.lifetime);
+            } else {
+                ++i;
+            }
+        }
         const QList<std::shared_ptr<Turns>> lists = m_turns;
         for (const std::shared_ptr<Turns> &turns : lists) {
-            while (m_running < http::TransferPool::connectionsPerHost && turns->running < turns->limit
+            while (m_listsRunning < http::TransferPool::connectionsPerHost && turns->running < turns->limit
                    && turns->next < turns->entries.size()) {
-                const auto [key, url] = turns->entries.at(turns->next++);
+                const auto &[key, url] = turns->entries.at(turns->next);
+                const QUrl address = url;
+                // Its host's connections are taken (by screens' pictures): curl would park it.
+                if (m_underWay.value(originOf(address)) >= http::TransferPool::connectionsPerHost)
+                    break;
+                ++turns->next;
                 ++turns->running;
-                ++m_running;
-                get(key, url, false, turns->lifetime, [this, turns] {
-                    --turns->running;
-                    --m_running;
-                    takeTurns();
-                });
+                ++m_listsRunning;
+                get(key, address, false, turns->lifetime, turns);
             }
         }
         m_turns.removeIf([](const std::shared_ptr<Turns> &turns) {
@@ -126,14 +241,22 @@ private:
     ImageDownloader *m_owner;
     QList<std::shared_ptr<Turns>> m_turns;
     // The lists' downloads under way, over all of them.
-    int m_running = 0;
+    int m_listsRunning = 0;
+    // Every download under way (the lists' and the screens'), by scheme, host and port.
+    QHash<QString, int> m_underWay;
+    QList<ScreenDownload> m_screensWaiting;
+    QMutex m_receivedMutex;
+    QList<Received> m_received;
+    // Whether the store worker is taking them.
+    bool m_storing = false;
     http::TransferPool m_pool;
 };
 
 ImageDownloader::ImageDownloader(ImageCache *cache, QObject *parent) : QObject(parent), m_cache(cache)
 {
-    // Decoding and writing are short; a few workers keep up with six downloads at once.
-    m_storePool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 4));
+    // Decoding is short; a few workers keep up with six downloads at once.
+    m_decodePool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 4));
+    m_storePool.setMaxThreadCount(1);
     m_thread.setObjectName(QStringLiteral("ImageDownloads"));
 }
 
@@ -208,7 +331,7 @@ void ImageDownloader::download(const ImageResource &resource, QObject *context, 
     Network *worker = network();
     const QUrl url = resource.downloadURL;
     QMetaObject::invokeMethod(
-        worker, [worker, key, url, lifetime = cache().lifetime()] { worker->get(key, url, true, lifetime); },
+        worker, [worker, key, url, lifetime = cache().lifetime()] { worker->getForScreen(key, url, lifetime); },
         Qt::QueuedConnection);
 }
 
@@ -242,23 +365,39 @@ void ImageDownloader::downloadInTurn(const QList<ImageResource> &resources, int 
     QMetaObject::invokeMethod(worker, [worker, turns] { worker->startTurns(turns); }, Qt::QueuedConnection);
 }
 
-void ImageDownloader::post(Result result)
+void ImageDownloader::post(QList<Result> results)
 {
-    bool first = false;
+    bool firstForScreens = false;
+    bool firstForLists = false;
     {
         QMutexLocker lock(&m_resultsMutex);
-        first = m_results.isEmpty();
-        m_results.append(std::move(result));
+        for (Result &result : results) {
+            QList<Result> &into = result.forScreen ? m_screenResults : m_results;
+            (result.forScreen ? firstForScreens : firstForLists) |= into.isEmpty();
+            into.append(std::move(result));
+        }
     }
-    // One delivery takes every result posted until it runs. It waits behind the main
-    // thread's other events: during a refresh of thousands of images, the answers to
-    // the app's own requests (an order upload, a screen's data) come first.
-    if (first)
+    // One delivery takes every result posted until it runs. A list's waits behind the
+    // main thread's other events: during a refresh of thousands of images, the answers to
+    // the app's own requests (an order upload, a screen's data) come first. A screen's
+    // picture is one of those, and goes ahead of every list's.
+    if (firstForScreens)
+        QCoreApplication::postEvent(this, new QEvent(deliverScreenResultsEvent()));
+    if (firstForLists)
         QCoreApplication::postEvent(this, new QEvent(deliverResultsEvent()), Qt::LowEventPriority);
 }
 
 bool ImageDownloader::event(QEvent *event)
 {
+    if (event->type() == deliverScreenResultsEvent()) {
+        QList<Result> results;
+        {
+            QMutexLocker lock(&m_resultsMutex);
+            results.swap(m_screenResults);
+        }
+        deliver(results);
+        return true;
+    }
     if (event->type() == deliverResultsEvent()) {
         deliverResults(resultsAtOnce);
         return true;
@@ -272,10 +411,12 @@ void ImageDownloader::deliverResults(qsizetype limit)
     bool more = false;
     {
         QMutexLocker lock(&m_resultsMutex);
+        results.swap(m_screenResults);
         if (limit <= 0 || m_results.size() <= limit) {
-            results.swap(m_results);
+            results.append(std::move(m_results));
+            m_results.clear();
         } else {
-            results = m_results.first(limit);
+            results.append(m_results.first(limit));
             m_results.remove(0, limit);
             more = true;
         }
@@ -283,6 +424,11 @@ void ImageDownloader::deliverResults(qsizetype limit)
     // A few at a time, so an event of the app's own never waits for a long batch.
     if (more)
         QCoreApplication::postEvent(this, new QEvent(deliverResultsEvent()), Qt::LowEventPriority);
+    deliver(results);
+}
+
+void ImageDownloader::deliver(const QList<Result> &results)
+{
     for (const Result &result : std::as_const(results)) {
         QList<Waiter> waiters = m_waiters.take(result.cacheKey);
         if (result.stored && result.image.isNull()
@@ -311,13 +457,13 @@ void ImageDownloader::deliverResults(qsizetype limit)
 
 void ImageDownloader::decodeStored(const QString &cacheKey)
 {
-    m_storePool.start([this, cacheKey, lifetime = cache().lifetime()] {
+    m_decodePool.start([this, cacheKey, lifetime = cache().lifetime()] {
         std::optional<QImage> image;
         if (ImageCache *cache = ImageCache::beginUse(lifetime)) {
             image = cache->image(cacheKey);
             cache->endBackgroundUse();
         }
-        post(Result{cacheKey, image.has_value(), image.value_or(QImage())});
+        post({Result{cacheKey, image.has_value(), image.value_or(QImage()), true}});
     });
 }
 
@@ -339,9 +485,10 @@ void ImageDownloader::cancelAll()
         QMetaObject::invokeMethod(worker, [worker] { worker->abortAll(); }, Qt::BlockingQueuedConnection);
     }
     m_storePool.waitForDone();
+    m_decodePool.waitForDone();
     deliverResults();
     // The pictures those answers had decoded for a screen.
-    m_storePool.waitForDone();
+    m_decodePool.waitForDone();
     deliverResults();
     // Nothing should be left; whatever is still counts as failed.
     const QSet<QString> left = std::exchange(m_inFlight, {});

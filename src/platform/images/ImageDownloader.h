@@ -28,10 +28,12 @@ class QLabel;
 // Two requests for one key while its download runs share that download.
 //
 // Calls and completions belong to the main thread. The downloads themselves run on a
-// thread of their own and each answer is written to the cache (and decoded, when a
-// screen waits for it) on a worker,
-// so a refresh of thousands of images leaves the main thread free for the screen and
-// for the app's other requests. A download whose cache is destroyed meanwhile fails.
+// thread of their own; a worker writes a list's answers to the cache as they come, and
+// a picture a screen waits for is decoded and stored on a worker of its kind. So a refresh of thousands
+// of images leaves the main thread free for the screen and for the app's other requests.
+// A screen's picture goes ahead of the lists': it takes the next connection to its host
+// that comes free, is decoded beside the lists' writes, and reaches the main thread before
+// their results. A download whose cache is destroyed meanwhile fails.
 class ImageDownloader : public QObject {
     Q_OBJECT
 public:
@@ -91,15 +93,18 @@ private:
         QString cacheKey;
         bool stored = false; // false when the download failed
         QImage image;        // null when it was not decoded
+        // A screen waits for it (delivered ahead of the lists').
+        bool forScreen = false;
     };
 
     ImageCache &cache() const;
     Network *network();
-    // Called from the download thread and the store workers.
-    void post(Result result);
-    // Completes the waiters of the results posted so far (at most `limit` of them when
-    // above zero; a later delivery takes the rest).
+    // Called from the download thread and the decoding workers.
+    void post(QList<Result> results);
+    // Completes the waiters of the results posted so far: the screens' all, the lists' at
+    // most `limit` when above zero (a later delivery takes the rest).
     void deliverResults(qsizetype limit = 0);
+    void deliver(const QList<Result> &results);
     // Reads and decodes the stored picture on a worker and posts it as a result.
     void decodeStored(const QString &cacheKey);
     static void notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image);
@@ -109,9 +114,13 @@ private:
     QHash<QString, QList<Waiter>> m_waiters;
     QThread m_thread;
     Network *m_network = nullptr;
+    // Decodes and stores the pictures screens wait for.
+    QThreadPool m_decodePool;
+    // Writes the lists' answers, one after another.
     QThreadPool m_storePool;
     QMutex m_resultsMutex;
     QList<Result> m_results;
+    QList<Result> m_screenResults;
 };
 
 // Sets a widget's picture from the cache or, when it is not there yet, once downloaded.

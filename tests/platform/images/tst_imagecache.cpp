@@ -41,6 +41,32 @@ private:
     QList<QThread *> m_threads;
 };
 
+// A disk that writes a list's pictures slowly (a screen's at once), noting the order of
+// the writes: a refresh then leaves answers waiting to be written.
+class SlowDiskCache : public ImageCache {
+public:
+    using ImageCache::ImageCache;
+    bool store(const QString &cacheKey, const QByteArray &data, QImage *decoded = nullptr) override
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_keys.append(cacheKey);
+        }
+        if (!decoded)
+            QThread::msleep(30);
+        return ImageCache::store(cacheKey, data, decoded);
+    }
+    QStringList keys() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_keys;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_keys;
+};
+
 ScriptedAnswer png(QColor colour = Qt::red, int side = 4, int delayMs = 0)
 {
     return ScriptedAnswer{200, TestImages::png(colour, side), delayMs, "image/png"};
@@ -79,6 +105,8 @@ private slots:
     void memoryKeepsToItsBudgetAndTheDiskServesTheRest();
     void aRefreshKeepsToSixConnectionsToOneHost();
     void listsTakeTheirTurnsInTheOrderTheyCame();
+    void aScreensPictureGoesAheadOfARefreshFromItsHost();
+    void aScreensPictureIsNotWrittenBehindARefresh();
     void prefetchStoresTheBytesAsReceived_data();
     void prefetchStoresTheBytesAsReceived();
     void aScreenJoiningAPrefetchGetsThePicture();
@@ -491,6 +519,70 @@ void TestImageCache::listsTakeTheirTurnsInTheOrderTheyCame()
         QVERIFY2(paths.at(i).startsWith(i < 12 ? QLatin1String("/images/one") : QLatin1String("/images/two")),
                  qPrintable(paths.join(QLatin1Char(' '))));
     QCOMPARE(m_peer->mostConnectionsAtOnce(), 6);
+}
+
+void TestImageCache::aScreensPictureGoesAheadOfARefreshFromItsHost()
+{
+    // A refresh's two lists keep the host's six connections busy with slow answers and
+    // have dozens waiting; a screen then asks for a picture of the same host. It takes one
+    // of the next connections to come free, not a place behind the lists' entries.
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 40); });
+    QList<ImageResource> first;
+    QList<ImageResource> second;
+    for (int i = 0; i < 24; ++i) {
+        first.append(resource(QStringLiteral("one-%1").arg(i), QStringLiteral("/images/one%1.png").arg(i)));
+        second.append(resource(QStringLiteral("two-%1").arg(i), QStringLiteral("/images/two%1.png").arg(i)));
+    }
+    ImagePrefetcher withProgress(first, m_cache.get(), m_downloader.get());
+    ImagePrefetcher silent(second, m_cache.get(), m_downloader.get());
+    withProgress.start();
+    silent.start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->requests().size() >= 6, 5000);
+    const qsizetype askedAfter = m_peer->requests().size();
+    QLabel label;
+    ImageLoading::setImage(&label, resource("shown", "/images/shown.png"), {}, m_downloader.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!label.pixmap().isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(withProgress.isFinished() && silent.isFinished(), 10000);
+
+    const QList<RecordedRequest> requests = m_peer->requests();
+    QCOMPARE(requests.size(), 49);
+    qsizetype shownAt = -1;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        if (requests.at(i).path == QLatin1String("/images/shown.png"))
+            shownAt = i;
+    }
+    QVERIFY(shownAt >= 0);
+    // Asked for while `askedAfter` requests had gone out: at most the six under way then
+    // end (and are followed by the lists' next) before the screen's goes.
+    QVERIFY2(shownAt <= askedAfter + 6,
+             qPrintable(QStringLiteral("the screen's picture went %1th, asked after %2").arg(shownAt).arg(askedAfter)));
+    QCOMPARE(m_peer->mostConnectionsAtOnce(), 6);
+}
+
+void TestImageCache::aScreensPictureIsNotWrittenBehindARefresh()
+{
+    // The refresh's answers come faster than the disk takes them; a screen's picture that
+    // comes meanwhile is decoded and stored beside them, not after every one waiting.
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4); });
+    SlowDiskCache cache(m_dir->filePath(QStringLiteral("Slow")));
+    ImageDownloader downloader(&cache);
+    QList<ImageResource> list;
+    for (int i = 0; i < 24; ++i)
+        list.append(resource(QStringLiteral("l-%1").arg(i), QStringLiteral("/images/l%1.png").arg(i)));
+    ImagePrefetcher prefetcher(list, &cache, &downloader);
+    prefetcher.start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->requests().size() >= 18, 5000);
+    QLabel label;
+    ImageLoading::setImage(&label, resource("shown", "/images/shown.png"), {}, &downloader);
+    QTRY_VERIFY_WITH_TIMEOUT(!label.pixmap().isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(prefetcher.isFinished(), 10000);
+    QCOMPARE(prefetcher.report().completed.size(), 24);
+
+    const QStringList keys = cache.keys();
+    QCOMPARE(keys.size(), 25);
+    const qsizetype shownAt = keys.indexOf(QStringLiteral("shown"));
+    // At least 18 of the list's answers were in when the screen asked.
+    QVERIFY2(shownAt >= 0 && shownAt < 12, qPrintable(keys.join(QLatin1Char(' '))));
 }
 
 void TestImageCache::prefetchStoresTheBytesAsReceived_data()
