@@ -3,7 +3,7 @@
 
 #include "support/LargeCatalogue.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"
 
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "support/LargeCatalogue.h"
 
 #include "app/launch/AppDelegate.h"
-#include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
+#include "core/session/AppSingleton.h"
+#include "core/base/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/foundation/AppPaths.h"
 

@@ -15,7 +15,7 @@
 
 #include "support/LargeCatalogue.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "model/orders/SaveBrochuresOrder.h"
 #include "storage/StoredOrderTypes.h"

@@ -53,7 +53,7 @@ set(velmo_pch_screen_headers
     <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QPushButton> <QtWidgets/QToolButton>
     <QtWidgets/QCheckBox> <QtWidgets/QLineEdit> <QtWidgets/QScrollArea>
     <QtWidgets/QBoxLayout> <QtWidgets/QGridLayout>
-    <core/JSONCoders.h> <model/catalogue/ApplicationInformation.h> <core/AppSingleton.h>
+    <core/base/JSONCoders.h> <model/catalogue/ApplicationInformation.h> <core/session/AppSingleton.h>
     <platform/ui/AppWindow.h> <platform/ui/Storyboard.h>)
 
 # velmo_add_test_pch(<set> MODULES ... HEADERS ...)

@@ -7,7 +7,7 @@
 // encodes to the same bytes.
 #include "FuzzCheck.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 
 #include <QByteArray>
 

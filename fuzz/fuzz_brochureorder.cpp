@@ -4,7 +4,7 @@
 #include "FuzzCheck.h"
 #include "FuzzRecords.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "model/orders/SaveBrochuresOrder.h"
 

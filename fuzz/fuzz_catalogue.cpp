@@ -3,8 +3,8 @@
 // bytes must be those read from Qt's tree, with the same error where there is one.
 #include "FuzzCheck.h"
 
-#include "core/JSONCoders.h"
-#include "core/JsonKeyTable.h"
+#include "core/base/JSONCoders.h"
+#include "core/base/JsonKeyTable.h"
 #include "model/catalogue/ApplicationInformation.h"
 
 #include <QByteArray>

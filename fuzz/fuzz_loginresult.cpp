@@ -2,8 +2,8 @@
 // crash or a sanitizer's finding.
 #include "FuzzCheck.h"
 
-#include "core/JSONCoders.h"
-#include "core/LoginResult.h"
+#include "core/base/JSONCoders.h"
+#include "core/base/LoginResult.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 // inside the property-list library.
 #include "FuzzCheck.h"
 
-#include "core/NetworkConfiguration.h"
+#include "core/base/NetworkConfiguration.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "storage/OrderDiskManager.h"
 
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/UnfinishedWrites.h"

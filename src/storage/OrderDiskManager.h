@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/JSONCoders.h"
-#include "core/JsonKeyTable.h"
+#include "core/base/JSONCoders.h"
+#include "core/base/JsonKeyTable.h"
 #include "platform/foundation/UnfinishedWrites.h"
 
 #include <QByteArray>

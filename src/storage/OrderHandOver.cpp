@@ -1,7 +1,7 @@
 #include "storage/OrderHandOver.h"
 
-#include "core/NetworkManager.h"
-#include "core/ServerReachability.h"
+#include "core/session/NetworkManager.h"
+#include "core/session/ServerReachability.h"
 
 namespace {
 const QString errorTitle = QStringLiteral("Error");

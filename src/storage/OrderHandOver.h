@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/NetworkResponses.h"
-#include "core/OrderKey.h"
-#include "core/OrderRequestType.h"
+#include "core/session/NetworkResponses.h"
+#include "core/base/OrderKey.h"
+#include "core/base/OrderRequestType.h"
 #include "storage/DraftSyncRecords.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderKey.h"

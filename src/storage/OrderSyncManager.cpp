@@ -1,8 +1,8 @@
 #include "storage/OrderSyncManager.h"
 
-#include "core/AppNotifications.h"
-#include "core/NetworkManager.h"
-#include "core/ServerReachability.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/NetworkManager.h"
+#include "core/session/ServerReachability.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #include "storage/OrderUploadManager.h"
 
-#include "core/AppNotifications.h"
+#include "core/base/AppNotifications.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/reachability/Reachability.h"
 

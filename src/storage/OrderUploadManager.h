@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/http/TransferPool.h"

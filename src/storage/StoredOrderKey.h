@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/OrderKey.h"
+#include "core/base/OrderKey.h"
 #include "storage/OrderDiskManager.h"
 
 // The key of an order kept in the file `fileName` of `directory`: the one the file holds,

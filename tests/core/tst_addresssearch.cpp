@@ -1,6 +1,6 @@
 #include "backofficepeer/BackofficePeer.h"
-#include "core/NetworkManager.h"
-#include "core/SearchMapsResponse.h"
+#include "core/session/NetworkManager.h"
+#include "core/session/SearchMapsResponse.h"
 
 #include <QTest>
 

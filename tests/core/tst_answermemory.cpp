@@ -1,10 +1,10 @@
 // Answers that never end (no length, a server that sends for ever) are refused at their
 // cap, and what they take of the memory while they arrive stays within it: six at once,
 // as many as the REST client's connections to one server carry, the catalogue among them.
-#include "core/CatalogueDownload.h"
-#include "core/LoginResult.h"
-#include "core/NetworkConfiguration.h"
-#include "core/NetworkManager.h"
+#include "core/session/CatalogueDownload.h"
+#include "core/base/LoginResult.h"
+#include "core/base/NetworkConfiguration.h"
+#include "core/session/NetworkManager.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "model/orders/OrderList.h"
 #include "model/orders/SellingSheetOrder.h"

@@ -1,4 +1,4 @@
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "core/ApplicationKinds.h"
-#include "core/JSONCoders.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/JSONCoders.h"
 
 #include <QSet>
 #include <QTest>

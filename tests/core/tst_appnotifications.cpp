@@ -1,4 +1,4 @@
-#include "core/AppNotifications.h"
+#include "core/base/AppNotifications.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

@@ -1,8 +1,8 @@
 // The session state and its two stored files, with the tokens in the real Secret Service.
-#include "core/AppSingleton.h"
+#include "core/session/AppSingleton.h"
 
 #include "LogCapture.h"
-#include "core/DocumentFiles.h"
+#include "core/session/DocumentFiles.h"
 #include "platform/foundation/AppBundle.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/keychain/InMemoryKeychain.h"

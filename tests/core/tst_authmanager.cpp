@@ -1,6 +1,6 @@
 // The remembered login against the real Secret Service of the test command; the
 // in-memory store only where the keychain has to refuse.
-#include "core/AuthManager.h"
+#include "core/session/AuthManager.h"
 
 #include "platform/foundation/StoredSettings.h"
 #include "platform/keychain/InMemoryKeychain.h"

@@ -1,8 +1,8 @@
 // The sample back office as the run command starts it: every picture, typography,
 // document and page address its sample answers name is served with the right type, and
 // its customer search finds the sample customers.
-#include "core/NetworkConfiguration.h"
-#include "core/NetworkManager.h"
+#include "core/base/NetworkConfiguration.h"
+#include "core/session/NetworkManager.h"
 #include "model/orders/Customer.h"
 
 #include <QCryptographicHash>

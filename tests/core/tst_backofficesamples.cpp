@@ -1,10 +1,10 @@
 // The back-office program's sample answers, each read by the record the REST client
 // decodes that endpoint's answer into, so a sample can never drift from the model.
-#include "core/LoginResult.h"
-#include "core/NetworkConfiguration.h"
-#include "core/NetworkManager.h"
-#include "core/SearchMapsResponse.h"
-#include "core/UserProfile.h"
+#include "core/base/LoginResult.h"
+#include "core/base/NetworkConfiguration.h"
+#include "core/session/NetworkManager.h"
+#include "core/session/SearchMapsResponse.h"
+#include "core/base/UserProfile.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "model/orders/ActivationOrder.h"
 #include "model/orders/Customer.h"

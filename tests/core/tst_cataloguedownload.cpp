@@ -6,11 +6,11 @@
 #include "support/LargeCatalogue.h"
 
 #include "backofficepeer/BackofficePeer.h"
-#include "core/AppSingleton.h"
-#include "core/CatalogueDownload.h"
-#include "core/DocumentFiles.h"
-#include "core/JSONCoders.h"
-#include "core/NetworkManager.h"
+#include "core/session/AppSingleton.h"
+#include "core/session/CatalogueDownload.h"
+#include "core/session/DocumentFiles.h"
+#include "core/base/JSONCoders.h"
+#include "core/session/NetworkManager.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/foundation/AppPaths.h"
 

@@ -1,4 +1,4 @@
-#include "core/DocumentFiles.h"
+#include "core/session/DocumentFiles.h"
 
 #include "LogCapture.h"
 #include "platform/foundation/AppPaths.h"

@@ -1,6 +1,6 @@
 // Fonts downloaded from a local HTTP server, stored in the caches folder and registered
 // with the application's font database on the offscreen platform.
-#include "core/FontDownloader.h"
+#include "core/session/FontDownloader.h"
 
 #include "LogCapture.h"
 #include "backofficepeer/BackofficePeer.h"

@@ -1,9 +1,9 @@
 // The app's JSON dates read by hand give what QDateTime::fromString gives with the app's
 // format, in zones with and without summer time, at the changes of the clocks, for
 // impossible dates and for texts of other shapes.
-#include "core/JSONCoders.h"
-#include "core/JsonDates.h"
-#include "core/JsonKeyTable.h"
+#include "core/base/JSONCoders.h"
+#include "core/base/JsonDates.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "core/JSONCoders.h"
-#include "core/JsonKeyTable.h"
+#include "core/base/JSONCoders.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QTest>
 #include <QTimeZone>

@@ -1,5 +1,5 @@
 // The catalogue's scanner: what it takes on, and that what it takes reads as Qt reads it.
-#include "core/JsonTree.h"
+#include "core/base/JsonTree.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "core/JSONCoders.h"
-#include "core/LoginResult.h"
-#include "core/UserProfile.h"
+#include "core/base/JSONCoders.h"
+#include "core/base/LoginResult.h"
+#include "core/base/UserProfile.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "core/NetworkConfiguration.h"
-#include "core/PropertyList.h"
+#include "core/base/NetworkConfiguration.h"
+#include "core/base/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "core/NetworkManager.h"
+#include "core/session/NetworkManager.h"
 #include "model/orders/GenericOrderResponse.h"
-#include "core/OrderKey.h"
+#include "core/base/OrderKey.h"
 #include "model/orders/ActivationOrder.h"
 #include "model/orders/OrderList.h"
 #include "model/orders/PromotionOrder.h"

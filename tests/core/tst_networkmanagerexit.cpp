@@ -8,7 +8,7 @@
 // A plain program rather than a QtTest class: what it checks happens after the
 // application object is gone.
 #include "backofficepeer/BackofficePeer.h"
-#include "core/NetworkManager.h"
+#include "core/session/NetworkManager.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

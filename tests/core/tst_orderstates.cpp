@@ -1,5 +1,5 @@
-#include "core/JSONCoders.h"
-#include "core/OrderStates.h"
+#include "core/base/JSONCoders.h"
+#include "core/base/OrderStates.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "core/PostScriptFonts.h"
+#include "core/session/PostScriptFonts.h"
 
 #include <QFile>
 #include <QGuiApplication>

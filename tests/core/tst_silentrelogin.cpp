@@ -1,11 +1,11 @@
 // The silent re-login as the app wires it: the REST client with the token refresh
 // installed, the remembered login in the real keychain, the back office on 127.0.0.1.
 #include "backofficepeer/BackofficePeer.h"
-#include "core/AuthManager.h"
-#include "core/NetworkConfiguration.h"
-#include "core/NetworkManager.h"
-#include "core/TokenRefreshInstall.h"
-#include "core/TokenRefresher.h"
+#include "core/session/AuthManager.h"
+#include "core/base/NetworkConfiguration.h"
+#include "core/session/NetworkManager.h"
+#include "core/session/TokenRefreshInstall.h"
+#include "core/session/TokenRefresher.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The textile order records and their two requests, the latter on the wire against the
 // back-office test peer.
 #include "backofficepeer/BackofficePeer.h"
-#include "core/JSONCoders.h"
-#include "core/NetworkManager.h"
+#include "core/base/JSONCoders.h"
+#include "core/session/NetworkManager.h"
 #include "model/orders/SaveTextileOrder.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 // The silent re-login after a 401, on the wire: an HTTP session with the refresher as its
 // retry hook talks to the back-office test peer; the credentials live in the real keychain.
-#include "core/TokenRefresher.h"
+#include "core/session/TokenRefresher.h"
 
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"

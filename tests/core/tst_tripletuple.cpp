@@ -1,4 +1,4 @@
-#include "core/TripleTuple.h"
+#include "core/base/TripleTuple.h"
 
 #include <QHash>
 #include <QString>

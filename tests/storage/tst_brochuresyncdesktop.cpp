@@ -1,7 +1,7 @@
 #include "storage/OrderSyncManager.h"
 
 #include "SyncTestFixture.h"
-#include "core/AppNotifications.h"
+#include "core/base/AppNotifications.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/background/HeadlessBackgroundRun.h"
 #include "platform/foundation/NotificationCenter.h"

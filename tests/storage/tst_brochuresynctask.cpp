@@ -1,7 +1,7 @@
 #include "storage/BrochureSyncTask.h"
 
 #include "SyncTestFixture.h"
-#include "core/OrderKey.h"
+#include "core/base/OrderKey.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"

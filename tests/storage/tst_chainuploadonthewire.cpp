@@ -2,8 +2,8 @@
 
 #include "StorageTestOrders.h"
 #include "backofficepeer/BackofficePeer.h"
-#include "core/AppNotifications.h"
-#include "core/NetworkManager.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/NetworkManager.h"
 #include "model/orders/SaveBrochuresOrder.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"

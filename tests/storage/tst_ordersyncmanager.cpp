@@ -2,8 +2,8 @@
 
 #include "SyncTestFixture.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/AppNotifications.h"
-#include "core/NetworkManager.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/http/HttpSession.h"

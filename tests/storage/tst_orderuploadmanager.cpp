@@ -1,8 +1,8 @@
 #include "storage/OrderUploadManager.h"
 
 #include "StorageTestOrders.h"
-#include "core/AppNotifications.h"
-#include "core/NetworkManager.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/NetworkManager.h"
 #include "storage/OrderDiskManager.h"
 
 #include <QDir>

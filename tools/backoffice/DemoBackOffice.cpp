@@ -1,7 +1,7 @@
 #include "DemoBackOffice.h"
 
 #include "DemoAssets.h"
-#include "core/NetworkConfiguration.h"
+#include "core/base/NetworkConfiguration.h"
 
 #include <QDebug>
 #include <QFile>

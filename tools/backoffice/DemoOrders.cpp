@@ -1,6 +1,6 @@
 #include "DemoOrders.h"
 
-#include "core/ApplicationKinds.h"
+#include "core/base/ApplicationKinds.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "activation/handover/ActivationOrderHandOver.h"
 
-#include "core/NetworkManager.h"
+#include "core/session/NetworkManager.h"
 
 #include <QPointer>
 

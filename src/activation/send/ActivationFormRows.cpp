@@ -8,7 +8,7 @@
 #include "app/shared/HexColor.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/RoundedUITextView.h"
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ApplicationKinds.h"
-#include "core/LoginResult.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/LoginResult.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LoginResult.h"
+#include "core/base/LoginResult.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UserProfile.h"
+#include "core/base/UserProfile.h"
 #include "platform/ui/ViewController.h"
 
 #include <QList>

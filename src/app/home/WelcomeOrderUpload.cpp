@@ -3,9 +3,9 @@
 
 #include "app/home/FrameCoalescedCount.h"
 #include "app/home/ProgressView.h"
-#include "core/AppNotifications.h"
-#include "core/AppSingleton.h"
-#include "core/NetworkManager.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/AppSingleton.h"
+#include "core/session/NetworkManager.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/FreedMemory.h"
 #include "platform/foundation/MainThread.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ApplicationKinds.h"
+#include "core/base/ApplicationKinds.h"
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/ViewController.h"
 #include "storage/OrderUploadManager.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "core/AuthManager.h"
-#include "core/LoginResult.h"
-#include "core/NetworkResponses.h"
+#include "core/session/AuthManager.h"
+#include "core/base/LoginResult.h"
+#include "core/session/NetworkResponses.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "app/location/ReverseLocationManager.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
-#include "core/LoginResult.h"
+#include "core/base/LoginResult.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewController.h"

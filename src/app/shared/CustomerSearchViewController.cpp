@@ -5,9 +5,9 @@
 #include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
 
-#include "core/AppNotifications.h"
-#include "core/AppSingleton.h"
-#include "core/NetworkManager.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/AppSingleton.h"
+#include "core/session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"

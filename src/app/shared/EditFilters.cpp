@@ -1,6 +1,6 @@
 #include "app/shared/EditFilters.h"
 
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 
 #include <QLineEdit>
 

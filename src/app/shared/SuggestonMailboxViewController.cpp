@@ -5,8 +5,8 @@
 #include "app/shared/SharedViews.h"
 #include "app/shared/VeilView.h"
 
-#include "core/AppSingleton.h"
-#include "core/NetworkManager.h"
+#include "core/session/AppSingleton.h"
+#include "core/session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

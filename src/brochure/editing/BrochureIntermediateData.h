@@ -9,13 +9,13 @@
 // Main thread only, like the screens that use it; only the first creation of the shared
 // instance is safe against a race.
 
-#include "core/ApplicationKinds.h"
-#include "core/LoginResult.h"
-#include "core/OrderKey.h"
-#include "core/OrderRequestType.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/LoginResult.h"
+#include "core/base/OrderKey.h"
+#include "core/base/OrderRequestType.h"
 #include "model/orders/Customer.h"
 #include "model/orders/MenuPromotion.h"
-#include "core/PriceType.h"
+#include "core/base/PriceType.h"
 #include "model/orders/SaveBrochuresOrder.h"
 #include "model/catalogue/ApplicationInformation.h"
 

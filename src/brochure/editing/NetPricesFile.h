@@ -5,7 +5,7 @@
 // product identifier with the net price as a number. JSON keys are texts, so the
 // identifiers travel as decimal text.
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
-#include "core/AppNotifications.h"
-#include "core/NetworkManager.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/NetworkManager.h"
 #include "platform/foundation/MainThread.h"
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"

@@ -1,6 +1,6 @@
 #include "model/catalogue/ApplicationInformation.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 
 JsonResult<Pairing> Pairing::fromJson(const QJsonValue &json)
 {

@@ -1,6 +1,6 @@
 #include "model/catalogue/Attribute.h"
 
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 #include "model/catalogue/ByPosition.h"
 #include "platform/foundation/PerceivedLength.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QList>
 #include <QString>

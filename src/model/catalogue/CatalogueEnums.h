@@ -3,5 +3,5 @@
 // The enumerations that catalogue records hold: the app-wide kinds of the core, and
 // the price columns of a menu (shared with the brochure order records through the core).
 
-#include "core/ApplicationKinds.h"
-#include "core/PriceType.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/PriceType.h"

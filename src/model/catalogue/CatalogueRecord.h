@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 // The three members every catalogue record has: value equality (for tests and for
 // telling a reloaded catalogue from the one that was stored) and its key table in

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/CompactUrl.h"
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QHashFunctions>
 #include <QString>

@@ -4,7 +4,7 @@
 // field by the event form and sent at once; and the user's activation quotas. The
 // order is only written, the quota only read.
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // The point of sale of a brochure order: the customer lookup's answer element, the
 // customer inside an order's menu, and the customer of an order fetched back.
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QList>
 #include <QString>

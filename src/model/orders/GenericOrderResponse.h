@@ -3,7 +3,7 @@
 // The server's answer to a selling-sheet order and to a poster promotion order. Every
 // key may be absent or null; a key of the wrong type fails the whole answer.
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QMap>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 // A poster promotion placed on a brochure menu, with the values given to its attributes.
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QList>
 #include <QString>

@@ -4,9 +4,9 @@
 // the cloud among them) with its three counters. Only ever decoded; any failure inside
 // fails the whole answer, so the orders screen never shows half a list.
 
-#include "core/ApplicationKinds.h"
-#include "core/JsonKeyTable.h"
-#include "core/OrderStates.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/JsonKeyTable.h"
+#include "core/base/OrderStates.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,7 +3,7 @@
 // The server's price guidance for one product at the point of sale's place: a table of
 // ready-formatted texts that the price assistant shows as it stands.
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // The body of a poster-promotion order (or of its preview). Built by the order form
 // and sent at once; never stored on the device.
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QList>
 #include <QString>

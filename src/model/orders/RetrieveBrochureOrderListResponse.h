@@ -16,9 +16,9 @@
 //         OtherProduct                   "otherProducts"
 //           Price                        "prices"
 
-#include "core/ApplicationKinds.h"
-#include "core/JsonKeyTable.h"
-#include "core/PriceType.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/JsonKeyTable.h"
+#include "core/base/PriceType.h"
 #include "model/catalogue/HashedResource.h"
 #include "model/catalogue/Product.h"
 #include "model/orders/Customer.h"

@@ -1,6 +1,6 @@
 #include "model/orders/SaveBrochuresOrder.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 
 JsonResult<SaveBrochuresOrder::OrderLine> SaveBrochuresOrder::OrderLine::fromJson(const QJsonValue &json)
 {

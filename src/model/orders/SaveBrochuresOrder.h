@@ -17,11 +17,11 @@
 //       ProductPennant                 "product_pennant"
 //       BlackboardProduct              "blackboard_products"
 
-#include "core/ApplicationKinds.h"
-#include "core/JsonKeyTable.h"
-#include "core/OrderRequestType.h"
-#include "core/OrderStates.h"
-#include "core/PriceType.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/JsonKeyTable.h"
+#include "core/base/OrderRequestType.h"
+#include "core/base/OrderStates.h"
+#include "core/base/PriceType.h"
 #include "model/orders/Customer.h"
 #include "model/orders/MenuPromotion.h"
 

@@ -3,7 +3,7 @@
 // What the server answers to a posted brochure order and to a posted activation order.
 // Both are only read: every field is optional and an empty object is a valid answer.
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QString>
 #include <QUrl>

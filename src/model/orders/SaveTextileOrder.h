@@ -5,10 +5,10 @@
 // it; and a sent textile order fetched again so that it can be edited, which turns into
 // a request with asSaveTextileOrder.
 
-#include "core/ApplicationKinds.h"
-#include "core/JsonKeyTable.h"
-#include "core/OrderRequestType.h"
-#include "core/OrderStates.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/JsonKeyTable.h"
+#include "core/base/OrderRequestType.h"
+#include "core/base/OrderStates.h"
 
 #include <QDateTime>
 #include <QList>

@@ -4,7 +4,7 @@
 // send (or preview) request and the content of a draft file, all in one JSON form.
 // Every date travels as a text.
 
-#include "core/JsonKeyTable.h"
+#include "core/base/JsonKeyTable.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ApplicationKinds.h"
+#include "core/base/ApplicationKinds.h"
 #include "orders/list/OrdersScreenViews.h"
 #include "orders/list/SavedOrderRow.h"
 

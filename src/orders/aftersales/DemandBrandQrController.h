@@ -4,8 +4,8 @@
 #include "app/shared/BrandQrSection.h"
 #include "app/shared/CarouselView.h"
 #include "app/shared/PickerView.h"
-#include "core/ApplicationKinds.h"
-#include "core/NetworkResponses.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/session/NetworkResponses.h"
 #include "model/catalogue/ApplicationInformation.h"
 
 #include <QList>

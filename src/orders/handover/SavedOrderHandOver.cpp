@@ -1,6 +1,6 @@
 #include "orders/handover/SavedOrderHandOver.h"
 
-#include "core/NetworkManager.h"
+#include "core/session/NetworkManager.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"

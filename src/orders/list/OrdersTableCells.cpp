@@ -4,7 +4,7 @@
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/TableColumns.h"
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 
 #include <QGridLayout>
 #include <QHash>

@@ -5,8 +5,8 @@
 // cloud. Everything here is a pure function of its arguments, so the merging can be
 // tested without a screen, a disk or a server.
 
-#include "core/ApplicationKinds.h"
-#include "core/OrderStates.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/OrderStates.h"
 #include "model/orders/OrderList.h"
 #include "model/orders/SaveBrochuresOrder.h"
 #include "model/orders/SaveTextileOrder.h"

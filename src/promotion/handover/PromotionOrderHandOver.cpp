@@ -1,6 +1,6 @@
 #include "promotion/handover/PromotionOrderHandOver.h"
 
-#include "core/NetworkManager.h"
+#include "core/session/NetworkManager.h"
 
 #include <QPointer>
 

@@ -8,7 +8,7 @@
 #include "app/shared/FittedPictureLabel.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"

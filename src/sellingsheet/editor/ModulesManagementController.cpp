@@ -6,8 +6,8 @@
 #include "sellingsheet/model/SellingSheetValidation.h"
 
 #include "app/shared/SharedStyle.h"
-#include "core/AppFormatter.h"
-#include "core/OrderKey.h"
+#include "core/base/AppFormatter.h"
+#include "core/base/OrderKey.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"

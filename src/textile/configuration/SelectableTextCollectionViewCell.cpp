@@ -2,7 +2,7 @@
 
 #include "app/shared/HexColor.h"
 #include "app/shared/SharedStyle.h"
-#include "core/PostScriptFonts.h"
+#include "core/session/PostScriptFonts.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

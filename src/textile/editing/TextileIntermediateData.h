@@ -9,9 +9,9 @@
 //
 // Main thread only, like the screens that use it.
 
-#include "core/OrderKey.h"
-#include "core/OrderRequestType.h"
-#include "core/TripleTuple.h"
+#include "core/base/OrderKey.h"
+#include "core/base/OrderRequestType.h"
+#include "core/base/TripleTuple.h"
 #include "model/orders/SaveTextileOrder.h"
 #include "model/catalogue/Textile.h"
 

@@ -1,7 +1,7 @@
 #include "textile/send/TextileCartItemTableViewCell.h"
 
 #include "app/shared/SharedImages.h"
-#include "core/PostScriptFonts.h"
+#include "core/session/PostScriptFonts.h"
 #include "platform/images/ImageDownloader.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 // cache, empty order folders, a decided connection and stand-in scenes for the screens
 // the home screen leads to.
 
-#include "core/LoginResult.h"
+#include "core/base/LoginResult.h"
 #include "support/PeerSessionFixture.h"
 
 #include <QByteArray>

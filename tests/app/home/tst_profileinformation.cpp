@@ -3,8 +3,8 @@
 
 #include "app/home/HomeShell.h"
 #include "app/home/ProfileInformationViewController.h"
-#include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
+#include "core/session/AppSingleton.h"
+#include "core/base/JSONCoders.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 

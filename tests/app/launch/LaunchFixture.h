@@ -7,7 +7,7 @@
 // launch and login scenes, stand-ins for the home and order list).
 
 #include "backofficepeer/BackofficePeer.h"
-#include "core/LoginResult.h"
+#include "core/base/LoginResult.h"
 #include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewController.h"

@@ -1,8 +1,8 @@
 // The sample back office the run command starts: its login accepts the demo user's
 // password or link token from its data folder and refuses anything else as the real
 // server does, with a 4xx and a Spanish "msg".
-#include "core/NetworkConfiguration.h"
-#include "core/NetworkManager.h"
+#include "core/base/NetworkConfiguration.h"
+#include "core/session/NetworkManager.h"
 
 #include <QProcess>
 #include <QTcpServer>

@@ -6,8 +6,8 @@
 #include "EditingFixture.h"
 
 #include "brochure/editing/TemporalBrochureFiles.h"
-#include "core/AppSingleton.h"
-#include "core/DocumentFiles.h"
+#include "core/session/AppSingleton.h"
+#include "core/session/DocumentFiles.h"
 
 #include <QFileInfo>
 #include <QSemaphore>

@@ -4,7 +4,7 @@
 
 #include "EditingFixture.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

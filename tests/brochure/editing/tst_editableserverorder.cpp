@@ -5,8 +5,8 @@
 #include "EditingFixture.h"
 
 #include "brochure/editing/EditableServerOrder.h"
-#include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
+#include "core/session/AppSingleton.h"
+#include "core/base/JSONCoders.h"
 
 #include <QTest>
 

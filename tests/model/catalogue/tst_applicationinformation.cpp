@@ -1,6 +1,6 @@
 #include "CatalogueFixture.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"
 
 #include <QFile>

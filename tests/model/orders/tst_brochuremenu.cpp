@@ -1,6 +1,6 @@
 #include "BrochureTestData.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "model/orders/MenuPromotion.h"
 #include "model/orders/SaveBrochuresOrder.h"
 

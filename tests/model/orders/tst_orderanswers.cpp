@@ -1,4 +1,4 @@
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "model/orders/PriceRecommendationResponse.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
 

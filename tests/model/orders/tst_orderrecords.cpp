@@ -1,4 +1,4 @@
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "model/orders/ActivationOrder.h"
 #include "model/orders/OrderList.h"
 #include "model/orders/PromotionOrder.h"

@@ -3,9 +3,9 @@
 #include "orders/support/OrdersTestFixture.h"
 
 #include "app/home/WelcomeViewController.h"
-#include "core/AppNotifications.h"
-#include "core/NetworkManager.h"
-#include "core/OrderKey.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/NetworkManager.h"
+#include "core/base/OrderKey.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/foundation/DispatchGroup.h"

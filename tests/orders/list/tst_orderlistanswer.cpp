@@ -1,6 +1,6 @@
 // The server's order list fails as a whole: one bad value anywhere and the orders
 // screen gets no list at all, never half of one.
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "model/orders/OrderList.h"
 
 #include <QJsonArray>

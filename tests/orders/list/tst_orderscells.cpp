@@ -1,8 +1,8 @@
 // What each row of the two orders tables shows, and the rows of the state picker.
 #include "orders/support/OrdersTestFixture.h"
 
-#include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
+#include "core/session/AppSingleton.h"
+#include "core/base/JSONCoders.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/ui/AppWindow.h"

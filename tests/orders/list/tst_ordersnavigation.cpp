@@ -8,7 +8,7 @@
 #include "orders/list/LocalOrderRows.h"
 #include "orders/list/SyncHelpView.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/AppNotifications.h"
+#include "core/base/AppNotifications.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AppWindow.h"

@@ -1,6 +1,6 @@
 // How the saved list joins the order files with the server's cloud drafts, and the
 // order of both lists: rows of the files and an answer in, the listed rows out.
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "orders/list/SavedOrderRow.h"
 
 #include <QJsonArray>

@@ -8,7 +8,7 @@
 // the sections.
 
 #include "app/launch/AppDelegate.h"
-#include "core/ApplicationKinds.h"
+#include "core/base/ApplicationKinds.h"
 #include "model/orders/SaveBrochuresOrder.h"
 #include "model/orders/SaveTextileOrder.h"
 #include "storage/OrderDiskManager.h"

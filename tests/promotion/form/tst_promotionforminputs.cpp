@@ -9,7 +9,7 @@
 #include "app/shared/SharedViews.h"
 #include "app/shared/TableView.h"
 #include "app/shared/VeilView.h"
-#include "core/AppNotifications.h"
+#include "core/base/AppNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "promotion/form/InputViewTextField.h"
 #include "promotion/form/PromotionFormCells.h"

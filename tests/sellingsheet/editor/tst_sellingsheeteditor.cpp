@@ -10,9 +10,9 @@
 
 #include "app/AppScenes.h"
 #include "app/preview/DateSelectorViewController.h"
-#include "core/AppFormatter.h"
-#include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
+#include "core/base/AppFormatter.h"
+#include "core/session/AppSingleton.h"
+#include "core/base/JSONCoders.h"
 #include "model/orders/CustomerLogo.h"
 #include "support/TestImages.h"
 #include "platform/ui/AppWindow.h"

@@ -5,7 +5,7 @@
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
 
 #include "app/shared/VeilView.h"
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"

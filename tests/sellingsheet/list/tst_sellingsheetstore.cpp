@@ -1,5 +1,5 @@
-#include "core/AppFormatter.h"
-#include "core/JSONCoders.h"
+#include "core/base/AppFormatter.h"
+#include "core/base/JSONCoders.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>

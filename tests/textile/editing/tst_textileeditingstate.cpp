@@ -1,7 +1,7 @@
 #include "textile/TextileCatalogueFixture.h"
 
-#include "core/AppSingleton.h"
-#include "core/JSONCoders.h"
+#include "core/session/AppSingleton.h"
+#include "core/base/JSONCoders.h"
 #include "textile/editing/TextileIntermediateData.h"
 
 #include <QJsonDocument>

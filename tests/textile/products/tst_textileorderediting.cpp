@@ -1,7 +1,7 @@
 #include "orders/support/OrdersTestFixture.h"
 
 #include "app/shared/TableView.h"
-#include "core/AppSingleton.h"
+#include "core/session/AppSingleton.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
 #include "textile/TextileScenes.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "program/SectionLinks.h"
-#include "core/OrderStates.h"
+#include "core/base/OrderStates.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -3,10 +3,10 @@
 // that order, and the list's filters filter. Requests go through the app's own client.
 #include "DemoBackOffice.h"
 
-#include "core/JSONCoders.h"
-#include "core/NetworkConfiguration.h"
-#include "core/NetworkManager.h"
-#include "core/OrderKey.h"
+#include "core/base/JSONCoders.h"
+#include "core/base/NetworkConfiguration.h"
+#include "core/session/NetworkManager.h"
+#include "core/base/OrderKey.h"
 #include "model/orders/OrderList.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "model/orders/SaveBrochuresOrder.h"

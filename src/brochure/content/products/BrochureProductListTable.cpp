@@ -5,8 +5,8 @@
 
 #include "app/shared/HexColor.h"
 #include "brochure/flow/tiles/BrandSelectorCell.h"
-#include "core/AppFormatter.h"
-#include "core/AppSingleton.h"
+#include "core/base/AppFormatter.h"
+#include "core/session/AppSingleton.h"
 
 #include <QLabel>
 #include <QLayout>

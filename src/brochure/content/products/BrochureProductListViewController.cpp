@@ -10,8 +10,8 @@
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
 #include "brochure/flow/tiles/BrandSelectorCell.h"
-#include "core/AppFormatter.h"
-#include "core/AppSingleton.h"
+#include "core/base/AppFormatter.h"
+#include "core/session/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

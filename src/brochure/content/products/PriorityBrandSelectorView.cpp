@@ -2,7 +2,7 @@
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
-#include "core/AppSingleton.h"
+#include "core/session/AppSingleton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

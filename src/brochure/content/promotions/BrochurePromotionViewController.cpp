@@ -2,8 +2,8 @@
 
 #include "app/shared/MenuPromotionPicker.h"
 #include "app/shared/SharedStyle.h"
-#include "core/AppNotifications.h"
-#include "core/AppSingleton.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/AppSingleton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Storyboard.h"

@@ -2,7 +2,7 @@
 
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 
 #include <QLabel>
 #include <QLayout>

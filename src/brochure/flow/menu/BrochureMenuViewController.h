@@ -2,7 +2,7 @@
 
 #include "app/shared/SectionMenuViewController.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
-#include "core/ApplicationKinds.h"
+#include "core/base/ApplicationKinds.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "brochure/prices/drinks/BeveragesTableView.h"
 
 #include "brochure/editing/DrinkList.h"
-#include "core/AppSingleton.h"
+#include "core/session/AppSingleton.h"
 #include "platform/ui/ViewTags.h"
 
 #include <algorithm>

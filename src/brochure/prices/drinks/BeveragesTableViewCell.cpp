@@ -2,7 +2,7 @@
 
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/SharedStyle.h"
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 #include "model/catalogue/Validations.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"

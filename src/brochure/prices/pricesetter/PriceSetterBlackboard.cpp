@@ -6,7 +6,7 @@
 #include "brochure/prices/pricesetter/PriceSetterHighlight.h"
 #include "brochure/prices/pricesetter/PriceSetterPriceTable.h"
 #include "brochure/prices/pricesetter/PriceSetterSettings.h"
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"

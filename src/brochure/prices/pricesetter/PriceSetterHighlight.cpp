@@ -8,8 +8,8 @@
 #include "brochure/prices/pricesetter/PriceSetterHighlightRules.h"
 #include "brochure/prices/pricesetter/PriceSetterPriceTable.h"
 #include "brochure/prices/pricesetter/PriceSetterSettings.h"
-#include "core/AppFormatter.h"
-#include "core/AppSingleton.h"
+#include "core/base/AppFormatter.h"
+#include "core/session/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

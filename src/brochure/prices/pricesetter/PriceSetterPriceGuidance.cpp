@@ -2,8 +2,8 @@
 
 #include "app/location/ReverseLocationManager.h"
 #include "app/shared/RequestErrors.h"
-#include "core/AppNotifications.h"
-#include "core/NetworkManager.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

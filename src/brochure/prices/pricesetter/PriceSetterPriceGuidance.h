@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SearchMapsResponse.h"
+#include "core/session/SearchMapsResponse.h"
 #include "model/orders/PriceRecommendationResponse.h"
 
 #include <QObject>

@@ -6,7 +6,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "brochure/prices/pricesetter/PriceSetterSettings.h"
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"

@@ -3,7 +3,7 @@
 #include "app/shared/TableView.h"
 #include "brochure/prices/pricesetter/PriceSetterCells.h"
 #include "brochure/prices/pricesetter/PriceSetterProductRow.h"
-#include "core/PriceType.h"
+#include "core/base/PriceType.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PriceType.h"
+#include "core/base/PriceType.h"
 #include "model/catalogue/HashedResource.h"
 #include "model/catalogue/Product.h"
 #include "model/orders/SaveBrochuresOrder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ApplicationKinds.h"
-#include "core/PriceType.h"
+#include "core/base/ApplicationKinds.h"
+#include "core/base/PriceType.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/HashedResource.h"
 #include "model/catalogue/Validations.h"

@@ -7,8 +7,8 @@
 #include "app/shared/TableColumns.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/NetPricesFile.h"
-#include "core/AppFormatter.h"
-#include "core/AppSingleton.h"
+#include "core/base/AppFormatter.h"
+#include "core/session/AppSingleton.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 // holding the sample catalogue (which a test may change before the screen loads) with a
 // brochure section open, a fresh order on that session and the recording alert presenter.
 
-#include "core/ApplicationKinds.h"
+#include "core/base/ApplicationKinds.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "support/PeerSessionFixture.h"
 

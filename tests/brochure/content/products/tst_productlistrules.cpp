@@ -1,7 +1,7 @@
 #include "brochure/content/products/ProductListRules.h"
 #include "brochure/editing/NameNormalization.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 
 #include <QFile>
 #include <QLoggingCategory>

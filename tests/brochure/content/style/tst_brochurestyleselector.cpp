@@ -5,8 +5,8 @@
 #include "brochure/content/style/BrochureStyleSelectorViewController.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/AppNotifications.h"
-#include "core/AppSingleton.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/AppSingleton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AppWindow.h"
 

@@ -5,8 +5,8 @@
 // a login that shows the beer brochures, and the fixed 1024×768 window with a plain root
 // screen, shown.
 
-#include "core/AppSingleton.h"
-#include "core/LoginResult.h"
+#include "core/session/AppSingleton.h"
+#include "core/base/LoginResult.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"

@@ -7,7 +7,7 @@
 // keep one input (the customer's name) as the real sections keep theirs.
 
 #include "brochure/flow/menu/SerializeAutoSave.h"
-#include "core/ApplicationKinds.h"
+#include "core/base/ApplicationKinds.h"
 #include "platform/ui/ViewController.h"
 #include "support/PeerSessionFixture.h"
 

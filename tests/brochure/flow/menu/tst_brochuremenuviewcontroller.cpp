@@ -3,9 +3,9 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
-#include "core/AppNotifications.h"
-#include "core/AppSingleton.h"
-#include "core/DocumentFiles.h"
+#include "core/base/AppNotifications.h"
+#include "core/session/AppSingleton.h"
+#include "core/session/DocumentFiles.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AppWindow.h"
 

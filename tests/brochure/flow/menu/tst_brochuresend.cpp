@@ -3,9 +3,9 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
-#include "core/AppSingleton.h"
-#include "core/DocumentFiles.h"
-#include "core/NetworkManager.h"
+#include "core/session/AppSingleton.h"
+#include "core/session/DocumentFiles.h"
+#include "core/session/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"

@@ -14,9 +14,9 @@
 #include "brochure/prices/drinks/BeveragesTableView.h"
 #include "brochure/prices/drinks/BrochureDrinkListViewController.h"
 #include "brochure/prices/drinks/TableArrayDataSource.h"
-#include "core/AppFormatter.h"
-#include "core/AppSingleton.h"
-#include "core/DocumentFiles.h"
+#include "core/base/AppFormatter.h"
+#include "core/session/AppSingleton.h"
+#include "core/session/DocumentFiles.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 

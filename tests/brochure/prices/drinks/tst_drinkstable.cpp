@@ -6,7 +6,7 @@
 
 #include "brochure/prices/drinks/BeveragesTableView.h"
 #include "brochure/prices/drinks/TableArrayDataSource.h"
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The price assistant: the service's answer laid into its labels, taken in tag order.
 #include "brochure/prices/assistant/BrochurePriceAssistantViewController.h"
 
-#include "core/JSONCoders.h"
+#include "core/base/JSONCoders.h"
 #include "platform/ui/AppWindow.h"
 
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "app/location/ReverseLocationManager.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/prices/assistant/BrochurePriceAssistantViewController.h"
-#include "core/AppNotifications.h"
+#include "core/base/AppNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/location/PositionSource.h"
 #include "platform/location/ReverseGeocoder.h"

@@ -6,8 +6,8 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/AppFormatter.h"
-#include "core/JSONCoders.h"
+#include "core/base/AppFormatter.h"
+#include "core/base/JSONCoders.h"
 #include "platform/ui/AppWindow.h"
 
 #include <QApplication>

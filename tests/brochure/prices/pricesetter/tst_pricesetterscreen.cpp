@@ -9,7 +9,7 @@
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/prices/volume/VolumeEditorViewController.h"
-#include "core/AppFormatter.h"
+#include "core/base/AppFormatter.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewTags.h"
 

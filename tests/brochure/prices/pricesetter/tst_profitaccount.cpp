@@ -7,8 +7,8 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/prices/profit/BrochureProfitAccountViewController.h"
-#include "core/AppFormatter.h"
-#include "core/DocumentFiles.h"
+#include "core/base/AppFormatter.h"
+#include "core/session/DocumentFiles.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewTags.h"
 
