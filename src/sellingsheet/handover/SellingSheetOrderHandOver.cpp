@@ -33,25 +33,9 @@ void SellingSheetOrderHandOver::previewDraft(const SellingSheetOrder &draft)
     order.save = false;
     // A preview is no placing of the sheet: it must not take the sheet's key.
     order.idempotencyKey = requestKey(requestType, QString(), std::nullopt);
-    startRequest();
-    QPointer<SellingSheetOrderHandOver> self(this);
-    NetworkManager::shared().sendSellingSheetOrder(
-        order,
-        [self](const GenericOrderResponse &answer) {
-            if (!self)
-                return;
-            self->endRequest();
-            self->setVeil(false);
-            if (self->showRefusal(answer))
-                return;
-            self->display().showPreview(answer.PDFURL.value_or(QUrl()));
-        },
-        [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (!self)
-                return;
-            self->endRequest();
-            self->handleFailure(requestType, error, messages);
-        });
+    send(order, requestType, [this](const GenericOrderResponse &answer) {
+        display().showPreview(answer.PDFURL.value_or(QUrl()));
+    });
 }
 
 void SellingSheetOrderHandOver::sendDraft(const QString &filename, const SellingSheetOrder &draft)
@@ -61,11 +45,25 @@ void SellingSheetOrderHandOver::sendDraft(const QString &filename, const Selling
         return;
     SellingSheetOrder order = withStoredOrderKey(draft, draftFolder, filename);
     order.save = true;
+    send(order, requestType, [this, filename](const GenericOrderResponse &) {
+        display().showAlert(OrderAlert{std::nullopt, QStringLiteral("Pedido enviado correctamente")});
+        const bool removed = OrderDiskManager::shared().deleteOrder<SellingSheetOrder>(filename, draftFolder);
+        if (!removed)
+            display().showMessage(QStringLiteral("Error"),
+                                  QStringLiteral("No se ha podido borrar el pedido almacenado en el iPad, "
+                                                 "pero sí se ha enviado a servidor."));
+        emit draftSent(filename, removed);
+    });
+}
+
+void SellingSheetOrderHandOver::send(const SellingSheetOrder &order, OrderRequestType requestType,
+                                     std::function<void(const GenericOrderResponse &)> taken)
+{
     startRequest();
     QPointer<SellingSheetOrderHandOver> self(this);
     NetworkManager::shared().sendSellingSheetOrder(
         order,
-        [self, filename](const GenericOrderResponse &answer) {
+        [self, taken = std::move(taken)](const GenericOrderResponse &answer) {
             if (!self)
                 return;
             self->endRequest();
@@ -73,13 +71,7 @@ void SellingSheetOrderHandOver::sendDraft(const QString &filename, const Selling
             // A refusal keeps the draft and its file: the sheet did not reach the server.
             if (self->showRefusal(answer))
                 return;
-            self->display().showAlert(OrderAlert{std::nullopt, QStringLiteral("Pedido enviado correctamente")});
-            const bool removed = OrderDiskManager::shared().deleteOrder<SellingSheetOrder>(filename, draftFolder);
-            if (!removed)
-                self->display().showMessage(QStringLiteral("Error"),
-                                            QStringLiteral("No se ha podido borrar el pedido almacenado en el iPad, "
-                                                           "pero sí se ha enviado a servidor."));
-            emit self->draftSent(filename, removed);
+            taken(answer);
         },
         [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)

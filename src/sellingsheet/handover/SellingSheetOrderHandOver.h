@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The hand-over of a selling sheet kept among the drafts: its preview (the server renders
 // the sheet and places nothing) and its sending, after which its draft file goes. Without
 // a connection both are refused; nothing goes to the outbox. The veil is the list's.
@@ -28,4 +30,8 @@ signals:
 private:
     // An answer carrying "errors" (even none) is the server refusing the sheet.
     bool showRefusal(const GenericOrderResponse &answer);
+    // Sends `order` under the veil; `taken` runs once the server has taken it (a refusal
+    // and a failure are told here).
+    void send(const SellingSheetOrder &order, OrderRequestType requestType,
+              std::function<void(const GenericOrderResponse &)> taken);
 };
