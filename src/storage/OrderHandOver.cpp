@@ -65,6 +65,18 @@ void OrderHandOver::endRequest()
     m_requestInFlight = false;
 }
 
+std::function<void(const NetworkError &, const std::optional<QStringList> &)>
+OrderHandOver::failureHandler(OrderRequestType requestType)
+{
+    QPointer<OrderHandOver> self(this);
+    return [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
+        if (!self)
+            return;
+        self->endRequest();
+        self->handleFailure(requestType, error, messages);
+    };
+}
+
 void OrderHandOver::refuseUnbuiltOrder(OrderRequestType requestType)
 {
     m_display.showMessage(failureTitle(requestType, m_kind), NetworkMessages::incidentText);

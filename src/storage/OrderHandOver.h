@@ -218,6 +218,10 @@ protected:
     // copy); any other is told under failureTitle, and a cloud save is handed on all the
     // same. A refused placing is settled.
     void handleFailure(OrderRequestType requestType, const NetworkError &error, const std::optional<QStringList> &messages);
+    // The failure callback of a request this hand-over started: the request ends and its
+    // failure goes to handleFailure (nothing once the hand-over is gone).
+    std::function<void(const NetworkError &, const std::optional<QStringList> &)>
+    failureHandler(OrderRequestType requestType);
 
     // The outbox: `order` (nothing when it could not be built) under a key of its own,
     // the first free of "Sin enviar", "Sin enviar(1)", …

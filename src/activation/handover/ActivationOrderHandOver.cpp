@@ -33,12 +33,7 @@ void ActivationOrderHandOver::sendOrder(const QString &errors)
             self->placingSettled();
             self->handleAnswer(answer);
         },
-        [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (!self)
-                return;
-            self->endRequest();
-            self->handleFailure(requestType, error, messages);
-        });
+        failureHandler(requestType));
 }
 
 void ActivationOrderHandOver::placingSettled()

@@ -31,12 +31,7 @@ void PromotionOrderHandOver::sendOrder(PromotionOrder order, const QStringList &
             self->handleResponse(requestType, response);
         },
         // The title follows the order that failed, whatever the form holds by then.
-        [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (!self)
-                return;
-            self->endRequest();
-            self->handleFailure(requestType, error, messages);
-        });
+        failureHandler(requestType));
 }
 
 void PromotionOrderHandOver::handleResponse(OrderRequestType requestType, const GenericOrderResponse &response)

@@ -73,10 +73,5 @@ void SellingSheetOrderHandOver::send(const SellingSheetOrder &order, OrderReques
                 return;
             taken(answer);
         },
-        [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
-            if (!self)
-                return;
-            self->endRequest();
-            self->handleFailure(requestType, error, messages);
-        });
+        failureHandler(requestType));
 }
