@@ -391,7 +391,7 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
     const QStringList none;
     const QStringList unsent{QStringLiteral("Sin enviar")};
 
-    for (const QString kind : {QStringLiteral("brochure"), QStringLiteral("textile")}) {
+    for (const QString &kind : {QStringLiteral("brochure"), QStringLiteral("textile")}) {
         const bool brochure = kind == QLatin1String("brochure");
         const QByteArray placedAnswer = brochure ? brochurePlaced : textilePlaced;
         const QString placedText = brochure ? QStringLiteral("Pedido 7 realizado")

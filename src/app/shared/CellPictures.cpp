@@ -1,5 +1,6 @@
 #include "app/shared/CellPictures.h"
 
+#include "app/shared/FittedPictureLabel.h"
 #include "platform/foundation/FreedMemory.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QThreadPool>
+#include <QtMath>
 
 #include <algorithm>
 #include <memory>
@@ -21,12 +23,12 @@
 namespace {
 
 constexpr char requestedKeyProperty[] = "cellPictureKey";
-// Ready pixmaps, costed in KiB: what two screens of the app's window show in 32-bit
-// pixels. A screen of cells shows more picture pixels than it has (thumbnails are drawn
-// smaller than they are), but those in view are held by their labels anyway.
+// Ready pixmaps, costed in KiB: one app window of 32-bit pixels. The pictures are kept
+// at the size their labels draw them, and a screen of cells gives its pictures less room
+// than the whole window, so this holds the pictures of about two screens of rows.
 static_assert(ImageCache::screenBytes == qint64(AppWindow::defaultSize.width()) * AppWindow::defaultSize.height() * 4,
               "the image cache's screen is the app's window");
-constexpr int readyBudgetKiB = int(2 * ImageCache::screenBytes / 1024);
+constexpr int readyBudgetKiB = int(ImageCache::screenBytes / 1024);
 
 int costKiB(const QPixmap &pixmap)
 {
@@ -43,6 +45,42 @@ QImage forPixmap(QImage image)
     if (image.format() != format)
         image.convertTo(format);
     return image;
+}
+
+// The most of a picture a label ever draws, in device pixels; invalid where the label
+// draws it as it is. A fitted picture is scaled into its label, and the tiles' labels
+// have a fixed height: a thumbnail taller than that is only ever drawn smaller, so its
+// extra pixels would be held for nothing.
+QSize drawnBound(const QLabel *label)
+{
+    if (!qobject_cast<const FittedPictureLabel *>(label))
+        return {};
+    const QSize most = label->maximumSize();
+    if (most.width() >= QWIDGETSIZE_MAX && most.height() >= QWIDGETSIZE_MAX)
+        return {};
+    const qreal ratio = label->devicePixelRatioF();
+    const auto scaled = [ratio](int length) {
+        return length >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : qMax(1, qCeil(length * ratio));
+    };
+    return QSize(scaled(most.width()), scaled(most.height()));
+}
+
+// The picture no larger than its label draws it: scaled down once on the reader instead
+// of at every paint, never up.
+QImage fitted(QImage image, QSize bound)
+{
+    if (!bound.isValid() || (image.width() <= bound.width() && image.height() <= bound.height()))
+        return image;
+    return image.scaled(image.size().scaled(bound, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+// Where the store keeps a picture: one picture drawn at two sizes is two entries.
+QString slotOf(const QString &key, QSize bound)
+{
+    if (!bound.isValid())
+        return key;
+    return key + QChar(u'\x1f') + QString::number(bound.width()) + QChar(u'x') + QString::number(bound.height());
 }
 
 class Loader : public QObject {
@@ -74,14 +112,16 @@ public:
         label->clear();
         if (key.isEmpty())
             return;
-        if (const QPixmap *ready = m_ready.object(key)) {
+        const QSize bound = drawnBound(label);
+        const QString slot = slotOf(key, bound);
+        if (const QPixmap *ready = m_ready.object(slot)) {
             label->setPixmap(*ready);
             return;
         }
-        QList<QPointer<QLabel>> &waiting = m_waiting[key];
+        QList<QPointer<QLabel>> &waiting = m_waiting[slot];
         waiting.append(label);
         if (waiting.size() == 1)
-            read(resource);
+            read(resource, bound, slot);
     }
 
     int pending() const { return int(m_waiting.size()); }
@@ -107,9 +147,10 @@ public:
     }
 
 private:
-    void read(const ImageResource &resource)
+    void read(const ImageResource &resource, QSize bound, const QString &slot)
     {
-        m_pool.start([this, resource, generation = m_generation, lifetime = ImageCache::shared().lifetime()] {
+        m_pool.start([this, resource, bound, slot, generation = m_generation,
+                      lifetime = ImageCache::shared().lifetime()] {
             std::optional<QImage> image;
             if (ImageCache *cache = ImageCache::beginUse(lifetime)) {
                 // The store keeps the picture: the cache's memory need not keep it too.
@@ -117,43 +158,45 @@ private:
                 cache->endBackgroundUse();
             }
             if (image && !image->isNull())
-                image = forPixmap(std::move(*image));
+                image = forPixmap(fitted(std::move(*image), bound));
             // Moved all the way into the pixmap, so that it takes the pixels without a copy.
             QMetaObject::invokeMethod(
                 this,
-                [this, resource, generation, image = std::move(image)]() mutable {
-                    readEnded(resource, generation, std::move(image));
+                [this, resource, slot, generation, image = std::move(image)]() mutable {
+                    readEnded(resource, slot, generation, std::move(image));
                 },
                 Qt::QueuedConnection);
         });
     }
 
-    void readEnded(const ImageResource &resource, quint64 generation, std::optional<QImage> image)
+    void readEnded(const ImageResource &resource, const QString &slot, quint64 generation, std::optional<QImage> image)
     {
         const QString key = resource.cacheKey;
         if (image && !image->isNull()) {
-            deliver(key, generation, std::move(*image));
+            deliver(key, slot, generation, std::move(*image));
             return;
         }
         // Not in the cache (yet): the downloader fetches it, decodes it on a worker and
-        // stores it. A failure leaves the labels without a picture, as they are.
+        // stores it. A failure leaves the labels without a picture, as they are. The
+        // downloaded picture is shown as it came (scaling it here would take the main
+        // thread); read from the cache again later, it is fitted like the others.
         ImageDownloader::shared().download(
-            resource, this, [this, key, generation](ImageDownloader::Outcome outcome, const QImage &got) {
+            resource, this, [this, key, slot, generation](ImageDownloader::Outcome outcome, const QImage &got) {
                 if (outcome == ImageDownloader::Outcome::failed || got.isNull()) {
-                    m_waiting.remove(key);
+                    m_waiting.remove(slot);
                     pictureDone(0);
                     return;
                 }
-                deliver(key, generation, got);
+                deliver(key, slot, generation, got);
             });
     }
 
-    void deliver(const QString &key, quint64 generation, QImage image)
+    void deliver(const QString &key, const QString &slot, quint64 generation, QImage image)
     {
         const QPixmap pixmap = QPixmap::fromImage(std::move(image));
         if (generation == m_generation)
-            m_ready.insert(key, new QPixmap(pixmap), costKiB(pixmap));
-        for (const QPointer<QLabel> &label : m_waiting.take(key)) {
+            m_ready.insert(slot, new QPixmap(pixmap), costKiB(pixmap));
+        for (const QPointer<QLabel> &label : m_waiting.take(slot)) {
             if (label && label->property(requestedKeyProperty).toString() == key)
                 label->setPixmap(pixmap);
         }

@@ -16,7 +16,9 @@ class QLabel;
 //
 // The store holds what about two screens of the app show (budgetBytes): the pictures in
 // view are their labels' own besides, so it serves the rows scrolled back to. Pictures
-// read for the store are not kept in the image cache's memory as well.
+// read for the store are not kept in the image cache's memory as well. A fitted picture
+// label (FittedPictureLabel) gets its picture no larger than it can draw it: one window
+// of pixels then holds about two screens of thumbnails.
 namespace CellPictures {
 void setImage(QLabel *label, const ImageResource &resource);
 // The key the label last asked for, empty when none.

@@ -2,6 +2,7 @@
 // on a real disk folder, downloaded from the back-office peer on 127.0.0.1 when missing,
 // and never set over a newer request of the same label.
 #include "app/shared/CellPictures.h"
+#include "app/shared/FittedPictureLabel.h"
 #include "backofficepeer/BackofficePeer.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
@@ -153,6 +154,60 @@ private slots:
         QVERIFY(first.pixmap().isNull());
         QTRY_VERIFY_WITH_TIMEOUT(!first.pixmap().isNull(), 5000);
         QVERIFY(m_peer->requests().isEmpty());
+    }
+
+    // A picture is kept no larger than its label can draw it: a fitted picture label of a
+    // fixed height gets it scaled down to that height on the reader, never up; a label
+    // that draws the picture as it is, or a fitted one with no bound, gets it whole.
+    void aPictureIsKeptNoLargerThanItsLabelDrawsIt_data()
+    {
+        QTest::addColumn<bool>("fittedLabel");
+        QTest::addColumn<QSize>("labelMost");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QSize>("kept");
+        const QSize none(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        QTest::newRow("fitted, fixed height") << true << QSize(QWIDGETSIZE_MAX, 40) << 512 << QSize(40, 40);
+        QTest::newRow("fitted, fixed size, width bounds") << true << QSize(30, 80) << 512 << QSize(30, 30);
+        QTest::newRow("fitted, smaller than its label") << true << QSize(QWIDGETSIZE_MAX, 120) << 64 << QSize(64, 64);
+        QTest::newRow("fitted, unbounded") << true << none << 512 << QSize(512, 512);
+        QTest::newRow("plain label of a fixed height") << false << QSize(QWIDGETSIZE_MAX, 40) << 512 << QSize(512, 512);
+    }
+    void aPictureIsKeptNoLargerThanItsLabelDrawsIt()
+    {
+        QFETCH(bool, fittedLabel);
+        QFETCH(QSize, labelMost);
+        QFETCH(int, side);
+        QFETCH(QSize, kept);
+        QVERIFY(ImageCache::shared().store(QStringLiteral("sized"), TestImages::png(Qt::darkBlue, side)));
+        ImageCache::shared().clearMemory();
+        std::unique_ptr<QLabel> label(fittedLabel ? new FittedPictureLabel : new QLabel);
+        label->setMaximumSize(labelMost);
+        CellPictures::setImage(label.get(), resource(QStringLiteral("sized")));
+        QTRY_VERIFY_WITH_TIMEOUT(!label->pixmap().isNull(), 5000);
+        QCOMPARE(label->pixmap().size(), kept);
+        QCOMPARE(colourOf(*label), QColor(Qt::darkBlue));
+        QCOMPARE(CellPictures::readyBytes(), qint64(kept.width()) * kept.height() * 4);
+    }
+
+    // One picture drawn at two heights is kept at both; each label gets its own, and a
+    // third label of either height gets it from the store at once.
+    void onePictureAtTwoSizesIsTwoEntries()
+    {
+        putOnDisk(QStringLiteral("two-sizes"), Qt::darkRed);
+        FittedPictureLabel small;
+        small.setFixedHeight(20);
+        FittedPictureLabel large;
+        large.setFixedHeight(50);
+        CellPictures::setImage(&small, resource(QStringLiteral("two-sizes")));
+        CellPictures::setImage(&large, resource(QStringLiteral("two-sizes")));
+        QTRY_VERIFY_WITH_TIMEOUT(!small.pixmap().isNull() && !large.pixmap().isNull(), 5000);
+        QCOMPARE(small.pixmap().size(), QSize(20, 20));
+        QCOMPARE(large.pixmap().size(), QSize(50, 50));
+        QCOMPARE(CellPictures::readyCount(), 2);
+        FittedPictureLabel another;
+        another.setFixedHeight(50);
+        CellPictures::setImage(&another, resource(QStringLiteral("two-sizes")));
+        QCOMPARE(another.pixmap().size(), QSize(50, 50));
     }
 
     // The screen that showed them closes: the store is emptied, and a read still under
