@@ -376,6 +376,14 @@ bool tappable(const QWidget *widget)
     return hit && (hit == widget || widget->isAncestorOf(hit));
 }
 
+bool inView(const QWidget *widget)
+{
+    if (!widget || !widget->isVisible() || !widget->window()->isVisible())
+        return false;
+    const QWidget *window = widget->window();
+    return window->rect().contains(widget->mapTo(window, widget->rect().center()));
+}
+
 Until untilTappable(const QString &what, std::function<QWidget *()> find, QWidget **found, int timeoutMs)
 {
     return until(

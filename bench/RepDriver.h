@@ -177,6 +177,9 @@ bool showsRows(const QWidget *widget, const QString &listName);
 
 // Shown, enabled and not covered at its centre by anything outside it.
 bool tappable(const QWidget *widget);
+// Shown with its centre inside its window (a panel slid out of the window is not), covered
+// or not.
+bool inView(const QWidget *widget);
 // Until what `find` gives is tappable; `*found` holds it then.
 Until untilTappable(const QString &what, std::function<QWidget *()> find, QWidget **found, int timeoutMs = 60000);
 // A tap at `point` of `widget` (its centre by default): press and release through its window.

@@ -258,9 +258,19 @@ Step Driver::afterCatalogue(double catalogueShownAt, const char *uploadKey, bool
         if (unsent > 0)
             report("upload_beside_refresh", pictures.lastWanted() > wallAt(uploadShown.at()) ? 1 : 0);
     }
+    // The server's last picture served is not the refresh's end in the app: it still stores
+    // the last pictures and registers the fonts, under its veil, and the notifications lie
+    // under that veil out of reach until it goes. The rep waits for it.
+    if (!co_await until(QStringLiteral("the refresh's veil to go"),
+                        [] { return !shownNamed(QStringLiteral("progressVeilView")); }, 300000, 20))
+        co_return false;
     co_await settled();
     // The login answer's notifications lie over home until the rep closes them.
-    if (QWidget *close = shownNamed(QStringLiteral("hideNotificationsButton")); tappable(close)) {
+    if (inView(shownNamed(QStringLiteral("hideNotificationsButton")))) {
+        QWidget *close = nullptr;
+        if (!co_await untilTappable(QStringLiteral("the notifications' close button"),
+                                    [] { return shownNamed(QStringLiteral("hideNotificationsButton")); }, &close))
+            co_return false;
         plan("notifications", close);
         tap(close);
         co_await settled();

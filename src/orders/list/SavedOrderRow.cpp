@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 std::optional<qint64> SavedOrderRow::serverNumber() const
@@ -82,28 +83,28 @@ SavedOrderRow cloudTextileRow(OrderList::OrderTextile order)
 }
 
 namespace {
-// Where the first order carrying each number is in a list: a row looks its counterpart up
-// rather than scanning the other side, so a merge costs a lookup per row.
-template <class Item, class Number>
-QHash<qint64, qsizetype> indexByNumber(const QList<Item> &items, Number number)
-{
-    QHash<qint64, qsizetype> index;
-    index.reserve(items.size());
-    for (qsizetype at = 0; at < items.size(); ++at) {
-        if (const std::optional<qint64> n = number(items.at(at)); n && !index.contains(*n))
-            index.insert(*n, at);
-    }
-    return index;
-}
-
+// The first item carrying each number: a row looks its counterpart up rather than
+// scanning the other side, so a merge costs a lookup per row. The items are pointed to,
+// never copied.
 template <class Item>
-const Item *findByNumber(const QList<Item> &items, const QHash<qint64, qsizetype> &index, std::optional<qint64> number)
-{
-    if (!number)
-        return nullptr;
-    const auto found = index.constFind(*number);
-    return found == index.cend() ? nullptr : &items.at(*found);
-}
+class FirstByNumber {
+public:
+    void add(const Item &item, std::optional<qint64> number)
+    {
+        if (number && !m_index.contains(*number))
+            m_index.insert(*number, &item);
+    }
+    const Item *find(std::optional<qint64> number) const
+    {
+        if (!number)
+            return nullptr;
+        return m_index.value(*number, nullptr);
+    }
+    void reserve(qsizetype size) { m_index.reserve(size); }
+
+private:
+    QHash<qint64, const Item *> m_index;
+};
 
 // A device order carrying a number finds the cloud order of that number: both are
 // attached and synchronised; otherwise the device order keeps the row's state.
@@ -138,18 +139,36 @@ void attachDeviceDraft(SavedOrderRow &result, std::optional<Local> &local, std::
 
 // The two sides of a merge, each indexed by the numbers the other side looks up.
 struct Counterparts {
-    const QList<OrderList::Order> &cloudBrochureOrders;
-    const QList<OrderList::OrderTextile> &cloudTextileOrders;
-    const QList<SaveBrochuresOrder> &localBrochureDrafts;
-    const QList<SaveTextileOrder> &localTextileDrafts;
-    QHash<qint64, qsizetype> cloudBrochureById = indexByNumber(
-        cloudBrochureOrders, [](const OrderList::Order &o) { return std::optional<qint64>(o.id); });
-    QHash<qint64, qsizetype> cloudTextileById = indexByNumber(
-        cloudTextileOrders, [](const OrderList::OrderTextile &o) { return std::optional<qint64>(o.id); });
-    QHash<qint64, qsizetype> brochureDraftByNumber =
-        indexByNumber(localBrochureDrafts, [](const SaveBrochuresOrder &o) { return o.orderIdentifier; });
-    QHash<qint64, qsizetype> textileDraftByNumber =
-        indexByNumber(localTextileDrafts, [](const SaveTextileOrder &o) { return o.orderIdentifier; });
+    FirstByNumber<OrderList::Order> cloudBrochureById;
+    FirstByNumber<OrderList::OrderTextile> cloudTextileById;
+    FirstByNumber<SaveBrochuresOrder> brochureDraftByNumber;
+    FirstByNumber<SaveTextileOrder> textileDraftByNumber;
+
+    // The cloud order a row's device order is paired with, if any: only drafts are.
+    const void *cloudCounterpart(const SavedOrderRow &row) const
+    {
+        if (row.syncState != OrderSyncState::savedLocally)
+            return nullptr;
+        if (row.brochureOrder)
+            return cloudBrochureById.find(row.brochureOrder->orderIdentifier);
+        if (row.textileOrder)
+            return cloudTextileById.find(row.textileOrder->orderIdentifier);
+        return nullptr;
+    }
+
+    // Whether reconciling `row` would give it back as it is: a device order that finds
+    // no counterpart and already carries its row's state, or a row without any order.
+    // Such a row is taken as it is, never copied.
+    bool leavesAsItIs(const SavedOrderRow &row) const
+    {
+        if (row.syncState == OrderSyncState::synced)
+            return false;
+        if (row.brochureOrder)
+            return row.brochureOrder->syncState == row.syncState && !cloudCounterpart(row);
+        if (row.textileOrder)
+            return row.textileOrder->syncState == row.syncState && !cloudCounterpart(row);
+        return !row.brochureServerOrder && !row.textileServerOrder;
+    }
 
     SavedOrderRow reconcile(SavedOrderRow result) const
     {
@@ -157,26 +176,18 @@ struct Counterparts {
         const bool draft = rowState == OrderSyncState::savedLocally;
         if (result.brochureOrder)
             attachCloudOrder(result, result.brochureOrder, result.brochureServerOrder,
-                             draft ? findByNumber(cloudBrochureOrders, cloudBrochureById,
-                                                  result.brochureOrder->orderIdentifier)
-                                   : nullptr,
+                             draft ? cloudBrochureById.find(result.brochureOrder->orderIdentifier) : nullptr,
                              rowState);
         else if (result.textileOrder)
             attachCloudOrder(result, result.textileOrder, result.textileServerOrder,
-                             draft ? findByNumber(cloudTextileOrders, cloudTextileById,
-                                                  result.textileOrder->orderIdentifier)
-                                   : nullptr,
+                             draft ? cloudTextileById.find(result.textileOrder->orderIdentifier) : nullptr,
                              rowState);
         else if (result.brochureServerOrder)
             attachDeviceDraft(result, result.brochureOrder, result.brochureServerOrder,
-                              findByNumber(localBrochureDrafts, brochureDraftByNumber,
-                                           std::optional<qint64>(result.brochureServerOrder->id)),
-                              rowState);
+                              brochureDraftByNumber.find(result.brochureServerOrder->id), rowState);
         else if (result.textileServerOrder)
             attachDeviceDraft(result, result.textileOrder, result.textileServerOrder,
-                              findByNumber(localTextileDrafts, textileDraftByNumber,
-                                           std::optional<qint64>(result.textileServerOrder->id)),
-                              rowState);
+                              textileDraftByNumber.find(result.textileServerOrder->id), rowState);
         // A row without any order is left as it came; loading never builds one.
         return result;
     }
@@ -210,7 +221,16 @@ SavedOrderRow reconcileDraftRow(const SavedOrderRow &row, const QList<OrderList:
                                 const QList<SaveBrochuresOrder> &localBrochureDrafts,
                                 const QList<SaveTextileOrder> &localTextileDrafts)
 {
-    return Counterparts{cloudBrochureOrders, cloudTextileOrders, localBrochureDrafts, localTextileDrafts}.reconcile(row);
+    Counterparts counterparts;
+    for (const OrderList::Order &order : cloudBrochureOrders)
+        counterparts.cloudBrochureById.add(order, order.id);
+    for (const OrderList::OrderTextile &order : cloudTextileOrders)
+        counterparts.cloudTextileById.add(order, order.id);
+    for (const SaveBrochuresOrder &order : localBrochureDrafts)
+        counterparts.brochureDraftByNumber.add(order, order.orderIdentifier);
+    for (const SaveTextileOrder &order : localTextileDrafts)
+        counterparts.textileDraftByNumber.add(order, order.orderIdentifier);
+    return counterparts.reconcile(row);
 }
 
 bool isSameSyncedOrder(const SavedOrderRow &candidate, const SavedOrderRow &kept)
@@ -237,19 +257,28 @@ bool isSameSyncedOrder(const SavedOrderRow &candidate, const SavedOrderRow &kept
     }
 }
 
+namespace {
+// The instant a row is sorted by: comparing two local times works the time zone out for
+// both, every time, which for thousands of rows cost more than the rest of a merge, so
+// each date is turned into its instant once. An invalid date is earlier than any other,
+// as QDateTime orders it.
+qint64 sortInstant(const SavedOrderRow &row)
+{
+    return row.date.isValid() ? row.date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+}
+
 void sortSavedOrdersNewestFirst(QList<SavedOrderRow> &rows)
 {
-    // Each date turned into its instant once: comparing two local times works the time
-    // zone out for both, every time, which for thousands of rows cost more than the rest
-    // of a merge. An invalid date is earlier than any other, as QDateTime orders it.
     QList<std::pair<qint64, qsizetype>> instants;
     instants.reserve(rows.size());
-    for (qsizetype at = 0; at < rows.size(); ++at) {
-        const QDateTime &date = rows.at(at).date;
-        instants.append({date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), at});
-    }
-    std::stable_sort(instants.begin(), instants.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (qsizetype at = 0; at < rows.size(); ++at)
+        instants.append({sortInstant(rows.at(at)), at});
+    const auto newerFirst = [](const auto &a, const auto &b) { return a.first > b.first; };
+    // A listing already in order (the rows of a reading are) is left as it is.
+    if (std::is_sorted(instants.cbegin(), instants.cend(), newerFirst))
+        return;
+    std::stable_sort(instants.begin(), instants.end(), newerFirst);
     QList<SavedOrderRow> sorted;
     sorted.reserve(rows.size());
     for (const auto &[instant, at] : std::as_const(instants))
@@ -285,40 +314,119 @@ MergedOrderLists mergeOrderList(const QList<SavedOrderRow> &localRows, const Ord
     sortSentOrdersHighestFirst(merged.sentBrochureOrders);
     sortSentOrdersHighestFirst(merged.sentTextileOrders);
 
-    // The device's drafts (only the files' rows are drafts before reconciling).
-    QList<SaveBrochuresOrder> localBrochureDrafts;
-    QList<SaveTextileOrder> localTextileDrafts;
-    for (const SavedOrderRow &row : localRows) {
-        if (row.syncState != OrderSyncState::savedLocally)
-            continue;
-        if (row.brochureOrder)
-            localBrochureDrafts.append(*row.brochureOrder);
-        if (row.textileOrder)
-            localTextileDrafts.append(*row.textileOrder);
-    }
-    const Counterparts counterparts{cloudBrochure, cloudTextile, localBrochureDrafts, localTextileDrafts};
-
-    // The first of each synchronised pair is kept; the rows kept so far by their numbers.
-    QMultiHash<std::pair<qint64, qint64>, qsizetype> keptSynced;
-    merged.savedRows.reserve(localRows.size() + cloudBrochure.size() + cloudTextile.size());
-    const auto keep = [&](SavedOrderRow reconciled) {
-        const std::optional<std::pair<qint64, qint64>> numbers = syncedNumbers(reconciled);
-        if (numbers) {
-            for (auto it = keptSynced.constFind(*numbers); it != keptSynced.cend() && it.key() == *numbers; ++it) {
-                if (isSameSyncedOrder(reconciled, merged.savedRows.at(it.value())))
-                    return;
-            }
-            keptSynced.insert(*numbers, merged.savedRows.size());
-        }
-        merged.savedRows.append(std::move(reconciled));
-    };
-    for (const SavedOrderRow &row : localRows)
-        keep(counterparts.reconcile(row));
+    Counterparts counterparts;
+    counterparts.cloudBrochureById.reserve(cloudBrochure.size());
     for (const OrderList::Order &order : std::as_const(cloudBrochure))
-        keep(counterparts.reconcile(cloudBrochureRow(order)));
+        counterparts.cloudBrochureById.add(order, order.id);
+    counterparts.cloudTextileById.reserve(cloudTextile.size());
     for (const OrderList::OrderTextile &order : std::as_const(cloudTextile))
-        keep(counterparts.reconcile(cloudTextileRow(order)));
-    sortSavedOrdersNewestFirst(merged.savedRows);
+        counterparts.cloudTextileById.add(order, order.id);
+    // The device's drafts (only the files' rows are drafts before reconciling), pointed to
+    // where they are; only the cloud orders look them up.
+    if (!cloudBrochure.isEmpty() || !cloudTextile.isEmpty()) {
+        for (const SavedOrderRow &row : localRows) {
+            if (row.syncState != OrderSyncState::savedLocally)
+                continue;
+            if (row.brochureOrder)
+                counterparts.brochureDraftByNumber.add(*row.brochureOrder, row.brochureOrder->orderIdentifier);
+            if (row.textileOrder)
+                counterparts.textileDraftByNumber.add(*row.textileOrder, row.textileOrder->orderIdentifier);
+        }
+    }
+
+    // Every row is reconciled and the first of each synchronised pair kept, local rows
+    // first, then the cloud's; then all newest first, rows of one date in that order. A
+    // local row that reconciling leaves as it is stays where it is and is not copied.
+    // `changed` holds the local rows reconciling changed or dropped (null), by position;
+    // its nodes, and so the kept rows pointed to, stay where they are as it grows.
+    std::unordered_map<qsizetype, std::optional<SavedOrderRow>> changed;
+    QList<SavedOrderRow> cloudRows;
+    // The rows kept so far that are synchronised copies, by their numbers.
+    QMultiHash<std::pair<qint64, qint64>, const SavedOrderRow *> keptSynced;
+    const auto keepSynced = [&](const SavedOrderRow &reconciled) {
+        const std::optional<std::pair<qint64, qint64>> numbers = syncedNumbers(reconciled);
+        if (!numbers)
+            return true;
+        for (auto it = keptSynced.constFind(*numbers); it != keptSynced.cend() && it.key() == *numbers; ++it) {
+            if (isSameSyncedOrder(reconciled, **it))
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype at = 0; at < localRows.size(); ++at) {
+        const SavedOrderRow &row = localRows.at(at);
+        if (counterparts.leavesAsItIs(row))
+            continue;
+        SavedOrderRow reconciled = counterparts.reconcile(row);
+        if (!keepSynced(reconciled)) {
+            changed.emplace(at, std::nullopt);
+            continue;
+        }
+        std::optional<SavedOrderRow> &stored = changed[at];
+        stored = std::move(reconciled);
+        if (const auto numbers = syncedNumbers(*stored))
+            keptSynced.insert(*numbers, &*stored);
+    }
+    QList<SavedOrderRow> reconciledCloud;
+    reconciledCloud.reserve(cloudBrochure.size() + cloudTextile.size());
+    for (const OrderList::Order &order : std::as_const(cloudBrochure))
+        reconciledCloud.append(counterparts.reconcile(cloudBrochureRow(order)));
+    for (const OrderList::OrderTextile &order : std::as_const(cloudTextile))
+        reconciledCloud.append(counterparts.reconcile(cloudTextileRow(order)));
+    // Sized first, so the kept rows pointed to never move.
+    cloudRows.reserve(reconciledCloud.size());
+    for (SavedOrderRow &reconciled : reconciledCloud) {
+        if (!keepSynced(reconciled))
+            continue;
+        cloudRows.append(std::move(reconciled));
+        if (const auto numbers = syncedNumbers(cloudRows.last()))
+            keptSynced.insert(*numbers, &cloudRows.last());
+    }
+
+    // The local rows as kept, with their instants.
+    QList<std::pair<qint64, const SavedOrderRow *>> local;
+    local.reserve(localRows.size());
+    for (qsizetype at = 0; at < localRows.size(); ++at) {
+        const auto found = changed.find(at);
+        const SavedOrderRow *row =
+            found == changed.end() ? &localRows.at(at) : (found->second ? &*found->second : nullptr);
+        if (row)
+            local.append({sortInstant(*row), row});
+    }
+    const auto newerFirst = [](const auto &a, const auto &b) { return a.first > b.first; };
+    // The rows of a reading are newest first already: the answer's rows go in among them
+    // in one pass. Rows given in another order are sorted as a whole.
+    if (!std::is_sorted(local.cbegin(), local.cend(), newerFirst)) {
+        QList<SavedOrderRow> rows;
+        rows.reserve(local.size() + cloudRows.size());
+        for (const auto &[instant, row] : std::as_const(local))
+            rows.append(*row);
+        for (SavedOrderRow &row : cloudRows)
+            rows.append(std::move(row));
+        sortSavedOrdersNewestFirst(rows);
+        merged.savedRows = std::move(rows);
+        return merged;
+    }
+    // Nothing of the answer changes the listing: the rows are the reading's own.
+    if (changed.empty() && cloudRows.isEmpty()) {
+        merged.savedRows = localRows;
+        return merged;
+    }
+    QList<std::pair<qint64, qsizetype>> cloud;
+    cloud.reserve(cloudRows.size());
+    for (qsizetype at = 0; at < cloudRows.size(); ++at)
+        cloud.append({sortInstant(cloudRows.at(at)), at});
+    std::stable_sort(cloud.begin(), cloud.end(), newerFirst);
+    merged.savedRows.reserve(local.size() + cloud.size());
+    auto nextLocal = local.cbegin();
+    for (const auto &[instant, at] : std::as_const(cloud)) {
+        // A local row of the same date goes first, as it came first.
+        for (; nextLocal != local.cend() && nextLocal->first >= instant; ++nextLocal)
+            merged.savedRows.append(*nextLocal->second);
+        merged.savedRows.append(std::move(cloudRows[at]));
+    }
+    for (; nextLocal != local.cend(); ++nextLocal)
+        merged.savedRows.append(*nextLocal->second);
     return merged;
 }
 

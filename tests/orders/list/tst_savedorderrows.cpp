@@ -143,6 +143,27 @@ private slots:
             << QList<SavedOrderRow>{brochureFile("draft.qzd", Dir::draft, std::nullopt, may(9))}
             << QJsonArray{server(7, 12, 1, "", "c", 20)} << QJsonArray{}
             << QStringList{"Nube||cloud|20|-|7:c|", "Guardado|draft.qzd|draft_orders|9|-|-|"};
+        // The files as a reading lists them, newest first: the cloud's rows go in among
+        // them by date, after a file of the same date, and a paired draft keeps its place.
+        QTest::newRow("cloud drafts go in among files listed newest first")
+            << QList<SavedOrderRow>{brochureFile("d20.qzd", Dir::draft, std::nullopt, may(20)),
+                                    brochureFile("o15.qzd", Dir::outbox, std::nullopt, may(15, 9)),
+                                    brochureFile("d10.qzd", Dir::draft, 61, may(10)),
+                                    textileFile("t5.qzd", Dir::draft, std::nullopt, may(5))}
+            << QJsonArray{server(70, 12, 1, "n25", "a", 25), server(71, 12, 1, "n15", "b", 15),
+                          server(61, 12, 1, "n61", "p", 12), server(72, 12, 1, "n1", "c", 1)}
+            << QJsonArray{serverTextile(80, 12, "x7", 7)}
+            << QStringList{"Nube|n25|cloud|25|-|70:a|", "Guardado|d20.qzd|draft_orders|20|-|-|",
+                           "Pendiente de envío|o15.qzd|outbox_orders|15|-|-|", "Nube|n15|cloud|15|-|71:b|",
+                           "Sincronizado|d10.qzd|draft_orders|10|61|61:p|", "Nube|x7|cloud|7|-|80|",
+                           "Guardado|t5.qzd|draft_orders|5|-|-|", "Nube|n1|cloud|1|-|72:c|"};
+        QTest::newRow("files listed in another order are sorted with the cloud's rows")
+            << QList<SavedOrderRow>{brochureFile("d3.qzd", Dir::draft, std::nullopt, may(3)),
+                                    brochureFile("d9.qzd", Dir::draft, 57, may(9)),
+                                    brochureFile("o6.qzd", Dir::outbox, std::nullopt, may(6))}
+            << QJsonArray{server(57, 12, 1, "n57", "p", 30), server(58, 12, 1, "n5", "c", 5)} << QJsonArray{}
+            << QStringList{"Sincronizado|d9.qzd|draft_orders|9|57|57:p|", "Pendiente de envío|o6.qzd|outbox_orders|6|-|-|",
+                           "Nube|n5|cloud|5|-|58:c|", "Guardado|d3.qzd|draft_orders|3|-|-|"};
     }
 
     void mergeListsEachOrderOnce()
@@ -227,6 +248,55 @@ private slots:
             listed.append(describe(row));
         QCOMPARE(listed.size(), wanted.size());
         QCOMPARE(listed, wanted);
+    }
+
+    // An answer that pairs no file with the cloud and brings no cloud draft lists the
+    // reading's rows themselves: thousands of them are neither copied nor sorted again.
+    // Anything it changes gives a listing of its own.
+    void anAnswerThatChangesNoRowListsTheReadingsRows_data()
+    {
+        QTest::addColumn<QList<SavedOrderRow>>("local");
+        QTest::addColumn<QJsonArray>("brochure");
+        QTest::addColumn<QJsonArray>("textile");
+        QTest::addColumn<bool>("sameRows");
+
+        const QList<SavedOrderRow> listed{brochureFile("A.qzd", Dir::draft, 57, may(9)),
+                                          brochureFile("B.qzd", Dir::outbox, 58, may(8)),
+                                          textileFile("C.qzd", Dir::draft, 59, may(7))};
+        QTest::newRow("no orders") << listed << QJsonArray{} << QJsonArray{} << true;
+        QTest::newRow("sent orders of the files' numbers")
+            << listed << QJsonArray{server(57, 5, 1, "", "s57"), server(58, 3, 1, "", "s58")}
+            << QJsonArray{serverTextile(59, 3, "")} << true;
+        QTest::newRow("a cloud draft of the outbox order's number")
+            << listed << QJsonArray{server(58, 12, 1, "nube", "c")} << QJsonArray{} << false;
+        QTest::newRow("a draft's cloud copy") << listed << QJsonArray{server(57, 12, 1, "nube", "c")} << QJsonArray{}
+                                              << false;
+        QTest::newRow("a textile draft's cloud copy")
+            << listed << QJsonArray{} << QJsonArray{serverTextile(59, 12, "nube")} << false;
+        QTest::newRow("files listed oldest first")
+            << QList<SavedOrderRow>{listed.at(2), listed.at(1), listed.at(0)} << QJsonArray{} << QJsonArray{} << false;
+    }
+
+    void anAnswerThatChangesNoRowListsTheReadingsRows()
+    {
+        QFETCH(QList<SavedOrderRow>, local);
+        QFETCH(QJsonArray, brochure);
+        QFETCH(QJsonArray, textile);
+        QFETCH(bool, sameRows);
+        const MergedOrderLists merged = mergeOrderList(local, answer(brochure, textile));
+        QCOMPARE(merged.savedRows.isSharedWith(local), sameRows);
+        // Newest first either way.
+        for (qsizetype at = 1; at < merged.savedRows.size(); ++at)
+            QVERIFY(merged.savedRows.at(at - 1).date >= merged.savedRows.at(at).date);
+        if (sameRows)
+            return;
+        QStringList before;
+        for (const SavedOrderRow &row : std::as_const(local))
+            before.append(describe(row));
+        QStringList after;
+        for (const SavedOrderRow &row : merged.savedRows)
+            after.append(describe(row));
+        QVERIFY2(after != before, "the listing shows what the answer changed");
     }
 
     void sentOrdersGoHighestNumberFirst()
