@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -98,11 +99,70 @@ TransferPool::Failure failureOf(CURLcode code, bool tooLarge)
 }
 }
 
+namespace {
+struct OnceSends {
+    std::mutex mutex;
+    int underWay = 0;
+    quint64 nextWatch = 1;
+    std::vector<std::pair<quint64, std::function<void()>>> watches;
+};
+
+OnceSends &onceSends()
+{
+    static OnceSends sends;
+    return sends;
+}
+
+std::atomic<int> onceSendsUnderWay{0};
+}
+
+bool OnceSendsUnderWay::any()
+{
+    return onceSendsUnderWay.load(std::memory_order_acquire) > 0;
+}
+
+OnceSendsUnderWay::Watch OnceSendsUnderWay::watch(std::function<void()> resumed)
+{
+    OnceSends &sends = onceSends();
+    std::lock_guard lock(sends.mutex);
+    const quint64 id = sends.nextWatch++;
+    sends.watches.emplace_back(id, std::move(resumed));
+    return id;
+}
+
+void OnceSendsUnderWay::unwatch(Watch watch)
+{
+    OnceSends &sends = onceSends();
+    std::lock_guard lock(sends.mutex);
+    std::erase_if(sends.watches, [watch](const auto &entry) { return entry.first == watch; });
+}
+
+void OnceSendsUnderWay::began()
+{
+    OnceSends &sends = onceSends();
+    std::lock_guard lock(sends.mutex);
+    onceSendsUnderWay.store(++sends.underWay, std::memory_order_release);
+}
+
+void OnceSendsUnderWay::ended()
+{
+    OnceSends &sends = onceSends();
+    // Under the lock: a watcher that has unwatched is never called after.
+    std::lock_guard lock(sends.mutex);
+    onceSendsUnderWay.store(--sends.underWay, std::memory_order_release);
+    if (sends.underWay > 0)
+        return;
+    for (const auto &[id, resumed] : sends.watches)
+        resumed();
+}
+
 struct TransferPool::Transfer {
     CURL *easy = nullptr;
     Request request;
     Completion completion;
     bool once = false;
+    // Counted in OnceSendsUnderWay (a send that was handed to curl) until it has completed.
+    bool countedAsOnce = false;
     bool keepHeaders = false;
     bool follows = false;
     int redirects = 0;
@@ -123,6 +183,9 @@ struct TransferPool::Transfer {
 
     ~Transfer()
     {
+        // Dropped without its completion (the pool destroyed under it).
+        if (countedAsOnce)
+            OnceSendsUnderWay::ended();
         if (easy)
             curl_easy_cleanup(easy);
         curl_slist_free_all(fields);
@@ -370,6 +433,10 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
     if (transfer->once && !m_inOnceCompletion)
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
 
+    if (transfer->once) {
+        transfer->countedAsOnce = true;
+        OnceSendsUnderWay::began();
+    }
     curl_multi_add_handle(m_multi, easy);
     m_transfers.emplace(easy, std::move(transfer));
     if (!m_silence->isActive())
@@ -532,23 +599,29 @@ void TransferPool::complete(std::unique_ptr<Transfer> transfer, Answer answer)
 {
     Completion completion = std::move(transfer->completion);
     const bool once = transfer->once;
+    // Ends once the completion has returned, so that the next order of a chain, sent
+    // from within it, follows with no moment between them for the downloads.
+    const bool counted = std::exchange(transfer->countedAsOnce, false);
     // Out of the multi handle by now: kept for the next request, a few of them.
     if (transfer->easy && m_idleEasy.size() < size_t(connectionsPerHost)) {
         m_idleEasy.push_back(transfer->easy);
         transfer->easy = nullptr;
     }
     transfer.reset();
-    if (!completion)
-        return;
     if (!once) {
-        completion(std::move(answer));
+        if (completion)
+            completion(std::move(answer));
         return;
     }
     QPointer<TransferPool> self(this);
-    const bool outer = std::exchange(m_inOnceCompletion, true);
-    completion(std::move(answer));
-    if (self)
-        m_inOnceCompletion = outer;
+    if (completion) {
+        const bool outer = std::exchange(m_inOnceCompletion, true);
+        completion(std::move(answer));
+        if (self)
+            m_inOnceCompletion = outer;
+    }
+    if (counted)
+        OnceSendsUnderWay::ended();
 }
 
 void TransferPool::abortAll()

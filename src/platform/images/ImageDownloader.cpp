@@ -49,7 +49,13 @@ QEvent::Type deliverScreenResultsEvent()
 // downloads waiting for a connection, and the lists' answers waiting to be written.
 class ImageDownloader::Network : public QObject {
 public:
-    explicit Network(ImageDownloader *owner) : m_owner(owner), m_pool(poolOptions()) {}
+    explicit Network(ImageDownloader *owner) : m_owner(owner), m_pool(poolOptions())
+    {
+        // The lists' downloads held back by an order resume once the last order is in.
+        m_ordersWatch = http::OnceSendsUnderWay::watch(
+            [this] { QMetaObject::invokeMethod(this, [this] { takeTurns(); }, Qt::QueuedConnection); });
+    }
+    ~Network() override { http::OnceSendsUnderWay::unwatch(m_ordersWatch); }
 
     // A list whose downloads take turns: at most `limit` under way.
     struct Turns {
@@ -203,6 +209,8 @@ private:
     // The screens' downloads waiting go first, each as soon as its host has a connection
     // free. Then the lists take their turns in the order they came, and all of them
     // together keep no more downloads under way than the pool has connections to a host.
+    // While an order goes (OnceSendsUnderWay) no list starts another download: the rep is
+    // waiting for the order, a refresh's copy of the pictures is for later.
     // curl would park any beyond those, and each time a connection comes free it sets a
     // new connection up for a parked one and for the one just added, only to park one of
     // them again: on a refresh of thousands, work for nothing on the download thread for
@@ -218,6 +226,8 @@ private:
                 ++i;
             }
         }
+        if (http::OnceSendsUnderWay::any())
+            return;
         const QList<std::shared_ptr<Turns>> lists = m_turns;
         for (const std::shared_ptr<Turns> &turns : lists) {
             while (m_listsRunning < http::TransferPool::connectionsPerHost && turns->running < turns->limit
@@ -239,6 +249,7 @@ private:
     }
 
     ImageDownloader *m_owner;
+    http::OnceSendsUnderWay::Watch m_ordersWatch = 0;
     QList<std::shared_ptr<Turns>> m_turns;
     // The lists' downloads under way, over all of them.
     int m_listsRunning = 0;
