@@ -195,6 +195,9 @@ struct TransferPool::Transfer {
 struct TransferPool::Watch {
     std::unique_ptr<QSocketNotifier> read;
     std::unique_ptr<QSocketNotifier> write;
+    // A connection of the pool's own: its notifiers stay, turned off, while it waits in
+    // curl's cache between two requests, and go when it closes.
+    bool connection = false;
 };
 
 struct TransferPool::Callbacks {
@@ -214,14 +217,22 @@ struct TransferPool::Callbacks {
     }
     static curl_socket_t openSocket(void *pool, curlsocktype, curl_sockaddr *address)
     {
+        auto *self = static_cast<TransferPool *>(pool);
         const curl_socket_t opened = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (opened != CURL_SOCKET_BAD)
-            ++static_cast<TransferPool *>(pool)->m_openSockets;
+        if (opened != CURL_SOCKET_BAD) {
+            ++self->m_openSockets;
+            std::unique_ptr<Watch> &watch = self->m_watches[qintptr(opened)];
+            if (!watch)
+                watch = std::make_unique<Watch>();
+            watch->connection = true;
+        }
         return opened;
     }
     static int closeSocket(void *pool, curl_socket_t socket)
     {
-        --static_cast<TransferPool *>(pool)->m_openSockets;
+        auto *self = static_cast<TransferPool *>(pool);
+        --self->m_openSockets;
+        self->dropWatch(qintptr(socket));
         return ::close(socket);
     }
     // The answer's body as it arrives, refused the moment it would pass its cap.
@@ -308,6 +319,7 @@ TransferPool::TransferPool(Options options, QObject *parent)
 
 TransferPool::~TransferPool()
 {
+    m_destroying = true;
     for (const auto &[easy, transfer] : m_transfers)
         curl_multi_remove_handle(m_multi, easy);
     m_transfers.clear();
@@ -469,20 +481,41 @@ void TransferPool::endSilentTransfers()
         m_silence->stop();
 }
 
+void TransferPool::dropWatch(qintptr socket)
+{
+    const auto found = m_watches.find(socket);
+    if (found == m_watches.end())
+        return;
+    // Its notifier may be the one whose signal is being handled.
+    for (std::unique_ptr<QSocketNotifier> *notifier : {&found->second->read, &found->second->write}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            if (m_destroying)
+                notifier->reset();
+            else
+                notifier->release()->deleteLater();
+        }
+    }
+    m_watches.erase(found);
+}
+
 void TransferPool::watchSocket(qintptr socket, int what)
 {
     if (what == CURL_POLL_REMOVE) {
         const auto found = m_watches.find(socket);
         if (found == m_watches.end())
             return;
-        // Its notifier may be the one whose signal is being handled.
-        for (std::unique_ptr<QSocketNotifier> *notifier : {&found->second->read, &found->second->write}) {
-            if (*notifier) {
-                (*notifier)->setEnabled(false);
-                notifier->release()->deleteLater();
+        // A kept-alive connection is given back to curl's cache after every answer and
+        // taken again by the next request: a refresh of thousands would make and drop a
+        // notifier for each of them.
+        if (found->second->connection) {
+            for (const std::unique_ptr<QSocketNotifier> *notifier : {&found->second->read, &found->second->write}) {
+                if (*notifier)
+                    (*notifier)->setEnabled(false);
             }
+            return;
         }
-        m_watches.erase(found);
+        dropWatch(socket);
         return;
     }
     std::unique_ptr<Watch> &watch = m_watches[socket];
@@ -495,7 +528,7 @@ void TransferPool::watchSocket(qintptr socket, int what)
             connect(notifier.get(), &QSocketNotifier::activated, this,
                     [this, socket, event] { perform(socket, event); });
         }
-        if (notifier)
+        if (notifier && notifier->isEnabled() != wanted)
             notifier->setEnabled(wanted);
     };
     follow(watch->read, QSocketNotifier::Read, what & CURL_POLL_IN, CURL_CSELECT_IN);

@@ -162,6 +162,7 @@ private:
     void finish(void *easy, int code);
     void complete(std::unique_ptr<Transfer> transfer, Answer answer);
     void watchSocket(qintptr socket, int what);
+    void dropWatch(qintptr socket);
     void endSilentTransfers();
 
     // libcurl's callbacks, in its own types.
@@ -185,6 +186,7 @@ private:
     bool m_kick = false;
     // While the completion of a request that went once runs (see send()).
     bool m_inOnceCompletion = false;
+    bool m_destroying = false;
 };
 
 }

@@ -112,6 +112,8 @@ private slots:
     void anOrderGoesAheadOfARefreshsWaitingPictures();
     void prefetchStoresTheBytesAsReceived_data();
     void prefetchStoresTheBytesAsReceived();
+    void eachOfASeriesIsToldByItsOwnBytes_data();
+    void eachOfASeriesIsToldByItsOwnBytes();
     void aScreenJoiningAPrefetchGetsThePicture();
     void theFolderIsMadeAgainWhenItHasGone();
 
@@ -703,6 +705,43 @@ void TestImageCache::prefetchStoresTheBytesAsReceived()
     if (showable)
         QCOMPARE(shown->size(), QSize(6, 6));
     QCOMPARE(QFileInfo::exists(m_cache->diskPath(key)), showable);
+}
+
+void TestImageCache::eachOfASeriesIsToldByItsOwnBytes_data()
+{
+    // Pictures stored one after another on one thread, as a refresh's: each is stored when
+    // its own bytes are of an image format, whatever the one before it was.
+    QTest::addColumn<QStringList>("series");
+
+    QTest::newRow("png, then jpeg") << QStringList{"PNG", "JPEG"};
+    QTest::newRow("jpeg, then png") << QStringList{"JPEG", "PNG", "PNG"};
+    QTest::newRow("png, then no picture, then png") << QStringList{"PNG", "text", "PNG"};
+    QTest::newRow("bmp, png, no picture, jpeg, bmp") << QStringList{"BMP", "PNG", "text", "JPEG", "BMP"};
+}
+
+void TestImageCache::eachOfASeriesIsToldByItsOwnBytes()
+{
+    QFETCH(QStringList, series);
+
+    QImage image(5, 5, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    for (qsizetype i = 0; i < series.size(); ++i) {
+        const QString &format = series.at(i);
+        QByteArray bytes;
+        if (format == QLatin1String("text")) {
+            bytes = "<html><body>Mantenimiento</body></html>";
+        } else {
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(image.save(&buffer, qPrintable(format)));
+        }
+        const QString key = QStringLiteral("series-%1").arg(i);
+        const bool picture = format != QLatin1String("text");
+        QCOMPARE(m_cache->store(key, bytes), picture);
+        QCOMPARE(QFileInfo::exists(m_cache->diskPath(key)), picture);
+        if (picture)
+            QCOMPARE(m_cache->image(key)->size(), QSize(5, 5));
+    }
 }
 
 void TestImageCache::aScreenJoiningAPrefetchGetsThePicture()
