@@ -21,6 +21,8 @@ namespace {
 const char *const requestedKeyProperty = "velmoImageCacheKey";
 
 constexpr qsizetype resultsAtOnce = 6;
+// The lists' results reach the main thread at most once a frame of the screen.
+constexpr qint64 listDeliveryFrameMs = 16;
 
 QEvent::Type deliverResultsEvent()
 {
@@ -383,15 +385,21 @@ void ImageDownloader::post(QList<Result> results)
     {
         QMutexLocker lock(&m_resultsMutex);
         for (Result &result : results) {
-            QList<Result> &into = result.forScreen ? m_screenResults : m_results;
-            (result.forScreen ? firstForScreens : firstForLists) |= into.isEmpty();
-            into.append(std::move(result));
+            if (result.forScreen) {
+                firstForScreens |= m_screenResults.isEmpty();
+                m_screenResults.append(std::move(result));
+            } else {
+                m_results.append(std::move(result));
+            }
         }
+        firstForLists = !m_results.isEmpty() && !std::exchange(m_listDeliveryAsked, true);
     }
     // One delivery takes every result posted until it runs. A list's waits behind the
     // main thread's other events: during a refresh of thousands of images, the answers to
     // the app's own requests (an order upload, a screen's data) come first. A screen's
-    // picture is one of those, and goes ahead of every list's.
+    // picture is one of those, and goes ahead of every list's. A refresh stores a picture
+    // every few hundred microseconds: a list's results are taken at most once a frame,
+    // so the main thread wakes for them some sixty times a second, not once a picture.
     if (firstForScreens)
         QCoreApplication::postEvent(this, new QEvent(deliverScreenResultsEvent()));
     if (firstForLists)
@@ -410,10 +418,26 @@ bool ImageDownloader::event(QEvent *event)
         return true;
     }
     if (event->type() == deliverResultsEvent()) {
-        deliverResults(resultsAtOnce);
+        const qint64 rest = m_sinceListDelivery.isValid() && !m_listDeliveryGoesOn
+            ? listDeliveryFrameMs - m_sinceListDelivery.elapsed()
+            : 0;
+        if (rest > 0)
+            m_listDeliveryTimer.start(int(rest), Qt::PreciseTimer, this);
+        else
+            deliverResults(resultsAtOnce);
         return true;
     }
     return QObject::event(event);
+}
+
+void ImageDownloader::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_listDeliveryTimer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_listDeliveryTimer.stop();
+    deliverResults(resultsAtOnce);
 }
 
 void ImageDownloader::deliverResults(qsizetype limit)
@@ -426,13 +450,18 @@ void ImageDownloader::deliverResults(qsizetype limit)
         if (limit <= 0 || m_results.size() <= limit) {
             results.append(std::move(m_results));
             m_results.clear();
+            // The next result asks for a delivery again.
+            m_listDeliveryAsked = false;
         } else {
             results.append(m_results.first(limit));
             m_results.remove(0, limit);
             more = true;
         }
     }
-    // A few at a time, so an event of the app's own never waits for a long batch.
+    m_sinceListDelivery.start();
+    // A few at a time, so an event of the app's own never waits for a long batch; the
+    // rest of the frame's follow in the next turns.
+    m_listDeliveryGoesOn = more;
     if (more)
         QCoreApplication::postEvent(this, new QEvent(deliverResultsEvent()), Qt::LowEventPriority);
     deliver(results);
