@@ -78,8 +78,9 @@ public:
     // only when its host's connections are all taken (then for the first that comes free).
     void getForScreen(const QString &cacheKey, const QUrl &url, const std::shared_ptr<ImageCache::Lifetime> &lifetime)
     {
-        if (m_underWay.value(originOf(url)) < http::TransferPool::connectionsPerHost) {
-            get(cacheKey, url, true, lifetime);
+        const QString origin = originOf(url);
+        if (m_underWay.value(origin) < http::TransferPool::connectionsPerHost) {
+            get(cacheKey, url, origin, true, lifetime);
             return;
         }
         m_screensWaiting.append(ScreenDownload{cacheKey, url, lifetime});
@@ -134,10 +135,10 @@ private:
     // With `decode` (a screen waits for it) the answer is decoded and stored on a worker;
     // else (a list's) it is written here, right after the next requests have gone out.
     // Either way into the cache of `lifetime`, unless that cache is gone by then.
-    void get(const QString &cacheKey, const QUrl &url, bool decode,
+    // `origin` is originOf(url), which the caller has just looked at.
+    void get(const QString &cacheKey, const QUrl &url, const QString &origin, bool decode,
              const std::shared_ptr<ImageCache::Lifetime> &lifetime, const std::shared_ptr<Turns> &turns = {})
     {
-        const QString origin = originOf(url);
         ++m_underWay[origin];
         // One pool of at most six connections to a host, for every download of the app's
         // pictures: a refresh's two lists and the screens' own share it.
@@ -221,9 +222,10 @@ private:
     {
         for (qsizetype i = 0; i < m_screensWaiting.size();) {
             const ScreenDownload &waiting = m_screensWaiting.at(i);
-            if (m_underWay.value(originOf(waiting.url)) < http::TransferPool::connectionsPerHost) {
+            const QString origin = originOf(waiting.url);
+            if (m_underWay.value(origin) < http::TransferPool::connectionsPerHost) {
                 const ScreenDownload taken = m_screensWaiting.takeAt(i);
-                get(taken.cacheKey, taken.url, true, taken.lifetime);
+                get(taken.cacheKey, taken.url, origin, true, taken.lifetime);
             } else {
                 ++i;
             }
@@ -237,12 +239,13 @@ private:
                 const auto &[key, url] = turns->entries.at(turns->next);
                 const QUrl address = url;
                 // Its host's connections are taken (by screens' pictures): curl would park it.
-                if (m_underWay.value(originOf(address)) >= http::TransferPool::connectionsPerHost)
+                const QString origin = originOf(address);
+                if (m_underWay.value(origin) >= http::TransferPool::connectionsPerHost)
                     break;
                 ++turns->next;
                 ++turns->running;
                 ++m_listsRunning;
-                get(key, address, false, turns->lifetime, turns);
+                get(key, address, origin, false, turns->lifetime, turns);
             }
         }
         m_turns.removeIf([](const std::shared_ptr<Turns> &turns) {
