@@ -212,12 +212,11 @@ private:
     // The screens' downloads waiting go first, each as soon as its host has a connection
     // free. Then the lists take their turns in the order they came, and all of them
     // together keep no more downloads under way than the pool has connections to a host.
-    // While an order goes (OnceSendsUnderWay) no list starts another download: the rep is
-    // waiting for the order, a refresh's copy of the pictures is for later.
     // curl would park any beyond those, and each time a connection comes free it sets a
     // new connection up for a parked one and for the one just added, only to park one of
     // them again: on a refresh of thousands, work for nothing on the download thread for
-    // every picture.
+    // every picture. While an order goes (OnceSendsUnderWay) no list starts another
+    // download: the rep is waiting for the order, a refresh's copy is for later.
     void takeTurns()
     {
         for (qsizetype i = 0; i < m_screensWaiting.size();) {
