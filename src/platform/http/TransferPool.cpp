@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -98,11 +99,70 @@ TransferPool::Failure failureOf(CURLcode code, bool tooLarge)
 }
 }
 
+namespace {
+struct OnceSends {
+    std::mutex mutex;
+    int underWay = 0;
+    quint64 nextWatch = 1;
+    std::vector<std::pair<quint64, std::function<void()>>> watches;
+};
+
+OnceSends &onceSends()
+{
+    static OnceSends sends;
+    return sends;
+}
+
+std::atomic<int> onceSendsUnderWay{0};
+}
+
+bool OnceSendsUnderWay::any()
+{
+    return onceSendsUnderWay.load(std::memory_order_acquire) > 0;
+}
+
+OnceSendsUnderWay::Watch OnceSendsUnderWay::watch(std::function<void()> resumed)
+{
+    OnceSends &sends = onceSends();
+    std::lock_guard lock(sends.mutex);
+    const quint64 id = sends.nextWatch++;
+    sends.watches.emplace_back(id, std::move(resumed));
+    return id;
+}
+
+void OnceSendsUnderWay::unwatch(Watch watch)
+{
+    OnceSends &sends = onceSends();
+    std::lock_guard lock(sends.mutex);
+    std::erase_if(sends.watches, [watch](const auto &entry) { return entry.first == watch; });
+}
+
+void OnceSendsUnderWay::began()
+{
+    OnceSends &sends = onceSends();
+    std::lock_guard lock(sends.mutex);
+    onceSendsUnderWay.store(++sends.underWay, std::memory_order_release);
+}
+
+void OnceSendsUnderWay::ended()
+{
+    OnceSends &sends = onceSends();
+    // Under the lock: a watcher that has unwatched is never called after.
+    std::lock_guard lock(sends.mutex);
+    onceSendsUnderWay.store(--sends.underWay, std::memory_order_release);
+    if (sends.underWay > 0)
+        return;
+    for (const auto &[id, resumed] : sends.watches)
+        resumed();
+}
+
 struct TransferPool::Transfer {
     CURL *easy = nullptr;
     Request request;
     Completion completion;
     bool once = false;
+    // Counted in OnceSendsUnderWay (a send that was handed to curl) until it has completed.
+    bool countedAsOnce = false;
     bool keepHeaders = false;
     bool follows = false;
     int redirects = 0;
@@ -123,6 +183,9 @@ struct TransferPool::Transfer {
 
     ~Transfer()
     {
+        // Dropped without its completion (the pool destroyed under it).
+        if (countedAsOnce)
+            OnceSendsUnderWay::ended();
         if (easy)
             curl_easy_cleanup(easy);
         curl_slist_free_all(fields);
@@ -132,6 +195,9 @@ struct TransferPool::Transfer {
 struct TransferPool::Watch {
     std::unique_ptr<QSocketNotifier> read;
     std::unique_ptr<QSocketNotifier> write;
+    // A connection of the pool's own: its notifiers stay, turned off, while it waits in
+    // curl's cache between two requests, and go when it closes.
+    bool connection = false;
 };
 
 struct TransferPool::Callbacks {
@@ -151,14 +217,22 @@ struct TransferPool::Callbacks {
     }
     static curl_socket_t openSocket(void *pool, curlsocktype, curl_sockaddr *address)
     {
+        auto *self = static_cast<TransferPool *>(pool);
         const curl_socket_t opened = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (opened != CURL_SOCKET_BAD)
-            ++static_cast<TransferPool *>(pool)->m_openSockets;
+        if (opened != CURL_SOCKET_BAD) {
+            ++self->m_openSockets;
+            std::unique_ptr<Watch> &watch = self->m_watches[qintptr(opened)];
+            if (!watch)
+                watch = std::make_unique<Watch>();
+            watch->connection = true;
+        }
         return opened;
     }
     static int closeSocket(void *pool, curl_socket_t socket)
     {
-        --static_cast<TransferPool *>(pool)->m_openSockets;
+        auto *self = static_cast<TransferPool *>(pool);
+        --self->m_openSockets;
+        self->dropWatch(qintptr(socket));
         return ::close(socket);
     }
     // The answer's body as it arrives, refused the moment it would pass its cap.
@@ -245,6 +319,7 @@ TransferPool::TransferPool(Options options, QObject *parent)
 
 TransferPool::~TransferPool()
 {
+    m_destroying = true;
     for (const auto &[easy, transfer] : m_transfers)
         curl_multi_remove_handle(m_multi, easy);
     m_transfers.clear();
@@ -370,6 +445,10 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
     if (transfer->once && !m_inOnceCompletion)
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
 
+    if (transfer->once) {
+        transfer->countedAsOnce = true;
+        OnceSendsUnderWay::began();
+    }
     curl_multi_add_handle(m_multi, easy);
     m_transfers.emplace(easy, std::move(transfer));
     if (!m_silence->isActive())
@@ -402,20 +481,41 @@ void TransferPool::endSilentTransfers()
         m_silence->stop();
 }
 
+void TransferPool::dropWatch(qintptr socket)
+{
+    const auto found = m_watches.find(socket);
+    if (found == m_watches.end())
+        return;
+    // Its notifier may be the one whose signal is being handled.
+    for (std::unique_ptr<QSocketNotifier> *notifier : {&found->second->read, &found->second->write}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            if (m_destroying)
+                notifier->reset();
+            else
+                notifier->release()->deleteLater();
+        }
+    }
+    m_watches.erase(found);
+}
+
 void TransferPool::watchSocket(qintptr socket, int what)
 {
     if (what == CURL_POLL_REMOVE) {
         const auto found = m_watches.find(socket);
         if (found == m_watches.end())
             return;
-        // Its notifier may be the one whose signal is being handled.
-        for (std::unique_ptr<QSocketNotifier> *notifier : {&found->second->read, &found->second->write}) {
-            if (*notifier) {
-                (*notifier)->setEnabled(false);
-                notifier->release()->deleteLater();
+        // A kept-alive connection is given back to curl's cache after every answer and
+        // taken again by the next request: a refresh of thousands would make and drop a
+        // notifier for each of them.
+        if (found->second->connection) {
+            for (const std::unique_ptr<QSocketNotifier> *notifier : {&found->second->read, &found->second->write}) {
+                if (*notifier)
+                    (*notifier)->setEnabled(false);
             }
+            return;
         }
-        m_watches.erase(found);
+        dropWatch(socket);
         return;
     }
     std::unique_ptr<Watch> &watch = m_watches[socket];
@@ -428,7 +528,7 @@ void TransferPool::watchSocket(qintptr socket, int what)
             connect(notifier.get(), &QSocketNotifier::activated, this,
                     [this, socket, event] { perform(socket, event); });
         }
-        if (notifier)
+        if (notifier && notifier->isEnabled() != wanted)
             notifier->setEnabled(wanted);
     };
     follow(watch->read, QSocketNotifier::Read, what & CURL_POLL_IN, CURL_CSELECT_IN);
@@ -532,23 +632,29 @@ void TransferPool::complete(std::unique_ptr<Transfer> transfer, Answer answer)
 {
     Completion completion = std::move(transfer->completion);
     const bool once = transfer->once;
+    // Ends once the completion has returned, so that the next order of a chain, sent
+    // from within it, follows with no moment between them for the downloads.
+    const bool counted = std::exchange(transfer->countedAsOnce, false);
     // Out of the multi handle by now: kept for the next request, a few of them.
     if (transfer->easy && m_idleEasy.size() < size_t(connectionsPerHost)) {
         m_idleEasy.push_back(transfer->easy);
         transfer->easy = nullptr;
     }
     transfer.reset();
-    if (!completion)
-        return;
     if (!once) {
-        completion(std::move(answer));
+        if (completion)
+            completion(std::move(answer));
         return;
     }
     QPointer<TransferPool> self(this);
-    const bool outer = std::exchange(m_inOnceCompletion, true);
-    completion(std::move(answer));
-    if (self)
-        m_inOnceCompletion = outer;
+    if (completion) {
+        const bool outer = std::exchange(m_inOnceCompletion, true);
+        completion(std::move(answer));
+        if (self)
+            m_inOnceCompletion = outer;
+    }
+    if (counted)
+        OnceSendsUnderWay::ended();
 }
 
 void TransferPool::abortAll()

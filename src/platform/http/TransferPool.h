@@ -18,6 +18,28 @@
 
 namespace http {
 
+// The requests that go once (the rep's orders, see TransferPool::send()) under way in the
+// whole process, over every pool and thread. A bulk download (a refresh's thousands of
+// pictures) starts nothing new while one is: on a tablet's two cores an order would
+// otherwise wait its turn behind the pictures' answers, their writes and the picture
+// server, in every step of its round trip. The next order of a chain is sent from the
+// previous one's completion, before that one counts as ended, so a chain holds the
+// downloads back from its first order to its last answer.
+class OnceSendsUnderWay {
+public:
+    static bool any();
+    // `resumed` runs each time the last send under way has ended, on the thread it ended
+    // on (post to your own); until unwatch() has returned. Both from any thread.
+    using Watch = quint64;
+    static Watch watch(std::function<void()> resumed);
+    static void unwatch(Watch watch);
+
+private:
+    friend class TransferPool;
+    static void began();
+    static void ended();
+};
+
 // Every HTTP request of the app's own sessions and of its pictures, over libcurl's multi
 // interface: kept-alive connections, at most `connectionsPerHost` of them to one host at
 // once (as browsers and curl keep), each taking the next waiting request as soon as an
@@ -120,6 +142,7 @@ public:
     // Sends a request that must reach the server at most once (an order) on a connection
     // opened for it alone; it is never sent again, whatever becomes of the connection (a
     // failure once any of it went out says so in requestSent). A redirect is its answer.
+    // It counts in OnceSendsUnderWay from here until its completion has returned.
     //
     // One exception to the fresh connection: a request that goes once, sent from within
     // the completion of the previous one (the next order of a chain), may take the
@@ -139,6 +162,7 @@ private:
     void finish(void *easy, int code);
     void complete(std::unique_ptr<Transfer> transfer, Answer answer);
     void watchSocket(qintptr socket, int what);
+    void dropWatch(qintptr socket);
     void endSilentTransfers();
 
     // libcurl's callbacks, in its own types.
@@ -162,6 +186,7 @@ private:
     bool m_kick = false;
     // While the completion of a request that went once runs (see send()).
     bool m_inOnceCompletion = false;
+    bool m_destroying = false;
 };
 
 }

@@ -147,14 +147,31 @@ std::optional<QImage> ImageCache::image(const QString &cacheKey, Memory memory)
 namespace {
 // Whether some image format recognises the start of `data` (its signature), without
 // decoding it.
+//
+// Asked with no format, Qt has every format plugin look at the bytes before its own
+// handlers (a PNG goes through the GIF, ICO, JPEG... plugins first), for each of a
+// refresh's thousands of pictures, which are nearly all of one format. So the format the
+// last picture of this thread had is asked first, alone; only bytes that are not of it
+// go through them all. Either way the answer is the same.
 bool isImageData(const QByteArray &data)
 {
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
         return false;
+    thread_local QByteArray lastFormat;
+    if (!lastFormat.isEmpty()) {
+        QImageReader known(&buffer, lastFormat);
+        known.setAutoDetectImageFormat(false);
+        if (known.canRead())
+            return true;
+        buffer.seek(0);
+    }
     QImageReader reader(&buffer);
-    return reader.canRead();
+    if (!reader.canRead())
+        return false;
+    lastFormat = reader.format();
+    return true;
 }
 }
 

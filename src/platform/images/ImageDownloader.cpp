@@ -21,6 +21,8 @@ namespace {
 const char *const requestedKeyProperty = "velmoImageCacheKey";
 
 constexpr qsizetype resultsAtOnce = 6;
+// The lists' results reach the main thread at most once a frame of the screen.
+constexpr qint64 listDeliveryFrameMs = 16;
 
 QEvent::Type deliverResultsEvent()
 {
@@ -49,7 +51,13 @@ QEvent::Type deliverScreenResultsEvent()
 // downloads waiting for a connection, and the lists' answers waiting to be written.
 class ImageDownloader::Network : public QObject {
 public:
-    explicit Network(ImageDownloader *owner) : m_owner(owner), m_pool(poolOptions()) {}
+    explicit Network(ImageDownloader *owner) : m_owner(owner), m_pool(poolOptions())
+    {
+        // The lists' downloads held back by an order resume once the last order is in.
+        m_ordersWatch = http::OnceSendsUnderWay::watch(
+            [this] { QMetaObject::invokeMethod(this, [this] { takeTurns(); }, Qt::QueuedConnection); });
+    }
+    ~Network() override { http::OnceSendsUnderWay::unwatch(m_ordersWatch); }
 
     // A list whose downloads take turns: at most `limit` under way.
     struct Turns {
@@ -70,8 +78,9 @@ public:
     // only when its host's connections are all taken (then for the first that comes free).
     void getForScreen(const QString &cacheKey, const QUrl &url, const std::shared_ptr<ImageCache::Lifetime> &lifetime)
     {
-        if (m_underWay.value(originOf(url)) < http::TransferPool::connectionsPerHost) {
-            get(cacheKey, url, true, lifetime);
+        const QString origin = originOf(url);
+        if (m_underWay.value(origin) < http::TransferPool::connectionsPerHost) {
+            get(cacheKey, url, origin, true, lifetime);
             return;
         }
         m_screensWaiting.append(ScreenDownload{cacheKey, url, lifetime});
@@ -126,10 +135,10 @@ private:
     // With `decode` (a screen waits for it) the answer is decoded and stored on a worker;
     // else (a list's) it is written here, right after the next requests have gone out.
     // Either way into the cache of `lifetime`, unless that cache is gone by then.
-    void get(const QString &cacheKey, const QUrl &url, bool decode,
+    // `origin` is originOf(url), which the caller has just looked at.
+    void get(const QString &cacheKey, const QUrl &url, const QString &origin, bool decode,
              const std::shared_ptr<ImageCache::Lifetime> &lifetime, const std::shared_ptr<Turns> &turns = {})
     {
-        const QString origin = originOf(url);
         ++m_underWay[origin];
         // One pool of at most six connections to a host, for every download of the app's
         // pictures: a refresh's two lists and the screens' own share it.
@@ -206,18 +215,22 @@ private:
     // curl would park any beyond those, and each time a connection comes free it sets a
     // new connection up for a parked one and for the one just added, only to park one of
     // them again: on a refresh of thousands, work for nothing on the download thread for
-    // every picture.
+    // every picture. While an order goes (OnceSendsUnderWay) no list starts another
+    // download: the rep is waiting for the order, a refresh's copy is for later.
     void takeTurns()
     {
         for (qsizetype i = 0; i < m_screensWaiting.size();) {
             const ScreenDownload &waiting = m_screensWaiting.at(i);
-            if (m_underWay.value(originOf(waiting.url)) < http::TransferPool::connectionsPerHost) {
+            const QString origin = originOf(waiting.url);
+            if (m_underWay.value(origin) < http::TransferPool::connectionsPerHost) {
                 const ScreenDownload taken = m_screensWaiting.takeAt(i);
-                get(taken.cacheKey, taken.url, true, taken.lifetime);
+                get(taken.cacheKey, taken.url, origin, true, taken.lifetime);
             } else {
                 ++i;
             }
         }
+        if (http::OnceSendsUnderWay::any())
+            return;
         const QList<std::shared_ptr<Turns>> lists = m_turns;
         for (const std::shared_ptr<Turns> &turns : lists) {
             while (m_listsRunning < http::TransferPool::connectionsPerHost && turns->running < turns->limit
@@ -225,12 +238,13 @@ private:
                 const auto &[key, url] = turns->entries.at(turns->next);
                 const QUrl address = url;
                 // Its host's connections are taken (by screens' pictures): curl would park it.
-                if (m_underWay.value(originOf(address)) >= http::TransferPool::connectionsPerHost)
+                const QString origin = originOf(address);
+                if (m_underWay.value(origin) >= http::TransferPool::connectionsPerHost)
                     break;
                 ++turns->next;
                 ++turns->running;
                 ++m_listsRunning;
-                get(key, address, false, turns->lifetime, turns);
+                get(key, address, origin, false, turns->lifetime, turns);
             }
         }
         m_turns.removeIf([](const std::shared_ptr<Turns> &turns) {
@@ -239,6 +253,7 @@ private:
     }
 
     ImageDownloader *m_owner;
+    http::OnceSendsUnderWay::Watch m_ordersWatch = 0;
     QList<std::shared_ptr<Turns>> m_turns;
     // The lists' downloads under way, over all of them.
     int m_listsRunning = 0;
@@ -372,15 +387,21 @@ void ImageDownloader::post(QList<Result> results)
     {
         QMutexLocker lock(&m_resultsMutex);
         for (Result &result : results) {
-            QList<Result> &into = result.forScreen ? m_screenResults : m_results;
-            (result.forScreen ? firstForScreens : firstForLists) |= into.isEmpty();
-            into.append(std::move(result));
+            if (result.forScreen) {
+                firstForScreens |= m_screenResults.isEmpty();
+                m_screenResults.append(std::move(result));
+            } else {
+                m_results.append(std::move(result));
+            }
         }
+        firstForLists = !m_results.isEmpty() && !std::exchange(m_listDeliveryAsked, true);
     }
     // One delivery takes every result posted until it runs. A list's waits behind the
     // main thread's other events: during a refresh of thousands of images, the answers to
     // the app's own requests (an order upload, a screen's data) come first. A screen's
-    // picture is one of those, and goes ahead of every list's.
+    // picture is one of those, and goes ahead of every list's. A refresh stores a picture
+    // every few hundred microseconds: a list's results are taken at most once a frame,
+    // so the main thread wakes for them some sixty times a second, not once a picture.
     if (firstForScreens)
         QCoreApplication::postEvent(this, new QEvent(deliverScreenResultsEvent()));
     if (firstForLists)
@@ -399,10 +420,26 @@ bool ImageDownloader::event(QEvent *event)
         return true;
     }
     if (event->type() == deliverResultsEvent()) {
-        deliverResults(resultsAtOnce);
+        const qint64 rest = m_sinceListDelivery.isValid() && !m_listDeliveryGoesOn
+            ? listDeliveryFrameMs - m_sinceListDelivery.elapsed()
+            : 0;
+        if (rest > 0)
+            m_listDeliveryTimer.start(int(rest), Qt::PreciseTimer, this);
+        else
+            deliverResults(resultsAtOnce);
         return true;
     }
     return QObject::event(event);
+}
+
+void ImageDownloader::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_listDeliveryTimer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_listDeliveryTimer.stop();
+    deliverResults(resultsAtOnce);
 }
 
 void ImageDownloader::deliverResults(qsizetype limit)
@@ -415,13 +452,18 @@ void ImageDownloader::deliverResults(qsizetype limit)
         if (limit <= 0 || m_results.size() <= limit) {
             results.append(std::move(m_results));
             m_results.clear();
+            // The next result asks for a delivery again.
+            m_listDeliveryAsked = false;
         } else {
             results.append(m_results.first(limit));
             m_results.remove(0, limit);
             more = true;
         }
     }
-    // A few at a time, so an event of the app's own never waits for a long batch.
+    m_sinceListDelivery.start();
+    // A few at a time, so an event of the app's own never waits for a long batch; the
+    // rest of the frame's follow in the next turns.
+    m_listDeliveryGoesOn = more;
     if (more)
         QCoreApplication::postEvent(this, new QEvent(deliverResultsEvent()), Qt::LowEventPriority);
     deliver(results);

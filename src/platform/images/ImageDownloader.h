@@ -2,6 +2,8 @@
 
 #include "platform/images/ImageResource.h"
 
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -79,6 +81,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     class Network;
@@ -121,6 +124,13 @@ private:
     QMutex m_resultsMutex;
     QList<Result> m_results;
     QList<Result> m_screenResults;
+    // A delivery of the lists' results is asked for (posted or waiting for its frame) and
+    // has not taken them yet.
+    bool m_listDeliveryAsked = false;
+    // The last delivery left some for the next turn: they go on without waiting a frame.
+    bool m_listDeliveryGoesOn = false;
+    QElapsedTimer m_sinceListDelivery;
+    QBasicTimer m_listDeliveryTimer;
 };
 
 // Sets a widget's picture from the cache or, when it is not there yet, once downloaded.

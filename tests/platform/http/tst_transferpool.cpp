@@ -118,6 +118,8 @@ private slots:
     void aConnectionDroppedAsTheRequestGoesIsRetriedOnce();
     void anUnreachableHostFailsEveryDownload();
     void abortAllEndsEveryDownloadAtOnce();
+    void aSendCountsAsUnderWayUntilItsCompletionHasReturned_data();
+    void aSendCountsAsUnderWayUntilItsCompletionHasReturned();
     void securePicturesAreVerified_data();
     void securePicturesAreVerified();
     void everyRequestGoesThroughTheSystemsProxy_data();
@@ -394,6 +396,75 @@ void TestTransferPool::abortAllEndsEveryDownloadAtOnce()
     QCOMPARE(pool.openConnections(), 0);
     QTest::qWait(100);
     QCOMPARE(m_peer->requests().size(), TransferPool::connectionsPerHost);
+}
+
+void TestTransferPool::aSendCountsAsUnderWayUntilItsCompletionHasReturned_data()
+{
+    QTest::addColumn<int>("orders");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("resumes");
+
+    QTest::newRow("answered") << 1 << "answer" << 1;
+    // Each sent from the previous one's completion: one stretch under way, one resume.
+    QTest::newRow("a chain of three") << 3 << "answer" << 1;
+    QTest::newRow("not an http address") << 1 << "refused" << 0;
+    QTest::newRow("aborted") << 1 << "abort" << 1;
+    QTest::newRow("the pool destroyed under it") << 1 << "destroy" << 1;
+}
+
+void TestTransferPool::aSendCountsAsUnderWayUntilItsCompletionHasReturned()
+{
+    QFETCH(int, orders);
+    QFETCH(QString, ending);
+    QFETCH(int, resumes);
+
+    m_peer->script(QStringLiteral("/api/raw-orders"),
+                   ScriptedAnswer::json(201, "{}", ending == QLatin1String("answer") ? 0 : 3000));
+    int resumed = 0;
+    const OnceSendsUnderWay::Watch watch = OnceSendsUnderWay::watch([&resumed] { ++resumed; });
+    QVERIFY(!OnceSendsUnderWay::any());
+
+    auto pool = std::make_unique<TransferPool>();
+    const QUrl address = ending == QLatin1String("refused") ? QUrl(QStringLiteral("ftp://127.0.0.1/api/raw-orders"))
+                                                             : m_peer->url(QStringLiteral("/api/raw-orders"));
+    const auto order = [address] {
+        TransferPool::Request request;
+        request.method = "POST";
+        request.url = address;
+        request.body = "{}";
+        return request;
+    };
+    int completed = 0;
+    bool underWayInEveryCompletion = true;
+    std::function<void(TransferPool::Answer)> next = [&](TransferPool::Answer) {
+        underWayInEveryCompletion = underWayInEveryCompletion && OnceSendsUnderWay::any();
+        QCOMPARE(resumed, 0);
+        if (++completed < orders && ending == QLatin1String("answer"))
+            pool->send(order(), next);
+    };
+    pool->send(order(), next);
+    if (ending == QLatin1String("refused")) {
+        QCOMPARE(completed, 1);
+        QVERIFY(!OnceSendsUnderWay::any());
+    } else {
+        QVERIFY(OnceSendsUnderWay::any());
+    }
+    if (ending == QLatin1String("abort") || ending == QLatin1String("destroy")) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests().size(), 1, 5000);
+        QVERIFY(OnceSendsUnderWay::any());
+        if (ending == QLatin1String("abort"))
+            pool->abortAll();
+        else
+            pool.reset();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(resumed, resumes, 5000);
+    QVERIFY(!OnceSendsUnderWay::any());
+    if (ending != QLatin1String("refused"))
+        QVERIFY(underWayInEveryCompletion);
+    QCOMPARE(completed, ending == QLatin1String("destroy") ? 0 : orders);
+    OnceSendsUnderWay::unwatch(watch);
+    pool.reset();
+    QCOMPARE(resumed, resumes);
 }
 
 void TestTransferPool::securePicturesAreVerified_data()

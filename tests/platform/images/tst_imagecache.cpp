@@ -4,6 +4,7 @@
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/images/ImagePrefetcher.h"
+#include "platform/http/TransferPool.h"
 #include "support/TestImages.h"
 
 #include <QBuffer>
@@ -107,8 +108,12 @@ private slots:
     void listsTakeTheirTurnsInTheOrderTheyCame();
     void aScreensPictureGoesAheadOfARefreshFromItsHost();
     void aScreensPictureIsNotWrittenBehindARefresh();
+    void anOrderGoesAheadOfARefreshsWaitingPictures_data();
+    void anOrderGoesAheadOfARefreshsWaitingPictures();
     void prefetchStoresTheBytesAsReceived_data();
     void prefetchStoresTheBytesAsReceived();
+    void eachOfASeriesIsToldByItsOwnBytes_data();
+    void eachOfASeriesIsToldByItsOwnBytes();
     void aScreenJoiningAPrefetchGetsThePicture();
     void theFolderIsMadeAgainWhenItHasGone();
 
@@ -585,6 +590,79 @@ void TestImageCache::aScreensPictureIsNotWrittenBehindARefresh()
     QVERIFY2(shownAt >= 0 && shownAt < 12, qPrintable(keys.join(QLatin1Char(' '))));
 }
 
+void TestImageCache::anOrderGoesAheadOfARefreshsWaitingPictures_data()
+{
+    QTest::addColumn<int>("orders");
+
+    QTest::newRow("one order") << 1;
+    // Each sent from the previous one's answer, as the upload chain sends them.
+    QTest::newRow("a chain of three") << 3;
+}
+
+void TestImageCache::anOrderGoesAheadOfARefreshsWaitingPictures()
+{
+    QFETCH(int, orders);
+
+    // A refresh of sixty pictures, six at a time, dozens of them waiting; the rep's order
+    // then goes over a pool of its own (as the upload chain's), and the server takes its
+    // time to answer it.
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 20); });
+    m_peer->script(QStringLiteral("/api/raw-orders"), ScriptedAnswer::json(201, "{}", 300));
+    QList<ImageResource> list;
+    for (int i = 0; i < 60; ++i)
+        list.append(resource(QStringLiteral("p-%1").arg(i), QStringLiteral("/images/p%1.png").arg(i)));
+    ImagePrefetcher refresh(list, m_cache.get(), m_downloader.get());
+    refresh.start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->requests().size() >= 6, 5000);
+
+    http::TransferPool pool;
+    const auto order = [this](int n) {
+        http::TransferPool::Request request;
+        request.method = "POST";
+        request.url = m_peer->url(QStringLiteral("/api/raw-orders"));
+        request.headers = {{"Content-Type", "application/json"}};
+        request.body = QByteArrayLiteral("{\"order\":") + QByteArray::number(n) + '}';
+        return request;
+    };
+    int answered = 0;
+    qsizetype requestsAtTheLastAnswer = -1;
+    std::function<void(http::TransferPool::Answer)> next = [&](http::TransferPool::Answer answer) {
+        QVERIFY(answer.arrived);
+        QCOMPARE(answer.status, 201);
+        if (++answered < orders) {
+            pool.send(order(answered), next);
+            return;
+        }
+        requestsAtTheLastAnswer = m_peer->requests().size();
+    };
+    const qsizetype requestsAtTheSend = m_peer->requests().size();
+    QVERIFY2(!refresh.isFinished() && requestsAtTheSend < 30, "the refresh had dozens of pictures waiting");
+    pool.send(order(0), next);
+    QTRY_COMPARE_WITH_TIMEOUT(answered, orders, 10000);
+
+    // From the order's send to its (the chain's last) answer, only the pictures under way
+    // at the send went out: none of those waiting started while an order was on its way.
+    const qsizetype picturesMeanwhile = requestsAtTheLastAnswer - requestsAtTheSend - orders;
+    QVERIFY2(picturesMeanwhile <= http::TransferPool::connectionsPerHost,
+             qPrintable(QStringLiteral("%1 pictures went while the orders did").arg(picturesMeanwhile)));
+
+    // Then the refresh goes on to its end: every picture fetched once and stored once, every
+    // order sent once.
+    QTRY_VERIFY_WITH_TIMEOUT(refresh.isFinished(), 10000);
+    QCOMPARE(refresh.report().completed.size(), 60);
+    QCOMPARE(m_peer->requestsTo(QStringLiteral("/api/raw-orders")).size(), orders);
+    QStringList pictures;
+    for (const RecordedRequest &request : m_peer->requests()) {
+        if (request.path.startsWith(QLatin1String("/images/")))
+            pictures.append(request.path);
+    }
+    QCOMPARE(pictures.size(), 60);
+    QCOMPARE(QSet<QString>(pictures.cbegin(), pictures.cend()).size(), 60);
+    for (const ImageResource &picture : std::as_const(list))
+        QVERIFY(QFileInfo(m_cache->diskPath(picture.cacheKey)).isFile());
+    QCOMPARE(QDir(m_cache->folder()).entryList(QDir::Files).size(), 60);
+}
+
 void TestImageCache::prefetchStoresTheBytesAsReceived_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -627,6 +705,43 @@ void TestImageCache::prefetchStoresTheBytesAsReceived()
     if (showable)
         QCOMPARE(shown->size(), QSize(6, 6));
     QCOMPARE(QFileInfo::exists(m_cache->diskPath(key)), showable);
+}
+
+void TestImageCache::eachOfASeriesIsToldByItsOwnBytes_data()
+{
+    // Pictures stored one after another on one thread, as a refresh's: each is stored when
+    // its own bytes are of an image format, whatever the one before it was.
+    QTest::addColumn<QStringList>("series");
+
+    QTest::newRow("png, then jpeg") << QStringList{"PNG", "JPEG"};
+    QTest::newRow("jpeg, then png") << QStringList{"JPEG", "PNG", "PNG"};
+    QTest::newRow("png, then no picture, then png") << QStringList{"PNG", "text", "PNG"};
+    QTest::newRow("bmp, png, no picture, jpeg, bmp") << QStringList{"BMP", "PNG", "text", "JPEG", "BMP"};
+}
+
+void TestImageCache::eachOfASeriesIsToldByItsOwnBytes()
+{
+    QFETCH(QStringList, series);
+
+    QImage image(5, 5, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    for (qsizetype i = 0; i < series.size(); ++i) {
+        const QString &format = series.at(i);
+        QByteArray bytes;
+        if (format == QLatin1String("text")) {
+            bytes = "<html><body>Mantenimiento</body></html>";
+        } else {
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(image.save(&buffer, qPrintable(format)));
+        }
+        const QString key = QStringLiteral("series-%1").arg(i);
+        const bool picture = format != QLatin1String("text");
+        QCOMPARE(m_cache->store(key, bytes), picture);
+        QCOMPARE(QFileInfo::exists(m_cache->diskPath(key)), picture);
+        if (picture)
+            QCOMPARE(m_cache->image(key)->size(), QSize(5, 5));
+    }
 }
 
 void TestImageCache::aScreenJoiningAPrefetchGetsThePicture()
