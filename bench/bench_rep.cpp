@@ -30,7 +30,9 @@
 // VELMO_BENCH_EXIT_HOLDING=1: the process ends at once after the last step, freeing
 // nothing (under heaptrack, what the steps left held is then its "leaked" list).
 // VELMO_BENCH_PERF_CONTROL=<fifo>: "enable" and "disable" written there around the first
-// opening of "Marcas", for a perf record started disabled on that control fifo.
+// opening of "Marcas", for a perf record started disabled on that control fifo;
+// VELMO_BENCH_PERF_STEP=orders: around the tap on "Pedidos" until the saved orders have
+// painted instead.
 // VELMO_BENCH_BRANDS: the catalogue's brands (the yardstick's rows).
 // VELMO_BENCH_PICTURE_LOG / VELMO_BENCH_PICTURE_LIST: the picture server's access log
 // ("<seconds> <status> <path>" lines) and the addresses the refresh fetches.
@@ -339,11 +341,13 @@ Step Driver::toBrochureMenu(QWidget **marcas, bool planned)
 
 namespace {
 // VELMO_BENCH_PERF_CONTROL=<fifo>: perf record started with -D -1 --control fifo:<fifo>
-// samples only while "Marcas" opens.
-void perfControl(const char *command)
+// samples only while the step VELMO_BENCH_PERF_STEP names ("marcas" unless it says
+// "orders") opens.
+void perfControl(const char *step, const char *command)
 {
     const QString path = qEnvironmentVariable("VELMO_BENCH_PERF_CONTROL");
-    if (path.isEmpty())
+    const QString chosen = qEnvironmentVariable("VELMO_BENCH_PERF_STEP", QStringLiteral("marcas"));
+    if (path.isEmpty() || chosen != QLatin1String(step))
         return;
     QFile fifo(path);
     if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -361,12 +365,12 @@ Step Driver::marcas()
     EventStamp rows(QEvent::Paint, [](QWidget *widget) { return showsRows(widget, QStringLiteral("brandsTableView")); });
     plan("marcas", marcas);
     probe.start();
-    perfControl("enable");
+    perfControl("marcas", "enable");
     const double tapped = nowMs();
     tap(marcas);
     if (!co_await until(QStringLiteral("the brands to paint"), [&rows] { return rows.frameDone(); }, 60000))
         co_return false;
-    perfControl("disable");
+    perfControl("marcas", "disable");
     probe.stop();
     report("marcas_ms", rows.frameEnd() - tapped);
     report("marcas_gap_ms", probe.longestMs());
@@ -413,6 +417,7 @@ Step Driver::orders()
         return showsOrderRows(widget, QStringLiteral("sentOrdersTable"), "SentOrdersCell");
     });
     plan("orders", button);
+    perfControl("orders", "enable");
     const double tapped = nowMs();
     // The tap is handled within it (the events go straight to the window); whatever holds
     // the main thread after that (the server's answer among it) is the probe's.
@@ -422,6 +427,7 @@ Step Driver::orders()
     afterTap.start();
     if (!co_await until(QStringLiteral("the saved orders to paint"), [&saved] { return saved.frameDone(); }, 60000))
         co_return false;
+    perfControl("orders", "disable");
     report("orders_saved_ms", saved.frameEnd() - tapped);
     if (!co_await until(QStringLiteral("the sent orders to paint"), [&sent] { return sent.frameDone(); }, 120000))
         co_return false;
