@@ -2,6 +2,7 @@
 #include "orders/support/OrdersTestFixture.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/TableView.h"
 #include "app/home/WelcomeViewController.h"
 #include "app/launch/AppDelegate.h"
 #include "orders/list/AllOrdersManagementViewController.h"
@@ -19,6 +20,7 @@
 #include "storage/OrderSyncManager.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +59,7 @@ private slots:
     void theHomeButtonShowsTheOrdersScreen();
     void theFilesReadAheadAreListedUnlessTheyChanged_data();
     void theFilesReadAheadAreListedUnlessTheyChanged();
+    void theOrdersScreenIsLaidOutBeforeItsFirstFrame();
     void aTappedOrderNotificationReloadsAndShowsTheOrdersScreen();
     void aDesktopNotificationOpensTheOrdersScreen_data();
     void aDesktopNotificationOpensTheOrdersScreen();
@@ -119,6 +122,46 @@ void TestOrdersNavigation::theFilesReadAheadAreListedUnlessTheyChanged()
     QTRY_VERIFY_WITH_TIMEOUT(delegate.preparedWindow(), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!LocalOrderRowsRead::ahead(), 3000);
     QVERIFY(m_fixture.alerts->isEmpty());
+}
+
+namespace {
+// Where the saved orders' list and its rows lie in the window, as a frame would show them.
+QList<QRect> savedRowsPlaces(const AllOrdersManagementViewController *orders)
+{
+    QList<QRect> places;
+    const TableView *table = orders->savedOrdersTable;
+    const QWidget *window = orders->window();
+    places.append(QRect(table->viewport()->mapTo(window, QPoint()), table->viewport()->size()));
+    for (const TableViewCell *cell : table->visibleCells())
+        places.append(QRect(cell->mapTo(window, QPoint()), cell->size()));
+    return places;
+}
+}
+
+// The orders screen comes in a new window, whose first frame the display server asks for
+// before the queue's layout requests are seen: the screen is laid out by then, so that
+// frame is the one that stays rather than rows that move and paint again.
+void TestOrdersNavigation::theOrdersScreenIsLaidOutBeforeItsFirstFrame()
+{
+    // More rows than the list shows, so its scroll bar takes its place.
+    for (int n = 0; n < 12; ++n) {
+        QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Pedido %1").arg(n), OrdersTestFixture::brochureOrder(),
+                                                Dir::draft));
+    }
+    AppDelegate &delegate = *m_fixture.delegate;
+    delegate.showScreen(AppDelegate::RootScreen::mainNavigation);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate.preparedWindow(), 3000);
+    QVERIFY(LocalOrderRowsRead::ahead());
+    AllOrdersManagementViewController::waitForWorker();
+
+    delegate.showScreen(AppDelegate::RootScreen::allOrders);
+    AllOrdersManagementViewController *orders = ordersRoot(delegate);
+    QVERIFY(orders);
+    QVERIFY(orders->savedOrdersTable->verticalScrollBar()->isVisible());
+    const QList<QRect> first = savedRowsPlaces(orders);
+    QVERIFY(first.size() > 2);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(savedRowsPlaces(orders), first);
 }
 
 void TestOrdersNavigation::aTappedOrderNotificationReloadsAndShowsTheOrdersScreen()
