@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QPixmapCache>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 constexpr const char *tokenRefreshInstalledProperty = "velmoTokenRefreshInstalled";
@@ -45,6 +46,38 @@ QStringList &sectionDocumentFiles()
     static QStringList fileNames;
     return fileNames;
 }
+
+// Deletes `old` once `shown`, the window that replaced it, has had its first frame: a
+// whole screen taken apart (its lists' rows, its native window and picture buffer) costs
+// milliseconds the new screen's first frame should not wait for. A window that is never
+// exposed (a window system that shows nothing) lets the old one go after a second.
+class ReleaseAfterFirstFrame : public QObject {
+public:
+    ReleaseAfterFirstFrame(QWindow *shown, AppWindow *old) : QObject(old), m_shown(shown)
+    {
+        shown->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { release(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window paints on its expose, after this filter: the old one goes after that.
+        if (watched == m_shown && event->type() == QEvent::Expose && m_shown->isExposed())
+            QTimer::singleShot(0, this, [this] { release(); });
+        return false;
+    }
+
+private:
+    void release()
+    {
+        if (m_shown)
+            m_shown->removeEventFilter(this);
+        parent()->deleteLater();
+    }
+
+    QPointer<QWindow> m_shown;
+};
 
 bool holdsInteger(const QVariant &value)
 {
@@ -413,7 +446,11 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
         // with it, and the C library would keep it resident: it goes back once the new
         // screen has answered the tap.
         connect(old, &QObject::destroyed, [] { returnFreedMemoryToSystemSoon(); });
-        old->deleteLater();
+        QWindow *shown = window->windowHandle();
+        if (shown && !shown->isExposed())
+            new ReleaseAfterFirstFrame(shown, old);
+        else
+            old->deleteLater();
     }
     prepareWindowSoon();
     emit windowChanged(window);

@@ -44,6 +44,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -545,7 +546,15 @@ void TestAppDelegate::showScreenReplacesTheWholeWindow()
     QCOMPARE(changed.count(), 1);
     QVERIFY(delegate->window() != old);
     QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInOrders"));
+    // The old screen is taken apart after the new window's first frame, not before it.
+    QPointer<QWindow> shown(delegate->window()->windowHandle());
+    QVERIFY(shown);
+    bool shownWhenOldWent = false;
+    connect(old, &QObject::destroyed, this, [&] { shownWhenOldWent = shown && shown->isExposed(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(old);
     QTRY_VERIFY_WITH_TIMEOUT(!old, 2000);
+    QVERIFY(shownWhenOldWent);
 }
 
 namespace {
