@@ -24,7 +24,6 @@
 #include "platform/ui/Storyboard.h"
 #include "storage/OrderSyncManager.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
@@ -433,11 +432,6 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
     // see to (AppStyle).
     QPixmapCache::clear();
     window->show();
-    // Showing a window activates its own layout only; what the screen's widgets asked of
-    // their layouts waits in the queue, behind the display server's first expose. The
-    // first frame would show the screen laid out for a moment, its lists then moving
-    // and painting again; settled now, the first frame is the one that stays.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     window->raise();
     window->activateWindow();
     if (old) {

@@ -144,16 +144,16 @@ struct Counterparts {
     FirstByNumber<SaveBrochuresOrder> brochureDraftByNumber;
     FirstByNumber<SaveTextileOrder> textileDraftByNumber;
 
-    // The cloud order a row's device order is paired with, if any: only drafts are.
-    const void *cloudCounterpart(const SavedOrderRow &row) const
+    // Whether a row's device order is paired with a cloud order: only drafts are.
+    bool hasCloudCounterpart(const SavedOrderRow &row) const
     {
         if (row.syncState != OrderSyncState::savedLocally)
-            return nullptr;
+            return false;
         if (row.brochureOrder)
             return cloudBrochureById.find(row.brochureOrder->orderIdentifier);
         if (row.textileOrder)
             return cloudTextileById.find(row.textileOrder->orderIdentifier);
-        return nullptr;
+        return false;
     }
 
     // Whether reconciling `row` would give it back as it is: a device order that finds
@@ -164,9 +164,9 @@ struct Counterparts {
         if (row.syncState == OrderSyncState::synced)
             return false;
         if (row.brochureOrder)
-            return row.brochureOrder->syncState == row.syncState && !cloudCounterpart(row);
+            return row.brochureOrder->syncState == row.syncState && !hasCloudCounterpart(row);
         if (row.textileOrder)
-            return row.textileOrder->syncState == row.syncState && !cloudCounterpart(row);
+            return row.textileOrder->syncState == row.syncState && !hasCloudCounterpart(row);
         return !row.brochureServerOrder && !row.textileServerOrder;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/AppWindow.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHideEvent>
@@ -207,6 +208,12 @@ void AppWindow::showEvent(QShowEvent *event)
         screen->beginAppearanceTransition(true);
     for (ViewController *screen : screens)
         screen->endAppearanceTransition();
+    // Showing a window activates its own layout only; what its screens' widgets asked of
+    // their layouts (on appearing, too) waits in the queue, behind the display server's
+    // first expose of the window mapped next. The first frame would show the screen laid
+    // out for a moment, its lists then moving and painting again; settled before the
+    // window is mapped, the first frame is the one that stays.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void AppWindow::hideEvent(QHideEvent *event)
