@@ -32,7 +32,9 @@
 // VELMO_BENCH_PERF_CONTROL=<fifo>: "enable" and "disable" written there around the first
 // opening of "Marcas", for a perf record started disabled on that control fifo;
 // VELMO_BENCH_PERF_STEP=orders: around the tap on "Pedidos" until the saved orders have
-// painted instead.
+// painted instead; =refresh: from home showing the downloaded catalogue until the last
+// picture of its refresh was served (with perf record -a -C <the two cores>, every
+// process on them).
 // VELMO_BENCH_BRANDS: the catalogue's brands (the yardstick's rows).
 // VELMO_BENCH_PICTURE_LOG / VELMO_BENCH_PICTURE_LIST: the picture server's access log
 // ("<seconds> <status> <path>" lines) and the addresses the refresh fetches.
@@ -197,6 +199,22 @@ struct Driver {
     Step all(QStringList steps);
 };
 
+namespace {
+// VELMO_BENCH_PERF_CONTROL=<fifo>: perf record started with -D -1 --control fifo:<fifo>
+// samples only while the step VELMO_BENCH_PERF_STEP names ("marcas" unless it says
+// "orders" or "refresh") runs.
+void perfControl(const char *step, const char *command)
+{
+    const QString path = qEnvironmentVariable("VELMO_BENCH_PERF_CONTROL");
+    const QString chosen = qEnvironmentVariable("VELMO_BENCH_PERF_STEP", QStringLiteral("marcas"));
+    if (path.isEmpty() || chosen != QLatin1String(step))
+        return;
+    QFile fifo(path);
+    if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fifo.write(QByteArray(command) + '\n');
+}
+}
+
 Step Driver::login()
 {
     QWidget *email = nullptr;
@@ -241,6 +259,8 @@ Step Driver::login()
 // refresh, until both are over.
 Step Driver::afterCatalogue(double catalogueShownAt, const char *uploadKey, bool coldRefresh)
 {
+    if (coldRefresh)
+        perfControl("refresh", "enable");
     if (unsent > 0) {
         if (!co_await until(QStringLiteral("the upload of the pending orders to end"),
                             [this] { return uploadOver.seen(); }, 300000))
@@ -250,9 +270,11 @@ Step Driver::afterCatalogue(double catalogueShownAt, const char *uploadKey, bool
     if (coldRefresh && pictures.available()) {
         if (!co_await until(QStringLiteral("the picture refresh to end"), [this] { return pictures.complete(); },
                             300000, 50)) {
+            perfControl("refresh", "disable");
             note(QStringLiteral("%1 of %2 pictures fetched").arg(pictures.got()).arg(pictures.wanted()));
             co_return false;
         }
+        perfControl("refresh", "disable");
         if (pictures.lastWanted() > 0)
             report("refresh_ms", (pictures.lastWanted() - wallAt(catalogueShownAt)) * 1000.0);
         report("refresh_pictures", double(pictures.wanted()));
@@ -339,21 +361,6 @@ Step Driver::toBrochureMenu(QWidget **marcas, bool planned)
     co_return tappable(*marcas);
 }
 
-namespace {
-// VELMO_BENCH_PERF_CONTROL=<fifo>: perf record started with -D -1 --control fifo:<fifo>
-// samples only while the step VELMO_BENCH_PERF_STEP names ("marcas" unless it says
-// "orders") opens.
-void perfControl(const char *step, const char *command)
-{
-    const QString path = qEnvironmentVariable("VELMO_BENCH_PERF_CONTROL");
-    const QString chosen = qEnvironmentVariable("VELMO_BENCH_PERF_STEP", QStringLiteral("marcas"));
-    if (path.isEmpty() || chosen != QLatin1String(step))
-        return;
-    QFile fifo(path);
-    if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fifo.write(QByteArray(command) + '\n');
-}
-}
 
 Step Driver::marcas()
 {
