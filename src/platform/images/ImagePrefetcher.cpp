@@ -1,5 +1,6 @@
 #include "platform/images/ImagePrefetcher.h"
 
+#include "platform/foundation/ThreadOwner.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 
@@ -7,6 +8,20 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
+
+namespace {
+// The cache is asked about one prefetch's images after another's, so the answers come
+// back, and the downloads take their turns, in the order the prefetches started: the
+// list the home screen shows progress for goes ahead of the one it starts right after
+// for the background, whichever of the two the cache could answer sooner.
+QThreadPool &cacheLookups()
+{
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>([] {
+        return std::unique_ptr<QThreadPool>(ThreadOwner::serialPool(QStringLiteral("PrefetchLookups")).release());
+    });
+    return owner->get();
+}
+}
 
 ImagePrefetcher::ImagePrefetcher(QList<ImageResource> resources, ImageCache *cache, ImageDownloader *downloader,
                                  QObject *parent)
@@ -35,7 +50,7 @@ void ImagePrefetcher::start()
     // asks, and the answer comes back to this thread. A cache gone meanwhile holds nothing.
     ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
     QPointer<ImagePrefetcher> self(this);
-    QThreadPool::globalInstance()->start([self, lifetime = cache.lifetime(), resources = m_resources] {
+    cacheLookups().start([self, lifetime = cache.lifetime(), resources = m_resources] {
         QList<bool> held(resources.size(), false);
         if (ImageCache *looking = ImageCache::beginUse(lifetime)) {
             for (qsizetype i = 0; i < resources.size(); ++i)

@@ -106,6 +106,7 @@ private slots:
     void memoryKeepsToItsBudgetAndTheDiskServesTheRest();
     void aRefreshKeepsToSixConnectionsToOneHost();
     void listsTakeTheirTurnsInTheOrderTheyCame();
+    void prefetchesTakeTheirTurnsInTheOrderTheyStarted();
     void aScreensPictureGoesAheadOfARefreshFromItsHost();
     void aScreensPictureIsNotWrittenBehindARefresh();
     void anOrderGoesAheadOfARefreshsWaitingPictures_data();
@@ -523,6 +524,45 @@ void TestImageCache::listsTakeTheirTurnsInTheOrderTheyCame()
     for (qsizetype i = 0; i < requests.size(); ++i)
         QVERIFY2(paths.at(i).startsWith(i < 12 ? QLatin1String("/images/one") : QLatin1String("/images/two")),
                  qPrintable(paths.join(QLatin1Char(' '))));
+    QCOMPARE(m_peer->mostConnectionsAtOnce(), 6);
+}
+
+void TestImageCache::prefetchesTakeTheirTurnsInTheOrderTheyStarted()
+{
+    // As the home screen starts them: the list it shows progress for, then the background
+    // one. The first holds thousands of pictures that a refresh before stored, so the
+    // cache takes far longer to tell what it lacks than for the second's six; its
+    // downloads still go first, five at once, with the second taking the sixth connection.
+    m_peer->setFallback([](const RecordedRequest &) { return png(Qt::red, 4, 30); });
+    const QByteArray stored = TestImages::png(Qt::blue, 2);
+    QList<ImageResource> first;
+    for (int i = 0; i < 3000; ++i) {
+        const QString key = QStringLiteral("held-%1").arg(i);
+        QVERIFY(m_cache->store(key, stored));
+        first.append(resource(key, QStringLiteral("/images/held%1.png").arg(i)));
+    }
+    QList<ImageResource> second;
+    for (int i = 0; i < 6; ++i) {
+        first.append(resource(QStringLiteral("one-%1").arg(i), QStringLiteral("/images/one%1.png").arg(i)));
+        second.append(resource(QStringLiteral("two-%1").arg(i), QStringLiteral("/images/two%1.png").arg(i)));
+    }
+    m_cache->clearMemory();
+    ImagePrefetcher withProgress(first, m_cache.get(), m_downloader.get());
+    ImagePrefetcher silent(second, m_cache.get(), m_downloader.get());
+    withProgress.setMaxConcurrentDownloads(5);
+    silent.setMaxConcurrentDownloads(5);
+    withProgress.start();
+    silent.start();
+    QTRY_VERIFY_WITH_TIMEOUT(withProgress.isFinished() && silent.isFinished(), 10000);
+    QCOMPARE(withProgress.report().skipped.size(), 3000);
+
+    const QList<RecordedRequest> requests = m_peer->requests();
+    QCOMPARE(requests.size(), 12);
+    QStringList paths;
+    for (const RecordedRequest &request : requests)
+        paths.append(request.path);
+    for (qsizetype i = 0; i < 5; ++i)
+        QVERIFY2(paths.at(i).startsWith(QLatin1String("/images/one")), qPrintable(paths.join(QLatin1Char(' '))));
     QCOMPARE(m_peer->mostConnectionsAtOnce(), 6);
 }
 
