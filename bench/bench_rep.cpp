@@ -48,6 +48,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QDir>
 #define Q_TEST_QPIXMAPCACHE
@@ -189,6 +192,7 @@ struct Driver {
     Step login();
     Step start();
     Step afterCatalogue(double catalogueShownAt, const char *uploadKey, bool coldRefresh);
+    Step yardsticks();
     Step toBrochureMenu(QWidget **marcas, bool planned);
     Step marcas();
     Step scroll();
@@ -252,7 +256,48 @@ Step Driver::login()
     report("login_ms", catalogueShown.frameEnd() - tapped);
     report("login_gap_ms", probe.longestMs());
     report("login_gaps_over_50", probe.countOver(50));
-    co_return co_await afterCatalogue(catalogueShown.at(), "upload_ms", true);
+    if (!co_await afterCatalogue(catalogueShown.at(), "upload_ms", true))
+        co_return false;
+    co_return co_await yardsticks();
+}
+
+// The yardsticks of the refresh and of the chain (curl over the same servers), taken as
+// soon as both are over, with the app at rest: this machine's speed moves by half again
+// within seconds, so a yardstick taken a session later met another machine than the
+// figure it stands beside. VELMO_BENCH_YARDSTICKS names a JSON file of {"key": [program,
+// arguments...]}; each is run in turn and its time from start to end reported as "key".
+Step Driver::yardsticks()
+{
+    QFile file(qEnvironmentVariable("VELMO_BENCH_YARDSTICKS"));
+    if (file.fileName().isEmpty())
+        co_return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        note(QStringLiteral("cannot read the yardsticks %1").arg(file.fileName()));
+        co_return false;
+    }
+    const QJsonObject commands = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto entry = commands.begin(); entry != commands.end(); ++entry) {
+        const QStringList command = entry.value().toVariant().toStringList();
+        if (command.isEmpty())
+            continue;
+        QProcess process;
+        process.setProgram(command.first());
+        process.setArguments(command.mid(1));
+        process.setStandardOutputFile(QProcess::nullDevice());
+        double ended = 0;
+        QObject::connect(&process, &QProcess::finished, [&ended] { ended = nowMs(); });
+        const double started = nowMs();
+        process.start();
+        if (!co_await until(QStringLiteral("the yardstick %1").arg(entry.key()),
+                            [&process] { return process.state() == QProcess::NotRunning; }, 120000))
+            co_return false;
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            note(QStringLiteral("the yardstick %1 failed: %2").arg(entry.key(), QString::fromUtf8(process.readAllStandardError())));
+            co_return false;
+        }
+        report(entry.key().toUtf8().constData(), (ended > 0 ? ended : nowMs()) - started);
+    }
+    co_return true;
 }
 
 // The chain upload of the pending orders and, when the cache was empty, the picture

@@ -14,6 +14,7 @@ run takes them all, and each row gives the median of the runs with their range.
 
 import contextlib
 import csv
+import json
 import os
 import shutil
 import signal
@@ -219,10 +220,11 @@ def device_serving(folder, name, display, data, unsent=0, saved=0):
         device.close()
 
 
-def drive(device, steps, data, unsent=0, brands=700, offline=False, timeout=900):
+def drive(device, steps, data, unsent=0, brands=700, offline=False, timeout=900, yardsticks=None):
     """Runs bench_rep with `steps`; its "key value" lines, its plan and, when it closed its
-    window, the time until its process ended."""
-    env = dict(device.env, VELMO_BENCH_STEPS=",".join(steps), VELMO_BENCH_UNSENT=str(unsent),
+    window, the time until its process ended. `yardsticks`: the file of the yardsticks it
+    takes right after the login's refresh."""
+    env = dict(device.env, VELMO_BENCH_YARDSTICKS=yardsticks or "", VELMO_BENCH_STEPS=",".join(steps), VELMO_BENCH_UNSENT=str(unsent),
                VELMO_BENCH_BRANDS=str(brands), VELMO_BENCH_OFFLINE="1" if offline else "0",
                VELMO_BENCH_PICTURE_LOG=servers.access_log if not offline else "",
                VELMO_BENCH_PICTURE_LIST=os.path.join(data, "pictures.txt"), VELMO_BENCH_SHOTS=device.folder)
@@ -264,18 +266,24 @@ def timed(command, **kwargs):
     return (time.perf_counter() - started) * 1000
 
 
-def curl_pictures(data, sandbox):
-    folder = tempfile.mkdtemp(dir=sandbox)
+def curl_pictures_command(data, folder):
+    """curl fetching the refresh's addresses six at a time, each into a file of `folder`."""
     config = os.path.join(folder, "curl.cfg")
     with open(os.path.join(data, "pictures.txt")) as urls, open(config, "w") as out:
         for n, url in enumerate(line.strip() for line in urls if line.strip()):
             out.write(f'url = "{url}"\noutput = "{folder}/{n}"\n')
-    ms = timed(["curl", "-sS", "--no-progress-meter", "--fail", "--parallel", "--parallel-max", "6", "-K", config])
+    return ["curl", "-sS", "--no-progress-meter", "--fail", "--parallel", "--parallel-max", "6", "-K", config]
+
+
+def curl_pictures(data, sandbox):
+    folder = tempfile.mkdtemp(dir=sandbox)
+    ms = timed(curl_pictures_command(data, folder))
     shutil.rmtree(folder)
     return ms
 
 
-def curl_chain(data, orders, sandbox):
+def curl_chain_command(data, orders, sandbox):
+    """curl posting `orders` order bodies in sequence, as the chain does, on one connection."""
     config = os.path.join(sandbox, f"chain-{orders}.cfg")
     body = os.path.join(data, "order-body.json")
     with open(config, "w") as out:
@@ -285,7 +293,21 @@ def curl_chain(data, orders, sandbox):
             out.write(f'url = "http://127.0.0.1:{API_PORT}/api/raw-orders"\ndata-binary = "@{body}"\n'
                       'header = "Content-Type: application/json"\nheader = "Authorization: Bearer sample-access-token"\n'
                       'output = "/dev/null"\n')
-    return timed(["curl", "-sS", "--fail", "-K", config])
+    return ["curl", "-sS", "--fail", "-K", config]
+
+
+@contextlib.contextmanager
+def yardsticks_after_refresh(sandbox, commands):
+    """A file naming the yardsticks bench_rep takes as soon as the login's refresh and
+    chain are over (VELMO_BENCH_YARDSTICKS), and the folder their pictures go to."""
+    folder = tempfile.mkdtemp(dir=sandbox)
+    path = os.path.join(folder, "yardsticks.json")
+    with open(path, "w") as out:
+        json.dump({key: command(folder) for key, command in commands.items()}, out)
+    try:
+        yield path
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 # --- the real program's memory ------------------------------------------------------------
@@ -426,11 +448,14 @@ def session_rep(folder, display, data, figures):
     """A rep with 100 orders waiting: a login, "Marcas" opened and skimmed, the window
     closed; the next start with the remembered credentials; a start without a network."""
     rep_data, _ = data["rep"]
-    with device_serving(folder, "rep", display, rep_data, unsent=100) as device:
-        got, figures["plan"] = drive(device, ["login", "marcas", "scroll", "quit"], rep_data, unsent=100)
+    with device_serving(folder, "rep", display, rep_data, unsent=100) as device, yardsticks_after_refresh(
+            folder, {"curl_pictures_ms": lambda out: curl_pictures_command(rep_data, out),
+                     "curl_chain100_ms": lambda out: curl_chain_command(rep_data, 100, out)}) as yardsticks:
+        got, figures["plan"] = drive(device, ["login", "marcas", "scroll", "quit"], rep_data, unsent=100,
+                                     yardsticks=yardsticks)
         figures.update(got)
-        figures["curl_pictures_ms"] = curl_pictures(rep_data, folder)
-        figures["curl_chain100_ms"] = curl_chain(rep_data, 100, folder)
+        # Where the table before this one took it: a session after the refresh.
+        figures["curl_pictures_later_ms"] = curl_pictures(rep_data, folder)
         got, _ = drive(device, ["start", "quit"], rep_data, unsent=100)
         figures.update({f"next_{key}" if key.startswith("start") or key == "quit_ms" else key: value
                         for key, value in got.items()})
@@ -452,10 +477,11 @@ def session_rep(folder, display, data, figures):
 def session_rep400(folder, display, data, figures):
     """400 orders waiting: their upload after a login and again at the next start."""
     rep_data, _ = data["rep"]
-    with device_serving(folder, "rep400", display, rep_data, unsent=400) as device:
-        got, _ = drive(device, ["login", "quit"], rep_data, unsent=400)
+    with device_serving(folder, "rep400", display, rep_data, unsent=400) as device, yardsticks_after_refresh(
+            folder, {"curl_chain400_ms": lambda out: curl_chain_command(rep_data, 400, out)}) as yardsticks:
+        got, _ = drive(device, ["login", "quit"], rep_data, unsent=400, yardsticks=yardsticks)
         figures["upload400_ms"] = got["upload_ms"]
-        figures["curl_chain400_ms"] = curl_chain(rep_data, 400, folder)
+        figures["curl_chain400_ms"] = got["curl_chain400_ms"]
         got, _ = drive(device, ["start", "quit"], rep_data, unsent=400)
         figures["next_upload400_ms"] = got["next_upload_ms"]
 
@@ -584,16 +610,18 @@ def rows(runs):
          of("login_gap_ms"), "a frame", frame, "ms", 1.0, None,
          "\"Entrar\" until home shows the catalogue: " + spread(of("login_ms"), " ms")),
         ("cold picture refresh after the login (%s pictures)" % spread(of("refresh_pictures"), ""),
-         of("refresh_ms"), "curl --parallel --parallel-max 6", of("curl_pictures_ms"), "ms", 1.2, None, None),
+         of("refresh_ms"), "curl --parallel --parallel-max 6, right after", of("curl_pictures_ms"), "ms", 1.2, None,
+         "curl a session later, where the earlier tables took it: "
+         + spread(of("curl_pictures_later_ms"), " ms")),
         ("pictures fetched again at the next start", of("picture_requests"), "none", [0] * len(runs), "", None, 0,
          None),
-        ("chain upload of 100 orders after the login", of("upload_ms"), "curl posting them in sequence",
+        ("chain upload of 100 orders after the login", of("upload_ms"), "curl posting them in sequence, right after",
          of("curl_chain100_ms"), "ms", 1.5, None,
          "beside the refresh's last downloads in %d of %d runs"
          % (sum(1 for v in of("upload_beside_refresh") if v == 1), len(runs))),
         ("chain upload of 100 orders again at the next start", of("next_upload_ms"), "curl posting them in sequence",
          of("curl_chain100_ms"), "ms", 1.5, None, None),
-        ("chain upload of 400 orders after the login", of("upload400_ms"), "curl posting them in sequence",
+        ("chain upload of 400 orders after the login", of("upload400_ms"), "curl posting them in sequence, right after",
          of("curl_chain400_ms"), "ms", 1.5, None, None),
         ("chain upload of 400 orders again at the next start", of("next_upload400_ms"),
          "curl posting them in sequence", of("curl_chain400_ms"), "ms", 1.5, None, None),
