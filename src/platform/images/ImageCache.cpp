@@ -7,9 +7,11 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -115,6 +117,30 @@ bool ImageCache::contains(const QString &cacheKey) const
             return true;
     }
     return QFileInfo(diskPath(cacheKey)).isFile();
+}
+
+QList<bool> ImageCache::containsEach(const QStringList &cacheKeys) const
+{
+    QList<bool> held(cacheKeys.size(), false);
+    {
+        QMutexLocker lock(&m_mutex);
+        for (qsizetype i = 0; i < cacheKeys.size(); ++i)
+            held[i] = !cacheKeys.at(i).isEmpty() && m_memory.contains(cacheKeys.at(i));
+    }
+    // No folder (a first start, a cache just emptied) holds nothing.
+    QSet<QString> files;
+    QDirIterator listing(m_folder, QDir::Files);
+    while (listing.hasNext()) {
+        listing.next();
+        files.insert(listing.fileName());
+    }
+    if (files.isEmpty())
+        return held;
+    for (qsizetype i = 0; i < cacheKeys.size(); ++i) {
+        if (!held.at(i) && !cacheKeys.at(i).isEmpty())
+            held[i] = files.contains(diskFileName(cacheKeys.at(i)));
+    }
+    return held;
 }
 
 std::optional<QImage> ImageCache::image(const QString &cacheKey, Memory memory)

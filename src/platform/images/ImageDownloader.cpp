@@ -272,6 +272,9 @@ ImageDownloader::ImageDownloader(ImageCache *cache, QObject *parent) : QObject(p
     // Decoding is short; a few workers keep up with six downloads at once.
     m_decodePool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 4));
     m_storePool.setMaxThreadCount(1);
+    // Named, so that a profile or a stack tells them from Qt's own pooled threads.
+    m_storePool.setObjectName(QStringLiteral("PictureStore"));
+    m_decodePool.setObjectName(QStringLiteral("PictureDecode"));
     m_thread.setObjectName(QStringLiteral("ImageDownloads"));
 }
 

@@ -46,15 +46,18 @@ void ImagePrefetcher::start()
         QTimer::singleShot(0, this, [this] { handled(); });
         return;
     }
-    // Which images the cache holds is thousands of disk lookups for a catalogue: a worker
-    // asks, and the answer comes back to this thread. A cache gone meanwhile holds nothing.
+    // Which images the cache holds is a folder listing and thousands of names for a
+    // catalogue: a worker asks, and the answer comes back to this thread. A cache gone meanwhile holds nothing.
     ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
     QPointer<ImagePrefetcher> self(this);
     cacheLookups().start([self, lifetime = cache.lifetime(), resources = m_resources] {
         QList<bool> held(resources.size(), false);
         if (ImageCache *looking = ImageCache::beginUse(lifetime)) {
-            for (qsizetype i = 0; i < resources.size(); ++i)
-                held[i] = looking->contains(resources.at(i).cacheKey);
+            QStringList keys;
+            keys.reserve(resources.size());
+            for (const ImageResource &resource : resources)
+                keys.append(resource.cacheKey);
+            held = looking->containsEach(keys);
             looking->endBackgroundUse();
         }
         QMetaObject::invokeMethod(qApp, [self, held] {

@@ -90,6 +90,7 @@ private slots:
 
     void diskFileIsNamedFromTheKeyHash_data();
     void diskFileIsNamedFromTheKeyHash();
+    void containsEachAnswersAsContainsDoes();
     void singleImageOutcome_data();
     void singleImageOutcome();
     void prefetchReportsEveryImageAndCompletesOnce();
@@ -168,6 +169,27 @@ void TestImageCache::diskFileIsNamedFromTheKeyHash()
     QCOMPARE(QDir(m_cache->folder()).entryList(QDir::Files).size(), 1);
     m_cache->clearMemory();
     QCOMPARE(m_cache->image(key)->size(), QSize(2, 2));
+}
+
+void TestImageCache::containsEachAnswersAsContainsDoes()
+{
+    const QStringList keys{QStringLiteral("on-disk"), QStringLiteral("in-memory-only"), QStringLiteral("absent"),
+                           QString(), QStringLiteral("a-folder")};
+    // Before the cache has a folder at all.
+    QCOMPARE(m_cache->containsEach(keys), QList<bool>(keys.size(), false));
+
+    QVERIFY(m_cache->store(QStringLiteral("on-disk"), TestImages::png(Qt::blue, 2)));
+    QVERIFY(m_cache->store(QStringLiteral("in-memory-only"), TestImages::png(Qt::red, 2)));
+    QVERIFY(m_cache->image(QStringLiteral("in-memory-only")).has_value());
+    QVERIFY(QFile::remove(m_cache->diskPath(QStringLiteral("in-memory-only"))));
+    // A folder under a key's file name is no picture of it.
+    QVERIFY(QDir().mkpath(m_cache->diskPath(QStringLiteral("a-folder"))));
+
+    QList<bool> one;
+    for (const QString &key : keys)
+        one.append(m_cache->contains(key));
+    QCOMPARE(one, (QList<bool>{true, true, false, false, false}));
+    QCOMPARE(m_cache->containsEach(keys), one);
 }
 
 void TestImageCache::singleImageOutcome_data()
