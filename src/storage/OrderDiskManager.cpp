@@ -2,6 +2,7 @@
 
 #include "core/base/AppFormatter.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/UnfinishedWrites.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QThreadPool>
 #include <QtDebug>
 
 #include <dirent.h>
@@ -121,7 +121,7 @@ OrderDiskManager &OrderDiskManager::shared()
 
 void OrderDiskManager::prepareSharedInBackground()
 {
-    QThreadPool::globalInstance()->start([] { shared(); });
+    GlobalQueue::start([] { shared(); });
 }
 
 OrderDiskManager::OrderDiskManager()

@@ -4,6 +4,7 @@
 #include "core/session/NetworkManager.h"
 #include "core/session/ServerReachability.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/http/HttpSession.h"
@@ -15,7 +16,6 @@
 
 #include <QJsonDocument>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
 
@@ -224,7 +224,7 @@ void OrderSyncManager::prepareBackgroundUpload(std::shared_ptr<Upload> upload)
     upload->center = &center;
 
     QPointer<OrderSyncManager> self(this);
-    QThreadPool::globalInstance()->start([self, upload, centerGuard = QPointer<UserNotificationCenter>(&center)] {
+    GlobalQueue::start([self, upload, centerGuard = QPointer<UserNotificationCenter>(&center)] {
         upload->parameters = requestParameters(upload->order);
         if (UserNotificationCenter *c = centerGuard.data())
             BrochureSyncNotifications::post(*c, BrochureSyncNotifications::makeQueuedNotification(upload->order.filename));

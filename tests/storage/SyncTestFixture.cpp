@@ -3,6 +3,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/session/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/usernotifications/DesktopNotifications.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "platform/usernotifications/TestNotificationService.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QThreadPool>
 #include <QFile>
 #include <QTcpServer>
 #include <QTest>
@@ -43,7 +43,7 @@ SyncTestFixture::~SyncTestFixture()
 {
     // A run still listing drafts on a worker, and what it queued for the main thread,
     // end against this test's parts, not the next test's.
-    QThreadPool::globalInstance()->waitForDone(5000);
+    GlobalQueue::waitForDone(5000);
     QCoreApplication::processEvents();
     // The uploader and the task hold the centre as delegate; they go first.
     OrderSyncManager::installShared(nullptr);

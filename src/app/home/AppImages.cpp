@@ -1,6 +1,7 @@
 #include "app/home/AppImages.h"
 
 #include "platform/foundation/AppBundle.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/PlainFileName.h"
 
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QMutex>
 #include <QSet>
-#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -116,7 +116,7 @@ void decodeAppImagesAhead(const QStringList &names)
     }
     if (wanted.isEmpty())
         return;
-    QThreadPool::globalInstance()->start([wanted] {
+    GlobalQueue::start([wanted] {
         for (const QString &name : wanted) {
             QImage image = decoded(name);
             DecodedAhead &ahead = decodedAhead();

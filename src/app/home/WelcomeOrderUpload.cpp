@@ -8,6 +8,7 @@
 #include "core/session/NetworkManager.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/FreedMemory.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/NetworkRawOrderSender.h"
@@ -16,7 +17,6 @@
 #include "storage/StoredOrderTypes.h"
 
 #include <QLabel>
-#include <QThreadPool>
 
 namespace {
 // The chain may outlive the screen (a request under way keeps it going), so it sends
@@ -98,7 +98,7 @@ void WelcomeViewController::tryToUploadOrders()
     }
     // Reading the files and making the request bodies are the only parts that may leave
     // the main thread; the run itself (group, uploader, requests, veil) starts back there.
-    QThreadPool::globalInstance()->start([self] {
+    GlobalQueue::start([self] {
         PendingOrders orders = gatherPendingOrders();
         dispatchToMain([self, orders = std::move(orders)] {
             if (self)

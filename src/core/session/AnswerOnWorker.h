@@ -2,9 +2,8 @@
 
 #include "core/session/NetworkManager.h"
 #include "platform/foundation/FreedMemory.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/MainThread.h"
-
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -35,7 +34,7 @@ answerDecodedOnWorker(NetworkManager::Success<T> success, NetworkManager::Failur
             return;
         }
         // Decoding here would freeze the window for as long as the answer is large.
-        QThreadPool::globalInstance()->start([raw = raw, success, failure, afterDecoding, decode]() mutable {
+        GlobalQueue::start([raw = raw, success, failure, afterDecoding, decode]() mutable {
             auto response = std::make_shared<Response>(http::decodeResponse<T>(raw, decode));
             if (response->succeeded()) {
                 if (afterDecoding)

@@ -4,6 +4,7 @@
 #include "core/session/DocumentFiles.h"
 #include "core/base/JSONCoders.h"
 #include "platform/foundation/AppBundle.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/ThreadOwner.h"
 #include "platform/keychain/InternetPasswordStore.h"
 #include "platform/keychain/KeychainQueue.h"
@@ -360,5 +361,5 @@ void adoptDownloadedCatalogue(AppSingleton &session, const ApplicationInformatio
     std::optional<ApplicationInformation> previous = std::exchange(session.applicationInformation, catalogue);
     // Freeing megabytes of small strings would hold the window: a worker does it.
     if (previous)
-        QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
+        GlobalQueue::start([previous = std::move(previous)]() mutable { previous.reset(); });
 }

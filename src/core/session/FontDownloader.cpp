@@ -5,6 +5,7 @@
 #include "core/session/DocumentFiles.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchGroup.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/http/TransferBounds.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QSaveFile>
-#include <QThreadPool>
 
 namespace {
 // The platform's default request time-out for plain downloads.
@@ -105,7 +105,7 @@ void FontDownloader::downloadFonts(const QList<FontResource> &typographies)
     for (qsizetype i = 0; i < missing.size(); ++i)
         group->enter();
     group->notify([this, usable, folder] {
-        QThreadPool::globalInstance()->start([this, usable, folder] { registerFonts(usable, folder); });
+        GlobalQueue::start([this, usable, folder] { registerFonts(usable, folder); });
     });
 
     for (const FontResource &typography : std::as_const(missing)) {

@@ -1,6 +1,7 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/OwnerLock.h"
 #include "platform/foundation/PrivateFiles.h"
 
@@ -14,7 +15,6 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QSaveFile>
-#include <QThreadPool>
 
 namespace {
 const QString requestsKey = QStringLiteral("requests");
@@ -384,7 +384,7 @@ void BackgroundTaskScheduler::launch(const BackgroundTaskRequest &request)
     if (registration.queue == HandlerQueue::main)
         QMetaObject::invokeMethod(this, [handler, task] { handler(task); }, Qt::QueuedConnection);
     else
-        QThreadPool::globalInstance()->start([handler, task] { handler(task); });
+        GlobalQueue::start([handler, task] { handler(task); });
 }
 
 void BackgroundTaskScheduler::expireRun(quint64 runId)

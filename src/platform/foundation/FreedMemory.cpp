@@ -1,8 +1,8 @@
 #include "platform/foundation/FreedMemory.h"
 
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/UserTurn.h"
 
-#include <QThreadPool>
 
 #include <atomic>
 #include <cstdlib> // defines __GLIBC__ where it is glibc
@@ -34,7 +34,7 @@ void returnFreedMemoryToSystemSoon()
     static std::atomic<bool> waiting{false};
     if (waiting.exchange(true))
         return;
-    QThreadPool::globalInstance()->start([] {
+    GlobalQueue::start([] {
         // The trim walks every arena under its lock, and the main thread's allocations
         // wait for it: not while the user's tap is being answered.
         UserTurn::waitUntilOver();

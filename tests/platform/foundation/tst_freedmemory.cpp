@@ -1,8 +1,8 @@
 #include "platform/foundation/FreedMemory.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "support/ResidentMemory.h"
 
 #include <QTest>
-#include <QThreadPool>
 
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +44,7 @@ private slots:
         // Twice at once: the second call is folded into the first.
         returnFreedMemoryToSystemSoon();
         returnFreedMemoryToSystemSoon();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY(GlobalQueue::waitForDone(10000));
         const qint64 after = residentKiB();
         QVERIFY2(before - after > 32 * 1024,
                  qPrintable(QStringLiteral("resident %1 KiB before, %2 KiB after").arg(before).arg(after)));
@@ -52,7 +52,7 @@ private slots:
         // A later burst gets a run of its own.
         const qint64 again = burst();
         returnFreedMemoryToSystemSoon();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY(GlobalQueue::waitForDone(10000));
         QVERIFY(again - residentKiB() > 32 * 1024);
         for (char *block : blocks)
             std::free(block);

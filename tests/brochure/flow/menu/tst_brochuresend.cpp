@@ -7,6 +7,7 @@
 #include "core/session/DocumentFiles.h"
 #include "core/session/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
-#include <QThreadPool>
 
 namespace {
 // The preview screen stands in for the web preview: it only keeps the link it was given.
@@ -116,7 +116,7 @@ void TestBrochureSend::cleanup()
     BrochureOrderHandOver::setPendingOrderSync({});
     if (schedulerFolder) {
         // A run still on a worker, and what it queued, end against this test's parts.
-        QThreadPool::globalInstance()->waitForDone(5000);
+        GlobalQueue::waitForDone(5000);
         QCoreApplication::processEvents();
         OrderSyncManager::installShared(nullptr);
         BackgroundTaskScheduler::setShared(nullptr);

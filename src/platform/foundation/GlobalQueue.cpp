@@ -1,0 +1,34 @@
+#include "platform/foundation/GlobalQueue.h"
+
+#include "platform/foundation/ThreadOwner.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+namespace {
+QThreadPool &pool()
+{
+    // Stopped and joined at the end of the program, after its jobs have run.
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>([] {
+        auto made = std::make_unique<QThreadPool>();
+        made->setObjectName(QStringLiteral("GlobalQueue"));
+        made->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        return made;
+    });
+    return owner->get();
+}
+}
+
+namespace GlobalQueue {
+
+void start(std::function<void()> job)
+{
+    pool().start(std::move(job));
+}
+
+bool waitForDone(int msecs)
+{
+    return pool().waitForDone(msecs);
+}
+
+}
