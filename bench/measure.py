@@ -449,12 +449,19 @@ def session_rep(folder, display, data, figures):
     closed; the next start with the remembered credentials; a start without a network."""
     rep_data, _ = data["rep"]
     with device_serving(folder, "rep", display, rep_data, unsent=100) as device, yardsticks_after_refresh(
-            folder, {"curl_pictures_ms": lambda out: curl_pictures_command(rep_data, out),
+            folder, {"curl_pictures_after_ms": lambda out: curl_pictures_command(rep_data, out),
                      "curl_chain100_ms": lambda out: curl_chain_command(rep_data, 100, out)}) as yardsticks:
+        # The refresh's yardstick is curl on either side of it: right before the login (once
+        # the back office has finished its own start, which would slow curl down), and right
+        # after the refresh.
+        until_quiet(servers.backoffice.pid, window=0.5, most_ticks=2)
+        before = curl_pictures(rep_data, folder)
         got, figures["plan"] = drive(device, ["login", "marcas", "scroll", "quit"], rep_data, unsent=100,
                                      yardsticks=yardsticks)
         figures.update(got)
-        # Where the table before this one took it: a session after the refresh.
+        figures["curl_pictures_before_ms"] = before
+        figures["curl_pictures_ms"] = (before + got["curl_pictures_after_ms"]) / 2
+        # Where the earlier tables took it: a session after the refresh.
         figures["curl_pictures_later_ms"] = curl_pictures(rep_data, folder)
         got, _ = drive(device, ["start", "quit"], rep_data, unsent=100)
         figures.update({f"next_{key}" if key.startswith("start") or key == "quit_ms" else key: value
@@ -610,9 +617,11 @@ def rows(runs):
          of("login_gap_ms"), "a frame", frame, "ms", 1.0, None,
          "\"Entrar\" until home shows the catalogue: " + spread(of("login_ms"), " ms")),
         ("cold picture refresh after the login (%s pictures)" % spread(of("refresh_pictures"), ""),
-         of("refresh_ms"), "curl --parallel --parallel-max 6, right after", of("curl_pictures_ms"), "ms", 1.2, None,
-         "curl a session later, where the earlier tables took it: "
-         + spread(of("curl_pictures_later_ms"), " ms")),
+         of("refresh_ms"), "curl --parallel --parallel-max 6, the mean of right before and right after",
+         of("curl_pictures_ms"), "ms", 1.2, None,
+         "curl right before the login: " + spread(of("curl_pictures_before_ms"), " ms")
+         + "; right after the refresh: " + spread(of("curl_pictures_after_ms"), " ms")
+         + "; a session later, where the earlier tables took it: " + spread(of("curl_pictures_later_ms"), " ms")),
         ("pictures fetched again at the next start", of("picture_requests"), "none", [0] * len(runs), "", None, 0,
          None),
         ("chain upload of 100 orders after the login", of("upload_ms"), "curl posting them in sequence, right after",
@@ -728,6 +737,11 @@ def print_table(runs):
             each = ", ".join("—" if f != f else (f"{f:.1f}" if y != y or not y else f"{f:.1f} / {y:.1f}")
                              for f, y in zip(figure, yardstick))
             print(f"- {what}: {each} {unit}", flush=True)
+        if any("curl_pictures_before_ms" in r for r in runs):
+            each = ", ".join(f"{r.get('curl_pictures_before_ms', float('nan')):.1f} / "
+                             f"{r.get('curl_pictures_after_ms', float('nan')):.1f} / "
+                             f"{r.get('curl_pictures_later_ms', float('nan')):.1f}" for r in runs)
+            print(f"- the refresh's curl right before / right after / a session later: {each} ms", flush=True)
     # Each run's ratio of the rows a yardstick divides, as the table shows only their spread.
     print()
     for what, figure, name, yardstick, unit, ratio_bound, bound, extra in rows(runs):
