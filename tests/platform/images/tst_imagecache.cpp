@@ -79,6 +79,16 @@ QByteArray damagedPng()
 {
     return TestImages::png(Qt::green, 8).left(33);
 }
+
+// The home screen's refresh: the list it shows progress for, then the background one,
+// five downloads at once each.
+void startAsHomeDoes(ImagePrefetcher &withProgress, ImagePrefetcher &silent)
+{
+    withProgress.setMaxConcurrentDownloads(5);
+    silent.setMaxConcurrentDownloads(5);
+    withProgress.start();
+    silent.start();
+}
 }
 
 class TestImageCache : public QObject {
@@ -504,10 +514,7 @@ void TestImageCache::aRefreshKeepsToSixConnectionsToOneHost()
     }
     ImagePrefetcher withProgress(first, m_cache.get(), m_downloader.get());
     ImagePrefetcher silent(second, m_cache.get(), m_downloader.get());
-    withProgress.setMaxConcurrentDownloads(5);
-    silent.setMaxConcurrentDownloads(5);
-    withProgress.start();
-    silent.start();
+    startAsHomeDoes(withProgress, silent);
     QLabel label;
     ImageLoading::setImage(&label, resource("shown", "/images/shown.png"), {}, m_downloader.get());
     QTRY_VERIFY_WITH_TIMEOUT(withProgress.isFinished() && silent.isFinished(), 10000);
@@ -571,10 +578,7 @@ void TestImageCache::prefetchesTakeTheirTurnsInTheOrderTheyStarted()
     m_cache->clearMemory();
     ImagePrefetcher withProgress(first, m_cache.get(), m_downloader.get());
     ImagePrefetcher silent(second, m_cache.get(), m_downloader.get());
-    withProgress.setMaxConcurrentDownloads(5);
-    silent.setMaxConcurrentDownloads(5);
-    withProgress.start();
-    silent.start();
+    startAsHomeDoes(withProgress, silent);
     QTRY_VERIFY_WITH_TIMEOUT(withProgress.isFinished() && silent.isFinished(), 10000);
     QCOMPARE(withProgress.report().skipped.size(), 3000);
 
