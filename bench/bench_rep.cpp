@@ -291,8 +291,11 @@ Step Driver::yardsticks()
         if (!co_await until(QStringLiteral("the yardstick %1").arg(entry.key()),
                             [&process] { return process.state() == QProcess::NotRunning; }, 120000))
             co_return false;
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            note(QStringLiteral("the yardstick %1 failed: %2").arg(entry.key(), QString::fromUtf8(process.readAllStandardError())));
+        // A program that never started ends "normally" with code 0: no time to report.
+        if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            note(QStringLiteral("the yardstick %1 failed: %2 %3")
+                     .arg(entry.key(), process.errorString(), QString::fromUtf8(process.readAllStandardError())));
             co_return false;
         }
         report(entry.key().toUtf8().constData(), (ended > 0 ? ended : nowMs()) - started);
@@ -405,7 +408,6 @@ Step Driver::toBrochureMenu(QWidget **marcas, bool planned)
     }
     co_return tappable(*marcas);
 }
-
 
 Step Driver::marcas()
 {

@@ -22,7 +22,7 @@ void removeLogoNow();
 QThreadPool &writer()
 {
     static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>(
-        [] { return std::unique_ptr<QThreadPool>(ThreadOwner::serialPool(QStringLiteral("WorkingFileWriter")).release()); });
+        [] { return ThreadOwner::namedPool(QStringLiteral("WorkingFileWriter"), 1); });
     return owner->get();
 }
 

@@ -3,7 +3,6 @@
 #include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/UserTurn.h"
 
-
 #include <atomic>
 #include <cstdlib> // defines __GLIBC__ where it is glibc
 

@@ -9,12 +9,8 @@ namespace {
 QThreadPool &pool()
 {
     // Stopped and joined at the end of the program, after its jobs have run.
-    static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>([] {
-        auto made = std::make_unique<QThreadPool>();
-        made->setObjectName(QStringLiteral("GlobalQueue"));
-        made->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
-        return made;
-    });
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>(
+        [] { return ThreadOwner::namedPool(QStringLiteral("GlobalQueue"), qMax(2, QThread::idealThreadCount())); });
     return owner->get();
 }
 }

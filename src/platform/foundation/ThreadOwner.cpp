@@ -22,9 +22,14 @@ void StopAndJoin::operator()(QThreadPool *pool) const
 
 UniquePtr<QThreadPool> serialPool(const QString &name)
 {
-    UniquePtr<QThreadPool> pool(new QThreadPool);
+    return UniquePtr<QThreadPool>(namedPool(name, 1).release());
+}
+
+std::unique_ptr<QThreadPool> namedPool(const QString &name, int maxThreads)
+{
+    auto pool = std::make_unique<QThreadPool>();
     pool->setObjectName(name);
-    pool->setMaxThreadCount(1);
+    pool->setMaxThreadCount(maxThreads);
     return pool;
 }
 

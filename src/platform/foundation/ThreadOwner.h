@@ -26,6 +26,10 @@ using UniquePtr = std::unique_ptr<T, StopAndJoin>;
 // A pool of one thread: its jobs run one after another, in the order they were given.
 UniquePtr<QThreadPool> serialPool(const QString &name);
 
+// A named pool of at most `maxThreads` threads, to be held by UntilApplicationEnds: Qt's
+// pool runs its jobs and then waits for its threads when it is destroyed.
+std::unique_ptr<QThreadPool> namedPool(const QString &name, int maxThreads);
+
 // Runs `end` on the main thread when the application object is destroyed, the end of the
 // program (after Qt's own pool has finished its jobs); ends run in the reverse order of
 // their registration, as destructors do. False, and nothing registered, while there is

@@ -16,9 +16,8 @@ namespace {
 // for the background, whichever of the two the cache could answer sooner.
 QThreadPool &cacheLookups()
 {
-    static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>([] {
-        return std::unique_ptr<QThreadPool>(ThreadOwner::serialPool(QStringLiteral("PrefetchLookups")).release());
-    });
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>(
+        [] { return ThreadOwner::namedPool(QStringLiteral("PrefetchLookups"), 1); });
     return owner->get();
 }
 }
@@ -47,7 +46,8 @@ void ImagePrefetcher::start()
         return;
     }
     // Which images the cache holds is a folder listing and thousands of names for a
-    // catalogue: a worker asks, and the answer comes back to this thread. A cache gone meanwhile holds nothing.
+    // catalogue: a worker asks, and the answer comes back to this thread. A cache gone
+    // meanwhile holds nothing.
     ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
     QPointer<ImagePrefetcher> self(this);
     cacheLookups().start([self, lifetime = cache.lifetime(), resources = m_resources] {
