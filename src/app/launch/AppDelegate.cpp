@@ -111,6 +111,8 @@ AppDelegate::~AppDelegate()
         UserNotificationCenter::current().setDelegate(nullptr);
     delete m_preparedWindow;
     delete m_window;
+    for (const QPointer<AppWindow> &replaced : std::as_const(m_replacedWindows))
+        delete replaced;
 }
 
 AppDelegate *AppDelegate::shared()
@@ -436,6 +438,8 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
     window->activateWindow();
     if (old) {
         old->hide();
+        m_replacedWindows.removeAll(nullptr);
+        m_replacedWindows.append(old);
         // A whole screen's memory (an orders list's thousand orders among it) is freed
         // with it, and the C library would keep it resident: it goes back once the new
         // screen has answered the tap.

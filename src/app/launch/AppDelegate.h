@@ -141,6 +141,9 @@ private:
 
     QPointer<AppWindow> m_window;
     QPointer<AppWindow> m_preparedWindow;
+    // Windows showScreen replaced that are still waiting to go (their first-frame release):
+    // a delegate that ends takes them with it, so no screen outlives the session it read.
+    QList<QPointer<AppWindow>> m_replacedWindows;
     std::shared_ptr<void> m_ordersScenePreparation;
     // The scene showScreen last put in the window; empty after a change of root in place.
     QString m_shownScene;

@@ -84,6 +84,7 @@ private slots:
     void showScreenReplacesTheWholeWindow();
     void showScreenShowsAWindowMadeBeforehand();
     void screensShownOverAndOverKeepNoMoreThanTheFirst();
+    void anEndingDelegateTakesTheWindowsItReplaced();
     void launchHandsOverPushTokenAndAsksForPermission();
     void launchSweepsWhatKilledWritesLeft();
     void tappedOrderNotificationOpensTheOrderList_data();
@@ -717,6 +718,20 @@ void TestAppDelegate::showScreenShowsAWindowMadeBeforehand()
     QCOMPARE(*preparations, 1);
     delegate->showScreen(AppDelegate::RootScreen::mainNavigation);
     QTRY_COMPARE_WITH_TIMEOUT(*preparations, 2, 3000);
+}
+
+void TestAppDelegate::anEndingDelegateTakesTheWindowsItReplaced()
+{
+    auto delegate = makeDelegate(true);
+    delegate->loadInitialViewController();
+    const QPointer<AppWindow> first = delegate->window();
+    delegate->showScreen(AppDelegate::RootScreen::allOrders);
+    QVERIFY(first);
+    QCOMPARE_NE(delegate->window(), first.data());
+    // The login screen of the replaced window still listens for links: it must not stay
+    // behind once its delegate has gone, waiting for a frame that is never painted.
+    delegate.reset();
+    QVERIFY(!first);
 }
 
 void TestAppDelegate::launchHandsOverPushTokenAndAsksForPermission()
