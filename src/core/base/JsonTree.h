@@ -19,11 +19,15 @@
 // return false and the caller reads the document the ordinary way, which gives the
 // same values and words the same errors.
 //
-// Not simdjson: its DOM (Debian's 3.0) scans faster, but does not give the same records.
-// It refuses a whole document at one integer beyond 64 bits, which Qt reads as a double,
-// and it keeps both members of a duplicate key, where Qt keeps the last; the documents
-// of the tests and the sample back office otherwise decode to the same values through
-// both. Taking it would need the same fallback to Qt's reading that this scan has.
+// Not simdjson (Debian's libsimdjson): the records are made straight from this scan's
+// nodes, which point into the bytes: the key tables find a member by its bytes, a repeated
+// text (a name, a label, a picture reference) becomes one shared QString for the whole
+// document, and a picture reference becomes a compact URL without a string in between.
+// simdjson's DOM would replace only the scan; its values would still have to be copied
+// into these records and shared the same way. It also answers otherwise than Qt does (it
+// refuses a document at one integer beyond 64 bits, which Qt reads as a double, and keeps
+// both members of a duplicate key, where Qt keeps the last), so it would need the same
+// fallback to Qt's reading that this scan has.
 class JsonTree {
 public:
     struct Node {

@@ -1,62 +1,25 @@
 #include "core/base/NumberFormatter.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <unicode/dcfmtsym.h>
+#include <unicode/numberformatter.h>
+
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 
 namespace {
 
-struct Digits {
-    QString integer;  // no leading zeros; empty for zero
-    QString fraction; // no trailing zeros beyond what was asked
-    bool isZero() const
-    {
-        for (QChar c : integer + fraction)
-            if (c != u'0')
-                return false;
-        return true;
-    }
-};
-
-// Rounds the shortest decimal form of the value (the digits a person would write for
-// it), half to even, so 2.675 gives 2.68 and 0.125 gives 0.12.
-Digits roundHalfEven(double magnitude, int maximumFractionDigits)
+icu::UnicodeString icuText(const QString &text)
 {
-    const QString text = QString::number(magnitude, 'f', QLocale::FloatingPointShortest);
-    const qsizetype point = text.indexOf(u'.');
-    QString integer = point < 0 ? text : text.left(point);
-    QString fraction = point < 0 ? QString() : text.mid(point + 1);
-    if (fraction.size() > maximumFractionDigits) {
-        const QString rest = fraction.mid(maximumFractionDigits);
-        fraction.truncate(maximumFractionDigits);
-        bool up = rest.at(0) > u'5';
-        if (rest.at(0) == u'5') {
-            const bool beyondHalf = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
-            const QString kept = integer + fraction;
-            const bool lastOdd = !kept.isEmpty() && (kept.back().digitValue() % 2 == 1);
-            up = beyondHalf || lastOdd;
-        }
-        if (up) {
-            QString all = integer + fraction;
-            qsizetype i = all.size() - 1;
-            for (; i >= 0; --i) {
-                if (all[i] == u'9') {
-                    all[i] = u'0';
-                } else {
-                    all[i] = QChar(all[i].unicode() + 1);
-                    break;
-                }
-            }
-            if (i < 0)
-                all.prepend(u'1');
-            integer = all.left(all.size() - fraction.size());
-            fraction = all.right(fraction.size());
-        }
-    }
-    while (integer.startsWith(u'0'))
-        integer.remove(0, 1);
-    return {integer, fraction};
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+}
+
+QString qtText(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
 bool isBlank(QChar c)
@@ -119,13 +82,6 @@ QString NumberFormatter::activeDecimalSeparator() const
     return m_style == Style::currency ? currencyDecimalSeparator() : decimalSeparator();
 }
 
-int NumberFormatter::minimumGroupingDigits() const
-{
-    // Locales that leave four-digit numbers ungrouped show it on a thousand.
-    const QLocale l = locale();
-    return l.toString(qint64(1000)).contains(l.groupSeparator()) ? 1 : 2;
-}
-
 NumberFormatter::Affixes NumberFormatter::affixes() const
 {
     const QLocale l = locale();
@@ -156,6 +112,57 @@ NumberFormatter::Affixes NumberFormatter::affixes() const
     return a;
 }
 
+namespace {
+
+// What the ICU formatter of a NumberFormatter depends on. ICU takes some microseconds to
+// set one up, and a price table writes thousands of amounts, so each thread keeps the
+// ones it has made.
+using IcuKey = std::tuple<QString, int, int, int, int, bool, QString, QString, QString, QString>;
+
+const icu::number::LocalizedNumberFormatter *cachedFormatter(const IcuKey &key)
+{
+    thread_local std::map<IcuKey, std::unique_ptr<icu::number::LocalizedNumberFormatter>> made;
+    const auto found = made.find(key);
+    if (found != made.end())
+        return found->second.get();
+
+    const auto &[localeName, style, minimumFraction, maximumFraction, minimumInteger, grouped, decimal, group,
+                 minus, currencyCode] = key;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(localeName.toLatin1().constData());
+    icu::DecimalFormatSymbols symbols(locale, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    // The separators are the ones the reading side takes (QLocale's, or those the app
+    // fixes), so that every text written reads back.
+    symbols.setSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, icuText(decimal));
+    symbols.setSymbol(icu::DecimalFormatSymbols::kMonetarySeparatorSymbol, icuText(decimal));
+    symbols.setSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, icuText(group));
+    symbols.setSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol, icuText(group));
+    if (!minus.isNull())
+        symbols.setSymbol(icu::DecimalFormatSymbols::kMinusSignSymbol, icuText(minus));
+
+    icu::number::LocalizedNumberFormatter formatter = icu::number::NumberFormatter::withLocale(locale)
+        .symbols(symbols)
+        .precision(icu::number::Precision::minMaxFraction(minimumFraction, maximumFraction))
+        .roundingMode(UNUM_ROUND_HALFEVEN)
+        .integerWidth(icu::number::IntegerWidth::zeroFillTo(minimumInteger))
+        // CLDR's minimum grouping digits: "es" leaves 1234 ungrouped and writes 12.345.
+        .grouping(grouped ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
+        // A value that rounds to zero is written without a sign.
+        .sign(UNUM_SIGN_NEGATIVE);
+    if (style == int(NumberFormatter::Style::currency) && !currencyCode.isEmpty()) {
+        const icu::CurrencyUnit currency(icuText(currencyCode).getTerminatedBuffer(), status);
+        if (U_FAILURE(status))
+            return nullptr;
+        formatter = formatter.unit(currency);
+    }
+    auto stored = std::make_unique<icu::number::LocalizedNumberFormatter>(std::move(formatter));
+    return made.emplace(key, std::move(stored)).first->second.get();
+}
+
+} // namespace
+
 QString NumberFormatter::string(double value) const
 {
     const QLocale l = locale();
@@ -166,33 +173,26 @@ QString NumberFormatter::string(double value) const
     if (std::isinf(value))
         return (negative ? a.negativePrefix : a.positivePrefix) + QChar(0x221E) + (negative ? a.negativeSuffix : a.positiveSuffix);
 
-    Digits digits = roundHalfEven(std::fabs(value), m_maximumFractionDigits);
-    const int minimumFraction = qMin(m_minimumFractionDigits, m_maximumFractionDigits);
-    while (digits.fraction.size() > minimumFraction && digits.fraction.endsWith(u'0'))
-        digits.fraction.chop(1);
-    while (digits.fraction.size() < minimumFraction)
-        digits.fraction.append(u'0');
-
-    QString integer = digits.integer;
-    while (integer.size() < m_minimumIntegerDigits)
-        integer.prepend(u'0');
-    if (integer.isEmpty() && digits.fraction.isEmpty())
-        integer = QStringLiteral("0");
-
-    if (m_usesGroupingSeparator && digits.integer.size() >= 3 + minimumGroupingDigits()) {
-        const QString separator = l.groupSeparator();
-        for (qsizetype i = integer.size() - 3; i > 0; i -= 3)
-            integer.insert(i, separator);
-    }
-
-    QString body = integer;
-    if (!digits.fraction.isEmpty())
-        body += activeDecimalSeparator() + digits.fraction;
-
-    // A value that rounds to zero is written without a sign.
-    if (negative && !digits.isZero())
-        return a.negativePrefix + body + a.negativeSuffix;
-    return a.positivePrefix + body + a.positiveSuffix;
+    const IcuKey key{l.name(),
+                     int(m_style),
+                     qMin(m_minimumFractionDigits, m_maximumFractionDigits),
+                     m_maximumFractionDigits,
+                     m_minimumIntegerDigits,
+                     m_usesGroupingSeparator,
+                     activeDecimalSeparator(),
+                     l.groupSeparator(),
+                     // The currency's negative pattern is the locale's unless the app fixes
+                     // the prefix; other styles always write the prefix the reader expects.
+                     m_style == Style::currency && !m_negativePrefix ? QString() : negativePrefix(),
+                     l.currencySymbol(QLocale::CurrencyIsoCode)};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::number::LocalizedNumberFormatter *formatter = cachedFormatter(key);
+    if (!formatter)
+        return l.toString(value, 'f', m_maximumFractionDigits);
+    const icu::UnicodeString text = formatter->formatDouble(value, status).toString(status);
+    if (U_FAILURE(status))
+        return l.toString(value, 'f', m_maximumFractionDigits);
+    return qtText(text);
 }
 
 std::optional<double> NumberFormatter::number(const QString &input) const

@@ -5,10 +5,12 @@
 // rounding half to even, and reading back only what it would write (plus texts being
 // typed, such as "3," or ",5").
 //
-// QLocale gives the symbols and the currency pattern, but its grouping is done here: Qt
-// 6.4 groups Spanish amounts wrongly ("1234.567,89 €") and cannot read a grouped Spanish
-// amount back, while the rule is plain: with a minimum grouping of two ("es"), 1234
-// stays ungrouped and 12345 becomes 12.345.
+// The texts are ICU's number formatter's (the one Qt itself loads), by CLDR's rules: it
+// rounds the shortest decimal form of a value half to even (2.675 gives 2,68) and groups
+// with the locale's minimum grouping digits ("es" leaves 1234 ungrouped and writes
+// 12.345), which QLocale in Qt 6.4 gets wrong ("1234.567,89 €"). The reading is ours: ICU's
+// parser is lenient where a typed amount must be refused (misplaced group separators) and
+// refuses what a person is still typing ("3,").
 
 #include <QLocale>
 #include <QString>
@@ -55,7 +57,6 @@ private:
     };
     Affixes affixes() const;
     QString activeDecimalSeparator() const;
-    int minimumGroupingDigits() const;
 
     Style m_style = Style::none;
     std::optional<QLocale> m_locale;

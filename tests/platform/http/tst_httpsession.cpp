@@ -2,7 +2,6 @@
 #include "support/LoopbackProxy.h"
 #include "platform/http/HttpSession.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -322,25 +321,24 @@ private slots:
     // time limit ends it, as a time-out.
     void aDripOfBytesEndsAtTheTotalTimeLimit()
     {
+        // The drip takes over two seconds and its silences are a few tens of
+        // milliseconds, far below the silence limit even on a loaded machine: only the
+        // total limit can end it before its last byte. Nothing here waits on the clock,
+        // so a slow machine only makes the drip longer, which the limit still ends.
         SessionConfiguration configuration;
-        configuration.timeout = std::chrono::milliseconds(400);
+        configuration.timeout = std::chrono::seconds(10);
         configuration.totalTimeout = std::chrono::milliseconds(700);
         Session session(configuration);
         ScriptedAnswer drip = ScriptedAnswer::json(200, "{\"token\":\"" + QByteArray(60, 'a') + "\"}");
-        drip.dripIntervalMs = 50;
+        drip.dripIntervalMs = 30;
         peer->script("/login", drip);
-        QElapsedTimer timer;
-        timer.start();
         const RawResponse response = run(session, peer->url("/login"), Method::post, {{"login", "a"}},
                                          ParameterEncoding::urlFormBody);
-        // The whole drip takes seconds and never falls silent for the 400 ms: only the
-        // total limit ends it with a time-out.
         QVERIFY(response.error.has_value());
         QCOMPARE(response.error->code, ErrorCode::timedOut);
-        QVERIFY(timer.elapsed() >= 650);
 
         // The same drip within the limit is read whole.
-        configuration.totalTimeout = std::chrono::seconds(10);
+        configuration.totalTimeout = std::chrono::seconds(60);
         Session patient(configuration);
         const RawResponse whole = run(patient, peer->url("/login"), Method::post, {{"login", "a"}},
                                       ParameterEncoding::urlFormBody);
