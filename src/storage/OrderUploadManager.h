@@ -87,7 +87,7 @@ public:
         pending.reserve(orders.size());
         // Not a structured binding: Clang 14 cannot capture one.
         for (const auto &entry : orders)
-            pending.append({entry.first, [order = entry.second] { return encodeToJSONObject(order); }});
+            pending.append({entry.first, [order = entry.second] { return encodeToJSONObject(order); }, std::nullopt, {}});
         return create(std::move(pending), std::move(dispatchGroup), sender);
     }
     static std::shared_ptr<OrderUploadManager> create(QList<PendingOrder> orders,

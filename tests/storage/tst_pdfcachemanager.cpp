@@ -18,7 +18,7 @@ namespace {
 ScriptedAnswer document(int status, const QByteArray &body, int delayMs = 0,
                         const QByteArray &contentType = "application/pdf")
 {
-    return ScriptedAnswer{status, body, delayMs, contentType, {}, 0, -1, false};
+    return ScriptedAnswer::of(status, body, contentType, delayMs);
 }
 } // namespace
 

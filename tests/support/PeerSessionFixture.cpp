@@ -35,7 +35,7 @@ void PeerSessionFixture::servePictures(const QByteArray &png, int delayMs)
     const QByteArray image = png.isEmpty() ? TestImages::png() : png;
     peer->setFallback([image, delayMs](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         if (request.path.startsWith(QLatin1String("/images/")))
-            return ScriptedAnswer{200, image, delayMs, "image/png"};
+            return ScriptedAnswer::of(200, image, "image/png", delayMs);
         return std::nullopt;
     });
 }

@@ -230,22 +230,21 @@ std::optional<ScriptedAnswer> fileAnswer(const QDir &assets, const RecordedReque
     const QString path = request.path;
     const QString fileName = QFileInfo(path).fileName();
     if (path.startsWith(QLatin1String("/images/")))
-        return ScriptedAnswer{200, PictureStore::shared().picture(fileName), 0, "image/png"};
+        return ScriptedAnswer::of(200, PictureStore::shared().picture(fileName), "image/png");
     if (path.startsWith(QLatin1String("/fonts/"))) {
         const QByteArray font = readFile(assets.filePath(QStringLiteral("fonts/") + fileName));
         if (font.isEmpty())
             return std::nullopt;
-        return ScriptedAnswer{200, font, 0, fileName.endsWith(QLatin1String(".otf")) ? "font/otf" : "font/ttf"};
+        return ScriptedAnswer::of(200, font, fileName.endsWith(QLatin1String(".otf")) ? "font/otf" : "font/ttf");
     }
     if ((path.startsWith(QLatin1String("/docs/")) || path.startsWith(QLatin1String("/web/")))
         && fileName.endsWith(QLatin1String(".pdf")))
-        return ScriptedAnswer{200, document(path), 0, "application/pdf"};
+        return ScriptedAnswer::of(200, document(path), "application/pdf");
     // The validity marks the document cache compares; any steady text serves.
     if (fileName.endsWith(QLatin1String(".token")))
-        return ScriptedAnswer{200, QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex(), 0,
-                              "text/plain"};
+        return ScriptedAnswer::of(200, QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex(), "text/plain");
     if (path.startsWith(QLatin1String("/web/")) || path.startsWith(QLatin1String("/videos/")))
-        return ScriptedAnswer{200, page(path), 0, "text/html; charset=utf-8"};
+        return ScriptedAnswer::of(200, page(path), "text/html; charset=utf-8");
     return std::nullopt;
 }
 

@@ -57,7 +57,17 @@ struct ScriptedAnswer {
 
     static ScriptedAnswer json(int status, const QByteArray &body, int delayMs = 0)
     {
-        return ScriptedAnswer{status, body, delayMs, "application/json", {}, 0, -1, false, 0};
+        return of(status, body, "application/json", delayMs);
+    }
+    // An answer of another content type (a picture, a page, a document).
+    static ScriptedAnswer of(int status, const QByteArray &body, const QByteArray &contentType, int delayMs = 0)
+    {
+        ScriptedAnswer answer;
+        answer.status = status;
+        answer.body = body;
+        answer.contentType = contentType;
+        answer.delayMs = delayMs;
+        return answer;
     }
     // Takes the request as `answer` says and closes the connection without answering.
     static ScriptedAnswer dropped(ScriptedAnswer answer)

@@ -223,7 +223,7 @@ private slots:
 
     void detailDocumentComesFromTheCacheOnceThere()
     {
-        fixture.peer->script(QStringLiteral("/docs/fiesta.pdf"), ScriptedAnswer{200, samplePdf(), 0, "application/pdf"});
+        fixture.peer->script(QStringLiteral("/docs/fiesta.pdf"), ScriptedAnswer::of(200, samplePdf(), "application/pdf"));
         PDFCacheManager &cache = PDFCacheManager::shared();
         cache.createCacheFolder();
         const QUrl remote = fixture.peer->url(QStringLiteral("/docs/fiesta.pdf"));

@@ -40,7 +40,7 @@ private slots:
     {
         peer = new BackofficePeer(this);
         QVERIFY(peer->start());
-        peer->script("/images/style.png", ScriptedAnswer{200, pngPicture(), 0, "image/png"});
+        peer->script("/images/style.png", ScriptedAnswer::of(200, pngPicture(), "image/png"));
         host = new ViewController;
         host->show();
     }

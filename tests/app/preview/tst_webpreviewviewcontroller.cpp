@@ -26,7 +26,7 @@ QByteArray fixture(const QString &name)
 
 ScriptedAnswer answer(const QByteArray &body, const QByteArray &contentType, int delayMs = 0)
 {
-    return ScriptedAnswer{200, body, delayMs, contentType};
+    return ScriptedAnswer::of(200, body, contentType, delayMs);
 }
 
 }

@@ -76,7 +76,7 @@ private slots:
     void aMissingPictureIsDownloadedAndStored()
     {
         m_peer->script(QStringLiteral("/images/thumb-2.png"),
-                       ScriptedAnswer{200, TestImages::png(Qt::green, 32), 0, "image/png", {}, 0});
+                       ScriptedAnswer::of(200, TestImages::png(Qt::green, 32), "image/png"));
         QLabel first;
         QLabel second;
         CellPictures::setImage(&first, resource(QStringLiteral("thumb-2")));

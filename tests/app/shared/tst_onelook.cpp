@@ -658,8 +658,9 @@ private slots:
             const QString name = step.section(QLatin1Char(':'), 0, 0);
             const int index = step.contains(QLatin1Char(':')) ? step.section(QLatin1Char(':'), 1).toInt() : -1;
             QWidget *target = nullptr;
-            // A screen shown after an answer of the back office: at most a few seconds.
-            QTest::qWaitFor([&] {
+            // A screen shown after an answer of the back office: at most a few seconds
+            // (a step that never shows is told below, by its name).
+            static_cast<void>(QTest::qWaitFor([&] {
                 for (QWidget *candidate : window->findChildren<QWidget *>(name)) {
                     if (!candidate->isVisible())
                         continue;
@@ -677,7 +678,7 @@ private slots:
                         target = candidate;
                 }
                 return target != nullptr;
-            }, 5000);
+            }, 5000));
             if (target && index >= 0) {
                 QList<QWidget *> inside;
                 for (QWidget *child : target->findChildren<QWidget *>()) {

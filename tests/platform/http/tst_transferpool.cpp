@@ -160,7 +160,7 @@ void TestTransferPool::cleanup()
 void TestTransferPool::connectionsAreKeptAliveAndAtMostSixAtOnce()
 {
     m_peer->setFallback([](const RecordedRequest &request) {
-        return ScriptedAnswer{200, request.path.toUtf8(), 40, "image/png", {}, 0, -1};
+        return ScriptedAnswer::of(200, request.path.toUtf8(), "image/png", 40);
     });
     TransferPool pool;
     QList<std::shared_ptr<std::optional<TransferPool::Answer>>> answers;
@@ -249,9 +249,9 @@ void TestTransferPool::brokenAnswersFailAndThePoolGoesOn_data()
     QTest::addColumn<QByteArray>("raw"); // sent by the raw peer instead, when not empty
 
     const QByteArray big(4096, 'x');
-    QTest::newRow("cut mid-body") << ScriptedAnswer{200, big, 0, "image/png", {}, 0, 100} << QByteArray();
-    QTest::newRow("announced too large") << ScriptedAnswer{200, big, 0, "image/png", {}, 0, -1} << QByteArray();
-    QTest::newRow("silent too long") << ScriptedAnswer{200, "x", 2000, "image/png", {}, 0, -1} << QByteArray();
+    QTest::newRow("cut mid-body") << ScriptedAnswer{.status = 200, .body = big, .contentType = "image/png", .cutAfterBytes = 100} << QByteArray();
+    QTest::newRow("announced too large") << ScriptedAnswer::of(200, big, "image/png") << QByteArray();
+    QTest::newRow("silent too long") << ScriptedAnswer::of(200, "x", "image/png", 2000) << QByteArray();
     QTest::newRow("chunks too large")
         << ScriptedAnswer{} << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2000\r\n") + big;
     QTest::newRow("not http") << ScriptedAnswer{} << QByteArray("SSH-2.0-OpenSSH\r\n\r\n");
@@ -287,7 +287,7 @@ void TestTransferPool::brokenAnswersFailAndThePoolGoesOn()
     QCOMPARE(pool.openConnections(), 0);
 
     // A sound answer after it comes as usual.
-    m_peer->script(QStringLiteral("/images/sound.png"), ScriptedAnswer{200, "ok", 0, "image/png", {}, 0, -1});
+    m_peer->script(QStringLiteral("/images/sound.png"), ScriptedAnswer::of(200, "ok", "image/png"));
     auto sound = get(pool, m_peer->url(QStringLiteral("/images/sound.png")));
     QTRY_VERIFY_WITH_TIMEOUT(sound->has_value(), 5000);
     QVERIFY(sound->value().arrived);
@@ -314,8 +314,8 @@ void TestTransferPool::redirects()
 
     location.replace("PEER", m_peer->baseAddress().toUtf8());
     m_peer->script(QStringLiteral("/images/here.png"),
-                   ScriptedAnswer{302, {}, 0, "text/plain", {{"Location", location}}, 0, -1});
-    m_peer->script(QStringLiteral("/images/there.png"), ScriptedAnswer{200, "there", 0, "image/png", {}, 0, -1});
+                   ScriptedAnswer{.status = 302, .body = {}, .contentType = "text/plain", .headers = {{"Location", location}}});
+    m_peer->script(QStringLiteral("/images/there.png"), ScriptedAnswer::of(200, "there", "image/png"));
     TransferPool pool;
     auto got = get(pool, m_peer->url(QStringLiteral("/images/here.png")));
     QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), 5000);
@@ -382,7 +382,7 @@ void TestTransferPool::anUnreachableHostFailsEveryDownload()
 
 void TestTransferPool::abortAllEndsEveryDownloadAtOnce()
 {
-    m_peer->setFallback([](const RecordedRequest &) { return ScriptedAnswer{200, "late", 3000, "image/png", {}, 0, -1}; });
+    m_peer->setFallback([](const RecordedRequest &) { return ScriptedAnswer::of(200, "late", "image/png", 3000); });
     TransferPool pool;
     QList<std::shared_ptr<std::optional<TransferPool::Answer>>> answers;
     for (int i = 0; i < 10; ++i)
@@ -581,7 +581,7 @@ void TestTransferPool::everyRequestGoesThroughTheSystemsProxy()
     TransferPool::Options options;
     RawPeer tls;
     QUrl url = m_peer->url(QStringLiteral("/images/through.png"));
-    m_peer->script(QStringLiteral("/images/through.png"), ScriptedAnswer{200, "plain", 0, "image/png", {}, 0, -1});
+    m_peer->script(QStringLiteral("/images/through.png"), ScriptedAnswer::of(200, "plain", "image/png"));
     if (secure) {
         const QSslCertificate certificate(readTestFile(QStringLiteral("localhost.crt")));
         QSslConfiguration serving = QSslConfiguration::defaultConfiguration();

@@ -70,7 +70,7 @@ private:
 
 ScriptedAnswer png(QColor colour = Qt::red, int side = 4, int delayMs = 0)
 {
-    return ScriptedAnswer{200, TestImages::png(colour, side), delayMs, "image/png"};
+    return ScriptedAnswer::of(200, TestImages::png(colour, side), "image/png", delayMs);
 }
 
 // A PNG's signature and header with no pixels after them: it names its format, it does
@@ -230,7 +230,7 @@ void TestImageCache::singleImageOutcome()
     QFETCH(bool, downloaded);
     QFETCH(int, requests);
 
-    m_peer->script(QStringLiteral("/images/a.png"), ScriptedAnswer{status, body, 0, "image/png"});
+    m_peer->script(QStringLiteral("/images/a.png"), ScriptedAnswer::of(status, body, "image/png"));
     const QUrl url = address.startsWith(QLatin1String("peer:")) ? m_peer->url(address.mid(5)) : QUrl(address);
     std::optional<ImageDownloader::Outcome> outcome;
     m_downloader->fetch(ImageResource{key, url}, nullptr,
@@ -747,7 +747,7 @@ void TestImageCache::prefetchStoresTheBytesAsReceived()
     QFETCH(bool, stored);
     QFETCH(bool, showable);
 
-    m_peer->script(QStringLiteral("/images/p.png"), ScriptedAnswer{200, body, 0, "image/png"});
+    m_peer->script(QStringLiteral("/images/p.png"), ScriptedAnswer::of(200, body, "image/png"));
     const QString key = QStringLiteral("p");
     ImagePrefetcher prefetcher({resource(key, "/images/p.png")}, m_cache.get(), m_downloader.get());
     prefetcher.start();

@@ -266,7 +266,7 @@ private slots:
 
     void serverErrorIsNoOfflineCase()
     {
-        fixture.peer->script(createPath, ScriptedAnswer{500, "<html>", 0, "text/html", {}, 0});
+        fixture.peer->script(createPath, ScriptedAnswer::of(500, "<html>", "text/html"));
         TextileSampleOrder::fillCompleteOrder();
         open();
         QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);

@@ -293,7 +293,7 @@ void BrochureProductListViewController::viewDidLoad()
         }
     }
     if (informationBrochureType) {
-        if (*kind == BrochureType::chalkboard) {
+        if (kind == BrochureType::chalkboard) {
             for (const QPointer<QWidget> &view : elementsToHideOnChalkboard) {
                 if (view)
                     view->hide();

@@ -299,6 +299,11 @@ qreal PriceSetterHighlight::valueForOption(CarouselView *, CarouselOption option
         return 5;
     case CarouselOption::spacing:
         return 1.2;
+    case CarouselOption::arc:
+    case CarouselOption::fadeMin:
+    case CarouselOption::fadeMax:
+    case CarouselOption::fadeMinAlpha:
+        break;
     }
     return defaultValue;
 }

@@ -417,7 +417,7 @@ private slots:
         auto opener = std::make_shared<RecordingUrlOpener>();
         UrlOpener::setShared(opener);
         peer->script(QStringLiteral("/api/menu-online"),
-                     ScriptedAnswer{200, "<html><body>Carta online</body></html>", 0, "text/html"});
+                     ScriptedAnswer::of(200, "<html><body>Carta online</body></html>", "text/html"));
         auto screen = makeScreen();
         screen->customerBlock->orvoTextField->setText(QStringLiteral("ORV 7"));
         QTest::mouseClick(screen->previewButton, Qt::LeftButton);

@@ -469,7 +469,7 @@ void TestBrochureSend::serverErrorKeepsTheIncidentAlert()
     // A reachable server that answers with an error is no offline case: nothing is kept.
     useCompleteOrder();
     fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
-                         ScriptedAnswer{500, "Internal Server Error", 0, "text/plain", {}, 0});
+                         ScriptedAnswer::of(500, "Internal Server Error", "text/plain"));
     openScreen();
     QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 1, 5000);
