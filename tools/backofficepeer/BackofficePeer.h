@@ -69,6 +69,18 @@ struct ScriptedAnswer {
         answer.delayMs = delayMs;
         return answer;
     }
+    // `answer` with one more header (a redirect's "Location").
+    static ScriptedAnswer withHeader(ScriptedAnswer answer, const QByteArray &name, const QByteArray &value)
+    {
+        answer.headers.append({name, value});
+        return answer;
+    }
+    // `answer` cut after `bytes` of its body, the whole of it announced.
+    static ScriptedAnswer cutAfter(ScriptedAnswer answer, int bytes)
+    {
+        answer.cutAfterBytes = bytes;
+        return answer;
+    }
     // Takes the request as `answer` says and closes the connection without answering.
     static ScriptedAnswer dropped(ScriptedAnswer answer)
     {

@@ -249,7 +249,7 @@ void TestTransferPool::brokenAnswersFailAndThePoolGoesOn_data()
     QTest::addColumn<QByteArray>("raw"); // sent by the raw peer instead, when not empty
 
     const QByteArray big(4096, 'x');
-    QTest::newRow("cut mid-body") << ScriptedAnswer{.status = 200, .body = big, .contentType = "image/png", .cutAfterBytes = 100} << QByteArray();
+    QTest::newRow("cut mid-body") << ScriptedAnswer::cutAfter(ScriptedAnswer::of(200, big, "image/png"), 100) << QByteArray();
     QTest::newRow("announced too large") << ScriptedAnswer::of(200, big, "image/png") << QByteArray();
     QTest::newRow("silent too long") << ScriptedAnswer::of(200, "x", "image/png", 2000) << QByteArray();
     QTest::newRow("chunks too large")
@@ -314,7 +314,7 @@ void TestTransferPool::redirects()
 
     location.replace("PEER", m_peer->baseAddress().toUtf8());
     m_peer->script(QStringLiteral("/images/here.png"),
-                   ScriptedAnswer{.status = 302, .body = {}, .contentType = "text/plain", .headers = {{"Location", location}}});
+                   ScriptedAnswer::withHeader(ScriptedAnswer::of(302, {}, "text/plain"), "Location", location));
     m_peer->script(QStringLiteral("/images/there.png"), ScriptedAnswer::of(200, "there", "image/png"));
     TransferPool pool;
     auto got = get(pool, m_peer->url(QStringLiteral("/images/here.png")));
