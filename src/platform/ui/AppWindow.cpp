@@ -150,7 +150,9 @@ void AppWindow::addPresentationLayer(ViewController *screen)
     }
     host->setObjectName(QStringLiteral("presentationLayer"));
     // The screens under it stay shown (and a full-screen one only hides them by its fill):
-    // the presented screen keeps the keyboard from them.
+    // the presented screen keeps the keyboard from them. The layer itself holds the focus
+    // as it opens; Tab goes on to the screen's controls.
+    host->setFocusPolicy(Qt::ClickFocus);
     KeyboardScope::ownWhileShown(host);
     screen->show();
     m_layers->addWidget(host);

@@ -187,25 +187,28 @@ private:
     }
 
     // Gives the focus to a widget of `owner`: its first Tab stop for Tab, its last for
-    // Backtab, else the one that had it last, else the first. Answers it (null: none).
+    // Backtab, else the one that had it last, else the owner itself when it takes the
+    // focus (a sheet that opens puts no control of its own in the way of a key: not a
+    // field that opens its picker, nor a button that erases the order), else its first
+    // Tab stop. Answers it (null: none).
     QWidget *focusInto(QWidget *owner, Qt::FocusReason reason)
     {
         const QList<QWidget *> stops = tabStops(owner);
+        const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
         QWidget *target = nullptr;
         if (reason == Qt::BacktabFocusReason && !stops.isEmpty())
             target = stops.last();
-        else if (reason != Qt::TabFocusReason) {
+        else if (!tab) {
             QWidget *last = m_lastFocus.value(owner);
-            if (last && takesTabFocus(last) && within(owner, last))
+            if (last && last->isVisible() && last->isEnabled() && within(owner, last))
                 target = last;
+            else if (owner->focusPolicy() != Qt::NoFocus && owner->isEnabled())
+                target = owner;
         }
         if (!target && !stops.isEmpty())
             target = stops.first();
-        if (!target && owner->focusPolicy() != Qt::NoFocus && owner->isEnabled())
-            target = owner;
         if (target)
-            target->setFocus(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ? reason
-                                                                                                : Qt::OtherFocusReason);
+            target->setFocus(tab ? reason : Qt::OtherFocusReason);
         return target;
     }
 

@@ -313,8 +313,7 @@ void TestLogin::emptyFieldSendsNothingAndShowsNothing()
     QVERIFY(login()->loginButton->isEnabled());
     QVERIFY(m_fixture.alerts->isEmpty());
     QVERIFY(!m_delegate->window()->findChild<QDialog *>());
-    // A whole login after it is the only request the back office gets: once its answer
-    // has come, nothing of the empty tap can still be on its way before it.
+    // The whole login typed next is the only request the back office has heard of.
     typeAndLogin(ana, QStringLiteral("clave"));
     auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
     QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);

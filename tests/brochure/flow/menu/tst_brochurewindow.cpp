@@ -225,6 +225,9 @@ private slots:
         for (int key : keys)
             QTest::keyClick(window->windowHandle(), Qt::Key(key));
         QTRY_VERIFY_WITH_TIMEOUT(!notice, 2000);
+        // The focus is not left on "Borrar" either: the same key once more asks nothing.
+        QVERIFY(QApplication::focusWidget() != menu->menuButton(BrochureMenuViewController::resetPosition));
+        QTest::keyClick(window->windowHandle(), Qt::Key(keys.last()));
         // No question to erase the order came up, and the order is the one of before.
         QVERIFY(!window->findChild<QDialog *>(QStringLiteral("alertDialog")));
         QCOMPARE(BrochureIntermediateData::shared(), order);
