@@ -2,9 +2,11 @@
 
 #include "app/home/LayoutConstraint.h"
 #include "app/shared/SharedStyle.h"
+#include "platform/ui/KeyboardScope.h"
 #include "platform/images/ImageDownloader.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -64,6 +66,10 @@ NotificationsView::NotificationsView(QWidget *parent) : QWidget(parent)
     frame->addWidget(tableView, 1);
 
     connect(closeButton, &QToolButton::clicked, this, [this] { hideNotifications(); });
+    // Over the whole home screen while it shows: its "Cerrar" takes the focus, and no key
+    // reaches the section buttons behind it.
+    KeyboardScope::ownWhileShown(this);
+    KeyboardScope::pressOnReturn(closeButton);
 }
 
 int NotificationsView::numberOfRowsInSection(int) const
@@ -127,6 +133,17 @@ void NotificationsView::mousePressEvent(QMouseEvent *event)
 {
     emit tapped(event->position().toPoint());
     QWidget::mousePressEvent(event);
+}
+
+void NotificationsView::keyPressEvent(QKeyEvent *event)
+{
+    // "Cerrar" is the panel's cancel button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hideNotifications();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void NotificationsView::paintEvent(QPaintEvent *)

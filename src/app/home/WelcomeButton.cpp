@@ -1,5 +1,7 @@
 #include "app/home/WelcomeButton.h"
 
+#include "platform/ui/KeyboardScope.h"
+
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,6 +17,7 @@ WelcomeButton::WelcomeButton(QWidget *parent) : QWidget(parent)
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    KeyboardScope::pressOnReturn(button);
     label = new QLabel(this);
     label->setObjectName(QStringLiteral("label"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -21,6 +21,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/AlertPresenter.h"
+#include "platform/ui/KeyboardScope.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/OrderUploadManager.h"
@@ -93,6 +94,7 @@ void WelcomeViewController::buildView()
         auto *button = new QToolButton(this);
         button->setObjectName(name);
         button->setText(text);
+        KeyboardScope::pressOnReturn(button);
         return button;
     };
     updateButton = makeButton(QStringLiteral("updateButton"), QStringLiteral("Actualizar"));
@@ -152,6 +154,9 @@ void WelcomeViewController::buildView()
     veil->addWidget(progressMessageLabel, 0, Qt::AlignHCenter);
     veil->addStretch(1);
     progressVeilView->hide();
+    // While it shows, the focus rests on it and no key reaches the buttons it covers.
+    progressVeilView->setFocusPolicy(Qt::StrongFocus);
+    KeyboardScope::ownWhileShown(progressVeilView);
 
     connect(updateButton, &QToolButton::clicked, this, [this] { updateInfoapp(); });
     connect(logoutButton, &QToolButton::clicked, this, [this] { logout(); });

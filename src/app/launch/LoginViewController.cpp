@@ -203,17 +203,8 @@ void LoginViewController::loginAction()
         performLogin(email, password, std::nullopt, LoginKind::form);
         return;
     }
+    // An empty field sends nothing and says nothing: the button is only ready again.
     loginButton->setEnabled(true);
-    // A tap that sends nothing says which field is missing.
-    Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Atención"),
-                               missingCredentialsText(email.isEmpty(), password.isEmpty()));
-}
-
-QString LoginViewController::missingCredentialsText(bool noEmail, bool noPassword)
-{
-    if (noEmail && noPassword)
-        return QStringLiteral("Escriba su correo electrónico y su contraseña.");
-    return noEmail ? QStringLiteral("Escriba su correo electrónico.") : QStringLiteral("Escriba su contraseña.");
 }
 
 void LoginViewController::performLogin(const std::optional<QString> &user, const std::optional<QString> &password,

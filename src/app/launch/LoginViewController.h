@@ -68,8 +68,6 @@ public:
     void activateUserAction();
     void loginWithToken();
     bool textFieldShouldReturn(QLineEdit *field);
-    // What a login with an empty field says of it.
-    static QString missingCredentialsText(bool noEmail, bool noPassword);
 
 protected:
     void viewDidLoad() override;

@@ -1,5 +1,7 @@
 #include "platform/ui/AppWindow.h"
 
+#include "platform/ui/KeyboardScope.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -147,6 +149,11 @@ void AppWindow::addPresentationLayer(ViewController *screen)
         screen->setAutoFillBackground(true);
     }
     host->setObjectName(QStringLiteral("presentationLayer"));
+    // The screens under it stay shown (and a full-screen one only hides them by its fill):
+    // the presented screen keeps the keyboard from them. The layer itself holds the focus
+    // as it opens; Tab goes on to the screen's controls.
+    host->setFocusPolicy(Qt::ClickFocus);
+    KeyboardScope::ownWhileShown(host);
     screen->show();
     m_layers->addWidget(host);
     m_layers->setCurrentWidget(host);
@@ -161,6 +168,9 @@ void AppWindow::removePresentationLayer(ViewController *screen)
             continue;
         QWidget *host = m_presentations.at(i).host;
         m_presentations.removeAt(i);
+        // The layer goes first, so the focus goes back to where it was before it showed.
+        if (host)
+            host->hide();
         screen->hide();
         screen->setParent(nullptr);
         if (host) {

@@ -1,5 +1,7 @@
 #include "platform/ui/WidgetAlertPresenter.h"
 
+#include "platform/ui/KeyboardScope.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QBoxLayout>
@@ -69,6 +71,9 @@ public:
             setWindowFlags(Qt::Widget);
             setGeometry(m_host->rect());
             m_host->installEventFilter(this);
+            // Not being a window of its own, the sheet keeps the keyboard from the screens
+            // it covers itself.
+            KeyboardScope::ownWhileShown(this);
             auto *backdrop = new QVBoxLayout(this);
             backdrop->setContentsMargins(24, 24, 24, 24);
             panel = new QFrame(this);

@@ -13,7 +13,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QWindow>
 #include <QListWidget>
 #include "app/AppScenes.h"
 #include "app/launch/AppDelegate.h"
@@ -57,6 +59,10 @@ private slots:
     void aSectionWithoutScreenOnlyRecordsItsSection();
     void notificationsPanelSlidesInAndOut();
     void panelWithoutNotificationsStaysHidden();
+    void notificationsPanelOwnsTheKeyboard_data();
+    void notificationsPanelOwnsTheKeyboard();
+    void returnPressesAFocusedTileOrPill_data();
+    void returnPressesAFocusedTileOrPill();
     void headerShowsVersionAndLogo_data();
     void headerShowsVersionAndLogo();
     void profileButtonPresentsTheProfile();
@@ -301,6 +307,89 @@ void TestHomeButtons::panelWithoutNotificationsStaysHidden()
     QTest::qWait(600);
     QCOMPARE(home->notificationViewTopConstraint->constant(), home->screenHeight());
     QVERIFY(!home->notificationsView->isVisible());
+}
+
+// The panel opened from its pill by Return lies over the whole home screen: its "Cerrar"
+// takes the focus, Tab goes round inside it and never reaches a pill or a tile, and
+// Space, Return (on "Cerrar") and Escape close it, the focus going back to the pill.
+void TestHomeButtons::notificationsPanelOwnsTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestHomeButtons::notificationsPanelOwnsTheKeyboard()
+{
+    QFETCH(int, key);
+    LoginResult result = everySection();
+    result.notifications = QList<UserNotification>{{QStringLiteral("Campaña"), QStringLiteral("Cartas de terraza"), std::nullopt}};
+    AppSingleton::shared().loginResult = result;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QWindow *window = m_window->windowHandle();
+    home->notificationsButton->setFocus();
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(home->notificationViewTopConstraint->constant(), 0.0, 3000);
+    NotificationsView *panel = home->notificationsView;
+    QCOMPARE(QApplication::focusWidget(), panel->closeButton.data());
+
+    // Every pill and tile behind is one more Tab stop the focus must not reach.
+    int behind = 0;
+    for (QToolButton *button : home->findChildren<QToolButton *>()) {
+        if (!panel->isAncestorOf(button) && button->isVisible())
+            ++behind;
+    }
+    QVERIFY(behind > 5);
+    for (Qt::Key tab : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        for (int i = 0; i < behind; ++i) {
+            QTest::keyClick(window, tab);
+            QVERIFY2(panel->isAncestorOf(QApplication::focusWidget()), qPrintable(QStringLiteral("Tab %1").arg(i)));
+        }
+    }
+    panel->closeButton->setFocus();
+    QTest::keyClick(window, Qt::Key(key));
+    QTRY_COMPARE_WITH_TIMEOUT(home->notificationViewTopConstraint->constant(), home->screenHeight(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 2000);
+    QVERIFY(!home->presentedViewController());
+    QCOMPARE(home->navigationController()->topViewController(), home);
+    QVERIFY(!AppSingleton::shared().actualSection);
+    QCOMPARE(QApplication::focusWidget(), home->notificationsButton.data());
+}
+
+void TestHomeButtons::returnPressesAFocusedTileOrPill_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("presented");
+    QTest::newRow("tile") << "tile" << "BrochureMenuViewController";
+    QTest::newRow("pill") << "profileButton" << "ProfileInformationViewController";
+}
+
+void TestHomeButtons::returnPressesAFocusedTileOrPill()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, presented);
+    HomeTestFixture::registerStandIn(QStringLiteral("Brochures"), QStringLiteral("BrochureMenuViewController"));
+    m_fixture.connected = false;
+    AppSingleton::shared().loginResult = everySection();
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QToolButton *button = home->findChild<QToolButton *>(control);
+    for (WelcomeButton *tile : home->buttonsContainer->welcomeButtons()) {
+        if (control == QLatin1String("tile") && tile->button->property("tag").toLongLong() == rawValue(ApplicationType::orderBeer))
+            button = tile->button;
+    }
+    QVERIFY(button);
+    button->setFocus();
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    QVERIFY(home->presentedViewController());
+    QCOMPARE(home->presentedViewController()->objectName(), presented);
 }
 
 void TestHomeButtons::headerShowsVersionAndLogo_data()

@@ -20,6 +20,7 @@
 #include "support/KeychainSettle.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,8 +48,8 @@ private slots:
     void failedLoginShowsTheServersReason_data();
     void failedLoginShowsTheServersReason();
     void withoutNetworkNothingIsSent();
-    void emptyFieldsSendNothingAndSayWhich_data();
-    void emptyFieldsSendNothingAndSayWhich();
+    void emptyFieldSendsNothingAndShowsNothing_data();
+    void emptyFieldSendsNothingAndShowsNothing();
     void openedUrlLogsInByToken_data();
     void openedUrlLogsInByToken();
     void tokenLoginLeavesTheKeychainAlone();
@@ -293,30 +294,32 @@ void TestLogin::withoutNetworkNothingIsSent()
     QVERIFY(m_fixture.loginRequests().isEmpty());
 }
 
-void TestLogin::emptyFieldsSendNothingAndSayWhich_data()
+void TestLogin::emptyFieldSendsNothingAndShowsNothing_data()
 {
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("said");
-    QTest::newRow("no password") << ana << "" << "Escriba su contraseña.";
-    QTest::newRow("no e-mail") << "" << "clave" << "Escriba su correo electrónico.";
-    QTest::newRow("neither") << "" << "" << "Escriba su correo electrónico y su contraseña.";
+    QTest::newRow("no password") << ana << "";
+    QTest::newRow("no e-mail") << "" << "clave";
+    QTest::newRow("neither") << "" << "";
 }
 
-void TestLogin::emptyFieldsSendNothingAndSayWhich()
+void TestLogin::emptyFieldSendsNothingAndShowsNothing()
 {
     QFETCH(QString, email);
     QFETCH(QString, password);
-    QFETCH(QString, said);
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
     showLogin();
     typeAndLogin(email, password);
     QVERIFY(login()->loginButton->isEnabled());
-    QCOMPARE(m_fixture.alerts->count(), 1);
-    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
-    QCOMPARE(m_fixture.alerts->last().message(), said);
-    QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{QStringLiteral("Aceptar")});
-    QTest::qWait(50);
-    QVERIFY(m_fixture.loginRequests().isEmpty());
+    QVERIFY(m_fixture.alerts->isEmpty());
+    QVERIFY(!m_delegate->window()->findChild<QDialog *>());
+    // The whole login typed next is the only request the back office has heard of.
+    typeAndLogin(ana, QStringLiteral("clave"));
+    auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+    QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);
+    QCOMPARE(m_fixture.loginRequests().size(), 1);
+    QVERIFY(m_fixture.loginRequests().first().formItems().contains(qMakePair(QStringLiteral("password"), QStringLiteral("clave"))));
+    QVERIFY(m_fixture.alerts->isEmpty());
 }
 
 void TestLogin::openedUrlLogsInByToken_data()

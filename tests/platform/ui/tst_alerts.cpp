@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -47,6 +48,7 @@ class TestAlerts : public QObject {
 
 private:
     RecordingAlertPresenter presenter;
+    RecordingUrlOpener opener;
     std::unique_ptr<QWidget> screen;
     QWidget *veil = nullptr;
 
@@ -407,6 +409,119 @@ private slots:
         else
             QCOMPARE(tapped, pressed);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->findChild<QDialog *>("alertDialog"), 2000);
+    }
+
+    // Every kind of alert the screens show, over a screen whose "Borrar" had the focus:
+    // the sheet takes the focus, Tab and Backtab go round inside it, a key answers the
+    // sheet's button (Space the default one, which has the focus, Return the default one,
+    // Escape the cancel one where there is one) and nothing behind it ever hears a key.
+    void openSheetOwnsTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("answered"); // the button the key taps; empty: the sheet stays
+        const QList<QPair<QString, QStringList>> kinds{
+            // kind, then what Space, Return and Escape tap
+            {"notice", {"Aceptar", "Aceptar", "Aceptar"}},
+            {"yes/no question", {"No", "No", "No"}},
+            {"retry offer", {"Intentar de nuevo", "Intentar de nuevo", "Trabajar en local"}},
+            {"update needed", {"No", "No", "No"}},
+            {"save as", {"", "Guardar", "Cancelar"}}, // Space types into its field
+            {"action sheet", {"A4", "A4", "Cancelar"}},
+            {"without cancel", {"Continuar", "Continuar", ""}},
+        };
+        const QList<QPair<const char *, int>> keys{
+            {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}};
+        for (const auto &[kind, answers] : kinds) {
+            for (int k = 0; k < keys.size(); ++k)
+                QTest::addRow("%s, %s", qPrintable(kind), keys.at(k).first) << kind << keys.at(k).second << answers.at(k);
+        }
+    }
+    void openSheetOwnsTheKeyboard()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        QFETCH(QString, answered);
+        auto *erase = new QPushButton(QStringLiteral("Borrar"), screen.get());
+        erase->show();
+        int erased = 0;
+        connect(erase, &QPushButton::clicked, erase, [&] { ++erased; });
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        erase->setFocus();
+        QVERIFY(erase->hasFocus());
+
+        WidgetAlertPresenter real;
+        const auto none = [] {};
+        if (kind == "notice") {
+            Alerts::showOneButtonAlert(real, screen.get(), QStringLiteral("Información"),
+                                       QStringLiteral("Sube tu carta en PDF"));
+        } else if (kind == "yes/no question") {
+            Alerts::showAlertWithOtherButton(real, screen.get(), QStringLiteral("Atención"),
+                                             QStringLiteral("¿Desea borrar todos los datos introducidos en la carta actual?"),
+                                             "No", "Sí", none);
+        } else if (kind == "retry offer") {
+            Alerts::showConfirmationAlert(real, screen.get(), "Error en la carga de datos", "", "Intentar de nuevo",
+                                          "Trabajar en local", {}, {});
+        } else if (kind == "update needed") {
+            Alerts::showRequestErrorAlert(real, screen.get(), nullptr, updateError("https://velmo.es/app"), std::nullopt,
+                                          true, "Incidencia", &opener);
+        } else if (kind == "save as") {
+            Alerts::showTextInputAlert(real, screen.get(), QStringLiteral("Guardar como"), QStringLiteral("Nombre:"),
+                                       "Guardar", {}, "Cancelar");
+        } else if (kind == "action sheet") {
+            Alert sheet;
+            sheet.style = Alert::Style::ActionSheet;
+            sheet.title = QStringLiteral("Formato");
+            sheet.actions = {AlertAction{"A4", AlertActionStyle::Default, {}}, AlertAction{"A5", AlertActionStyle::Default, {}},
+                             AlertAction{"Cancelar", AlertActionStyle::Cancel, {}}};
+            real.present(screen.get(), sheet);
+        } else {
+            Alert alert;
+            alert.title = QStringLiteral("Pedido guardado");
+            alert.actions = {AlertAction{"Continuar", AlertActionStyle::Default, {}}};
+            real.present(screen.get(), alert);
+        }
+        QPointer<QDialog> sheet = screen->findChild<QDialog *>("alertDialog");
+        QVERIFY(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), 2000);
+        QString tapped;
+        connect(sheet, &QDialog::finished, sheet, [&](int index) {
+            if (auto *button = sheet->findChild<QPushButton *>(QStringLiteral("alertButton%1").arg(index)))
+                tapped = button->text();
+        });
+        const auto focusInSheet = [&] { return sheet->isAncestorOf(QApplication::focusWidget()); };
+        QVERIFY(focusInSheet());
+        QWidget *first = QApplication::focusWidget();
+
+        // Round and round, both ways: the focus never leaves the sheet, and comes back to
+        // where it started.
+        const int stops = int(sheet->findChildren<QPushButton *>().size() + sheet->findChildren<QLineEdit *>().size());
+        for (int i = 0; i < stops; ++i) {
+            QTest::keyClick(screen->windowHandle(), Qt::Key_Tab);
+            QVERIFY2(focusInSheet(), qPrintable(QStringLiteral("Tab %1").arg(i + 1)));
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        for (int i = 0; i < stops; ++i) {
+            QTest::keyClick(screen->windowHandle(), Qt::Key_Backtab);
+            QVERIFY2(focusInSheet(), qPrintable(QStringLiteral("Backtab %1").arg(i + 1)));
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        // A screen behind that asks for the focus does not get it.
+        erase->setFocus();
+        QCOMPARE(QApplication::focusWidget(), first);
+
+        QTest::keyClick(screen->windowHandle(), Qt::Key(key));
+        QCOMPARE(erased, 0);
+        QCOMPARE(tapped, answered);
+        if (answered.isEmpty()) {
+            QVERIFY(sheet && sheet->isVisible());
+            QVERIFY(focusInSheet());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet, 2000);
+        // The focus is back where it was before the sheet.
+        QCOMPARE(QApplication::focusWidget(), erase);
     }
 
     void sharedPresenterCanBeReplaced()

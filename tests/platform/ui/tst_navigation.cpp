@@ -4,11 +4,14 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 void flushDeletions()
@@ -178,6 +181,63 @@ private slots:
         log.clear();
         navigation->dismiss();
         QCOMPARE(log, QStringList({"M.viewWillDisappear", "A.viewWillAppear", "M.viewDidDisappear", "A.viewDidAppear"}));
+    }
+
+    // A presented screen keeps the keyboard from the one it covers: it holds the focus
+    // as it opens, Tab goes round its own controls and never to the presenter's, a key
+    // never presses the presenter's button, and dismissing it gives the focus back.
+    void presentedScreenOwnsTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("page sheet") << false;
+        QTest::newRow("full screen") << true;
+    }
+    void presentedScreenOwnsTheKeyboard()
+    {
+        QFETCH(bool, fullScreen);
+        NavigationController *navigation = showStack(screen("A"));
+        ViewController *a = navigation->topViewController();
+        auto *erase = new QPushButton(QStringLiteral("Borrar"), a);
+        erase->show();
+        int erased = 0;
+        connect(erase, &QPushButton::clicked, erase, [&] { ++erased; });
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        erase->setFocus();
+        QVERIFY(erase->hasFocus());
+
+        auto *m = screen("M");
+        auto *layout = new QVBoxLayout(m);
+        QList<QPushButton *> own;
+        for (const QString &title : {QStringLiteral("Guardar"), QStringLiteral("Cerrar")}) {
+            own.append(new QPushButton(title, m));
+            layout->addWidget(own.last());
+        }
+        if (fullScreen)
+            m->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        a->present(m);
+        QWindow *keys = window->windowHandle();
+        const auto focusInM = [&] { return m->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == m->parentWidget(); };
+        QVERIFY(focusInM());
+        // Space on the layer that holds the focus presses nothing, here or behind.
+        QTest::keyClick(keys, Qt::Key_Space);
+        QCOMPARE(erased, 0);
+        QList<QWidget *> visited;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(keys, Qt::Key_Tab);
+            QVERIFY2(focusInM(), qPrintable(QStringLiteral("Tab %1").arg(i + 1)));
+            visited.append(QApplication::focusWidget());
+        }
+        QCOMPARE(visited.mid(0, 4), (QList<QWidget *>{own.at(0), own.at(1), own.at(0), own.at(1)}));
+        QTest::keyClick(keys, Qt::Key_Backtab);
+        QVERIFY(focusInM());
+        erase->setFocus();
+        QVERIFY(focusInM());
+        QTest::keyClick(keys, Qt::Key_Space);
+        QCOMPARE(erased, 0);
+
+        m->dismiss();
+        QCOMPARE(QApplication::focusWidget(), erase);
     }
 
     void presentingTwiceIsRefused()

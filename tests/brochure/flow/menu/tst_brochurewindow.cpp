@@ -13,6 +13,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SectionButton.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
+#include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
@@ -29,6 +30,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -184,6 +186,53 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(accepted);
         QCOMPARE(window->size(), AppWindow::defaultSize);
+    }
+
+    // The notice the configuration shows as a brochure opens, through the app's own
+    // alerts, over the menu whose first button, "Borrar", asks to erase the order: every
+    // key the rep presses goes to the notice, and the order stays as it was.
+    void uploadMenuNoticeKeepsTheKeysFromTheMenu_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("Space") << QList<int>{Qt::Key_Space};
+        QTest::newRow("Return") << QList<int>{Qt::Key_Return};
+        QTest::newRow("Escape") << QList<int>{Qt::Key_Escape};
+        QTest::newRow("Tab, Space") << QList<int>{Qt::Key_Tab, Qt::Key_Space};
+        QTest::newRow("Backtab, Tab, Tab, Space") << QList<int>{Qt::Key_Backtab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space};
+    }
+    void uploadMenuNoticeKeepsTheKeysFromTheMenu()
+    {
+        QFETCH(QList<int>, keys);
+        QPointer<BrochureMenuViewController> first(menu);
+        menu->dismiss();
+        QTRY_VERIFY(!first);
+        AlertPresenter::setShared(nullptr);
+        menu = Storyboard(QStringLiteral("Brochures"))
+                   .instantiate<BrochureMenuViewController>(QStringLiteral("BrochureMenuViewController"));
+        QVERIFY(menu);
+        window->rootViewController()->present(menu);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QPointer<QDialog> notice = window->findChild<QDialog *>(QStringLiteral("alertDialog"));
+        QVERIFY(notice);
+        QCOMPARE(notice->findChild<QLabel *>(QStringLiteral("alertMessage"))->text(), QStringLiteral("Sube tu carta en PDF"));
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 2000);
+        const std::shared_ptr<BrochureIntermediateData> order = BrochureIntermediateData::shared();
+        Customer customer;
+        customer.name = QStringLiteral("Cervecería Triana");
+        order->customerInformation = customer;
+
+        for (int key : keys)
+            QTest::keyClick(window->windowHandle(), Qt::Key(key));
+        QTRY_VERIFY_WITH_TIMEOUT(!notice, 2000);
+        // The focus is not left on "Borrar" either: the same key once more asks nothing.
+        QVERIFY(QApplication::focusWidget() != menu->menuButton(BrochureMenuViewController::resetPosition));
+        QTest::keyClick(window->windowHandle(), Qt::Key(keys.last()));
+        // No question to erase the order came up, and the order is the one of before.
+        QVERIFY(!window->findChild<QDialog *>(QStringLiteral("alertDialog")));
+        QCOMPARE(BrochureIntermediateData::shared(), order);
+        QCOMPARE(order->customerInformation->name, QStringLiteral("Cervecería Triana"));
+        QVERIFY(menu->menuButton(BrochureMenuViewController::configurationPosition)->isChecked());
     }
 
     void opensOnEveryBrandFilledOnce()

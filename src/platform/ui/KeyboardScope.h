@@ -1,0 +1,21 @@
+#pragma once
+
+class QAbstractButton;
+class QWidget;
+
+// What lies over the screens of a window while it is open (an alert, a sheet, a panel, a
+// veil) owns that window's keyboard: it takes the focus when it shows, and the focus stays
+// in it (Tab wraps round inside it, and a widget behind that asks for the focus does not
+// get it), so no key reaches a control behind it. A key that finds the focus behind all
+// the same is handed to the owner. Of several open at once, the one on top owns the
+// keyboard; when it goes, the focus goes back to where it was before it showed, if that
+// is still on screen and not behind another owner.
+namespace KeyboardScope {
+// `owner` owns the keyboard of its window whenever it shows, from now on.
+void ownWhileShown(QWidget *owner);
+// The widget that owns the keyboard of `window` now, or null.
+QWidget *ownerOf(const QWidget *window);
+// Return and Enter press `button` when it has the focus, as Space does (a tool button
+// or a push button outside a dialog answers only Space).
+void pressOnReturn(QAbstractButton *button);
+}
