@@ -440,7 +440,18 @@ class TestOneLook : public QObject {
                 continue;
             if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QPushButton *>(widget))
                 continue;
-            const QRect shown = hitArea(widget);
+            QRect shown = hitArea(widget);
+            // A list scrolls its rows into view up and down, never sideways when it has no
+            // scroll bar that way: what its view cuts at the side stays cut.
+            for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+                const auto *scroll = qobject_cast<const QAbstractScrollArea *>(at->parentWidget());
+                if (scroll && scroll->viewport() == at && !scroll->horizontalScrollBar()->isVisible()) {
+                    const QRect inView = QRect(widget->mapTo(at, QPoint(0, 0)), widget->size());
+                    if (inView.left() < 0 || inView.right() > at->width() - 1)
+                        shown = QRect(shown.x(), shown.y(), 0, shown.height());
+                    break;
+                }
+            }
             if (shown != widget->rect())
                 found.append(QStringLiteral("%1 \"%2\" %3×%4 shows %5×%6")
                                  .arg(QString::fromLatin1(widget->metaObject()->className()), describe(widget))
@@ -874,7 +885,11 @@ private slots:
                 }
                 settle();
                 const QRect shown = QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
-                QVERIFY2(window->rect().contains(shown) && hitArea(widget) == widget->rect() && onTop(widget),
+                // Inside every widget that holds it, a scrolled view included.
+                bool whole = true;
+                for (QWidget *at = widget->parentWidget(); at && at != window.get(); at = at->parentWidget())
+                    whole = whole && at->rect().contains(QRect(widget->mapTo(at, QPoint(0, 0)), widget->size()));
+                QVERIFY2(whole && window->rect().contains(shown) && hitArea(widget) == widget->rect() && onTop(widget),
                          qPrintable(QStringLiteral("%1%2 at %3,%4 %5×%6, shows %7 px high")
                                         .arg(name, part)
                                         .arg(shown.x())

@@ -128,7 +128,8 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
 
     detailedCarousel = new CarouselView(column);
     detailedCarousel->setObjectName(QStringLiteral("detailedCarousel"));
-    detailedCarousel->setMinimumHeight(220);
+    // Small enough that the cover logos of three brands fit below it in the window.
+    detailedCarousel->setMinimumHeight(120);
     layout->addWidget(detailedCarousel, 1);
 
     auto *controls = new QHBoxLayout;
