@@ -485,8 +485,9 @@ class TestOneLook : public QObject {
         return found;
     }
 
-    // "Cerrar" buttons that are not at the top right of what they close: nothing of their
-    // screen or panel stands wholly above them, nor wholly to their right.
+    // "Cerrar" buttons that are not at the top right of what they close: in the right half
+    // of their screen or panel, and nothing of it stands wholly above them, nor wholly to
+    // their right.
     QStringList waysOutOutOfPlace() const
     {
         QStringList found;
@@ -495,6 +496,10 @@ class TestOneLook : public QObject {
                 continue;
             QWidget *holder = close->parentWidget();
             const QRect place = close->geometry();
+            if (place.center().x() < holder->width() / 2) {
+                found.append(QStringLiteral("\"Cerrar\" of %1 at its left").arg(holder->objectName()));
+                continue;
+            }
             for (QWidget *other : holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 if (other == close || !other->isVisible() || other->isWindow() || other->rect().isEmpty())
                     continue;
@@ -662,6 +667,8 @@ private slots:
         add("orders", Section::none, main, QStringLiteral("AllOrdersControllerIdentifier"));
         add("orders: claim", Section::none, main, QStringLiteral("ClaimOrderViewController"));
         add("orders: QR again", Section::none, main, QStringLiteral("DemandBrandQrController"));
+        add("web preview", Section::none, main, QStringLiteral("WebPreviewViewController"));
+        add("picture preview", Section::none, main, QStringLiteral("ThemeView"));
 
         const QString menu = QStringLiteral("BrochureMenuViewController");
         add("brochure: configuration", Section::brochure, brochures, menu,

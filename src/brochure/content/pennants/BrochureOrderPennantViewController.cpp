@@ -204,7 +204,9 @@ void BrochureOrderPennantViewController::buildView()
     placesScroll->setFrameShape(QFrame::NoFrame);
     placesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     placesScroll->setWidget(productSelectorStackView);
-    layout->addWidget(placesScroll, 2);
+    // As wide as the style beside it: the scroll bar takes a finger's width and the
+    // brands' names keep theirs.
+    layout->addWidget(placesScroll, 3);
 
     connect(detailedCarousel, &CarouselView::resized, this, [this] {
         // The menu settles the section's size after showing it: the items follow.
