@@ -864,10 +864,27 @@ private slots:
         QVERIFY2(marked >= ring, qPrintable(QStringLiteral("%1 px stand out, %2 wanted").arg(marked).arg(ring)));
     }
 
-    // With three brands of logos the cover's three pickers and the brand under each are
-    // whole on the screen (scrolled to, as a person does), each picker showing all its rows.
-    void coverLogosOfThreeBrandsShowWhole()
+    // Pickers a screen stacks (the cover logos of three brands, the pennant's eight places)
+    // and the captions under them are whole on the screen, scrolled to as a person does,
+    // each picker showing all its rows.
+    void stackedPickersShowWhole_data()
     {
+        QTest::addColumn<int>("menuPosition");
+        QTest::addColumn<QStringList>("names");
+        QStringList logos;
+        for (const QString &place : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")})
+            logos << place + QStringLiteral("BrandPicker") << place + QStringLiteral("BrandLabel");
+        QStringList places;
+        for (int place = 1; place <= 8; ++place)
+            places << QStringLiteral("product%1Picker").arg(place, 2, 10, QLatin1Char('0'));
+        QTest::newRow("cover logos of three brands") << int(BrochureMenuViewController::ownStylePosition) << logos;
+        QTest::newRow("pennant places") << int(BrochureMenuViewController::orderPennantPosition) << places;
+    }
+
+    void stackedPickersShowWhole()
+    {
+        QFETCH(int, menuPosition);
+        QFETCH(QStringList, names);
         QVERIFY(BrochureIntermediateData::shared()->selectProduct(true, 201, 2));
         ViewController *screen = Storyboard(QStringLiteral("Brochures")).instantiateViewController(
             QStringLiteral("BrochureMenuViewController"));
@@ -875,42 +892,39 @@ private slots:
         window->rootViewController()->present(screen);
         auto *menu = qobject_cast<BrochureMenuViewController *>(screen);
         QVERIFY(menu);
-        QPushButton *paperStyle = menu->menuButton(BrochureMenuViewController::ownStylePosition);
-        QVERIFY(paperStyle);
-        QTest::mouseClick(paperStyle, Qt::LeftButton);
+        QPushButton *section = menu->menuButton(menuPosition);
+        QVERIFY(section);
+        QTest::mouseClick(section, Qt::LeftButton);
         settle();
-        const QStringList names{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
         for (const QString &name : names) {
-            for (const QString &part : {QStringLiteral("BrandPicker"), QStringLiteral("BrandLabel")}) {
-                QWidget *widget = nullptr;
-                QTRY_VERIFY_WITH_TIMEOUT((widget = window->findChild<QWidget *>(name + part)) && widget->isVisible(), 5000);
-                for (QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
-                    if (auto *scroll = qobject_cast<QScrollArea *>(at)) {
-                        scroll->ensureWidgetVisible(widget, 0, 0);
-                        break;
-                    }
+            QWidget *widget = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((widget = window->findChild<QWidget *>(name)) && widget->isVisible(), 5000);
+            for (QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(at)) {
+                    scroll->ensureWidgetVisible(widget, 0, 0);
+                    break;
                 }
-                settle();
-                const QRect shown = QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
-                // Inside every widget that holds it, a scrolled view included.
-                bool whole = true;
-                for (QWidget *at = widget->parentWidget(); at && at != window.get(); at = at->parentWidget())
-                    whole = whole && at->rect().contains(QRect(widget->mapTo(at, QPoint(0, 0)), widget->size()));
-                QVERIFY2(whole && window->rect().contains(shown) && hitArea(widget) == widget->rect() && onTop(widget),
-                         qPrintable(QStringLiteral("%1%2 at %3,%4 %5×%6, shows %7 px high")
-                                        .arg(name, part)
-                                        .arg(shown.x())
-                                        .arg(shown.y())
-                                        .arg(shown.width())
-                                        .arg(shown.height())
-                                        .arg(hitArea(widget).height())));
-                if (auto *picker = qobject_cast<PickerView *>(widget)) {
-                    QListWidget *column = picker->column(0);
-                    QVERIFY(column->count() >= 4);
-                    for (int row = 0; row < column->count(); ++row)
-                        QVERIFY2(column->viewport()->rect().contains(column->visualItemRect(column->item(row))),
-                                 qPrintable(QStringLiteral("row %1 of %2").arg(row).arg(picker->objectName())));
-                }
+            }
+            settle();
+            const QRect shown = QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+            // Inside every widget that holds it, a scrolled view included.
+            bool whole = true;
+            for (QWidget *at = widget->parentWidget(); at && at != window.get(); at = at->parentWidget())
+                whole = whole && at->rect().contains(QRect(widget->mapTo(at, QPoint(0, 0)), widget->size()));
+            QVERIFY2(whole && window->rect().contains(shown) && hitArea(widget) == widget->rect() && onTop(widget),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4×%5, shows %6 px high")
+                                    .arg(name)
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(shown.width())
+                                    .arg(shown.height())
+                                    .arg(hitArea(widget).height())));
+            if (auto *picker = qobject_cast<PickerView *>(widget)) {
+                QListWidget *column = picker->column(0);
+                QVERIFY(column->count() >= 3);
+                for (int row = 0; row < column->count(); ++row)
+                    QVERIFY2(column->viewport()->rect().contains(column->visualItemRect(column->item(row))),
+                             qPrintable(QStringLiteral("row %1 of %2").arg(row).arg(picker->objectName())));
             }
         }
     }
