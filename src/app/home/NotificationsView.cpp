@@ -53,6 +53,8 @@ NotificationsView::NotificationsView(QWidget *parent) : QWidget(parent)
     auto *header = new QHBoxLayout;
     titleLabel = new QLabel(frameView);
     titleLabel->setObjectName(QStringLiteral("notificationsTitleLabel"));
+    // The panel's title, drawn as every title of the app.
+    SharedStyle::heading(titleLabel);
     closeButton = new QToolButton(frameView);
     closeButton->setObjectName(QStringLiteral("hideNotificationsButton"));
     closeButton->setText(QStringLiteral("Cerrar"));

@@ -62,9 +62,10 @@ void ProfileInformationViewController::buildView()
     editButton = new QToolButton(this);
     editButton->setObjectName(QStringLiteral("editButton"));
     editButton->setText(QStringLiteral("Editar perfil"));
-    bar->addWidget(closeButton);
+    // The way out at the top right, as on every screen.
     bar->addStretch(1);
     bar->addWidget(editButton);
+    bar->addWidget(closeButton);
     layout->addLayout(bar);
 
     auto *user = new QGroupBox(QStringLiteral("Usuario"), this);

@@ -309,6 +309,8 @@ void WelcomeViewController::buildSectionButtons()
         if (!picture.isNull())
             welcomeButton->button->setIcon(QIcon(picture));
         welcomeButton->button->setToolTip(displayName(option));
+        // The button draws only the section's picture: a screen reader says its name.
+        welcomeButton->button->setAccessibleName(displayName(option));
         welcomeButton->button->setProperty("tag", int(rawValue(option)));
         QToolButton *button = welcomeButton->button;
         connect(button, &QToolButton::clicked, this, [this, button] { openSection(button); });

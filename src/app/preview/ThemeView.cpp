@@ -80,8 +80,9 @@ void ThemeView::loadView()
     SharedStyle::backButton(m_closeButton);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     connect(m_closeButton, &QPushButton::clicked, this, [this] { doDismissController(); });
-    bar->addWidget(m_closeButton);
+    // The way out at the top right, as on every screen.
     bar->addStretch();
+    bar->addWidget(m_closeButton);
     layout->addLayout(bar);
     m_showingImageButton = new ImageButton(this);
     m_showingImageButton->setObjectName(QStringLiteral("showingImageButton"));

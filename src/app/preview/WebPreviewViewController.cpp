@@ -26,8 +26,9 @@ void WebPreviewViewController::loadView()
     SharedStyle::backButton(m_closeButton);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     connect(m_closeButton, &QPushButton::clicked, this, [this] { dismissSceneAction(); });
-    bar->addWidget(m_closeButton);
+    // The way out at the top right, as on every screen.
     bar->addStretch();
+    bar->addWidget(m_closeButton);
     layout->addLayout(bar);
     m_webView = new PreviewWebView(this);
     m_webView->setObjectName(QStringLiteral("webView"));

@@ -18,6 +18,19 @@ namespace {
 constexpr int pillCaptionRoom = 4;
 // Room at either end of a pill field's text.
 constexpr int pillTextInset = 6;
+// The keyboard focus mark: thick enough to be seen across the room on the dark screen.
+constexpr qreal focusRingWidth = 2.5;
+// The box a check box or radio button draws: large enough to be seen as something a finger
+// taps (the whole control, caption included, takes the tap and is a finger's size).
+constexpr int indicatorSize = 28;
+
+// Whether the control has the keyboard focus and the person is moving it with the
+// keyboard: a tap leaves no mark on what it tapped.
+bool keyboardFocusShown(const QStyleOption *option)
+{
+    return option && (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange)
+        && (option->state & QStyle::State_Enabled);
+}
 
 QPainterPath roundedPath(const QRectF &area, qreal radius)
 {
@@ -213,6 +226,7 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
         if (button && (button->features & QStyleOptionButton::Flat) && !(option->state & (State_Sunken | State_On)))
             return;
+        const bool focusShown = keyboardFocusShown(option);
         const bool enabled = option->state & State_Enabled;
         const bool down = option->state & State_Sunken;
         const bool hovered = enabled && (option->state & State_MouseOver);
@@ -225,6 +239,9 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
             else if (hovered)
                 green = green.lighter(108);
             drawPill(painter, option->rect, green, green, 1.0);
+            // On the green fill the focus ring is dark, as its caption is, just inside the edge.
+            if (focusShown)
+                drawPill(painter, option->rect.adjusted(3, 3, -3, -3), Qt::transparent, Qt::black, focusRingWidth);
             return;
         }
         QColor fill = option->palette.color(QPalette::Button);
@@ -232,7 +249,26 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
             fill = option->palette.color(QPalette::Midlight);
         else if (hovered)
             fill = fill.lighter(125);
-        drawPill(painter, option->rect, fill, option->palette.color(QPalette::Mid), 1.0);
+        drawPill(painter, option->rect, fill,
+                 focusShown ? SharedStyle::highlightGreen() : option->palette.color(QPalette::Mid),
+                 focusShown ? focusRingWidth : 1.0);
+        return;
+    }
+    case PE_FrameFocusRect: {
+        // A push button's ring is its outline (above), a link's a pill round it (see
+        // drawControl); everything else gets a green ring that reads on the dark screen, where Fusion's tint of the
+        // selection colour does not.
+        if (!keyboardFocusShown(option))
+            return;
+        if (qobject_cast<const QPushButton *>(widget))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(SharedStyle::highlightGreen(), focusRingWidth));
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = focusRingWidth / 2;
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset), 6, 6);
+        painter->restore();
         return;
     }
     case PE_PanelLineEdit: {
@@ -274,6 +310,13 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption *option, Q
             return;
         }
     }
+    if (element == CE_PushButtonBevel && keyboardFocusShown(option)) {
+        // A link draws no pill of its own, and Fusion marks a button's focus only on its
+        // pill: the keyboard's focus on a link is a green pill round it.
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (button && (button->features & QStyleOptionButton::Flat) && !(option->state & (State_Sunken | State_On)))
+            drawPill(painter, option->rect, Qt::transparent, SharedStyle::highlightGreen(), focusRingWidth);
+    }
     const WithSharedPalette shared(option);
     QProxyStyle::drawControl(element, option, painter, widget);
 }
@@ -283,6 +326,24 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
 {
     const WithSharedPalette shared(option);
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    switch (metric) {
+    // A scroll bar is dragged with a finger too: its track and its arrows are a finger wide.
+    case PM_ScrollBarExtent:
+        return SharedStyle::fingerSize;
+    case PM_ScrollBarSliderMin:
+        return SharedStyle::fingerSize;
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+        return indicatorSize;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 }
 
 QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,

@@ -119,6 +119,8 @@ CustomerSearchViewController::CustomerSearchViewController(QWidget *parent)
         auto *field = new RoundedUITextField(content);
         field->setObjectName(QLatin1String(name));
         field->setPlaceholderText(placeholder);
+        // The placeholder goes once the person types: a screen reader keeps the field's name.
+        field->setAccessibleName(placeholder);
         field->setMinimumHeight(SharedStyle::fingerSize);
         ViewTags::setTag(field, tag);
         return field;

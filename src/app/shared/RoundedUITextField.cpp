@@ -86,6 +86,8 @@ void RoundedUITextField::updateActionButton()
         m_actionButton->setCursor(Qt::ArrowCursor);
         // Tapping the button must not take the focus from the field.
         m_actionButton->setFocusPolicy(Qt::NoFocus);
+        // It draws only a cross: a screen reader says what it does.
+        m_actionButton->setAccessibleName(QStringLiteral("Borrar el texto"));
         connect(m_actionButton, &QToolButton::clicked, this, &RoundedUITextField::buttonTapped);
     }
     m_actionButton->setIcon(QIcon(image));

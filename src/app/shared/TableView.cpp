@@ -1,5 +1,7 @@
 #include "app/shared/TableView.h"
 
+#include "app/shared/SharedStyle.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QEasingCurve>
@@ -50,13 +52,8 @@ void TableViewCell::setDeleteControlShown(bool shown)
         // Over the cell's own content, whatever layout a kind of cell has.
         m_deleteControl = new QPushButton(QStringLiteral("Borrar"), this);
         m_deleteControl->setObjectName(QStringLiteral("deleteControl"));
-        // The app's button, in the red of a deletion.
-        QPalette red = m_deleteControl->palette();
-        const QColor deletion(0xFF, 0x3B, 0x30);
-        red.setColor(QPalette::Button, deletion);
-        red.setColor(QPalette::Mid, deletion);
-        red.setColor(QPalette::ButtonText, Qt::white);
-        m_deleteControl->setPalette(red);
+        // Drawn as every other "Borrar" of the app: a secondary button, not a red one.
+        SharedStyle::secondaryButton(m_deleteControl);
         connect(m_deleteControl, &QPushButton::clicked, this, &TableViewCell::deleteRequested);
     }
     placeDeleteControl();

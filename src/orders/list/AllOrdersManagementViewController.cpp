@@ -57,6 +57,8 @@ RoundedUITextField *searchField(const char *name, const QString &placeholder, in
     auto *field = new RoundedUITextField(parent);
     field->setObjectName(QLatin1String(name));
     field->setPlaceholderText(placeholder);
+    // The placeholder goes once the person types: a screen reader keeps the field's name.
+    field->setAccessibleName(placeholder);
     field->setMinimumHeight(SharedStyle::fingerSize);
     ViewTags::setTag(field, tag);
     return field;

@@ -55,10 +55,8 @@ void SyncHelpView::buildContent()
     auto *head = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Estados de los pedidos guardados"), panel);
     title->setObjectName(QStringLiteral("helpTitleLabel"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    title->setFont(bold);
+    // The panel's title, drawn as every title of the app.
+    SharedStyle::heading(title);
     auto *close = new QPushButton(QStringLiteral("Cerrar"), panel);
     SharedStyle::backButton(close);
     close->setObjectName(QStringLiteral("helpCloseButton"));
@@ -74,6 +72,8 @@ void SyncHelpView::buildContent()
         icon->setFixedSize(32, 32);
         OrdersLook::setImage(icon, QLatin1String(entry.icon), 32);
         auto *name = new QLabel(QString::fromUtf8(entry.title), panel);
+        QFont bold = name->font();
+        bold.setBold(true);
         name->setFont(bold);
         auto *text = new QLabel(QString::fromUtf8(entry.text), panel);
         text->setWordWrap(true);

@@ -93,6 +93,8 @@ void PromotionViewController::loadView()
     header->setContentsMargins(24, 8, 24, 0);
     m_titleLabel = blockTitle(promotionSelected ? promotionSelected->promotionName : QString(), content);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    // The screen's title, drawn as every title of the app; the blocks' titles stay smaller.
+    SharedStyle::heading(m_titleLabel);
     exitButton = new QPushButton(QStringLiteral("Cerrar"), content);
     SharedStyle::backButton(exitButton);
     exitButton->setObjectName(QStringLiteral("exitButton"));
@@ -320,17 +322,20 @@ void PromotionViewController::buildWeekdayPanel(QWidget *screen)
     messageConfigurationDaysLabel = new QLabel(panel);
     messageConfigurationDaysLabel->setObjectName(QStringLiteral("messageConfigurationDaysLabel"));
     messageConfigurationDaysLabel->setWordWrap(true);
-    layout->addWidget(messageConfigurationDaysLabel);
+    closeConfigureDaysButton = new QPushButton(QStringLiteral("Cerrar"), panel);
+    SharedStyle::backButton(closeConfigureDaysButton);
+    closeConfigureDaysButton->setObjectName(QStringLiteral("closeConfigureDaysButton"));
+    // The way out at the top right of the panel, as on every screen.
+    auto *top = new QHBoxLayout;
+    top->addWidget(messageConfigurationDaysLabel, 1);
+    top->addWidget(closeConfigureDaysButton, 0, Qt::AlignTop);
+    layout->addLayout(top);
     for (int day = 0; day < 7; ++day) {
         auto *daySwitch = new QCheckBox(weekdayNames.at(day), panel);
         daySwitch->setObjectName(QStringLiteral("showPromotionDay%1Switch").arg(day + 1));
         showPromotionDaySwitches.append(daySwitch);
         layout->addWidget(daySwitch);
     }
-    closeConfigureDaysButton = new QPushButton(QStringLiteral("Cerrar"), panel);
-    SharedStyle::backButton(closeConfigureDaysButton);
-    closeConfigureDaysButton->setObjectName(QStringLiteral("closeConfigureDaysButton"));
-    layout->addWidget(closeConfigureDaysButton, 0, Qt::AlignRight);
     if (auto *stack = qobject_cast<QStackedLayout *>(screen->layout()))
         stack->addWidget(visualizationDaysView);
     visualizationDaysView->hide();

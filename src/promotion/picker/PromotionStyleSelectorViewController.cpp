@@ -101,6 +101,8 @@ void PromotionStyleSelectorViewController::buildView()
     velmoIconImage->setFlat(true);
     velmoIconImage->setIconSize(QSize(32, 32));
     velmoIconImage->setMinimumSize(40, 40);
+    // The picture of the way home: a screen reader says the caption beside it.
+    velmoIconImage->setAccessibleName(QStringLiteral("Inicio"));
     connect(velmoIconImage, &QPushButton::clicked, this, [this] { velmoIconAction(); });
     header->addWidget(velmoIconImage);
     velmoLabel = new QLabel(QStringLiteral("Inicio"), this);

@@ -88,7 +88,6 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
     closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
     SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    top->addWidget(closeButton);
     moduleTitleLabel = new QLabel(this);
     moduleTitleLabel->setObjectName(QStringLiteral("moduleTitleLabel"));
     moduleTitleLabel->setAlignment(Qt::AlignCenter);
@@ -98,6 +97,8 @@ ModifySingleModuleViewController::ModifySingleModuleViewController(QWidget *pare
     SharedStyle::primaryButton(saveButton);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     top->addWidget(saveButton);
+    // The way out at the top right, as on every screen.
+    top->addWidget(closeButton);
     page->addLayout(top);
 
     const auto field = [this](const char *name, int tag, const QString &placeholder) {

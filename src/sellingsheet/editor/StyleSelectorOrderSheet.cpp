@@ -74,12 +74,13 @@ StyleSelectorOrderSheet::StyleSelectorOrderSheet(QWidget *parent) : ViewControll
     SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setToolTip(QStringLiteral("Cerrar sin guardar"));
-    top->addWidget(closeButton);
     auto *heading = new QLabel(QStringLiteral("Estilo de la hoja"), this);
     heading->setAlignment(Qt::AlignCenter);
     SharedStyle::heading(heading);
-    top->addWidget(heading, 1);
+    // The title centred, the way out at the top right as on every screen.
     top->addSpacing(closeButton->sizeHint().width());
+    top->addWidget(heading, 1);
+    top->addWidget(closeButton);
     page->addLayout(top);
 
     auto *carouselRow = new QHBoxLayout;

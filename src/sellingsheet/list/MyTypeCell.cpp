@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 UIButtonIndexPath *rowButton(QWidget *cell, const char *name, const QString &title)
@@ -18,20 +19,26 @@ UIButtonIndexPath *rowButton(QWidget *cell, const char *name, const QString &tit
 
 MyTypeCell::MyTypeCell(Kind kind, QWidget *parent) : TableViewCell(parent)
 {
-    auto *row = qobject_cast<QHBoxLayout *>(layout());
+    auto *cellRow = qobject_cast<QHBoxLayout *>(layout());
     textLabel()->hide();
-    row->setSpacing(10);
 
-    orderDate = new QLabel(this);
-    orderDate->setObjectName(QStringLiteral("orderDate"));
-    orderDate->setMinimumWidth(150);
-    row->addWidget(orderDate);
+    // The name on a line of its own, the row's whole width (a draft's five buttons leave it
+    // too little beside them): a copy and its original differ by their names' ends. The
+    // date and the buttons on the line below.
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
     orderDescription = new QLabel(this);
     orderDescription->setObjectName(QStringLiteral("orderDescription"));
     orderDescription->setWordWrap(true);
-    // Room for a draft's name on a line or two, beside the row's buttons.
-    orderDescription->setMinimumWidth(220);
-    row->addWidget(orderDescription, 1);
+    lines->addWidget(orderDescription);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    orderDate = new QLabel(this);
+    orderDate->setObjectName(QStringLiteral("orderDate"));
+    QPalette dateColours = orderDate->palette();
+    dateColours.setColor(QPalette::WindowText, SharedStyle::secondaryTextColor());
+    orderDate->setPalette(dateColours);
+    row->addWidget(orderDate, 1);
 
     viewButton = rowButton(this, "viewButton", QStringLiteral("Ver"));
     row->addWidget(viewButton);
@@ -46,6 +53,8 @@ MyTypeCell::MyTypeCell(Kind kind, QWidget *parent) : TableViewCell(parent)
     removeButton = rowButton(this, "removeButton", kind == Kind::draft ? QStringLiteral("Borrar")
                                                                        : QStringLiteral("Anular"));
     row->addWidget(removeButton);
+    lines->addLayout(row);
+    cellRow->addLayout(lines, 1);
     setMinimumHeight(56);
 }
 

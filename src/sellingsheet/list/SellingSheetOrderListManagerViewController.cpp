@@ -52,10 +52,9 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
     SharedStyle::backButton(closeButton);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setToolTip(QStringLiteral("Cerrar"));
-    top->addWidget(closeButton);
     auto *heading = new QLabel(QStringLiteral("Hoja vendedora"), content);
     heading->setObjectName(QStringLiteral("titleLabel"));
-    heading->setAlignment(Qt::AlignCenter);
+    heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SharedStyle::heading(heading);
     top->addWidget(heading, 1);
     newOrderButton = new QPushButton(QStringLiteral("Nueva hoja"), content);
@@ -63,6 +62,8 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
     newOrderButton->setObjectName(QStringLiteral("newOrderButton"));
     newOrderButton->setMinimumHeight(SharedStyle::fingerSize);
     top->addWidget(newOrderButton);
+    // The way out at the top right, as on every screen.
+    top->addWidget(closeButton);
     page->addLayout(top);
 
     invoiceTableView = new TableView(content);
@@ -305,10 +306,8 @@ QWidget *SellingSheetOrderListManagerViewController::viewForHeaderInSection(Tabl
     auto *header = new QLabel(section == 0 ? QStringLiteral("Hojas borrador") : QStringLiteral("Hojas realizadas"));
     header->setObjectName(QStringLiteral("sectionHeader"));
     header->setAlignment(Qt::AlignCenter);
-    header->setFont(SharedStyle::appFont(25));
-    QPalette colours = header->palette();
-    colours.setColor(QPalette::WindowText, SharedStyle::highlightGreen());
-    header->setPalette(colours);
+    // A title of the list as every other one: the green marks what is chosen, not a title.
+    SharedStyle::heading(header);
     return header;
 }
 

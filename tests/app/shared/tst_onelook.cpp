@@ -34,6 +34,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QAccessible>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
@@ -131,14 +133,17 @@ double paintedContrast(const QImage &shot, const QRect &area)
 
 // What a finger can hit on a tablet, either way.
 constexpr int fingerSize = 44;
+// The least box of a check box or radio button that reads as something to tap (the
+// control around it, caption included, takes the tap and is a finger's size).
+constexpr int smallestBox = 24;
 
-// What a person taps: buttons of every kind, fields, pickers' boxes and the cells of a
-// collection.
+// What a person taps: buttons of every kind, fields, pickers' boxes, the cells of a
+// collection and the scroll bars a finger drags.
 bool isTappable(const QWidget *widget)
 {
     return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QComboBox *>(widget)
         || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QLineEdit *>(widget)
-        || qobject_cast<const CollectionViewCell *>(widget);
+        || qobject_cast<const CollectionViewCell *>(widget) || qobject_cast<const QScrollBar *>(widget);
 }
 
 // Where a tap lands on the widget: its rectangle as far as the ancestors show it,
@@ -253,6 +258,14 @@ class TestOneLook : public QObject {
                                  .arg(QString::fromLatin1(widget->metaObject()->className()), describe(widget))
                                  .arg(hit.width())
                                  .arg(hit.height()));
+        }
+        // The box of a check box or radio button is what a person sees to tap: not a dot.
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            const QRect box = indicatorArea(widget);
+            if (box.isEmpty() || !widget->isVisible() || !onTop(widget))
+                continue;
+            if (box.width() < smallestBox || box.height() < smallestBox)
+                found.append(QStringLiteral("box of \"%1\" %2×%3").arg(describe(widget)).arg(box.width()).arg(box.height()));
         }
         for (PickerView *picker : window->findChildren<PickerView *>()) {
             if (!picker->isVisible() || !onTop(picker))
@@ -427,7 +440,18 @@ class TestOneLook : public QObject {
                 continue;
             if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QPushButton *>(widget))
                 continue;
-            const QRect shown = hitArea(widget);
+            QRect shown = hitArea(widget);
+            // A list scrolls its rows into view up and down, never sideways when it has no
+            // scroll bar that way: what its view cuts at the side stays cut.
+            for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+                const auto *scroll = qobject_cast<const QAbstractScrollArea *>(at->parentWidget());
+                if (scroll && scroll->viewport() == at && !scroll->horizontalScrollBar()->isVisible()) {
+                    const QRect inView = QRect(widget->mapTo(at, QPoint(0, 0)), widget->size());
+                    if (inView.left() < 0 || inView.right() > at->width() - 1)
+                        shown = QRect(shown.x(), shown.y(), 0, shown.height());
+                    break;
+                }
+            }
             if (shown != widget->rect())
                 found.append(QStringLiteral("%1 \"%2\" %3×%4 shows %5×%6")
                                  .arg(QString::fromLatin1(widget->metaObject()->className()), describe(widget))
@@ -437,6 +461,71 @@ class TestOneLook : public QObject {
                                  .arg(shown.height()));
         }
         return found;
+    }
+
+    // Controls a screen reader cannot name: a button that draws only a picture, a search
+    // field whose only caption is its placeholder (gone once the person types).
+    QStringList unnamedControls() const
+    {
+        QStringList found;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !widget->isEnabled() || !onTop(widget))
+                continue;
+            const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            const auto *field = qobject_cast<const QLineEdit *>(widget);
+            const bool pictureOnly = button && button->text().trimmed().isEmpty() && !button->icon().isNull();
+            const bool searchField = field && !field->placeholderText().isEmpty() && isSearch(field);
+            if (!pictureOnly && !searchField)
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                found.append(QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                             describe(widget)));
+        }
+        return found;
+    }
+
+    // "Cerrar" buttons that are not at the top right of what they close: in the right half
+    // of their screen or panel, and nothing of it stands wholly above them, nor wholly to
+    // their right.
+    QStringList waysOutOutOfPlace() const
+    {
+        QStringList found;
+        for (QAbstractButton *close : window->findChildren<QAbstractButton *>()) {
+            if (close->text() != QStringLiteral("Cerrar") || !close->isVisible() || !onTop(close))
+                continue;
+            QWidget *holder = close->parentWidget();
+            const QRect place = close->geometry();
+            if (place.center().x() < holder->width() / 2) {
+                found.append(QStringLiteral("\"Cerrar\" of %1 at its left").arg(holder->objectName()));
+                continue;
+            }
+            for (QWidget *other : holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (other == close || !other->isVisible() || other->isWindow() || other->rect().isEmpty())
+                    continue;
+                const QRect there = other->geometry();
+                if (there.bottom() < place.top() || there.left() > place.right()) {
+                    found.append(QStringLiteral("\"Cerrar\" of %1 below or left of %2 \"%3\"")
+                                     .arg(holder->objectName(), QString::fromLatin1(other->metaObject()->className()),
+                                          describe(other)));
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
+    // A field that searches: it says so, or it stands on a screen for searching.
+    static bool isSearch(const QLineEdit *field)
+    {
+        if (field->placeholderText().startsWith(QStringLiteral("Buscar"))
+            || field->objectName().contains(QStringLiteral("search"), Qt::CaseInsensitive))
+            return true;
+        for (const QWidget *at = field->parentWidget(); at; at = at->parentWidget()) {
+            if (QString::fromLatin1(at->metaObject()->className()).contains(QStringLiteral("Search")))
+                return true;
+        }
+        return false;
     }
 
     // Whether what the person sees at the widget's centre is the widget (or inside it),
@@ -530,6 +619,9 @@ class TestOneLook : public QObject {
         order->selectMenuFormatPrint(catalogue->brochures->menuFormatPrints.first().id);
         order->includePaperBrochure = true;
         order->includeDigitalBrochure = true;
+        // A wine of the catalogue in "Otras bebidas", so that its list has rows to remove.
+        if (!order->selectBeverage(true, 1, 1, false, QStringLiteral("Copa")))
+            return false;
         return true;
     }
 
@@ -575,6 +667,8 @@ private slots:
         add("orders", Section::none, main, QStringLiteral("AllOrdersControllerIdentifier"));
         add("orders: claim", Section::none, main, QStringLiteral("ClaimOrderViewController"));
         add("orders: QR again", Section::none, main, QStringLiteral("DemandBrandQrController"));
+        add("web preview", Section::none, main, QStringLiteral("WebPreviewViewController"));
+        add("picture preview", Section::none, main, QStringLiteral("ThemeView"));
 
         const QString menu = QStringLiteral("BrochureMenuViewController");
         add("brochure: configuration", Section::brochure, brochures, menu,
@@ -699,13 +793,141 @@ private slots:
             {"targets under a finger", smallTargets()}, {"short pickers", shortPickers()},
             {"another face", textsInAnotherFace()},    {"titles of another look", titlesOfAnotherLook()},
             {"cut", cutTexts()},                       {"chosen in another colour", choicesOfAnotherColour()},
-            {"clipped", clippedWidgets()}};
+            {"clipped", clippedWidgets()},             {"unnamed", unnamedControls()},
+            {"ways out out of place", waysOutOutOfPlace()}};
         QStringList failures;
         for (const auto &[what, found] : findings) {
             if (!found.isEmpty())
                 failures.append(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), found.join(QStringLiteral("; "))));
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    }
+
+    // The keyboard's focus, moved with Tab as a person does, is seen on the dark screen: a
+    // ring around the control that stands out from what was drawn there before (3:1).
+    void keyboardFocusIsSeen_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("text");
+        const QString home = QStringLiteral("MainNavigationControllerIdentifier");
+        const QString login = QStringLiteral("LoginViewController");
+        QTest::newRow("login: a link") << login << QStringLiteral("QPushButton") << QStringLiteral("Nuevo usuario");
+        QTest::newRow("suggestion mailbox: a button") << QStringLiteral("SuggestonMailboxViewController")
+                                                      << QStringLiteral("QPushButton") << QStringLiteral("Cerrar");
+        QTest::newRow("home: a section tile") << home << QStringLiteral("QToolButton") << QString();
+        QTest::newRow("login: the primary button") << login << QStringLiteral("QPushButton") << QStringLiteral("Entrar");
+        QTest::newRow("login: a check box") << login << QStringLiteral("QCheckBox") << QStringLiteral("Recordar contraseña");
+    }
+
+    void keyboardFocusIsSeen()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, className);
+        QFETCH(QString, text);
+        ViewController *screen = Storyboard(QStringLiteral("Main")).instantiateViewController(identifier);
+        QVERIFY(screen);
+        window->rootViewController()->present(screen);
+        settle();
+        QWidget *target = nullptr;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            if (widget->inherits(qPrintable(className)) && QString::fromLatin1(widget->metaObject()->className()) == className
+                && widget->isVisible() && onTop(widget) && (widget->focusPolicy() & Qt::TabFocus)
+                && (text.isEmpty() || (button && button->text() == text))) {
+                target = widget;
+                break;
+            }
+        }
+        QVERIFY2(target, qPrintable(className + QLatin1Char(' ') + text));
+        const QRect area = QRect(target->mapTo(window.get(), QPoint(0, 0)), target->size()).adjusted(-4, -4, 4, 4)
+                               .intersected(window->rect());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        if (QApplication::focusWidget() == target)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        const QImage before = window->grab().toImage().copy(area);
+        // At most once round the screen's controls.
+        for (int press = 0; press < 200 && QApplication::focusWidget() != target; ++press)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        settle();
+        const QImage after = window->grab().toImage().copy(area);
+        QCOMPARE(after.size(), before.size());
+        int marked = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (contrast(after.pixel(x, y), before.pixel(x, y)) >= readable)
+                    ++marked;
+        // A ring round the control: at least its width and height in pixels that changed.
+        const int ring = target->width() + target->height();
+        QVERIFY2(marked >= ring, qPrintable(QStringLiteral("%1 px stand out, %2 wanted").arg(marked).arg(ring)));
+    }
+
+    // Pickers a screen stacks (the cover logos of three brands, the pennant's eight places)
+    // and the captions under them are whole on the screen, scrolled to as a person does,
+    // each picker showing all its rows.
+    void stackedPickersShowWhole_data()
+    {
+        QTest::addColumn<int>("menuPosition");
+        QTest::addColumn<QStringList>("names");
+        QStringList logos;
+        for (const QString &place : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")})
+            logos << place + QStringLiteral("BrandPicker") << place + QStringLiteral("BrandLabel");
+        QStringList places;
+        for (int place = 1; place <= 8; ++place)
+            places << QStringLiteral("product%1Picker").arg(place, 2, 10, QLatin1Char('0'));
+        QTest::newRow("cover logos of three brands") << int(BrochureMenuViewController::ownStylePosition) << logos;
+        QTest::newRow("pennant places") << int(BrochureMenuViewController::orderPennantPosition) << places;
+    }
+
+    void stackedPickersShowWhole()
+    {
+        QFETCH(int, menuPosition);
+        QFETCH(QStringList, names);
+        QVERIFY(BrochureIntermediateData::shared()->selectProduct(true, 201, 2));
+        ViewController *screen = Storyboard(QStringLiteral("Brochures")).instantiateViewController(
+            QStringLiteral("BrochureMenuViewController"));
+        QVERIFY(screen);
+        window->rootViewController()->present(screen);
+        auto *menu = qobject_cast<BrochureMenuViewController *>(screen);
+        QVERIFY(menu);
+        QPushButton *section = menu->menuButton(menuPosition);
+        QVERIFY(section);
+        QTest::mouseClick(section, Qt::LeftButton);
+        settle();
+        for (const QString &name : names) {
+            QWidget *widget = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((widget = window->findChild<QWidget *>(name)) && widget->isVisible(), 5000);
+            for (QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(at)) {
+                    scroll->ensureWidgetVisible(widget, 0, 0);
+                    break;
+                }
+            }
+            settle();
+            const QRect shown = QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+            // Inside every widget that holds it, a scrolled view included.
+            bool whole = true;
+            for (QWidget *at = widget->parentWidget(); at && at != window.get(); at = at->parentWidget())
+                whole = whole && at->rect().contains(QRect(widget->mapTo(at, QPoint(0, 0)), widget->size()));
+            QVERIFY2(whole && window->rect().contains(shown) && hitArea(widget) == widget->rect() && onTop(widget),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4×%5, shows %6 px high")
+                                    .arg(name)
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(shown.width())
+                                    .arg(shown.height())
+                                    .arg(hitArea(widget).height())));
+            if (auto *picker = qobject_cast<PickerView *>(widget)) {
+                QListWidget *column = picker->column(0);
+                QVERIFY(column->count() >= 3);
+                for (int row = 0; row < column->count(); ++row)
+                    QVERIFY2(column->viewport()->rect().contains(column->visualItemRect(column->item(row))),
+                             qPrintable(QStringLiteral("row %1 of %2").arg(row).arg(picker->objectName())));
+            }
+        }
     }
 };
 

@@ -57,9 +57,13 @@ private slots:
     void failedCancelOffersToTryAgain();
     void newAndEditHandTheSheetToTheEditor();
     void closeDismissesTheList();
+    void draftNamesShowWholeInTheSheet_data();
+    void draftNamesShowWholeInTheSheet();
 
 private:
     Screen *openScreen();
+    // As the home screen shows it: a sheet over the screen behind, narrower than the window.
+    Screen *openScreenAsSheet();
     MyTypeCell *row(int section, int index) const;
     QStringList shownNames(int section) const;
     bool veilShown() const { return screen->veloOrderSheet->isVisible(); }
@@ -93,6 +97,15 @@ Screen *TestSellingSheetList::openScreen()
         return now;
     };
     window = SellingSheetFixture::showInWindow(screen);
+    return screen;
+}
+
+Screen *TestSellingSheetList::openScreenAsSheet()
+{
+    auto *behind = new ViewController;
+    window = SellingSheetFixture::showInWindow(behind);
+    screen = new Screen;
+    behind->present(screen);
     return screen;
 }
 
@@ -582,6 +595,50 @@ void TestSellingSheetList::closeDismissesTheList()
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloOrderSheet->isHidden(), 5000);
     QTest::mouseClick(screen->closeButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!base->presentedViewController(), 5000);
+}
+
+// A draft and its copy differ by the end of their names, and a draft's row has the most
+// buttons: each name shows whole (wrapped, never cut) beside them, over nothing else.
+void TestSellingSheetList::draftNamesShowWholeInTheSheet_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("a draft and its copy") << QStringList{"Hoja Bar Sol navidad", "Hoja Bar Sol navidad (copia)"};
+    QTest::newRow("a long name") << QStringList{"Hoja Restaurante La Marina del Puerto de Valencia - diciembre"};
+}
+
+void TestSellingSheetList::draftNamesShowWholeInTheSheet()
+{
+    QFETCH(QStringList, names);
+    for (int index = 0; index < names.size(); ++index)
+        QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("2026-12-0%1-10-00-00.qzd").arg(index + 1),
+                                                SellingSheetFixture::sheet(names.at(index))));
+    fixture.scriptList({fixture.sentSheet(7, QStringLiteral("Enviada 7"))});
+    openScreenAsSheet();
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(1), QStringList{"Enviada 7"}, 5000);
+    QVERIFY(settled());
+    QCOMPARE(shownNames(0).size(), names.size());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(screen->width() < window->width());
+    for (int index = 0; index < names.size(); ++index) {
+        MyTypeCell *draft = row(0, index);
+        QVERIFY(draft);
+        QLabel *name = draft->orderDescription;
+        const QString text = name->text();
+        QVERIFY2(names.contains(text), qPrintable(text));
+        // Every word fits the label's width, and the wrapped lines its height.
+        const QFontMetrics metrics(name->font());
+        for (const QString &word : text.split(QLatin1Char(' ')))
+            QVERIFY2(metrics.horizontalAdvance(word) <= name->contentsRect().width(), qPrintable(text));
+        QVERIFY2(name->heightForWidth(name->width()) <= name->height() + 1,
+                 qPrintable(QStringLiteral("%1: %2 px of %3").arg(text).arg(name->height()).arg(name->heightForWidth(name->width()))));
+        // Over no other part of the row, and inside it.
+        QVERIFY(draft->rect().contains(name->geometry()));
+        for (QWidget *other : {static_cast<QWidget *>(draft->orderDate.data()), static_cast<QWidget *>(draft->viewButton.data()),
+                               static_cast<QWidget *>(draft->editButton.data())}) {
+            QVERIFY(other);
+            QVERIFY2(!name->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(TestSellingSheetList)

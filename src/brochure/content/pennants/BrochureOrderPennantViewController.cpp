@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -195,7 +196,17 @@ void BrochureOrderPennantViewController::buildView()
     product06Picker = productPickers.at(5);
     product07Picker = productPickers.at(6);
     product08Picker = productPickers.at(7);
-    layout->addWidget(productSelectorStackView, 2);
+    // Eight places of three rows each are taller than the window: they scroll, and every
+    // place shows its rows whole.
+    auto *placesScroll = new QScrollArea(this);
+    placesScroll->setObjectName(QStringLiteral("placesScroll"));
+    placesScroll->setWidgetResizable(true);
+    placesScroll->setFrameShape(QFrame::NoFrame);
+    placesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    placesScroll->setWidget(productSelectorStackView);
+    // As wide as the style beside it: the scroll bar takes a finger's width and the
+    // brands' names keep theirs.
+    layout->addWidget(placesScroll, 3);
 
     connect(detailedCarousel, &CarouselView::resized, this, [this] {
         // The menu settles the section's size after showing it: the items follow.

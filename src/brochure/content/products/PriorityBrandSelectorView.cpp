@@ -56,6 +56,8 @@ PriorityBrandSelectorView::PriorityBrandSelectorView(QWidget *parent) : QWidget(
     searchBrandTextField = new RoundedUITextField(searchStack);
     searchBrandTextField->setObjectName(QStringLiteral("searchBrandTextField"));
     searchBrandTextField->setPlaceholderText(QStringLiteral("Buscar marca"));
+    // The placeholder goes once the person types: a screen reader keeps the field's name.
+    searchBrandTextField->setAccessibleName(searchBrandTextField->placeholderText());
     searchBrandTextField->setMinimumHeight(SharedStyle::fingerSize);
     searchButton = makeFilterButton(QStringLiteral("Buscar"), searchStack);
     searchButton->setObjectName(QStringLiteral("searchButton"));

@@ -70,7 +70,15 @@ void BrochureStyleSelectorViewController::buildView()
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(16);
-    layout->addWidget(buildStyleColumn(), 3);
+    // The style column scrolls as the choices do: with the cover logos of three brands it
+    // is taller than the window, and its pickers and the brands under them stay whole.
+    auto *styleScroll = new QScrollArea(this);
+    styleScroll->setObjectName(QStringLiteral("styleScroll"));
+    styleScroll->setWidgetResizable(true);
+    styleScroll->setFrameShape(QFrame::NoFrame);
+    styleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    styleScroll->setWidget(buildStyleColumn());
+    layout->addWidget(styleScroll, 3);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("choicesScroll"));
@@ -120,7 +128,8 @@ QWidget *BrochureStyleSelectorViewController::buildStyleColumn()
 
     detailedCarousel = new CarouselView(column);
     detailedCarousel->setObjectName(QStringLiteral("detailedCarousel"));
-    detailedCarousel->setMinimumHeight(220);
+    // Small enough that the cover logos of three brands fit below it in the window.
+    detailedCarousel->setMinimumHeight(120);
     layout->addWidget(detailedCarousel, 1);
 
     auto *controls = new QHBoxLayout;

@@ -159,7 +159,8 @@ void BrochureSendViewController::buildView()
     SharedStyle::backButton(closeInfo);
     closeInfo->setObjectName(QStringLiteral("closeInfoOrderButton"));
     connect(closeInfo, &QPushButton::clicked, this, [this] { closeInfoOrderAction(); });
-    panel->addWidget(closeInfo, 2, 1);
+    // The way out at the top right of the panel, as on every screen.
+    panel->addWidget(closeInfo, 0, 2, Qt::AlignTop);
     panelInfoOrderView->hide();
     layout->addWidget(panelInfoOrderView);
 

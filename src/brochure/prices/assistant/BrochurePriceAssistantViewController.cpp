@@ -4,6 +4,7 @@
 #include "platform/ui/ViewTags.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -54,7 +55,17 @@ void BrochurePriceAssistantViewController::loadView()
     brandLabel->setObjectName(QStringLiteral("brandLabel"));
     formatLabel = new QLabel(this);
     formatLabel->setObjectName(QStringLiteral("formatLabel"));
-    outer->addWidget(brandLabel);
+    // The brand is the sheet's title; the way out stands beside it, at the top right as on
+    // every other screen.
+    SharedStyle::heading(brandLabel);
+    closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
+    SharedStyle::backButton(closeButton);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    connect(closeButton, &QPushButton::clicked, this, [this] { dismiss(); });
+    auto *top = new QHBoxLayout;
+    top->addWidget(brandLabel, 1);
+    top->addWidget(closeButton, 0, Qt::AlignTop);
+    outer->addLayout(top);
     outer->addWidget(formatLabel);
 
     auto *grid = new QGridLayout;
@@ -86,11 +97,6 @@ void BrochurePriceAssistantViewController::loadView()
         grid->addWidget(numbers->at(group), 1 + group * rowsPerGroup, columnCount + 1);
     }
     outer->addLayout(grid, 1);
-    closeButton = new QPushButton(QStringLiteral("Cerrar"), this);
-    SharedStyle::backButton(closeButton);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    outer->addWidget(closeButton, 0, Qt::AlignRight);
-    connect(closeButton, &QPushButton::clicked, this, [this] { dismiss(); });
 }
 
 void BrochurePriceAssistantViewController::viewDidLoad()

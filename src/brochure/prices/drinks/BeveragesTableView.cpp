@@ -1,5 +1,6 @@
 #include "brochure/prices/drinks/BeveragesTableView.h"
 
+#include "app/shared/SharedStyle.h"
 #include "brochure/editing/DrinkList.h"
 #include "core/session/AppSingleton.h"
 #include "platform/ui/ViewTags.h"
@@ -188,5 +189,7 @@ TableViewCell *BeveragesTableView::viewForHeaderInSection(TableView *, int secti
 
 std::optional<int> BeveragesTableView::heightForHeaderInSection(TableView *, int)
 {
-    return 35;
+    // The category's description field and its "✕" are a finger high, with the band's
+    // margins round them.
+    return SharedStyle::fingerSize + 4;
 }

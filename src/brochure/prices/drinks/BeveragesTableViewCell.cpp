@@ -57,7 +57,9 @@ QPushButton *makeDeleteButton(QWidget *parent)
     button->setObjectName(QStringLiteral("deleteButton"));
     button->setToolTip(QStringLiteral("Quitar"));
     button->setFlat(true);
-    button->setFixedWidth(32);
+    // A finger's size either way, though it draws only the cross.
+    button->setFixedSize(SharedStyle::fingerSize, SharedStyle::fingerSize);
+    button->setAccessibleName(QStringLiteral("Quitar"));
     return button;
 }
 

@@ -40,6 +40,8 @@ QLineEdit *makeSearchBar(QWidget *parent, const char *name, const QString &place
     auto *bar = new QLineEdit(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setPlaceholderText(placeholder);
+    // The placeholder goes once the person types: a screen reader keeps the field's name.
+    bar->setAccessibleName(placeholder);
     bar->setClearButtonEnabled(true);
     return bar;
 }
