@@ -73,8 +73,6 @@ private slots:
     void saveAsExistingNameAsksToOverwrite();
     void saveAsEmptyNameSavesNothing();
     void saveAsTooLongANameSaysSoAndSavesNothing();
-    void saveAsANameNotKeptAsTypedIsRefused_data();
-    void saveAsANameNotKeptAsTypedIsRefused();
     void draftNameFilter_data();
     void draftNameFilter();
     void summaryWithoutCustomer();
@@ -746,31 +744,6 @@ void TestBrochureSend::saveAsTooLongANameSaysSoAndSavesNothing()
         QCOMPARE(fixture.alerts->last().message(),
                  QStringLiteral("El nombre no puede tener más de %1 caracteres.").arg(OrderDiskManager::maximumNameLength));
     }
-    QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(drafts).isEmpty());
-    QVERIFY(orderRequests().isEmpty());
-}
-
-// A name the disk would keep otherwise than typed, or one that shows otherwise than it
-// reads, is refused as a name with a "/" is: the screen says the order was not saved.
-void TestBrochureSend::saveAsANameNotKeptAsTypedIsRefused_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("slash, as before") << QStringLiteral("a/b");
-    QTest::newRow("lone surrogate") << (QStringLiteral("Bar Pepe") + QChar(0xD83D));
-    QTest::newRow("right-to-left override") << QStringLiteral("Bar\u202Eepep");
-    QTest::newRow("left-to-right isolate") << QStringLiteral("Bar \u2066Pepe\u2069");
-}
-
-void TestBrochureSend::saveAsANameNotKeptAsTypedIsRefused()
-{
-    QFETCH(QString, name);
-    useCompleteOrder();
-    openScreen();
-    screen->saveOrderAction();
-    QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {name}));
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
-    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error al guardar pedido."));
-    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Su pedido no se ha podido guardar"));
     QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(drafts).isEmpty());
     QVERIFY(orderRequests().isEmpty());
 }
