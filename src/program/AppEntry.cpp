@@ -10,7 +10,9 @@
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "storage/BrochureSyncTask.h"
 #include "platform/background/HeadlessBackgroundRun.h"
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FreedMemory.h"
+#include "platform/foundation/OwnerLock.h"
 #include "platform/http/SystemProxy.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/KeyboardNotifications.h"
@@ -18,6 +20,10 @@
 #include "program/SectionLinks.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLockFile>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -25,6 +31,29 @@ void setIdentity()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Velmo"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmo Pedidos"));
+}
+
+// The copy that runs on this data folder holds it; one that has just taken it may not
+// listen yet, so the hand-over is tried for a few seconds. Nothing that does not fit in
+// a message goes half-way: the rep is told the link is too long.
+int handOverToTheRunningCopy(const QString &socketName, const std::optional<QUrl> &url)
+{
+    if (!UrlSchemeServer::fitsHandOver(url)) {
+        qCritical().noquote() << "Velmo Pedidos ya está abierto y el enlace es demasiado largo para entregárselo.";
+        return 1;
+    }
+    if (!socketName.isEmpty()) {
+        const QDeadlineTimer deadline(3000);
+        for (;;) {
+            if (UrlSchemeServer::handToRunningInstance(socketName, url))
+                return 0;
+            if (deadline.hasExpired())
+                break;
+            QThread::msleep(100);
+        }
+    }
+    qCritical().noquote() << "Velmo Pedidos ya está abierto.";
+    return 1;
 }
 
 int runHeadless(int argc, char **argv)
@@ -61,16 +90,23 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
     LaunchOptions::setCurrent(*options);
     installSpanishTranslations(app);
 
+    // One copy per data folder for the whole run: two would each send the same outbox
+    // order and write the same files. The kernel frees the lock when the process ends,
+    // however it ends; asking the socket who runs is no lock (two copies started at once
+    // both find nobody, and two sessions of one user have two runtime folders).
+    int lockError = QLockFile::NoError;
+    const std::unique_ptr<OwnerLock::Lock> onlyCopy =
+        OwnerLock::take(QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("VelmoPedidos.lock")), &lockError);
     UrlSchemeServer instance;
+    if (!onlyCopy && lockError == QLockFile::LockFailedError)
+        return handOverToTheRunningCopy(instance.name(), options->url);
+    if (!onlyCopy)
+        qCritical().noquote() << "The data folder of Velmo Pedidos cannot be locked; the app runs without that guard";
     // Without a private folder for the socket the app runs alone, without hand-over.
-    if (instance.name().isEmpty()) {
+    if (instance.name().isEmpty())
         qCritical().noquote() << "Velmo Pedidos has no private runtime folder; links cannot be handed to it";
-    } else if (!instance.listen()) {
-        if (UrlSchemeServer::handToRunningInstance(instance.name(), options->url))
-            return 0;
-        qCritical().noquote() << "Velmo Pedidos is already running but does not answer";
-        return 1;
-    }
+    else if (!instance.listen())
+        return handOverToTheRunningCopy(instance.name(), options->url);
 
     registerAllScenes();
     KeyboardNotifications::installInputMethodBridge();

@@ -160,6 +160,15 @@ QString OrderDiskManager::ordersDirectoryURL() const
     return QDir(AppPaths::documentsLocation()).filePath(QStringLiteral("orders"));
 }
 
+namespace {
+// The marks that turn the direction of the text after them: a name holding one shows in
+// a list otherwise than it sorts and than its file is named ("pedido\u202Egpj.exe").
+bool isBidirectionalControl(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+}
+
 bool OrderDiskManager::isAcceptableName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -171,16 +180,25 @@ bool OrderDiskManager::isAcceptableName(const QString &name)
     return true;
 }
 
+bool OrderDiskManager::isKeptAsTyped(const QString &name)
+{
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return isBidirectionalControl(c.unicode()); }))
+        return false;
+    // A lone half of a surrogate pair has no UTF-8 form: the file would be saved under
+    // another name than the one typed, and never found again under this one.
+    return QString::fromUtf8(name.toUtf8()) == name;
+}
+
 bool OrderDiskManager::isAcceptableNewName(const QString &name)
 {
-    return isAcceptableName(name) && name.toUtf8().size() <= maximumNameLength;
+    return isAcceptableName(name) && isKeptAsTyped(name) && name.toUtf8().size() <= maximumNameLength;
 }
 
 bool OrderDiskManager::fileNameFits(const QString &fileName)
 {
     const QString suffix = QLatin1Char('.') + QLatin1String(fileExtension);
     const QString name = fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : fileName;
-    return isAcceptableNewName(name);
+    return isAcceptableName(name) && name.toUtf8().size() <= maximumNameLength;
 }
 
 void OrderDiskManager::setBeforeCommitHookForTesting(std::function<bool(const QString &)> hook)
@@ -281,7 +299,7 @@ bool OrderDiskManager::saveData(const QString &name, const std::optional<QByteAr
                                 DirectoryName directory, const QString &typeFolder) const
 {
     if (!isAcceptableNewName(name)) {
-        if (isAcceptableName(name))
+        if (isAcceptableName(name) && isKeptAsTyped(name))
             qInfo().noquote() << QStringLiteral("An order is not saved under a name longer than %1 bytes")
                                      .arg(maximumNameLength);
         return false;

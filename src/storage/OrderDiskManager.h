@@ -85,6 +85,10 @@ public:
     // A user-typed name or a listed file name stays one plain file name inside its folder:
     // empty, ".", "..", a "/" and control characters (NUL included) are refused.
     static bool isAcceptableName(const QString &name);
+    // A name that the file system keeps as typed and that shows as it reads: without a
+    // lone half of a surrogate pair and without the marks that turn the text's direction.
+    // Only new names are held to it: an order stored earlier under such a name still opens.
+    static bool isKeptAsTyped(const QString &name);
 
     // The longest name (UTF-8 bytes, extension left out) under which the store saves a
     // new order. A file name has at most 255 bytes on the file systems the app runs on,
@@ -93,9 +97,9 @@ public:
     // files (".qzd.accepted.XXXXXX", 20 bytes); the rest is margin. A longer name could
     // be saved but never overwritten or marked as synchronised.
     static constexpr qsizetype maximumNameLength = 200;
-    // An acceptable name no longer than maximumNameLength.
+    // An acceptable name, kept as typed, no longer than maximumNameLength.
     static bool isAcceptableNewName(const QString &name);
-    // The same for a listed file name: its name without the extension fits.
+    // A listed file name whose name without the extension is acceptable and fits.
     static bool fileNameFits(const QString &fileName);
 
     // New file `name`.qzd; false when anything exists there, the name is longer than

@@ -258,7 +258,7 @@ protected:
             return;
         }
         nameChosen(name);
-        if (!draft || !OrderDiskManager::isAcceptableName(name)) {
+        if (!draft || !OrderDiskManager::isAcceptableNewName(name)) {
             display().showMessage(texts.savingTitle, texts.notSaved);
             return;
         }

@@ -1,4 +1,5 @@
 #include "core/session/NetworkManager.h"
+#include "core/session/ServerReachability.h"
 #include "model/orders/GenericOrderResponse.h"
 #include "core/base/OrderKey.h"
 #include "model/orders/ActivationOrder.h"
@@ -18,6 +19,11 @@
 #include <QElapsedTimer>
 
 #include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTest>
 
 namespace {
@@ -238,6 +244,63 @@ private slots:
         const Outcome o = run([&](Outcome &o) { client->claimOrder(1, "c", record<MessageResponse>(o), recordFailure(o)); });
         QCOMPARE(*o.messages, QStringList{timeOut});
         QCOMPARE(std::get<http::HttpError>(*o.error).code, http::ErrorCode::timedOut);
+    }
+
+    // A failure without an answer is told as what it is: a request that got no connection
+    // in time (six others held them all with answers dripping) says it took too long and
+    // counts as the server out of reach; a server whose certificate no authority vouches
+    // for says that no secure connection could be made, and nothing of the request went.
+    void failuresWithoutAnAnswerAreToldAsWhatTheyAre_data()
+    {
+        QTest::addColumn<bool>("secure");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("unreached");
+        QTest::newRow("no connection in time") << false << timeOut << true;
+        QTest::newRow("a certificate nobody vouches for") << true << NetworkMessages::secureConnectionText << false;
+    }
+    void failuresWithoutAnAnswerAreToldAsWhatTheyAre()
+    {
+        QFETCH(bool, secure);
+        QFETCH(QString, text);
+        QFETCH(bool, unreached);
+        if (secure && !QSslSocket::supportsSsl())
+            QSKIP("no TLS backend");
+        QSslServer tls;
+        std::unique_ptr<NetworkManager> secureClient;
+        NetworkManager *asking = client;
+        if (secure) {
+            const auto read = [](const char *name) {
+                QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/tls/") + QLatin1String(name));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+            serving.setLocalCertificate(QSslCertificate(read("localhost.crt")));
+            serving.setPrivateKey(QSslKey(read("localhost.key"), QSsl::Rsa));
+            QVERIFY(!serving.localCertificate().isNull() && !serving.privateKey().isNull());
+            tls.setSslConfiguration(serving);
+            QVERIFY(tls.listen(QHostAddress::LocalHost));
+            NetworkManager::Endpoints endpoints = peerEndpoints(*peer);
+            endpoints.baseURL = QStringLiteral("https://127.0.0.1:%1/api").arg(tls.serverPort());
+            secureClient = std::make_unique<NetworkManager>(endpoints);
+            asking = secureClient.get();
+        } else {
+            auto configuration = NetworkManager::makeDefaultSessionConfiguration();
+            configuration.connectionTimeout = std::chrono::milliseconds(300);
+            client->configureSession(configuration);
+            ScriptedAnswer drip = ScriptedAnswer::json(200, "{\"msg\":\"" + QByteArray(2000, 'a') + "\"}");
+            drip.dripIntervalMs = 50;
+            peer->script("/api/claimOrder", drip);
+            for (int i = 0; i < 6; ++i)
+                client->claimOrder(1, "c", [](const MessageResponse &) {}, [](const NetworkError &, const auto &) {});
+            QTRY_COMPARE_WITH_TIMEOUT(peer->requestsTo("/api/claimOrder").size(), 6, 5000);
+        }
+        Outcome o;
+        asking->fetchUserInformation(record<LoginResult>(o), recordFailure(o));
+        QTRY_VERIFY_WITH_TIMEOUT(o.done, 5000);
+        QVERIFY(!o.succeeded);
+        QCOMPARE(o.messages.value_or(QStringList()), QStringList{text});
+        QCOMPARE(cannotReachServer(*o.error), unreached);
+        QVERIFY(peer->requestsTo("/api/userInformation").isEmpty());
     }
 
     void refusedConnectionGivesIncident()

@@ -63,6 +63,8 @@ private slots:
     void theFolderStateChangesWithEveryChangeOfItsFiles();
     void refusedNames_data();
     void refusedNames();
+    void namesNotKeptAsTypedAreRefused_data();
+    void namesNotKeptAsTypedAreRefused();
     void outboxNamesFillTheFirstGap_data();
     void outboxNamesFillTheFirstGap();
     void interruptedWriteLeavesTheOldFile();
@@ -397,6 +399,44 @@ void TestOrderDiskManager::refusedNames()
     QVERIFY(!QFile::exists(orders.filePath(QStringLiteral("draft_orders/x.qzd"))));
     QVERIFY(!QFile::exists(orders.filePath(QStringLiteral("draft_orders/SaveBrochuresOrder/a"))));
     QVERIFY(QDir(typeFolder(Dir::draft)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A name the file system would keep otherwise than typed (a lone half of a surrogate
+// pair has no UTF-8 form), or one that shows otherwise than it reads (the marks that turn
+// the text's direction), is no new order's name; an order stored earlier under a name
+// with such a mark still lists, opens and goes.
+void TestOrderDiskManager::namesNotKeptAsTypedAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("lone high surrogate") << (QStringLiteral("pedido") + QChar(0xD83D));
+    QTest::newRow("lone low surrogate") << (QChar(0xDE00) + QStringLiteral("pedido"));
+    QTest::newRow("right-to-left override") << QStringLiteral("pedido\u202Egpj.exe");
+    QTest::newRow("left-to-right embedding") << QStringLiteral("a\u202Ab");
+    QTest::newRow("right-to-left isolate") << QStringLiteral("a\u2067b\u2069");
+    QTest::newRow("right-to-left mark") << QStringLiteral("a\u200Fb");
+    QTest::newRow("Arabic letter mark") << QStringLiteral("a\u061Cb");
+}
+
+void TestOrderDiskManager::namesNotKeptAsTypedAreRefused()
+{
+    QFETCH(QString, name);
+    QVERIFY(!OrderDiskManager::isAcceptableNewName(name));
+    QVERIFY(!m_store->saveOrder(name, m_order, Dir::draft));
+    QVERIFY(QDir(typeFolder(Dir::draft)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // An emoji is a whole pair, kept as typed.
+    QVERIFY(m_store->saveOrder(QStringLiteral("pedido \U0001F37A"), m_order, Dir::draft));
+    QVERIFY(m_store->orderExists<TestBrochureOrder>(QStringLiteral("pedido \U0001F37A"), Dir::draft));
+
+    if (QString::fromUtf8(name.toUtf8()) != name)
+        return;
+    const QString fileName = name + QStringLiteral(".qzd");
+    writeRaw(QDir(typeFolder(Dir::draft)).filePath(fileName), "{\"customer\":\"Bar Pepe\",\"units\":3}");
+    const auto listed = m_store->listOrderFiles<TestBrochureOrder>(Dir::draft);
+    QVERIFY(findEntry(listed, fileName));
+    QCOMPARE(m_store->loadOrder<TestBrochureOrder>(fileName, Dir::draft), std::optional<TestBrochureOrder>(m_order));
+    QVERIFY(m_store->overwriteOrder(m_order, fileName, Dir::draft));
+    QVERIFY(m_store->deleteOrder<TestBrochureOrder>(fileName, Dir::draft));
 }
 
 void TestOrderDiskManager::outboxNamesFillTheFirstGap_data()

@@ -82,8 +82,22 @@ bool UrlSchemeServer::listen()
     return m_server->listen(m_name);
 }
 
+namespace {
+QByteArray messageFor(const std::optional<QUrl> &url)
+{
+    return url ? QByteArrayLiteral("open ") + url->toEncoded() + '\n' : QByteArrayLiteral("activate\n");
+}
+}
+
+bool UrlSchemeServer::fitsHandOver(const std::optional<QUrl> &url)
+{
+    return messageFor(url).size() <= maximumMessageSize;
+}
+
 bool UrlSchemeServer::handToRunningInstance(const QString &name, const std::optional<QUrl> &url, int timeoutMs)
 {
+    if (!fitsHandOver(url))
+        return false;
     const QString path = socketPath(name);
     if (path.isEmpty())
         return false;
@@ -97,10 +111,7 @@ bool UrlSchemeServer::handToRunningInstance(const QString &name, const std::opti
         socket.abort();
         return false;
     }
-    const QByteArray message = url ? QByteArrayLiteral("open ") + url->toEncoded() + '\n' : QByteArrayLiteral("activate\n");
-    if (message.size() > maximumMessageSize)
-        return false;
-    socket.write(message);
+    socket.write(messageFor(url));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     socket.disconnectFromServer();

@@ -12,6 +12,8 @@ class QLocalSocket;
 // One app per user: the first start listens on a local socket that only the same
 // user may reach; a later start (the desktop opening a velmopedidos:// link) hands its
 // URL to the first and ends. Each message is one line: "open <url>" or "activate".
+// Which start is the first is not decided here but by the lock on the data folder that
+// the program takes before it listens: two starts at once both find nobody listening.
 //
 // A link can carry a login token, so the socket lives in the user's runtime folder
 // (XDG_RUNTIME_DIR, which only the user may enter) and never in the shared temporary
@@ -42,8 +44,11 @@ public:
     QString name() const { return m_name; }
 
     // Hands `url` (or, without one, a request to come to the front) to the instance
-    // listening under `name`; false when none of this user answers within `timeoutMs`.
+    // listening under `name`; false when none of this user answers within `timeoutMs`,
+    // or when the link does not fit in a message (see fitsHandOver()).
     static bool handToRunningInstance(const QString &name, const std::optional<QUrl> &url, int timeoutMs = 3000);
+    // Whether `url` fits in one message of at most maximumMessageSize bytes.
+    static bool fitsHandOver(const std::optional<QUrl> &url);
 
     // Whether the process at the other end of `socket` runs as this user.
     static bool peerIsThisUser(const QLocalSocket &socket);

@@ -365,10 +365,7 @@ void NetworkManager::handleResponse(const http::DataResponse<T> &response, const
             failure(error, QStringList{incidentText});
         return;
     }
-    if (error.kind == http::HttpError::Kind::transport && error.code == http::ErrorCode::timedOut)
-        failure(error, QStringList{timeOutText});
-    else
-        failure(error, QStringList{incidentText});
+    failure(error, QStringList{transportFailureText(error)});
 }
 
 template <JsonRecord Order, JsonRecordOrList Answer>

@@ -41,3 +41,14 @@ JsonResult<DemandBrandQrErrorResponse> DemandBrandQrErrorResponse::fromJson(cons
     in.optional("order_state_name", r.orderStateName);
     return in.finish(std::move(r));
 }
+
+QString transportFailureText(const http::HttpError &error)
+{
+    if (error.kind != http::HttpError::Kind::transport)
+        return NetworkMessages::incidentText;
+    if (error.code == http::ErrorCode::timedOut || error.timedOut)
+        return NetworkMessages::timeOutText;
+    if (error.code == http::ErrorCode::secureConnectionFailed)
+        return NetworkMessages::secureConnectionText;
+    return NetworkMessages::incidentText;
+}

@@ -126,8 +126,12 @@ RawResponse responseOf(TransferPool::Answer answer, qint64 bodyCap, bool follows
         response.body = std::move(answer.body);
     } else {
         const int code = unsentAsUnreached(errorCodeOf(answer.failure), answer.requestSent);
+        const bool timedOut = answer.failure == TransferPool::Failure::timedOut;
         response.error = HttpError::transportFailure(
-            code, code == ErrorCode::timedOut ? QStringLiteral("the request timed out") : answer.error);
+            code, code == ErrorCode::timedOut ? QStringLiteral("the request timed out")
+                  : timedOut              ? QStringLiteral("the request timed out before any of it went out")
+                                          : answer.error);
+        response.error->timedOut = timedOut;
     }
     return response;
 }
@@ -203,6 +207,7 @@ TransferPool::Options Session::transferOptions() const
     options.limits.maximumBodySize = m_configuration.maximumBodySize;
     options.limits.totalTimeout = m_configuration.totalTimeout;
     options.silenceTimeout = m_configuration.timeout;
+    options.connectTimeout = std::min(m_configuration.connectionTimeout, m_configuration.timeout);
     return options;
 }
 

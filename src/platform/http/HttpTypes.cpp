@@ -19,22 +19,22 @@ QString HttpError::toString() const
 
 HttpError HttpError::statusRejection(int status)
 {
-    return HttpError{Kind::statusRejected, status, QStringLiteral("unacceptable status %1").arg(status)};
+    return HttpError{Kind::statusRejected, status, QStringLiteral("unacceptable status %1").arg(status), false};
 }
 
 HttpError HttpError::transportFailure(int code, const QString &description)
 {
-    return HttpError{Kind::transport, code, description};
+    return HttpError{Kind::transport, code, description, false};
 }
 
 HttpError HttpError::decodingFailure(const QString &description)
 {
-    return HttpError{Kind::decoding, ErrorCode::cannotParseResponse, description};
+    return HttpError{Kind::decoding, ErrorCode::cannotParseResponse, description, false};
 }
 
 HttpError HttpError::encodingFailure(const QString &description)
 {
-    return HttpError{Kind::encoding, ErrorCode::unknown, description};
+    return HttpError{Kind::encoding, ErrorCode::unknown, description, false};
 }
 
 }

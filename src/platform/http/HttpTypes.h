@@ -34,6 +34,11 @@ inline constexpr qint64 maximumFileBodySize = qint64(64) * 1024 * 1024;
 struct SessionConfiguration {
     // Longest silence on the connection before the request fails as timed out.
     std::chrono::milliseconds timeout{requestTimeout};
+    // Longest wait for a connection to the server ready to carry the request, be it one
+    // that other requests hold or one being opened: a few seconds, after which the request
+    // fails with nothing of it sent, as an unreachable server's does, instead of waiting
+    // its whole time-out behind answers a slow server drips.
+    std::chrono::milliseconds connectionTimeout{std::chrono::seconds(8)};
     HeaderList additionalHeaders;
     // Empty for the foreground session; a background session carries its name.
     QString identifier;
@@ -73,6 +78,10 @@ struct HttpError {
     // statusRejected: the HTTP status; otherwise one of ErrorCode.
     int code = ErrorCode::unknown;
     QString description;
+    // A transport failure that was a time-out. One that came before anything of the
+    // request went out has the code of a server not reached (cannotConnectToHost): nothing
+    // reached it. The rep is still told it took too long.
+    bool timedOut = false;
 
     bool isStatusRejection() const { return kind == Kind::statusRejected; }
     QString toString() const;

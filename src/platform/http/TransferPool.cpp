@@ -178,6 +178,8 @@ struct TransferPool::Transfer {
     // When a byte of it last moved (once its connection is ready); none before.
     std::optional<std::chrono::steady_clock::time_point> lastActivity;
     bool silent = false;
+    // When it was handed to curl: it waits from here for a connection ready to carry it.
+    std::chrono::steady_clock::time_point added;
     curl_slist *fields = nullptr;
     char error[CURL_ERROR_SIZE] = {};
 
@@ -310,15 +312,41 @@ TransferPool::TransferPool(Options options, QObject *parent)
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, long(connectionsPerHost * 8));
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { perform(CURL_SOCKET_TIMEOUT, 0); });
-    // Silence is looked for every half of its bound: a transfer silent for that long ends
-    // within one and a half of it.
+    // Silence and the wait for a connection are looked for every half of the shorter
+    // bound: a transfer past its bound ends within one and a half of it.
     m_silence = new QTimer(this);
-    m_silence->setInterval(std::max<qint64>(20, m_options.silenceTimeout.count() / 2));
+    m_silence->setInterval(
+        std::max<qint64>(20, std::min(m_options.silenceTimeout, connectTimeout()).count() / 2));
     connect(m_silence, &QTimer::timeout, this, [this] { endSilentTransfers(); });
+}
+
+TransferPool::TransferPool(Options options, OnceLane, QObject *parent) : TransferPool(std::move(options), parent)
+{
+    m_isOnceLane = true;
+    // However many orders go at once, each takes its connection as soon as it is sent.
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 0L);
+}
+
+TransferPool *TransferPool::onceLane()
+{
+    if (!m_onceLane)
+        m_onceLane = new TransferPool(m_options, OnceLane{}, this);
+    return m_onceLane;
+}
+
+std::chrono::milliseconds TransferPool::connectTimeout() const
+{
+    return m_options.connectTimeout.value_or(m_options.silenceTimeout);
+}
+
+int TransferPool::openConnections() const
+{
+    return m_openSockets + (m_onceLane ? m_onceLane->openConnections() : 0);
 }
 
 TransferPool::~TransferPool()
 {
+    delete m_onceLane;
     m_destroying = true;
     for (const auto &[easy, transfer] : m_transfers)
         curl_multi_remove_handle(m_multi, easy);
@@ -349,6 +377,12 @@ void TransferPool::request(Request request, Completion completion)
 
 void TransferPool::send(OnceRequest request, Completion completion)
 {
+    // Kept apart from the other requests: a server holding all the host's connections
+    // with slow answers would otherwise keep the order waiting while its clock runs.
+    if (!m_isOnceLane) {
+        onceLane()->send(std::move(request), std::move(completion));
+        return;
+    }
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
@@ -395,7 +429,7 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer->cap));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_options.limits.totalTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.silenceTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout().count()));
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Callbacks::ready);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, wholeSeconds(m_options.idleTimeout));
@@ -449,6 +483,7 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
         transfer->countedAsOnce = true;
         OnceSendsUnderWay::began();
     }
+    transfer->added = std::chrono::steady_clock::now();
     curl_multi_add_handle(m_multi, easy);
     m_transfers.emplace(easy, std::move(transfer));
     if (!m_silence->isActive())
@@ -462,9 +497,14 @@ void TransferPool::start(std::unique_ptr<Transfer> transfer)
 void TransferPool::endSilentTransfers()
 {
     const auto now = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds connectBound = connectTimeout();
     QList<void *> silent;
     for (const auto &[easy, transfer] : m_transfers) {
-        if (transfer->lastActivity && now - *transfer->lastActivity >= m_options.silenceTimeout)
+        // curl's own connect time-out does not count a request waiting for one of the
+        // host's connections (all of them busy): that wait is bounded here.
+        const bool past = transfer->lastActivity ? now - *transfer->lastActivity >= m_options.silenceTimeout
+                                                 : now - transfer->added >= connectBound;
+        if (past)
             silent.append(easy);
     }
     QPointer<TransferPool> self(this);
@@ -659,11 +699,15 @@ void TransferPool::complete(std::unique_ptr<Transfer> transfer, Answer answer)
 
 void TransferPool::abortAll()
 {
+    QPointer<TransferPool> self(this);
+    if (m_onceLane)
+        m_onceLane->abortAll();
+    if (!self)
+        return;
     auto transfers = std::move(m_transfers);
     m_transfers.clear();
     for (const auto &[easy, transfer] : transfers)
         curl_multi_remove_handle(m_multi, easy);
-    QPointer<TransferPool> self(this);
     for (auto &[easy, transfer] : transfers) {
         Answer answer;
         answer.failure = Failure::cancelled;

@@ -44,7 +44,9 @@ private:
 // interface: kept-alive connections, at most `connectionsPerHost` of them to one host at
 // once (as browsers and curl keep), each taking the next waiting request as soon as an
 // answer is in. A refresh of thousands of small files then costs what their bytes cost,
-// not a connection each.
+// not a connection each. The requests that go once (the orders) are not among them: they
+// go over a multi handle of their own, outside that limit, so that an order never waits
+// behind the requests a slow server holds.
 //
 // Every request goes through the system's proxy (see proxyFor()), https through CONNECT,
 // so a proxy never reads what goes to the server. TLS is verified against the system's
@@ -55,7 +57,8 @@ private:
 // file may be redirected to another server: Request::followsToOtherServers). The bounds
 // hold as the bytes arrive, whatever the answer's framing: the body size and the total
 // time of TransferLimits, and a silence of `silenceTimeout` once the connection is ready
-// (the connection itself must be ready within it). A kept-alive connection that the server closed before it answered is
+// (the connection itself must be ready within `connectTimeout`, whether the request waits
+// for one of the host's connections or opens its own). A kept-alive connection that the server closed before it answered is
 // retried once on a fresh one by curl, which only a request without a body can be: a
 // body is handed to curl by a callback it cannot rewind.
 //
@@ -70,6 +73,9 @@ public:
         TransferLimits limits;
         // Longest silence of a transfer under way before it fails as timed out.
         std::chrono::milliseconds silenceTimeout{std::chrono::seconds(60)};
+        // Longest wait for a connection ready to carry the request; past it the request
+        // fails as timed out with nothing of it sent. Absent: the silence's bound.
+        std::optional<std::chrono::milliseconds> connectTimeout;
         // A connection unused for this long is not used again.
         std::chrono::milliseconds idleTimeout{std::chrono::seconds(30)};
         // Trusted beside the system's store (PEM): only the tests' own authority.
@@ -142,6 +148,7 @@ public:
     // Sends a request that must reach the server at most once (an order) on a connection
     // opened for it alone; it is never sent again, whatever becomes of the connection (a
     // failure once any of it went out says so in requestSent). A redirect is its answer.
+    // It goes out at once, however many other requests hold the host's connections.
     // It counts in OnceSendsUnderWay from here until its completion has returned.
     //
     // One exception to the fresh connection: a request that goes once, sent from within
@@ -152,9 +159,15 @@ public:
     void abortAll();
 
     // Connections open now (connecting, busy or idle), over every host.
-    int openConnections() const { return m_openSockets; }
+    int openConnections() const;
 
 private:
+    // The pool of the requests that go once: no limit of connections to a host.
+    struct OnceLane {};
+    TransferPool(Options options, OnceLane, QObject *parent);
+    TransferPool *onceLane();
+    std::chrono::milliseconds connectTimeout() const;
+
     struct Transfer;
     void start(std::unique_ptr<Transfer> transfer);
     void perform(qintptr socket, int events);
@@ -171,6 +184,8 @@ private:
 
     struct Watch;
     Options m_options;
+    bool m_isOnceLane = false;
+    TransferPool *m_onceLane = nullptr;
     void *m_multi = nullptr;
     QTimer *m_timer = nullptr;
     QTimer *m_silence = nullptr;

@@ -21,9 +21,15 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QToolButton>
 #include <QTest>
 
@@ -47,6 +53,7 @@ private slots:
     void keychainThatDoesNotAnswerHoldsNeitherFormNorLogin();
     void failedLoginShowsTheServersReason_data();
     void failedLoginShowsTheServersReason();
+    void aServerWithoutASecureConnectionIsToldSo();
     void withoutNetworkNothingIsSent();
     void emptyFieldSendsNothingAndShowsNothing_data();
     void emptyFieldSendsNothingAndShowsNothing();
@@ -278,6 +285,40 @@ void TestLogin::failedLoginShowsTheServersReason()
     QVERIFY(settleKeychain());
     QVERIFY(!AuthManager::shared().loadCredentials());
     QCOMPARE(StoredSettings::boolValue(flagKey), false);
+}
+
+// A server whose certificate no authority vouches for gets nothing of the login, and the
+// rep reads that no secure connection could be made, not the text of a server fault.
+void TestLogin::aServerWithoutASecureConnectionIsToldSo()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS backend");
+    const auto read = [](const char *name) {
+        QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/tls/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(QSslCertificate(read("localhost.crt")));
+    serving.setPrivateKey(QSslKey(read("localhost.key"), QSsl::Rsa));
+    QVERIFY(!serving.localCertificate().isNull() && !serving.privateKey().isNull());
+    QSslServer tls;
+    tls.setSslConfiguration(serving);
+    QVERIFY(tls.listen(QHostAddress::LocalHost));
+    int handshakes = 0;
+    connect(&tls, &QSslServer::startedEncryptionHandshake, this, [&handshakes] { ++handshakes; });
+    NetworkManager::Endpoints endpoints = NetworkManager::shared().endpoints();
+    endpoints.baseURL = QStringLiteral("https://127.0.0.1:%1").arg(tls.serverPort());
+    NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
+
+    showLogin();
+    typeAndLogin(ana, QStringLiteral("secreta"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), 1, 10000);
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("No se puede establecer una conexión segura con el servidor."));
+    QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{QStringLiteral("Aceptar")});
+    QVERIFY(handshakes > 0);
+    QVERIFY(login()->loginButton->isEnabled());
+    QVERIFY(!AppSingleton::shared().loginResult);
+    QVERIFY(m_fixture.loginRequests().isEmpty());
 }
 
 void TestLogin::withoutNetworkNothingIsSent()

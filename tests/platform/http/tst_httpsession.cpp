@@ -677,6 +677,59 @@ private slots:
         QCOMPARE(response.body, std::optional<QByteArray>(QByteArray()));
     }
 
+    // A slow back office dripping its answers to six requests holds every connection the
+    // session opens to it. An order goes out all the same, at once, on a connection of its
+    // own; any other request, which gets no connection, fails within its short wait with
+    // nothing of it sent, as a request to a server out of reach does, and says it timed
+    // out. The six drips go on meanwhile.
+    void nothingWaitsBehindSixDrippingRequests_data()
+    {
+        QTest::addColumn<bool>("order");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("arrived");
+        QTest::newRow("an order goes out at once") << true << 200 << 0 << 1;
+        QTest::newRow("a request without a connection is not sent")
+            << false << 0 << ErrorCode::cannotConnectToHost << 0;
+    }
+    void nothingWaitsBehindSixDrippingRequests()
+    {
+        QFETCH(bool, order);
+        QFETCH(int, status);
+        QFETCH(int, code);
+        QFETCH(int, arrived);
+        // Some hundred seconds of answer each, far beyond any wait of this test.
+        ScriptedAnswer drip = ScriptedAnswer::json(200, "{\"msg\":\"" + QByteArray(2000, 'a') + "\"}");
+        drip.dripIntervalMs = 50;
+        peer->script("/api/orders", drip);
+        peer->script("/api/saveOrder", ScriptedAnswer::json(200, "{\"order_id\":9}"));
+        SessionConfiguration configuration;
+        configuration.connectionTimeout = std::chrono::milliseconds(300);
+        Session session(configuration);
+        int dripsEnded = 0;
+        for (int i = 0; i < 6; ++i) {
+            HttpRequest list;
+            list.url = peer->url("/api/orders");
+            session.send(list, [&dripsEnded](const RawResponse &) { ++dripsEnded; });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(peer->requestsTo("/api/orders").size(), 6, 5000);
+
+        HttpRequest request = orderRequest(peer->url("/api/saveOrder"), "{\"a\":1}");
+        request.sendOnce = order;
+        std::optional<RawResponse> response;
+        session.send(request, [&response](const RawResponse &r) { response = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(response.has_value(), 5000);
+        QCOMPARE(response->statusCode.value_or(0), status);
+        QCOMPARE(response->error.has_value(), code != 0);
+        if (code != 0) {
+            QCOMPARE(response->error->kind, HttpError::Kind::transport);
+            QCOMPARE(response->error->code, code);
+            QVERIFY(response->error->timedOut);
+        }
+        QCOMPARE(peer->requestsTo("/api/saveOrder").size(), arrived);
+        QCOMPARE(dripsEnded, 0);
+    }
+
     // Through the proxy the environment names, a catalogue and an order reach the
     // server, the order once, with its key; with the proxy down, the server cannot be
     // reached and the order is known not to be placed.
