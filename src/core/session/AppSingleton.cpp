@@ -2,6 +2,7 @@
 
 #include "core/session/CatalogueDownload.h"
 #include "core/session/DocumentFiles.h"
+#include "core/session/SessionTokens.h"
 #include "core/base/JSONCoders.h"
 #include "platform/foundation/AppBundle.h"
 #include "platform/foundation/GlobalQueue.h"
@@ -28,28 +29,6 @@ struct StoredCatalogue {
 };
 
 namespace {
-// The keychain item that holds the stored login answer's tokens.
-struct SessionTokens {
-    std::optional<QString> token;
-    std::optional<QString> userToken;
-
-    static JsonResult<SessionTokens> fromJson(const QJsonValue &json)
-    {
-        JsonKeyReader in(json);
-        SessionTokens r;
-        in.optional("token", r.token);
-        in.optional("user_token", r.userToken);
-        return in.finish(std::move(r));
-    }
-    QJsonObject toJson() const
-    {
-        JsonKeyWriter out;
-        out.optional("token", token);
-        out.optional("user_token", userToken);
-        return out.object();
-    }
-};
-
 // One writer for the session's files and the documents files handed to it: two writes
 // of one file never overlap, and a later one always lands last. It counts the writes on
 // their way to each of the session's files, so that a read of those waits for their
