@@ -20,6 +20,8 @@
 #include "platform/foundation/StoredSettings.h"
 #include "platform/foundation/UserTurn.h"
 #include "platform/push/PushClient.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/OrderSyncManager.h"
@@ -215,10 +217,16 @@ AppWindow *AppDelegate::takePreparedWindow()
 
 void AppDelegate::restoreSessionAtLaunch()
 {
-    sweepUnfinishedDocumentWrites(QStringList{AppSingleton::loginResultFileName(),
-                                              AppSingleton::applicationInformationFileName()}
-                                  + sectionDocumentFiles());
-    AppSingleton::shared().restoreStoredSession();
+    const QStringList sessionFiles{AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()};
+    QStringList written = sessionFiles + sectionDocumentFiles();
+    for (const QString &file : sessionFiles)
+        written.append(AppSingleton::copyFileName(file));
+    sweepUnfinishedDocumentWrites(written);
+    // Before anything reads a setting or writes one over a damaged file.
+    const bool settingsUnreadable = StoredSettings::restoreFromCopyIfDamaged() == StoredSettings::Reading::unreadable;
+    AppSingleton &session = AppSingleton::shared();
+    session.restoreStoredSession();
+    m_storedSessionUnreadable = settingsUnreadable || session.storedSessionUnreadable();
     m_sessionReadAtLaunch = true;
     // While the launch screen shows and the keychain answers: the change to home, which
     // comes next on most roads, then finds its pictures decoded.
@@ -309,7 +317,7 @@ void AppDelegate::loadInitialViewController()
     const int choice = ++m_initialChoice;
     if (!StoredSettings::boolValue(loadIntoInitialViewControllerKey)) {
         StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
-        setRootViewController(instantiate(RootScreen::loginNavigation));
+        showLoginAtLaunch();
         return;
     }
     // The keychain answers when it can (a locked one waits for its unlock prompt); the
@@ -322,7 +330,7 @@ void AppDelegate::loadInitialViewController()
         ++m_initialChoice;
         // The setting stays: the remembered login is not known to be gone, only late.
         qInfo().noquote() << "The keychain has not answered; the login screen opens";
-        setRootViewController(instantiate(RootScreen::loginNavigation));
+        showLoginAtLaunch();
     });
     AuthManager::shared().loadCredentials(this, [this, choice](std::optional<AuthManager::StoredCredentials> stored) {
         if (choice != m_initialChoice)
@@ -336,7 +344,7 @@ void AppDelegate::continueLaunch(const std::optional<AuthManager::StoredCredenti
 {
     if (!stored) {
         StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
-        setRootViewController(instantiate(RootScreen::loginNavigation));
+        showLoginAtLaunch();
         return;
     }
     NetworkManager::shared().setAccessToken(stored->credentials.token);
@@ -376,7 +384,22 @@ void AppDelegate::restoreSessionOffline()
     const bool restored = m_sessionReadAtLaunch ? session.loginResult && session.applicationInformation
                                                 : session.restoreStoredSession();
     m_sessionReadAtLaunch = false;
-    setRootViewController(instantiate(restored ? RootScreen::mainNavigation : RootScreen::loginNavigation));
+    if (!restored) {
+        showLoginAtLaunch();
+        return;
+    }
+    m_storedSessionUnreadable = false;
+    setRootViewController(instantiate(RootScreen::mainNavigation));
+}
+
+void AppDelegate::showLoginAtLaunch()
+{
+    ViewController *login = instantiate(RootScreen::loginNavigation);
+    setRootViewController(login);
+    if (!std::exchange(m_storedSessionUnreadable, false) || !login || !m_window)
+        return;
+    Alerts::showOneButtonAlert(AlertPresenter::shared(), login, QStringLiteral("Atención"),
+                               QStringLiteral("No se ha podido leer la sesión guardada."));
 }
 
 void AppDelegate::completeAutoLogin(const LoginResult &result)
@@ -384,6 +407,7 @@ void AppDelegate::completeAutoLogin(const LoginResult &result)
     // The access token stays the one from the keychain; the home screen's refresh
     // fetches the user information and the catalogue with it.
     AppSingleton::shared().loginResult = result;
+    m_storedSessionUnreadable = false;
     setRootViewController(instantiate(RootScreen::mainNavigation));
     NotificationCenter::shared().post(AppNotification::NeedToUpdateResources);
 }

@@ -2,6 +2,7 @@
 
 #include "core/session/CatalogueDownload.h"
 #include "core/session/DocumentFiles.h"
+#include "core/session/SessionTokens.h"
 #include "core/base/JSONCoders.h"
 #include "platform/foundation/AppBundle.h"
 #include "platform/foundation/GlobalQueue.h"
@@ -10,6 +11,7 @@
 #include "platform/keychain/KeychainQueue.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QObject>
 #include <QHash>
 #include <QMutex>
@@ -28,28 +30,6 @@ struct StoredCatalogue {
 };
 
 namespace {
-// The keychain item that holds the stored login answer's tokens.
-struct SessionTokens {
-    std::optional<QString> token;
-    std::optional<QString> userToken;
-
-    static JsonResult<SessionTokens> fromJson(const QJsonValue &json)
-    {
-        JsonKeyReader in(json);
-        SessionTokens r;
-        in.optional("token", r.token);
-        in.optional("user_token", r.userToken);
-        return in.finish(std::move(r));
-    }
-    QJsonObject toJson() const
-    {
-        JsonKeyWriter out;
-        out.optional("token", token);
-        out.optional("user_token", userToken);
-        return out.object();
-    }
-};
-
 // One writer for the session's files and the documents files handed to it: two writes
 // of one file never overlap, and a later one always lands last. It counts the writes on
 // their way to each of the session's files, so that a read of those waits for their
@@ -110,6 +90,39 @@ SessionWriter &sessionWriter()
 QStringList sessionFiles()
 {
     return {AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()};
+}
+
+// Each session file is written twice, the file and then its copy, so that one copy
+// damaged on the disk (cut short, zeroed, emptied) still leaves the other to open the
+// session offline. The copy is written only once the file is, so a write that fails
+// leaves both as they were.
+bool writeSessionFile(const QString &fileName, const std::optional<QByteArray> &bytes,
+                      const QString &encodingError = {})
+{
+    if (!writeDocumentFile(fileName, bytes, encodingError))
+        return false;
+    if (!writeDocumentFile(AppSingleton::copyFileName(fileName), bytes, encodingError))
+        qInfo().noquote() << QStringLiteral("The copy of %1 could not be written; the earlier copy stays").arg(fileName);
+    return true;
+}
+
+template <class T>
+bool saveSessionFile(const T &value, const QString &fileName)
+{
+    return writeSessionFile(fileName, encodeJSON(encodeJsonValue(value)),
+                            QStringLiteral("the value holds a number that JSON cannot carry"));
+}
+
+bool documentPresent(const QString &fileName)
+{
+    const std::optional<QString> path = documentFilePath(fileName);
+    return path && QFileInfo::exists(*path);
+}
+
+std::optional<QByteArray> readDocumentIfPresent(const QString &fileName, bool &present)
+{
+    present = documentPresent(fileName);
+    return present ? readDocumentFile(fileName) : std::nullopt;
 }
 
 std::atomic<int> &readCount()
@@ -174,13 +187,46 @@ void AppSingleton::installShared(std::unique_ptr<AppSingleton> session)
     appSingletonSlot() = std::move(session);
 }
 
+namespace {
+// The value of a session file, else of its copy; `unreadable` is set when neither reads
+// although one of them is there (a missing pair is a first start, not a fault). A file
+// that does not read while its copy does is written again from the copy, on the writer.
+template <class T>
+std::optional<T> loadSessionFile(const QString &fileName, bool &unreadable)
+{
+    bool present = false;
+    const std::optional<QByteArray> bytes = readDocumentIfPresent(fileName, present);
+    if (bytes) {
+        if (std::optional<T> value = decodeJSON<T>(*bytes).toOptional())
+            return value;
+    }
+    bool copyPresent = false;
+    const QString copyName = AppSingleton::copyFileName(fileName);
+    const std::optional<QByteArray> copy = readDocumentIfPresent(copyName, copyPresent);
+    if (copy) {
+        if (std::optional<T> value = decodeJSON<T>(*copy).toOptional()) {
+            qInfo().noquote() << QStringLiteral("%1 does not read; its copy does, and takes its place").arg(fileName);
+            sessionWriter().start({fileName}, [fileName, good = *copy] { writeDocumentFile(fileName, good); });
+            return value;
+        }
+    }
+    if (present || copyPresent) {
+        qInfo().noquote() << QStringLiteral("Neither %1 nor its copy reads").arg(fileName);
+        unreadable = true;
+    }
+    return std::nullopt;
+}
+}
+
 bool AppSingleton::restoreStoredSession()
 {
     ++readCount();
     // Only what is still on its way to these two files holds the read.
     sessionWriter().waitFor(sessionFiles());
-    loginResult = loadDocumentJSON<LoginResult>(loginResultFileName());
-    applicationInformation = loadDocumentJSON<ApplicationInformation>(applicationInformationFileName());
+    bool unreadable = false;
+    loginResult = loadSessionFile<LoginResult>(loginResultFileName(), unreadable);
+    applicationInformation = loadSessionFile<ApplicationInformation>(applicationInformationFileName(), unreadable);
+    m_storedSessionUnreadable = unreadable;
     if (!m_storedCatalogue)
         m_storedCatalogue = std::make_shared<StoredCatalogue>();
     {
@@ -259,7 +305,7 @@ void AppSingleton::saveStoredSession() const
     if (catalogueChanged()) {
         // A catalogue still on its way lands first, so this one lands last.
         sessionWriter().waitFor({applicationInformationFileName()});
-        if (saveToDocuments(*applicationInformation, applicationInformationFileName())) {
+        if (saveSessionFile(*applicationInformation, applicationInformationFileName())) {
             std::lock_guard guard(m_storedCatalogue->lock);
             m_storedCatalogue->value = applicationInformation;
         }
@@ -280,7 +326,7 @@ void AppSingleton::saveStoredSessionInBackground() const
         stored->value = snapshot;
     }
     sessionWriter().start({applicationInformationFileName()}, [snapshot, stored] {
-        if (saveToDocuments(snapshot, applicationInformationFileName()))
+        if (saveSessionFile(snapshot, applicationInformationFileName()))
             return;
         qInfo().noquote() << "The catalogue could not be stored; it is written again at the next save";
         std::lock_guard guard(stored->lock);
@@ -320,7 +366,7 @@ void AppSingleton::saveStoredLogin() const
                 },
                 {});
         }
-        if (saveToDocuments(withoutTokens, loginResultFileName()))
+        if (saveSessionFile(withoutTokens, loginResultFileName()))
             m_storedLoginResult = loginResult;
     }
 }
@@ -340,7 +386,7 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
         // On the session writer, so it lands in order with the writes of focus changes.
         QSemaphore written;
         sessionWriter().start(sessionFiles(), [&] {
-            if (writeDocumentFile(AppSingleton::applicationInformationFileName(), bytes)) {
+            if (writeSessionFile(AppSingleton::applicationInformationFileName(), bytes)) {
                 if (stored) {
                     std::lock_guard guard(stored->lock);
                     stored->value = decoded;
@@ -349,7 +395,7 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
                 qInfo().noquote() << "The downloaded catalogue could not be stored; it is written at the next save";
             }
             if (login)
-                saveToDocuments(*login, AppSingleton::loginResultFileName());
+                saveSessionFile(*login, AppSingleton::loginResultFileName());
             written.release();
         });
         written.acquire();

@@ -4,6 +4,9 @@ namespace SavedOrderRoads {
 
 EditRoad editRoad(const SavedOrderRow &row, bool connected)
 {
+    // A file that does not read holds nothing to open.
+    if (row.unreadable)
+        return EditRoad::none;
     if (row.isBrochure()) {
         if (row.syncState != OrderSyncState::cloud)
             return EditRoad::openLocalBrochure;
@@ -32,7 +35,7 @@ Deletion deletion(const SavedOrderRow &row)
     if (!row.isBrochure() && !row.isTextile())
         return made;
     if (row.syncState == OrderSyncState::savedLocally || row.syncState == OrderSyncState::pendingToSend) {
-        if (row.state && row.holdsLocalOrder())
+        if (row.state && (row.holdsLocalOrder() || row.unreadable))
             made.road = Deletion::Road::localFile;
         return made;
     }

@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 qint64 steadyNowNs()
@@ -34,6 +35,9 @@ void appendRows(QList<SavedOrderRow> &rows, const OrderDiskManager &disk, OrderD
         std::optional<Order> order = disk.loadOrder<Order>(file.fileName, directory);
         if (order)
             rows.append(makeRow(std::move(*order), file.fileName, directory, file.creationDate));
+        else
+            rows.append(unreadableFileRow(std::is_same_v<Order, SaveBrochuresOrder>, file.fileName, directory,
+                                          file.creationDate));
         if (progress)
             progress->filesRead.fetch_add(1, std::memory_order_relaxed);
     }
@@ -98,7 +102,7 @@ QList<SavedOrderRow> listLocalOrderRowsAgain(const OrderDiskManager &disk, const
     // The earlier rows by folder and file name.
     QList<QHash<QString, const SavedOrderRow *>> earlier(folders.size());
     for (const SavedOrderRow &row : earlierRows) {
-        if (!row.state || !row.holdsLocalOrder())
+        if (!row.state || (!row.holdsLocalOrder() && !row.unreadable))
             continue;
         for (qsizetype index = 0; index < folders.size(); ++index) {
             if (folders[index].directory == *row.state && folders[index].brochure == row.isBrochure())
@@ -141,8 +145,12 @@ QList<SavedOrderRow> listLocalOrderRowsAgain(const OrderDiskManager &disk, const
                 if (folder.brochure) {
                     if (std::optional<SaveBrochuresOrder> order = disk.loadOrder<SaveBrochuresOrder>(fileName, folder.directory))
                         rows.append(brochureFileRow(std::move(*order), fileName, folder.directory, file->creationDate));
+                    else
+                        rows.append(unreadableFileRow(true, fileName, folder.directory, file->creationDate));
                 } else if (std::optional<SaveTextileOrder> order = disk.loadOrder<SaveTextileOrder>(fileName, folder.directory)) {
                     rows.append(textileFileRow(std::move(*order), fileName, folder.directory, file->creationDate));
+                } else {
+                    rows.append(unreadableFileRow(false, fileName, folder.directory, file->creationDate));
                 }
             }
             if (progress)

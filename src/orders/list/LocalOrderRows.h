@@ -28,8 +28,8 @@ struct LocalOrderReadingProgress {
 
 // The rows of the order files on the device: brochure drafts, brochure outbox, textile
 // drafts, textile outbox, each folder in the store's order, then all of them newest
-// first. A file that does not read or decode is left out without a word; the others
-// are listed as usual.
+// first. A file that does not read or decode is listed as such (unreadableFileRow),
+// never left out: the rep would take the order for gone while its file stays.
 QList<SavedOrderRow> listLocalOrderRows(const OrderDiskManager &disk, LocalOrderReadingProgress *progress = nullptr);
 
 // Whether a reading that has read `filesRead` of `files` in `elapsed` is likely to end

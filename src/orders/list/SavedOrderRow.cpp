@@ -57,6 +57,21 @@ SavedOrderRow textileFileRow(SaveTextileOrder order, const QString &fileName,
     return row;
 }
 
+SavedOrderRow unreadableFileRow(bool brochure, const QString &fileName, OrderDiskManager::DirectoryName directory,
+                                const QDateTime &creationDate)
+{
+    SavedOrderRow row;
+    row.syncState = stateOfFolder(directory);
+    // Only the kind matters: it names the folder a deletion removes the file from.
+    row.sectionIdentifier = brochure ? SectionIdentifier::Brochure(BrochureType::beer)
+                                     : SectionIdentifier::Textile(ApplicationType::orderBeer);
+    row.unreadable = true;
+    row.filename = fileName;
+    row.state = directory;
+    row.date = creationDate;
+    return row;
+}
+
 SavedOrderRow cloudBrochureRow(OrderList::Order order)
 {
     SavedOrderRow row;
@@ -188,7 +203,7 @@ struct Counterparts {
         else if (result.textileServerOrder)
             attachDeviceDraft(result, result.textileOrder, result.textileServerOrder,
                               textileDraftByNumber.find(result.textileServerOrder->id), rowState);
-        // A row without any order is left as it came; loading never builds one.
+        // A row without any order (a file that does not read) is left as it came.
         return result;
     }
 };

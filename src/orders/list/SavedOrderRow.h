@@ -33,6 +33,10 @@ struct SavedOrderRow {
     QDateTime date;
     OrderSyncState syncState = OrderSyncState::savedLocally;
     SectionIdentifier sectionIdentifier = SectionIdentifier::Brochure(BrochureType::beer);
+    // A file of the device that does not read or does not decode: it holds no order, and
+    // is listed all the same, so the rep knows it is there and can delete it (its kind
+    // says which folder).
+    bool unreadable = false;
 
     bool isBrochure() const { return sectionIdentifier.kind() == SectionIdentifier::Case::Brochure; }
     bool isTextile() const { return sectionIdentifier.kind() == SectionIdentifier::Case::Textile; }
@@ -47,6 +51,9 @@ SavedOrderRow brochureFileRow(SaveBrochuresOrder order, const QString &fileName,
                               OrderDiskManager::DirectoryName directory, const QDateTime &creationDate);
 SavedOrderRow textileFileRow(SaveTextileOrder order, const QString &fileName,
                              OrderDiskManager::DirectoryName directory, const QDateTime &creationDate);
+// A file of the folder that does not read or decode, by its name and creation date.
+SavedOrderRow unreadableFileRow(bool brochure, const QString &fileName, OrderDiskManager::DirectoryName directory,
+                                const QDateTime &creationDate);
 SavedOrderRow cloudBrochureRow(OrderList::Order order);
 SavedOrderRow cloudTextileRow(OrderList::OrderTextile order);
 

@@ -13,6 +13,9 @@ const QString unspecifiedPointOfSale = QStringLiteral("(Sin especificar)");
 const QString textileTypeName = QStringLiteral("Textil");
 }
 
+const QString SavedOrdersList::unreadableStatusText = QStringLiteral("Archivo dañado");
+const QString SavedOrdersList::unreadableText = QStringLiteral("No se puede leer este pedido");
+
 SavedOrdersList::SavedOrdersList(QObject *parent) : QObject(parent) {}
 
 void SavedOrdersList::attach(TableView *savedOrdersTable)
@@ -141,6 +144,23 @@ TableViewCell *SavedOrdersList::cellForRowAt(TableView *table, const IndexPath &
 
 void SavedOrdersList::configureSavedRow(SavedOrdersCell *cell, const SavedOrderRow &row, int index)
 {
+    ViewTags::setTag(cell->deleteButton, index);
+    ViewTags::setTag(cell->sendButton, index);
+    ViewTags::setTag(cell->editButton, index);
+    cell->dateLabel->setText(OrdersLook::dayText(row.date));
+    cell->fileNameLabel->setText(fileNameTitle(row.filename));
+    if (row.unreadable) {
+        // Nothing of the order is known but its file: it can only be deleted.
+        cell->pointOfSaleLabel->setText(unreadableText);
+        cell->numberLabel->setText(QString());
+        cell->typeLabel->setText(row.isTextile() ? textileTypeName : QString());
+        cell->statusLabel->setText(unreadableStatusText);
+        OrdersLook::setTextColor(cell->statusLabel, OrdersLook::alertColor());
+        OrdersLook::setImage(cell->stateIcon, QString(), 24);
+        cell->sendButton->setVisible(false);
+        cell->editButton->setVisible(false);
+        return;
+    }
     const bool serverSide = row.syncState == OrderSyncState::synced || row.syncState == OrderSyncState::cloud;
     std::optional<qint64> number;
     QString typeName;
@@ -171,14 +191,9 @@ void SavedOrdersList::configureSavedRow(SavedOrdersCell *cell, const SavedOrderR
         }
     }
     configureSavedOrderCell(cell, row.syncState, number, typeName, pointOfSale);
-    cell->dateLabel->setText(OrdersLook::dayText(row.date));
     const bool pending = row.syncState == OrderSyncState::pendingToSend;
     cell->sendButton->setVisible(pending);
     cell->editButton->setVisible(!pending);
-    cell->fileNameLabel->setText(fileNameTitle(row.filename));
-    ViewTags::setTag(cell->deleteButton, index);
-    ViewTags::setTag(cell->sendButton, index);
-    ViewTags::setTag(cell->editButton, index);
 }
 
 void SavedOrdersList::configureSavedOrderCell(SavedOrdersCell *cell, OrderSyncState syncState,

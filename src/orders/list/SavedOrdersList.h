@@ -32,6 +32,11 @@ public:
     // Takes out the row standing for `row`, wherever the list has it now.
     void removeRow(const SavedOrderRow &row);
 
+    // The row of a file that does not read: its state and what it says in place of the
+    // point of sale.
+    static const QString unreadableStatusText;
+    static const QString unreadableText;
+
     // Texts of a row, for its cells and their tests.
     static QString statusText(OrderSyncState state);
     static QColor statusColor(OrderSyncState state);

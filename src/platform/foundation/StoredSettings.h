@@ -12,4 +12,17 @@ QVariant value(const QString &key, const QVariant &defaultValue = {});
 void setValue(const QString &key, const QVariant &value);
 void remove(const QString &key);
 void sync();
+
+// Every write also keeps a copy of the settings file beside it ("<file>.copy"), taken
+// only from a file that reads whole, so one damaged file does not lose the settings.
+QString copyFileName();
+enum class Reading {
+    intact,           // the file reads whole, or there is none yet
+    restoredFromCopy, // the file was damaged; the copy took its place
+    unreadable,       // the file was damaged and no copy reads either
+};
+// Checks the settings file before anything reads it (at start) and puts the copy in
+// place of a file that does not read whole: cut short, zeroed, emptied or of bytes that
+// are no settings text.
+Reading restoreFromCopyIfDamaged();
 }

@@ -32,8 +32,9 @@ KeychainStatus statusOf(QKeychain::Error error)
         return KeychainStatus::failed;
     }
 }
+}
 
-QByteArray envelope(const QString &account, const QByteArray &data)
+QByteArray SecretServiceKeychain::envelope(const QString &account, const QByteArray &data)
 {
     QJsonObject object;
     object.insert(QStringLiteral("account"), account);
@@ -41,8 +42,7 @@ QByteArray envelope(const QString &account, const QByteArray &data)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// Nothing when the stored blob is not an envelope of ours.
-std::optional<InternetPasswordItem> openEnvelope(const QByteArray &blob)
+std::optional<InternetPasswordItem> SecretServiceKeychain::openEnvelope(const QByteArray &blob)
 {
     const QJsonDocument document = QJsonDocument::fromJson(blob);
     if (!document.isObject())
@@ -56,7 +56,6 @@ std::optional<InternetPasswordItem> openEnvelope(const QByteArray &blob)
     if (!decoded)
         return std::nullopt;
     return InternetPasswordItem{account.toString(), *decoded};
-}
 }
 
 SecretServiceKeychain::SecretServiceKeychain(QString serviceName, std::chrono::milliseconds timeout)

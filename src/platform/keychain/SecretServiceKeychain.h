@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QObject;
 namespace QKeychain {
@@ -41,6 +42,11 @@ public:
     KeychainStatus remove(const QString &server) override;
 
     QString serviceName() const { return m_serviceName; }
+
+    // What an item's secret holds in the store, and back; nothing when a stored secret
+    // is not an envelope of ours (another program's, or damaged).
+    static QByteArray envelope(const QString &account, const QByteArray &data);
+    static std::optional<InternetPasswordItem> openEnvelope(const QByteArray &secret);
 
 private:
     struct Outcome;

@@ -166,6 +166,14 @@ std::optional<IndexPath> SellingSheetOrderListManagerViewController::rowOf(const
     return sender->indexPath;
 }
 
+std::optional<IndexPath> SellingSheetOrderListManagerViewController::readableDraftOf(const UIButtonIndexPath *sender) const
+{
+    const std::optional<IndexPath> row = rowOf(sender, 0);
+    if (!row || ordersFromDisk.at(row->row).unreadable)
+        return std::nullopt;
+    return row;
+}
+
 qsizetype SellingSheetOrderListManagerViewController::diskIndexOf(const QString &filename) const
 {
     for (qsizetype i = 0; i < ordersFromDisk.size(); ++i) {
@@ -206,7 +214,10 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromDisk()
     QList<DiskOrder> drafts;
     for (const StoredOrderFile &file : disk.listOrderFiles<SellingSheetOrder>(listDraftFolder)) {
         if (auto order = disk.loadOrder<SellingSheetOrder>(file.fileName, listDraftFolder))
-            drafts.append(DiskOrder{file.fileName, std::move(*order)});
+            drafts.append(DiskOrder{file.fileName, std::move(*order), false, file.creationDate});
+        else
+            // Left out, the sheet would seem gone while its file stays.
+            drafts.append(DiskOrder{file.fileName, SellingSheetOrder{}, true, file.creationDate});
     }
     ordersFromDisk = drafts;
     invoiceTableView->reloadData();
@@ -287,15 +298,26 @@ TableViewCell *SellingSheetOrderListManagerViewController::cellForRowAt(TableVie
         drafts ? MyTypeCell::draftReuseIdentifier() : MyTypeCell::sentReuseIdentifier(), indexPath));
     if (!cell)
         return nullptr;
+    const bool unreadable = drafts && ordersFromDisk.at(indexPath.row).unreadable;
+    for (UIButtonIndexPath *button : {cell->copyButton.data(), cell->removeButton.data(), cell->editButton.data(),
+                                      cell->viewButton.data(), cell->sendButton.data()}) {
+        if (!button)
+            continue;
+        button->indexPath = indexPath;
+        button->setVisible(!unreadable || button == cell->removeButton);
+    }
+    if (unreadable) {
+        const DiskOrder &draft = ordersFromDisk.at(indexPath.row);
+        if (cell->orderDate)
+            cell->orderDate->setText(draft.creationDate.toString(QStringLiteral("dd-MM-yyyy HH:mm")));
+        cell->orderDescription->setText(unreadableText() + QStringLiteral(" (")
+                                        + QFileInfo(draft.filename).completeBaseName() + QLatin1Char(')'));
+        return cell;
+    }
     const SellingSheetOrder &sheet = drafts ? ordersFromDisk.at(indexPath.row).order : ordersFromServer.at(indexPath.row);
     if (cell->orderDate)
         cell->orderDate->setText(sheet.createdAt);
     cell->orderDescription->setText(sheet.orderName);
-    for (UIButtonIndexPath *button : {cell->copyButton.data(), cell->removeButton.data(), cell->editButton.data(),
-                                      cell->viewButton.data(), cell->sendButton.data()}) {
-        if (button)
-            button->indexPath = indexPath;
-    }
     return cell;
 }
 
@@ -327,6 +349,8 @@ void SellingSheetOrderListManagerViewController::newOrderAction()
 
 void SellingSheetOrderListManagerViewController::editButtonAction(UIButtonIndexPath *sender)
 {
+    if (rowOf(sender, 0) && !readableDraftOf(sender))
+        return;
     orderIndex = rowOf(sender, 0);
     performSegue(editSegue(), sender);
 }
@@ -366,13 +390,13 @@ void SellingSheetOrderListManagerViewController::previewButtonAction(UIButtonInd
         performSegue(previewSegue(), sender);
         return;
     }
-    if (const auto draftRow = rowOf(sender, 0))
+    if (const auto draftRow = readableDraftOf(sender))
         handOver->previewDraft(ordersFromDisk.at(draftRow->row).order);
 }
 
 void SellingSheetOrderListManagerViewController::sendButtonAction(UIButtonIndexPath *sender)
 {
-    if (const auto row = rowOf(sender, 0)) {
+    if (const auto row = readableDraftOf(sender)) {
         const DiskOrder &draft = ordersFromDisk.at(row->row);
         handOver->sendDraft(draft.filename, draft.order);
     }
@@ -395,7 +419,7 @@ void SellingSheetOrderListManagerViewController::copyOrderAction(UIButtonIndexPa
     if (!sender || !sender->indexPath)
         return;
     const auto sent = rowOf(sender, 1);
-    const auto draft = sent ? std::nullopt : rowOf(sender, 0);
+    const auto draft = sent ? std::nullopt : readableDraftOf(sender);
     if (!sent && !draft)
         return;
     SellingSheetOrder copy = sent ? ordersFromServer.at(sent->row) : ordersFromDisk.at(draft->row).order;
@@ -433,7 +457,7 @@ void SellingSheetOrderListManagerViewController::storeCopy(SellingSheetOrder cop
                                    QStringLiteral("No se ha podido guardar el pedido en disco."));
         return;
     }
-    ordersFromDisk.prepend(DiskOrder{filename, copy});
+    ordersFromDisk.prepend(DiskOrder{filename, copy, false, QDateTime()});
     if (ordersFromDisk.size() < 2) {
         invoiceTableView->reloadData();
     } else {

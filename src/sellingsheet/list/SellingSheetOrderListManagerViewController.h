@@ -35,7 +35,13 @@ public:
     struct DiskOrder {
         QString filename; // with its extension, as listed
         SellingSheetOrder order;
+        // A file that does not read or decode: listed by its name and date so the user
+        // knows it is there, with nothing to do but delete it.
+        bool unreadable = false;
+        QDateTime creationDate;
     };
+    // What the row of such a file says beside its name.
+    static QString unreadableText() { return QStringLiteral("No se puede leer esta hoja"); }
 
     explicit SellingSheetOrderListManagerViewController(QWidget *parent = nullptr);
 
@@ -101,6 +107,8 @@ private:
     bool showNoConnectionAlert();
     // The row a button acts on, when it still names a sheet of its section.
     std::optional<IndexPath> rowOf(const UIButtonIndexPath *sender, int section) const;
+    // The same for a draft that can be opened, sent or copied: not a file that does not read.
+    std::optional<IndexPath> readableDraftOf(const UIButtonIndexPath *sender) const;
     qsizetype diskIndexOf(const QString &filename) const;
     void draftSent(const QString &filename, bool fileRemoved);
     void storeCopy(SellingSheetOrder copy);

@@ -52,6 +52,7 @@ void LaunchFixture::setUp()
 {
     QDir(AppPaths::documents()).removeRecursively();
     QSettings().clear();
+    QFile::remove(StoredSettings::copyFileName());
     alerts->clear();
     opener->opened.clear();
     peer.clearScripts();
@@ -113,6 +114,19 @@ void LaunchFixture::writeSessionFiles(bool loginResult, bool catalogue)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(catalogueFixture()) < 0)
             qFatal("cannot write the catalogue file");
     }
+}
+
+void LaunchFixture::writeSessionFilesAsTheAppDoes()
+{
+    AppSingleton &session = AppSingleton::shared();
+    session.loginResult = sampleLoginResult();
+    session.applicationInformation = decodeJSON<ApplicationInformation>(catalogueFixture()).toOptional();
+    if (!session.applicationInformation)
+        qFatal("the catalogue fixture does not decode");
+    session.saveStoredSession();
+    AppSingleton::waitForStoredSession();
+    session.loginResult.reset();
+    session.applicationInformation.reset();
 }
 
 bool LaunchFixture::documentExists(const QString &name)

@@ -45,6 +45,9 @@ public:
 
     // Writes the two session files (either may be left out).
     static void writeSessionFiles(bool loginResult, bool catalogue);
+    // Writes both session files, and their copies, as the app does when it leaves the
+    // foreground; the session's fields are emptied again afterwards.
+    static void writeSessionFilesAsTheAppDoes();
     static bool documentExists(const QString &name);
     static void removeDocument(const QString &name);
 

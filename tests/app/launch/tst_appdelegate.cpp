@@ -36,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QRandomGenerator>
+#include <QSettings>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -70,6 +72,8 @@ private slots:
 
     void firstScreenFollowsItsRoad_data();
     void firstScreenFollowsItsRoad();
+    void oneDamagedCopyOfTheStoredSessionStillOpensHome_data();
+    void oneDamagedCopyOfTheStoredSessionStillOpensHome();
     void acceptedAutomaticLoginKeepsTheKeychainToken();
     void theChangeToHomeFindsItsPicturesDecoded();
     void leavingTheForegroundWritesBothSessionFiles();
@@ -224,6 +228,95 @@ void TestAppDelegate::firstScreenFollowsItsRoad()
         QVERIFY(request.formItems().contains(qMakePair(QStringLiteral("login"), account)));
         QVERIFY(request.formItems().contains(qMakePair(QStringLiteral("password"), QStringLiteral("secreto"))));
     }
+}
+
+namespace {
+QString settingsPath()
+{
+    return QSettings().fileName();
+}
+
+QString documentPath(const QString &name)
+{
+    return AppPaths::documents() + QLatin1Char('/') + name;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The file as a disk or a kill may leave it: cut in half, zeroed, random bytes, empty.
+bool damage(const QString &path, const QString &how)
+{
+    const QByteArray good = contents(path);
+    QByteArray bytes;
+    if (how == QLatin1String("cut")) {
+        bytes = good.left(good.size() / 2);
+    } else if (how == QLatin1String("zeroed")) {
+        bytes = QByteArray(good.size(), '\0');
+    } else if (how == QLatin1String("random")) {
+        bytes.resize(good.size());
+        QRandomGenerator generator(2026);
+        for (char &byte : bytes)
+            byte = char(generator.bounded(256));
+    }
+    QFile file(path);
+    return !good.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+}
+
+void TestAppDelegate::oneDamagedCopyOfTheStoredSessionStillOpensHome_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("copyToo");
+    for (const char *file : {"catalogue", "login answer", "settings"}) {
+        for (const char *how : {"cut", "zeroed", "random", "empty"}) {
+            QTest::addRow("%s %s", file, how) << file << how << false;
+            QTest::addRow("%s and its copy %s", file, how) << file << how << true;
+        }
+    }
+}
+
+// Offline, with a remembered login: the session opens from the copy of a damaged file,
+// which takes the file's place again; when the copy is damaged too the login screen
+// says once that the stored session could not be read.
+void TestAppDelegate::oneDamagedCopyOfTheStoredSessionStillOpensHome()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, how);
+    QFETCH(bool, copyToo);
+
+    StoredSettings::setBool(flagKey, true);
+    QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
+    LaunchFixture::writeSessionFilesAsTheAppDoes();
+    const QString path = file == QLatin1String("settings") ? settingsPath()
+        : file == QLatin1String("catalogue")               ? documentPath(AppSingleton::applicationInformationFileName())
+                                                           : documentPath(AppSingleton::loginResultFileName());
+    const QString copy = file == QLatin1String("settings") ? StoredSettings::copyFileName() : path + QStringLiteral(".copy");
+    const QByteArray good = contents(path);
+    QCOMPARE(contents(copy), good);
+    QVERIFY(damage(path, how));
+    if (copyToo)
+        QVERIFY(damage(copy, how));
+
+    auto delegate = makeDelegate(false);
+    delegate->restoreSessionAtLaunch();
+    delegate->loadInitialViewController();
+    if (!copyToo) {
+        QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInMain"), 5000);
+        QVERIFY(m_fixture.alerts->isEmpty());
+        AppSingleton::waitForStoredSession();
+        QCOMPARE(contents(path), good);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), QStringLiteral("LoginNavigationController"),
+                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), 1, 5000);
+    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("No se ha podido leer la sesión guardada."));
 }
 
 void TestAppDelegate::acceptedAutomaticLoginKeepsTheKeychainToken()

@@ -9,6 +9,8 @@
 #include "storage/StoredOrderTypes.h"
 
 #include <QJsonDocument>
+#include <QLabel>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <QPushButton>
@@ -68,6 +70,8 @@ private slots:
     void aConfirmedDeletionEndsAsTheRowSays_data();
     void aConfirmedDeletionEndsAsTheRowSays();
     void cancellingChangesNothing();
+    void aFileThatDoesNotReadIsARowThatBorrarRemoves_data();
+    void aFileThatDoesNotReadIsARowThatBorrarRemoves();
     void theDraftKindsAsTheServerNumbersThem_data();
     void theDraftKindsAsTheServerNumbersThem();
 
@@ -256,6 +260,81 @@ void TestOrdersDelete::cancellingChangesNothing()
     QCOMPARE(statusesOf(screen), before);
     QVERIFY(m_fixture.peer->requestsTo(deletePath).isEmpty());
     QVERIFY(fileExists("Borrador") && fileExists("Sincro"));
+}
+
+void TestOrdersDelete::aFileThatDoesNotReadIsARowThatBorrarRemoves_data()
+{
+    QTest::addColumn<QString>("typeFolder");
+    QTest::addColumn<Dir>("directory");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray brochure = encodeJSON(OrdersTestFixture::brochureOrder(41)).value_or(QByteArray());
+    const QByteArray textile = encodeJSON(OrdersTestFixture::textileOrder(42)).value_or(QByteArray());
+    QVERIFY(!brochure.isEmpty() && !textile.isEmpty());
+    const auto damaged = [](const QByteArray &good) {
+        QByteArray random(good.size(), Qt::Uninitialized);
+        QRandomGenerator generator(2026);
+        for (char &byte : random)
+            byte = char(generator.bounded(256));
+        return QList<std::pair<const char *, QByteArray>>{{"cut", good.left(good.size() / 2)},
+                                                          {"zeroed", QByteArray(good.size(), '\0')},
+                                                          {"random", random},
+                                                          {"empty", QByteArray()}};
+    };
+    const struct {
+        const char *name;
+        QString typeFolder;
+        Dir directory;
+        QByteArray good;
+    } files[] = {
+        {"brochure draft", OrderTypeTraits<SaveBrochuresOrder>::folderName(), Dir::draft, brochure},
+        {"brochure outbox", OrderTypeTraits<SaveBrochuresOrder>::folderName(), Dir::outbox, brochure},
+        {"textile draft", OrderTypeTraits<SaveTextileOrder>::folderName(), Dir::draft, textile},
+        {"textile outbox", OrderTypeTraits<SaveTextileOrder>::folderName(), Dir::outbox, textile},
+    };
+    for (const auto &file : files) {
+        for (const auto &[how, bytes] : damaged(file.good))
+            QTest::addRow("%s, %s", file.name, how) << file.typeFolder << file.directory << bytes;
+    }
+}
+
+// A damaged order file is neither hidden nor opened: its row says it cannot be read, with
+// its name and date, and "Borrar" removes the file, which stays until then.
+void TestOrdersDelete::aFileThatDoesNotReadIsARowThatBorrarRemoves()
+{
+    QFETCH(QString, typeFolder);
+    QFETCH(Dir, directory);
+    QFETCH(QByteArray, bytes);
+
+    QVERIFY(OrdersTestFixture::writeRawFile(typeFolder, QStringLiteral("Roto.qzd"), bytes, directory));
+    QVERIFY(OrdersTestFixture::saveBrochure("Bueno", OrdersTestFixture::brochureOrder(), Dir::draft));
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    const std::optional<StoredOrderFile> listed = disk.listedFile(QStringLiteral("Roto.qzd"), directory, typeFolder);
+    QVERIFY(listed);
+    AllOrdersManagementViewController *screen = m_fixture.showOverList(OrdersTestFixture::listAnswer({}), m_window);
+    QVERIFY(screen);
+
+    QCOMPARE(OrdersTestFixture::savedRows(screen), (QStringList{"Guardado local|Bueno|", "Archivo dañado|Roto|"}));
+    SavedOrdersCell *cell = cellOf(screen, QStringLiteral("Roto.qzd"));
+    QVERIFY(cell);
+    QCOMPARE(cell->pointOfSaleLabel->text(), QStringLiteral("No se puede leer este pedido"));
+    QCOMPARE(cell->dateLabel->text(), OrdersLook::dayText(listed->creationDate));
+    QCOMPARE(cell->dateLabel->text(), listed->creationDate.toString(QStringLiteral("dd-MM-yyyy")));
+    // Nothing of it can be opened or sent.
+    QVERIFY(cell->editButton->isHidden());
+    QVERIFY(cell->sendButton->isHidden());
+    QVERIFY(m_fixture.alerts->isEmpty());
+    QVERIFY(disk.listedFile(QStringLiteral("Roto.qzd"), directory, typeFolder));
+
+    QTest::mouseClick(cell->deleteButton, Qt::LeftButton);
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("¿Desea eliminar el pedido en borrador?"));
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Borrar")));
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(screen), QStringList{"Guardado local|Bueno|"}, 5000);
+    QVERIFY(!m_fixture.alerts->open());
+    QCOMPARE(m_fixture.alerts->count(), 1);
+    QVERIFY(!disk.listedFile(QStringLiteral("Roto.qzd"), directory, typeFolder));
+    QVERIFY(fileExists(QStringLiteral("Bueno")));
+    QVERIFY(m_fixture.peer->requestsTo(deletePath).isEmpty());
 }
 
 void TestOrdersDelete::theDraftKindsAsTheServerNumbersThem_data()

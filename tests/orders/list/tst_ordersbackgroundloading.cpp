@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 using Dir = OrderDiskManager::DirectoryName;
 
 namespace {
@@ -72,7 +74,8 @@ private:
 // A row as the screen's logic sees it: kind, file, server number, date.
 QString describe(const SavedOrderRow &row)
 {
-    return QStringLiteral("%1|%2|%3|%4")
+    return QStringLiteral("%1%2|%3|%4|%5")
+        .arg(row.unreadable ? QStringLiteral("unreadable ") : QString())
         .arg(int(row.syncState))
         .arg(row.filename)
         .arg(row.serverNumber() ? QString::number(*row.serverNumber()) : QString())
@@ -209,6 +212,10 @@ void TestOrdersBackgroundLoading::hundredsOfFilesAndAThousandSentOrdersListAsThe
                                      : QStringLiteral("Sin enviar(%1)").arg(i),
                                order, draft ? Dir::draft : Dir::outbox));
     }
+    // And two that a full disk cut short, among them: listed, not hidden.
+    QVERIFY(OrdersTestFixture::writeRawBrochureFile(QStringLiteral("Carta rota.qzd"), "{\"menu\":{\"cust", Dir::draft));
+    QVERIFY(OrdersTestFixture::writeRawFile(OrderTypeTraits<SaveTextileOrder>::folderName(),
+                                            QStringLiteral("Sin enviar.qzd"), QByteArray(), Dir::outbox));
     // A thousand sent orders, twenty cloud drafts, and a few textile orders.
     QJsonArray brochures;
     for (int i = 0; i < 1000; ++i) {
@@ -228,15 +235,15 @@ void TestOrdersBackgroundLoading::hundredsOfFilesAndAThousandSentOrdersListAsThe
 
     AllOrdersManagementViewController *orders = tapOrdersOnHome();
     QVERIFY(orders);
-    QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden() && orders->saved->draftsOrderList.size() > 200, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(orders->veloView->isHidden() && orders->saved->draftsOrderList.size() > 202, 10000);
 
     // What the files and the answer make, worked out here on the main thread from the
     // answer read through Qt's own tree.
     auto decoded = decodeJsonValue<OrderList>(QJsonDocument::fromJson(answer).object());
     QVERIFY(decoded.ok());
     const MergedOrderLists expected = mergeOrderList(listLocalOrderRows(disk), *decoded);
-    // 200 files and 21 cloud drafts, ten of them the same orders as ten files.
-    QCOMPARE(expected.savedRows.size(), 211);
+    // 202 files and 21 cloud drafts, ten of them the same orders as ten files.
+    QCOMPARE(expected.savedRows.size(), 213);
     QStringList shown;
     QStringList wanted;
     for (const SavedOrderRow &row : std::as_const(orders->saved->draftsOrderList))
@@ -251,7 +258,10 @@ void TestOrdersBackgroundLoading::hundredsOfFilesAndAThousandSentOrdersListAsThe
     // And the tables show them: the highest numbers first.
     QCOMPARE(OrdersTestFixture::sentRows(orders).first(), QStringLiteral("100999"));
     QCOMPARE(orders->sentOrdersTable->numberOfRowsInSection(0), 1000);
-    QCOMPARE(orders->savedOrdersTable->numberOfRowsInSection(0), 211);
+    QCOMPARE(orders->savedOrdersTable->numberOfRowsInSection(0), 213);
+    QCOMPARE(std::count_if(orders->saved->draftsOrderList.cbegin(), orders->saved->draftsOrderList.cend(),
+                           [](const SavedOrderRow &row) { return row.unreadable; }),
+             2);
 }
 
 void TestOrdersBackgroundLoading::theSyncRequestIsRewrittenWithoutHoldingTheScreen()

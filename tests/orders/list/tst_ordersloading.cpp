@@ -67,7 +67,7 @@ private slots:
     void init() { QVERIFY2(m_fixture.setUp(), qPrintable(m_fixture.failure)); }
     void cleanup() { m_fixture.tearDown(); }
 
-    void listsTheFilesNewestFirstAndLeavesOutWhatDoesNotDecode();
+    void listsTheFilesNewestFirstAndWhatDoesNotDecodeAsSuch();
     void asksForTheListWithTheFiltersAndTheCloudFlag();
     void theSampleAnswerFillsCountersSentOrdersAndCloudDrafts();
     void offlineListsOnlyTheFilesAndResubmitsTheSync();
@@ -88,7 +88,7 @@ private:
     OrdersTestFixture m_fixture;
 };
 
-void TestOrdersLoading::listsTheFilesNewestFirstAndLeavesOutWhatDoesNotDecode()
+void TestOrdersLoading::listsTheFilesNewestFirstAndWhatDoesNotDecodeAsSuch()
 {
     QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Primero"), OrdersTestFixture::brochureOrder(), Dir::draft));
     QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Sin enviar"), OrdersTestFixture::brochureOrder(), Dir::outbox));
@@ -101,9 +101,11 @@ void TestOrdersLoading::listsTheFilesNewestFirstAndLeavesOutWhatDoesNotDecode()
     auto window = m_fixture.showOrdersScreen(&screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
     QCOMPARE(OrdersTestFixture::savedRows(screen), (QStringList{"Guardado local|Último|77", "Guardado local|Polos|",
+                                                                "Archivo dañado|roto|",
                                                                 "Pendiente de envío|Sin enviar|",
                                                                 "Guardado local|Primero|"}));
-    QCOMPARE(screen->saved->draftsOrderList.at(2).state, std::optional<Dir>(Dir::outbox));
+    QVERIFY(screen->saved->draftsOrderList.at(2).unreadable);
+    QCOMPARE(screen->saved->draftsOrderList.at(3).state, std::optional<Dir>(Dir::outbox));
     QVERIFY(screen->saved->draftsOrderList.at(1).isTextile());
     QVERIFY(m_fixture.alerts->isEmpty());
     // The empty sent list shows its single row.
@@ -373,7 +375,7 @@ void TestOrdersLoading::aListingAgainReadsOnlyWhatChangedAndListsAsAFreshOne()
     QVERIFY(OrdersTestFixture::writeRawBrochureFile(QStringLiteral("roto.qzd"), "{not json", Dir::draft));
     const LocalOrderFilesState before = localOrderFilesState(disk);
     const QList<SavedOrderRow> rows = listLocalOrderRows(disk);
-    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.size(), 4);
 
     if (change == "new") {
         QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Tercero"), OrdersTestFixture::brochureOrder(), Dir::draft));
@@ -396,13 +398,14 @@ void TestOrdersLoading::aListingAgainReadsOnlyWhatChangedAndListsAsAFreshOne()
     qsizetype read = -1;
     const QList<SavedOrderRow> again =
         listLocalOrderRowsAgain(disk, localOrderFilesState(disk), before, rows, nullptr, &read);
-    // The damaged file is read at every listing: it has no row to take.
-    QCOMPARE(read, filesRead + (change == "mended" ? 0 : 1));
+    // The damaged file's row is taken like any other.
+    QCOMPARE(read, filesRead);
     const auto described = [](const QList<SavedOrderRow> &list) {
         QStringList lines;
         for (const SavedOrderRow &row : list) {
-            const std::optional<QByteArray> order =
-                row.brochureOrder ? encodeJSON(*row.brochureOrder) : encodeJSON(*row.textileOrder);
+            const std::optional<QByteArray> order = row.unreadable ? QByteArray("unreadable")
+                : row.brochureOrder                                 ? encodeJSON(*row.brochureOrder)
+                                                                    : encodeJSON(*row.textileOrder);
             lines.append(QStringLiteral("%1|%2|%3|%4")
                              .arg(row.filename, OrderDiskManager::rawValue(*row.state),
                                   row.date.toString(Qt::ISODateWithMs), QString::fromUtf8(order.value_or("?"))));

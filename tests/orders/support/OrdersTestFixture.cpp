@@ -141,8 +141,13 @@ bool OrdersTestFixture::saveTextile(const QString &name, const SaveTextileOrder 
 bool OrdersTestFixture::writeRawBrochureFile(const QString &fileName, const QByteArray &bytes,
                                              OrderDiskManager::DirectoryName dir)
 {
-    const QString folder =
-        OrderDiskManager::shared().typeFolderPath(dir, OrderTypeTraits<SaveBrochuresOrder>::folderName());
+    return writeRawFile(OrderTypeTraits<SaveBrochuresOrder>::folderName(), fileName, bytes, dir);
+}
+
+bool OrdersTestFixture::writeRawFile(const QString &typeFolder, const QString &fileName, const QByteArray &bytes,
+                                     OrderDiskManager::DirectoryName dir)
+{
+    const QString folder = OrderDiskManager::shared().typeFolderPath(dir, typeFolder);
     QSaveFile file(QDir(folder).filePath(fileName));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }

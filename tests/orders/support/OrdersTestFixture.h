@@ -58,6 +58,9 @@ struct OrdersTestFixture : PeerSessionFixture {
     static bool saveTextile(const QString &name, const SaveTextileOrder &order, OrderDiskManager::DirectoryName dir);
     static bool writeRawBrochureFile(const QString &fileName, const QByteArray &bytes,
                                      OrderDiskManager::DirectoryName dir);
+    // The same in the folder of any order type ("SaveTextileOrder", …).
+    static bool writeRawFile(const QString &typeFolder, const QString &fileName, const QByteArray &bytes,
+                             OrderDiskManager::DirectoryName dir);
     static void removeStoredOrders();
 
     // Rows of an order-list answer.

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -51,6 +52,8 @@ private slots:
     void copy_data();
     void copy();
     void twoCopiesInOneSecondKeepTheFirst();
+    void aFileThatDoesNotReadIsARowThatBorrarRemoves_data();
+    void aFileThatDoesNotReadIsARowThatBorrarRemoves();
     void deleteDraft_data();
     void deleteDraft();
     void cancelSentSheet();
@@ -142,12 +145,16 @@ void TestSellingSheetList::loadingListsDraftsThenSentSheets()
     openScreen();
     QTRY_COMPARE_WITH_TIMEOUT(shownNames(1), (QStringList{"Enviada 7", "Enviada 8"}), 5000);
     QVERIFY(settled());
-    QCOMPARE(shownNames(0), QStringList{"Hoja A"});
-    QCOMPARE(row(0, 0)->reuseIdentifier(), QStringLiteral("protCells"));
+    // The files that hold no sheet are listed as such, never left out.
+    QStringList drafts = shownNames(0);
+    drafts.sort();
+    QCOMPARE(drafts, (QStringList{"Hoja A", "No se puede leer esta hoja (roto)", "No se puede leer esta hoja (vacio)"}));
+    const int readable = int(shownNames(0).indexOf(QStringLiteral("Hoja A")));
+    QCOMPARE(row(0, readable)->reuseIdentifier(), QStringLiteral("protCells"));
     QCOMPARE(row(1, 0)->reuseIdentifier(), QStringLiteral("sentTypeCell"));
     QCOMPARE(row(1, 1)->orderDate->text(), QStringLiteral("02-12-2026 10:15:00"));
     QVERIFY(!row(1, 0)->editButton && !row(1, 0)->sendButton);
-    QVERIFY(row(0, 0)->editButton && row(0, 0)->sendButton);
+    QVERIFY(row(0, readable)->editButton && row(0, readable)->sendButton);
     QCOMPARE(row(1, 1)->copyButton->indexPath, std::optional<IndexPath>(IndexPath{1, 1}));
     QCOMPARE(fixture.requestsTo(listKey).size(), 1);
     QCOMPARE(fixture.requestsTo(listKey).first().method, QByteArray("GET"));
@@ -439,6 +446,50 @@ void TestSellingSheetList::twoCopiesInOneSecondKeepTheFirst()
     QCOMPARE(fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
     QCOMPARE(shownNames(0), (QStringList{"Hoja (copia)", "Hoja"}));
     QCOMPARE(SellingSheetFixture::draftFiles().size(), 2);
+}
+
+void TestSellingSheetList::aFileThatDoesNotReadIsARowThatBorrarRemoves_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray good = encodeJSON(SellingSheetFixture::sheet(QStringLiteral("Hoja rota"))).value_or(QByteArray());
+    QVERIFY(!good.isEmpty());
+    QByteArray random(good.size(), Qt::Uninitialized);
+    QRandomGenerator generator(2026);
+    for (char &byte : random)
+        byte = char(generator.bounded(256));
+    QTest::newRow("cut") << good.left(good.size() / 2);
+    QTest::newRow("zeroed") << QByteArray(good.size(), '\0');
+    QTest::newRow("random") << random;
+    QTest::newRow("empty") << QByteArray();
+}
+
+// A damaged sheet's file is a row that says it cannot be read, with its name and date,
+// offering only "Borrar"; the file stays until then.
+void TestSellingSheetList::aFileThatDoesNotReadIsARowThatBorrarRemoves()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(SellingSheetFixture::writeDraftBytes(QStringLiteral("2026-12-01-10-00-00.qzd"), bytes));
+    openScreen();
+    QVERIFY(settled());
+    QCOMPARE(shownNames(0), QStringList{"No se puede leer esta hoja (2026-12-01-10-00-00)"});
+    QCOMPARE(screen->ordersFromDisk.size(), 1);
+    const QDateTime created = screen->ordersFromDisk.first().creationDate;
+    QVERIFY(created.isValid());
+    MyTypeCell *cell = row(0, 0);
+    QCOMPARE(cell->orderDate->text(), created.toString(QStringLiteral("dd-MM-yyyy HH:mm")));
+    for (QPushButton *button : {static_cast<QPushButton *>(cell->viewButton), static_cast<QPushButton *>(cell->editButton),
+                                static_cast<QPushButton *>(cell->sendButton), static_cast<QPushButton *>(cell->copyButton)})
+        QVERIFY2(button->isHidden(), qPrintable(button->objectName()));
+    QVERIFY(cell->removeButton->isVisible());
+    QVERIFY(fixture.alerts->isEmpty());
+    QCOMPARE(SellingSheetFixture::draftFiles().size(), 1);
+
+    QTest::mouseClick(cell->removeButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("¿Desea eliminar el borrador?"));
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Borrar")));
+    QCOMPARE(shownNames(0), QStringList{"-"});
+    QVERIFY(SellingSheetFixture::draftFiles().isEmpty());
+    QCOMPARE(fixture.alerts->count(), 1);
 }
 
 void TestSellingSheetList::deleteDraft_data()
