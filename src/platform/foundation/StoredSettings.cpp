@@ -1,57 +1,135 @@
 #include "platform/foundation/StoredSettings.h"
 
+#include "platform/foundation/CheckedWrite.h"
 #include "platform/foundation/PrivateFiles.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 namespace {
-// Written at once, then closed to everyone but the user: QSettings makes its file anew
-// with the default mode.
-void keepPrivate(QSettings &settings)
+bool readJson(QIODevice &device, QSettings::SettingsMap &map)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(device.readAll());
+    if (!document.isObject())
+        return false;
+    map = document.object().toVariantMap();
+    return true;
+}
+
+// QSettings hands its QSaveFile, and commits it only when this answers true: the bytes
+// are flushed and checked here, so a refused flush keeps the old file.
+bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented);
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return file && file->write(bytes) == bytes.size() && CheckedWrite::flushed(*file);
+}
+
+QSettings::Format checkedFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
+    return format;
+}
+
+QSettings openSettings()
+{
+    // Without an organisation QSettings answers every call with an access error, which
+    // would hide the outcome of a write: a program that names none (a test, a tool) keeps
+    // its settings under its own name.
+    const QString organization = QCoreApplication::organizationName();
+    return QSettings(checkedFormat(), QSettings::UserScope,
+                     organization.isEmpty() ? QCoreApplication::applicationName() : organization,
+                     QCoreApplication::applicationName());
+}
+
+// Written at once, then closed to everyone but the user.
+bool keepPrivate(QSettings &settings)
 {
     settings.sync();
+    const bool written = settings.status() == QSettings::NoError;
+    if (!written)
+        qInfo().noquote() << "The settings could not be written; the change holds until the app ends";
     const QString path = settings.fileName();
-    if (!QFileInfo::exists(path))
-        return;
-    PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
-    PrivateFiles::restrictFile(path);
+    if (QFileInfo::exists(path)) {
+        PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
+        PrivateFiles::restrictFile(path);
+    }
+    return written;
+}
+
+// The settings kept before they had a file of their own, in QSettings' native file:
+// taken over once, so an update keeps the remembered login.
+void takeOverNativeSettings()
+{
+    static const bool done = [] {
+        QSettings checked = openSettings();
+        if (QFileInfo::exists(checked.fileName()))
+            return true;
+        QSettings native;
+        if (!QFileInfo::exists(native.fileName()))
+            return true;
+        const QStringList keys = native.allKeys();
+        for (const QString &key : keys)
+            checked.setValue(key, native.value(key));
+        return keepPrivate(checked);
+    }();
+    Q_UNUSED(done);
+}
+
+QSettings settings()
+{
+    takeOverNativeSettings();
+    return openSettings();
 }
 }
 
 bool StoredSettings::boolValue(const QString &key, bool defaultValue)
 {
-    return QSettings().value(key, defaultValue).toBool();
+    return settings().value(key, defaultValue).toBool();
 }
 
-void StoredSettings::setBool(const QString &key, bool value)
+bool StoredSettings::setBool(const QString &key, bool value)
 {
-    QSettings settings;
-    settings.setValue(key, value);
-    keepPrivate(settings);
+    return setValue(key, value);
 }
 
 QVariant StoredSettings::value(const QString &key, const QVariant &defaultValue)
 {
-    return QSettings().value(key, defaultValue);
+    return settings().value(key, defaultValue);
 }
 
-void StoredSettings::setValue(const QString &key, const QVariant &value)
+bool StoredSettings::setValue(const QString &key, const QVariant &value)
 {
-    QSettings settings;
-    settings.setValue(key, value);
-    keepPrivate(settings);
+    QSettings stored = settings();
+    stored.setValue(key, value);
+    return keepPrivate(stored);
 }
 
-void StoredSettings::remove(const QString &key)
+bool StoredSettings::remove(const QString &key)
 {
-    QSettings settings;
-    settings.remove(key);
-    keepPrivate(settings);
+    QSettings stored = settings();
+    stored.remove(key);
+    return keepPrivate(stored);
 }
 
-void StoredSettings::sync()
+bool StoredSettings::sync()
 {
-    QSettings settings;
-    keepPrivate(settings);
+    QSettings stored = settings();
+    return keepPrivate(stored);
+}
+
+bool StoredSettings::clear()
+{
+    QSettings stored = settings();
+    stored.clear();
+    return keepPrivate(stored);
+}
+
+QString StoredSettings::fileName()
+{
+    return openSettings().fileName();
 }
