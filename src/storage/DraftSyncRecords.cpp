@@ -1,6 +1,7 @@
 #include "storage/DraftSyncRecords.h"
 
 #include "model/orders/SaveBrochuresOrder.h"
+#include "platform/foundation/CheckedWrite.h"
 #include "platform/foundation/OwnerLock.h"
 #include "platform/foundation/PrivateFiles.h"
 #include "storage/StoredOrderKey.h"
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QMutex>
-#include <QSaveFile>
 #include <QSet>
 #include <QtDebug>
 
@@ -108,12 +108,10 @@ bool DraftSyncRecords::writeRecord(const QString &fileName, const char *suffix, 
 {
     if (!PrivateFiles::makeFolder(recordsFolder()))
         return false;
-    QSaveFile file(recordPath(fileName, suffix));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(PrivateFiles::fileMode);
-    return file.write(QJsonDocument(content).toJson(QJsonDocument::Compact)) >= 0
-        && file.commit();
+    CheckedWrite::Options options;
+    options.permissions = PrivateFiles::fileMode;
+    return bool(CheckedWrite::write(recordPath(fileName, suffix), QJsonDocument(content).toJson(QJsonDocument::Compact),
+                                    options));
 }
 
 std::optional<QJsonObject> DraftSyncRecords::readRecord(const QString &fileName, const char *suffix) const

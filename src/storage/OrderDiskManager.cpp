@@ -2,6 +2,7 @@
 
 #include "core/base/AppFormatter.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/CheckedWrite.h"
 #include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/UnfinishedWrites.h"
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QtDebug>
 
 #include <dirent.h>
@@ -30,6 +30,10 @@ namespace {
 // The hidden folder, inside each order-type folder, that keeps each order's first-save date.
 const QString creationRecordsFolder = QStringLiteral(".created");
 const char *creationDateKey = "creationDate";
+
+// Whether the last save or overwrite of an order on this thread failed for lack of room:
+// the screens' saves answer only true or false.
+thread_local bool lastSaveLackedRoom = false;
 
 std::function<bool(const QString &)> &beforeCommitHook()
 {
@@ -201,6 +205,13 @@ bool OrderDiskManager::fileNameFits(const QString &fileName)
     return isAcceptableName(name) && name.toUtf8().size() <= maximumNameLength;
 }
 
+QString OrderDiskManager::failedSaveText(const QString &otherwise)
+{
+    if (lastSaveLackedRoom)
+        return QStringLiteral("No hay espacio suficiente en el dispositivo. El pedido no se ha guardado.");
+    return otherwise;
+}
+
 void OrderDiskManager::setBeforeCommitHookForTesting(std::function<bool(const QString &)> hook)
 {
     beforeCommitHook() = std::move(hook);
@@ -234,27 +245,15 @@ std::optional<QString> OrderDiskManager::filePath(const QString &fileName, Direc
 bool OrderDiskManager::write(const QString &path, const QByteArray &data) const
 {
     const CountedChange counted(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logFailure(path, file.errorString());
-        return false;
-    }
-    file.setPermissions(PrivateFiles::fileMode);
-    if (file.write(data) != data.size()) {
-        logFailure(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (const auto &hook = beforeCommitHook(); hook && !hook(path)) {
-        file.cancelWriting();
-        logFailure(path, QStringLiteral("the write was interrupted"));
-        return false;
-    }
-    if (!file.commit()) {
-        logFailure(path, file.errorString());
-        return false;
-    }
-    return true;
+    CheckedWrite::Options options;
+    options.permissions = PrivateFiles::fileMode;
+    if (const auto &hook = beforeCommitHook())
+        options.beforeCommit = [&hook, &path] { return hook(path); };
+    const CheckedWrite::Outcome written = CheckedWrite::write(path, data, options);
+    lastSaveLackedRoom = written.noRoom;
+    if (!written)
+        logFailure(path, written.error);
+    return bool(written);
 }
 
 std::optional<QDateTime> OrderDiskManager::recordedCreationDate(const QString &path) const
@@ -287,17 +286,15 @@ bool OrderDiskManager::recordCreationDate(const QString &path, const QDateTime &
         return false;
     QJsonObject object;
     object.insert(QLatin1String(creationDateKey), date.toUTC().toString(Qt::ISODateWithMs));
-    QSaveFile record(recordPath);
-    if (!record.open(QIODevice::WriteOnly))
-        return false;
-    record.setPermissions(PrivateFiles::fileMode);
-    return record.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0
-        && record.commit();
+    CheckedWrite::Options options;
+    options.permissions = PrivateFiles::fileMode;
+    return bool(CheckedWrite::write(recordPath, QJsonDocument(object).toJson(QJsonDocument::Compact), options));
 }
 
 bool OrderDiskManager::saveData(const QString &name, const std::optional<QByteArray> &data,
                                 DirectoryName directory, const QString &typeFolder) const
 {
+    lastSaveLackedRoom = false;
     if (!isAcceptableNewName(name)) {
         if (isAcceptableName(name) && isKeptAsTyped(name))
             qInfo().noquote() << QStringLiteral("An order is not saved under a name longer than %1 bytes")
@@ -324,6 +321,7 @@ bool OrderDiskManager::saveData(const QString &name, const std::optional<QByteAr
 bool OrderDiskManager::overwriteData(const QString &fileName, const std::optional<QByteArray> &data,
                                      DirectoryName directory, const QString &typeFolder) const
 {
+    lastSaveLackedRoom = false;
     const auto path = filePath(fileName, directory, typeFolder);
     if (!path || !existsAt(*path))
         return false;

@@ -101,6 +101,10 @@ public:
     static bool isAcceptableNewName(const QString &name);
     // A listed file name whose name without the extension is acceptable and fits.
     static bool fileNameFits(const QString &fileName);
+    // What a screen tells the rep of a save of this thread that just failed: that the
+    // device had no room and nothing was saved, when so; otherwise `otherwise`, the
+    // screen's own text.
+    static QString failedSaveText(const QString &otherwise);
 
     // New file `name`.qzd; false when anything exists there, the name is longer than
     // maximumNameLength or the write fails.

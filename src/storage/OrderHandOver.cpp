@@ -110,7 +110,8 @@ void OrderHandOver::reportUnsentOrder(const std::optional<QString> &name)
         m_display.showMessage(noConnectionTitle, QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"")
                                                      + *name + QStringLiteral("\"."));
     else
-        m_display.showMessage(noConnectionTitle, QStringLiteral("Su pedido no se ha podido guardar"));
+        m_display.showMessage(noConnectionTitle,
+                              OrderDiskManager::failedSaveText(QStringLiteral("Su pedido no se ha podido guardar")));
 }
 
 void OrderHandOver::handleAnswer(OrderRequestType requestType, const std::optional<QUrl> &urlOrder,

@@ -292,7 +292,7 @@ private:
         setVeil(false);
         if (!done) {
             display().showMessage(replacing ? texts.overwritingTitle : texts.savingTitle,
-                                  replacing ? texts.notOverwritten : texts.notSaved);
+                                  OrderDiskManager::failedSaveText(replacing ? texts.notOverwritten : texts.notSaved));
             return;
         }
         written(draft);

@@ -1,6 +1,7 @@
 #include "storage/PDFCacheManager.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/CheckedWrite.h"
 #include "platform/http/HttpTypes.h"
 #include "platform/http/PdfDocument.h"
 
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtDebug>
 
 #include <algorithm>
@@ -211,10 +211,8 @@ void PDFCacheManager::handleAnswer(const http::TransferPool::Answer &answer, con
         return;
     }
 
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
-        qInfo().noquote() << QStringLiteral("Failure on storing file: %1 with message: %2.").arg(url, file.errorString());
-        file.cancelWriting();
+    if (const CheckedWrite::Outcome stored = CheckedWrite::write(localPath, body); !stored) {
+        qInfo().noquote() << QStringLiteral("Failure on storing file: %1 with message: %2.").arg(url, stored.error);
         emit downloadFinished(remoteURL, false);
         return;
     }

@@ -13,6 +13,7 @@
 #include "sellingsheet/handover/SellingSheetOrderHandOver.h"
 #include "storage/StoredOrderTypes.h"
 #include "support/PeerClientFixture.h"
+#include "support/SmallDisk.h"
 #include "textile/TextileSampleOrder.h"
 #include "textile/editing/TextileIntermediateData.h"
 #include "textile/handover/TextileOrderHandOver.h"
@@ -166,6 +167,8 @@ private slots:
     void theActivationCountsItsQuota();
     void theRelateQuestion_data();
     void theRelateQuestion();
+    void aSaveOnAFullDiskSaysTheDeviceHasNoRoom_data();
+    void aSaveOnAFullDiskSaysTheDeviceHasNoRoom();
 
 private:
     KindUnderTest makeKind(const QString &kind);
@@ -1021,6 +1024,64 @@ void TestOrderHandOver::theRelateQuestion()
         {QStringLiteral("Error"), QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte.")}};
     QCOMPARE(display.alerts, told);
     QVERIFY(!display.placedOrder);
+}
+
+void TestOrderHandOver::aSaveOnAFullDiskSaysTheDeviceHasNoRoom_data()
+{
+    QTest::addColumn<QString>("kind");
+    // "Guardar como" of a new draft, of one replacing a draft of that name, or a placing
+    // without a connection into the outbox.
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("title");
+    for (const QString &kind : {QStringLiteral("brochure"), QStringLiteral("textile")}) {
+        const bool brochure = kind == QLatin1String("brochure");
+        QTest::addRow("%s, Guardar como", qPrintable(kind))
+            << kind << "new" << (brochure ? "Error al guardar pedido." : "Guardar pedido.");
+        QTest::addRow("%s, Guardar como over a draft", qPrintable(kind))
+            << kind << "replacing" << (brochure ? "Error al guardar pedido." : "Sobrescribir pedido.");
+        QTest::addRow("%s, placing offline", qPrintable(kind)) << kind << "outbox" << "Sin conexión a internet.";
+    }
+}
+
+void TestOrderHandOver::aSaveOnAFullDiskSaysTheDeviceHasNoRoom()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, save);
+    QFETCH(QString, title);
+    KindUnderTest order = makeKind(kind);
+    SmallDisk disk(OrderDiskManager::shared().ordersDirectoryURL());
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.why()));
+    // The order folders, made anew on the small disk.
+    OrderDiskManager{};
+    if (save == QLatin1String("replacing")) {
+        fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":12})"));
+        order.send(OrderRequestType::saveCloud);
+        display.nameTyped(draftName);
+        QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(12), 5000);
+        display = RecordedDisplay{};
+    }
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":13})"));
+    fixture.connected = save != QLatin1String("outbox");
+    QVERIFY2(disk.refuse(SmallDisk::Refusal::full), qPrintable(disk.why()));
+
+    if (save == QLatin1String("outbox")) {
+        order.send(OrderRequestType::sendToPrint);
+    } else {
+        order.send(OrderRequestType::saveCloud);
+        display.nameTyped(draftName);
+        if (save == QLatin1String("replacing"))
+            display.goOn();
+    }
+
+    QCOMPARE(display.alerts, (QList<QPair<QString, QString>>{
+                                 {title, QStringLiteral("No hay espacio suficiente en el dispositivo. El pedido no se ha "
+                                                        "guardado.")}}));
+    QVERIFY(!display.veil);
+    // Nothing of the refused save went out, and the draft before is as it was.
+    QCOMPARE(fixture.peer->requestsTo(order.path).size(), save == QLatin1String("replacing") ? 1 : 0);
+    QCOMPARE(order.draft(), save == QLatin1String("replacing") ? qint64(12) : qint64(-1));
+    QCOMPARE(order.outbox(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestOrderHandOver)

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,7 +82,7 @@ private slots:
     void settings()
     {
         StoredSettings::setBool(QStringLiteral("loadIntoInitialViewController"), true);
-        const QString path = QSettings().fileName();
+        const QString path = StoredSettings::fileName();
         QCOMPARE(modeOf(path), 0600);
         QCOMPARE(modeOf(QFileInfo(path).path()), 0700);
         StoredSettings::remove(QStringLiteral("loadIntoInitialViewController"));

@@ -2,14 +2,20 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/session/DocumentFiles.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/ThreadOwner.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 
 namespace {
 // Removes the logo file when there is one, without waiting for the writer (on it, or
@@ -31,6 +37,40 @@ std::atomic<bool> &writeFailed()
 {
     static std::atomic<bool> failed{false};
     return failed;
+}
+
+// The rep hears of a failed write once, until a write lands again: a full disk fails
+// every section change.
+std::mutex failureHandlerMutex;
+std::function<void()> &failureHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+std::atomic<bool> &failureTold()
+{
+    static std::atomic<bool> told{false};
+    return told;
+}
+
+void noteWrite(bool landed)
+{
+    if (landed) {
+        failureTold() = false;
+        return;
+    }
+    if (failureTold().exchange(true))
+        return;
+    dispatchToMain([] {
+        std::function<void()> tell;
+        {
+            const std::lock_guard<std::mutex> lock(failureHandlerMutex);
+            tell = failureHandler();
+        }
+        if (tell)
+            tell();
+    });
 }
 
 // Set once the app has begun to end (main thread only). The writes asked for so far
@@ -58,16 +98,69 @@ QByteArray digestOf(const QByteArray &workingFile)
     return QCryptographicHash::hash(workingFile, QCryptographicHash::Sha256).toHex();
 }
 
-// The working file first, then its logo: a kill in between leaves a logo naming the
-// working file before, which is then not put back.
+// The logo written before the one being written now, while the working file it names is
+// still the one on the disk: "temporalBrochureLogo.XXXXXX" would be taken for an
+// unfinished write and swept.
+QString previousLogoFileName()
+{
+    return QStringLiteral("temporalBrochurePreviousLogo");
+}
+
+// The digest a logo file names, or nothing for a file without one.
+std::optional<QByteArray> namedDigest(const QString &logoFileName)
+{
+    const auto path = documentFilePath(logoFileName);
+    QFile file(path.value_or(QString()));
+    if (!path || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = file.readLine(logoTag.size() + 2 * 32 + 2).trimmed();
+    if (!line.startsWith(logoTag))
+        return std::nullopt;
+    return line.mid(logoTag.size());
+}
+
+void removeIfThere(const QString &fileName)
+{
+    if (const auto path = documentFilePath(fileName); path && QFileInfo::exists(*path))
+        deleteDocumentFile(fileName);
+}
+
+// Before a new pair is written: the logo of the working file on the disk is kept aside,
+// so it is still there, beside that working file, until the new working file has taken
+// its place. A logo of no working file on the disk (a write that failed half-way) is
+// dropped, and an earlier one kept aside for that working file stays.
+bool keepLogoAside()
+{
+    const auto logoPath = documentFilePath(TemporalBrochureFiles::logoFileName());
+    if (!logoPath || !QFileInfo::exists(*logoPath))
+        return true;
+    const std::optional<QByteArray> current = readDocumentFile(BrochureIntermediateData::autoSaveFileName());
+    const std::optional<QByteArray> named = namedDigest(TemporalBrochureFiles::logoFileName());
+    if (current && (!named || *named == digestOf(*current))) {
+        const auto previousPath = documentFilePath(previousLogoFileName());
+        // POSIX rename replaces the file kept aside before in one step.
+        if (previousPath && std::rename(QFile::encodeName(*logoPath).constData(),
+                                        QFile::encodeName(*previousPath).constData()) == 0)
+            return true;
+        qInfo().noquote() << "The brochure logo could not be kept aside:" << std::strerror(errno);
+        return false;
+    }
+    return deleteDocumentFile(TemporalBrochureFiles::logoFileName());
+}
+
+// The logo first, under the digest of the working file about to be written, then the
+// working file: a kill or a refused write in between leaves the working file before with
+// its logo kept aside, and the one after with its own, never one with the other's.
 bool writeFiles(const QByteArray &bytes, const std::optional<QString> &logo)
 {
+    if (!keepLogoAside())
+        return false;
+    if (logo && !logo->isEmpty()
+        && !writeDocumentFile(TemporalBrochureFiles::logoFileName(), logoTag + digestOf(bytes) + '\n' + logo->toUtf8()))
+        return false;
     if (!writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), bytes))
         return false;
-    if (logo && !logo->isEmpty())
-        return writeDocumentFile(TemporalBrochureFiles::logoFileName(),
-                                 logoTag + digestOf(bytes) + '\n' + logo->toUtf8());
-    removeLogoNow();
+    removeIfThere(previousLogoFileName());
     return true;
 }
 
@@ -113,19 +206,31 @@ bool write(SaveBrochuresOrder order)
     // the file, and waiting there for the disk held the next screen (over 100 ms when
     // the disk was busy).
     std::optional<QByteArray> bytes = encodeJSON(encodeJsonValue(order));
-    if (!bytes)
+    if (!bytes) {
+        noteWrite(false);
         return writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), bytes,
                                  QStringLiteral("the value holds a number that JSON cannot carry"));
+    }
     const bool landed = earlierWritesLanded();
     if (appEnding()) {
         const bool before = waitForWrites();
-        return writeFiles(*bytes, logo) && before && landed;
+        const bool written = writeFiles(*bytes, logo);
+        noteWrite(written);
+        return written && before && landed;
     }
     runAfterWrites([bytes = std::move(*bytes), logo = std::move(logo)] {
-        if (!writeFiles(bytes, logo))
+        const bool written = writeFiles(bytes, logo);
+        if (!written)
             writeFailed() = true;
+        noteWrite(written);
     });
     return landed;
+}
+
+void setFailureHandler(std::function<void()> tell)
+{
+    const std::lock_guard<std::mutex> lock(failureHandlerMutex);
+    failureHandler() = std::move(tell);
 }
 
 bool waitForWrites()
@@ -150,6 +255,12 @@ std::optional<SaveBrochuresOrder> load()
         return std::nullopt;
     if (const auto logo = readDocumentFile(logoFileName()))
         order->menu.customer.imageLogo = logoOf(*bytes, *logo);
+    // A write cut short after the new logo: the working file is still the one before,
+    // whose logo was kept aside.
+    if (!order->menu.customer.imageLogo) {
+        if (const auto previous = readDocumentFile(previousLogoFileName()); previous && previous->startsWith(logoTag))
+            order->menu.customer.imageLogo = logoOf(*bytes, *previous);
+    }
     return order;
 }
 
@@ -173,8 +284,8 @@ namespace {
 
 void removeLogoNow()
 {
-    if (const auto path = documentFilePath(TemporalBrochureFiles::logoFileName()); path && QFileInfo::exists(*path))
-        deleteDocumentFile(TemporalBrochureFiles::logoFileName());
+    removeIfThere(TemporalBrochureFiles::logoFileName());
+    removeIfThere(previousLogoFileName());
 }
 
 }

@@ -1,13 +1,13 @@
 #include "core/session/DocumentFiles.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/CheckedWrite.h"
 #include "platform/foundation/UnfinishedWrites.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -58,18 +58,12 @@ bool writeDocumentFile(const QString &fileName, const std::optional<QByteArray> 
         logSerializingFailure(urlText(path), encodingError);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logSerializingFailure(urlText(path), file.errorString());
-        return false;
-    }
-    file.setPermissions(ownerOnly);
-    if (file.write(*bytes) != bytes->size() || !file.commit()) {
-        logSerializingFailure(urlText(path), file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    CheckedWrite::Options options;
+    options.permissions = ownerOnly;
+    const CheckedWrite::Outcome written = CheckedWrite::write(path, *bytes, options);
+    if (!written)
+        logSerializingFailure(urlText(path), written.error);
+    return bool(written);
 }
 
 std::optional<QByteArray> readDocumentFile(const QString &fileName)

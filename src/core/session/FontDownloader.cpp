@@ -4,6 +4,7 @@
 #include "core/base/AppNotifications.h"
 #include "core/session/DocumentFiles.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/CheckedWrite.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/MainThread.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QSaveFile>
 
 namespace {
 // The platform's default request time-out for plain downloads.
@@ -148,10 +148,10 @@ void FontDownloader::downloadFont(const http::TransferPool::Answer &answer, cons
             + QLatin1Char('.'));
     } else if (!answer.body.isEmpty()) {
         const QByteArray &body = answer.body;
-        QSaveFile file(folder + QLatin1Char('/') + typography.filename);
-        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+        if (const CheckedWrite::Outcome stored = CheckedWrite::write(folder + QLatin1Char('/') + typography.filename, body);
+            !stored) {
             log(QStringLiteral("Failure on storing font: ") + typography.filename + QStringLiteral(" with message: ")
-                + file.errorString() + QLatin1Char('.'));
+                + stored.error + QLatin1Char('.'));
         }
     }
     group->leave();

@@ -127,7 +127,7 @@ void SentOrderCopy::saveCopy(SaveBrochuresOrder copy, const QString &name, const
                                    QStringLiteral("Su pedido ha sido copiado en local."));
     } else {
         Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
-                                   QStringLiteral("No se ha podido copiar el pedido en local."));
+                                   OrderDiskManager::failedSaveText(QStringLiteral("No se ha podido copiar el pedido en local.")));
         m_views.showVeil(false);
     }
 }
@@ -141,7 +141,8 @@ void SentOrderCopy::overwriteCopy(const SaveBrochuresOrder &copy, const QString 
     if (!rewritten) {
         // The old draft stays as it was, and so does its row.
         Alerts::showOneButtonAlert(AlertPresenter::shared(), m_views.screen, copyTitle,
-                                   QStringLiteral("No se ha podido sobrescribir el pedido en local."));
+                                   OrderDiskManager::failedSaveText(
+                                       QStringLiteral("No se ha podido sobrescribir el pedido en local.")));
         m_views.showVeil(false);
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/CheckedWrite.h"
 #include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/OwnerLock.h"
 #include "platform/foundation/PrivateFiles.h"
@@ -14,7 +15,6 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace {
 const QString requestsKey = QStringLiteral("requests");
@@ -277,13 +277,12 @@ bool BackgroundTaskScheduler::mutate(const std::function<void(QList<BackgroundTa
     for (const auto &request : std::as_const(requests))
         list.append(request.toJson());
     PrivateFiles::makeFolder(QFileInfo(m_storagePath).absolutePath());
-    QSaveFile file(m_storagePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    file.setPermissions(PrivateFiles::fileMode);
-    file.write(QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        return failed(file.errorString());
+    CheckedWrite::Options options;
+    options.permissions = PrivateFiles::fileMode;
+    const CheckedWrite::Outcome written =
+        CheckedWrite::write(m_storagePath, QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Indented), options);
+    if (!written)
+        return failed(written.error);
     return true;
 }
 

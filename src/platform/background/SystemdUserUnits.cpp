@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QUtf8StringView>
+
+#include "platform/foundation/CheckedWrite.h"
 
 #include <unistd.h>
 
@@ -130,10 +131,9 @@ QStringList SystemdUserUnits::install(const QByteArray &appBinary, QString *erro
         written.append(path);
         if (QFile existing(path); existing.open(QIODevice::ReadOnly) && existing.readAll() == text.toUtf8())
             continue;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        if (const CheckedWrite::Outcome written = CheckedWrite::write(path, text.toUtf8()); !written) {
             if (error)
-                *error = QStringLiteral("Cannot write \"%1\": \"%2\"").arg(path, file.errorString());
+                *error = QStringLiteral("Cannot write \"%1\": \"%2\"").arg(path, written.error);
             return {};
         }
         if (changed)

@@ -4,14 +4,23 @@
 #include <QVariant>
 
 // User-level switches kept between launches ("loadIntoInitialViewController", …).
-// Backed by QSettings under the application's organisation and name.
+// Backed by QSettings under the application's organisation and name, in a file that is
+// written whole through the app's checked write: on a full disk a change fails and the
+// settings kept before stay (QSettings' own files answer a refused flush with an empty
+// file and no error).
+//
+// A change answers whether it is on the disk; it holds in this process either way.
 namespace StoredSettings {
 bool boolValue(const QString &key, bool defaultValue = false);
-void setBool(const QString &key, bool value);
+bool setBool(const QString &key, bool value);
 QVariant value(const QString &key, const QVariant &defaultValue = {});
-void setValue(const QString &key, const QVariant &value);
-void remove(const QString &key);
-void sync();
+bool setValue(const QString &key, const QVariant &value);
+bool remove(const QString &key);
+bool sync();
+// Removes every setting.
+bool clear();
+// The file the settings are kept in.
+QString fileName();
 
 // Every write also keeps a copy of the settings file beside it ("<file>.copy"), taken
 // only from a file that reads whole, so one damaged file does not lose the settings.

@@ -1,6 +1,7 @@
 #include "platform/push/PushClient.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/CheckedWrite.h"
 #include "platform/foundation/PrivateFiles.h"
 
 #include <QDebug>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -61,16 +61,14 @@ bool PushClient::save(const Registration &registration, QString *error) const
     QJsonObject object;
     object.insert(QLatin1String(registrationKey), registration.registrationToken);
     object.insert(QLatin1String(deviceKey), QString::fromLatin1(registration.deviceToken.toHex()));
-    QSaveFile file(filePath());
     // The device token identifies the device to the push service: the user's alone.
     PrivateFiles::makeFolder(QFileInfo(filePath()).absolutePath());
-    if (file.open(QIODevice::WriteOnly))
-        file.setPermissions(PrivateFiles::fileMode);
-    if (!file.isOpen() || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    CheckedWrite::Options options;
+    options.permissions = PrivateFiles::fileMode;
+    const CheckedWrite::Outcome written = CheckedWrite::write(filePath(), QJsonDocument(object).toJson(), options);
+    if (!written)
+        *error = written.error;
+    return bool(written);
 }
 
 PushClient::Registration PushClient::ensured(QString *saveError)

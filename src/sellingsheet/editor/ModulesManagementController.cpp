@@ -396,7 +396,8 @@ void ModulesManagementController::comprobateAndSaveOrder()
     if (!stored) {
         // Closing would lose the sheet: it stays open so that the user can try again.
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Error"),
-                                   QStringLiteral("No se ha podido guardar el pedido en disco."), QStringLiteral("OK"));
+                                   OrderDiskManager::failedSaveText(QStringLiteral("No se ha podido guardar el pedido en disco.")),
+                                   QStringLiteral("OK"));
         return;
     }
     dismiss();

@@ -454,7 +454,7 @@ void SellingSheetOrderListManagerViewController::storeCopy(SellingSheetOrder cop
     const QString filename = OrderDiskManager::shared().saveOrderNamedByDate(copy, listDraftFolder, currentDate());
     if (filename.isEmpty()) {
         Alerts::showOneButtonAlert(alerts(), this, errorTitle,
-                                   QStringLiteral("No se ha podido guardar el pedido en disco."));
+                                   OrderDiskManager::failedSaveText(QStringLiteral("No se ha podido guardar el pedido en disco.")));
         return;
     }
     ordersFromDisk.prepend(DiskOrder{filename, copy, false, QDateTime()});

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -51,7 +50,7 @@ bool LaunchFixture::setUpOnce()
 void LaunchFixture::setUp()
 {
     QDir(AppPaths::documents()).removeRecursively();
-    QSettings().clear();
+    StoredSettings::clear();
     QFile::remove(StoredSettings::copyFileName());
     alerts->clear();
     opener->opened.clear();

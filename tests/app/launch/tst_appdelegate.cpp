@@ -233,7 +233,7 @@ void TestAppDelegate::firstScreenFollowsItsRoad()
 namespace {
 QString settingsPath()
 {
-    return QSettings().fileName();
+    return StoredSettings::fileName();
 }
 
 QString documentPath(const QString &name)

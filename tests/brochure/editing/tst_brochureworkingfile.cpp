@@ -1,6 +1,6 @@
 // The working file of the brochure being composed and its logo beside it, written by a
 // process that is killed at any point of its writes: the order read back after the kill
-// has its own logo or none, never the logo of the order written before it.
+// is the one written last or the one before, each with its own logo.
 #include "brochure/editing/TemporalBrochureFiles.h"
 
 #include <QCoreApplication>
@@ -34,9 +34,8 @@ class TestBrochureWorkingFile : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void aKilledWriteLeavesTheOrderItsOwnLogoOrNone()
+    void aKilledWriteLeavesAnOrderWithItsOwnLogo()
     {
-        int withLogo = 0;
         constexpr int kills = 40;
         for (int round = 0; round < kills; ++round) {
             QProcess writer;
@@ -50,14 +49,11 @@ private slots:
             const std::optional<SaveBrochuresOrder> resumed = TemporalBrochureFiles::load();
             QVERIFY(resumed);
             const QString number = resumed->menu.customer.name.mid(QStringLiteral("Pedido ").size());
-            if (resumed->menu.customer.imageLogo) {
-                ++withLogo;
-                QVERIFY2(resumed->menu.customer.imageLogo->endsWith(QLatin1Char('#') + number),
-                         qPrintable(QStringLiteral("order %1 resumed with the logo of %2")
-                                        .arg(number, resumed->menu.customer.imageLogo->right(8))));
-            }
+            QVERIFY2(resumed->menu.customer.imageLogo, qPrintable(QStringLiteral("order %1 resumed without its logo").arg(number)));
+            QVERIFY2(resumed->menu.customer.imageLogo->endsWith(QLatin1Char('#') + number),
+                     qPrintable(QStringLiteral("order %1 resumed with the logo of %2")
+                                    .arg(number, resumed->menu.customer.imageLogo->right(8))));
         }
-        qInfo() << withLogo << "of" << kills << "resumed orders had their logo";
     }
 };
 

@@ -14,6 +14,7 @@
 #include "core/session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
 #include "model/orders/CustomerLogo.h"
+#include "support/SmallDisk.h"
 #include "support/TestImages.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
@@ -115,6 +116,8 @@ private slots:
     void savingAnOpenedDraftRewritesIt();
     void anInvalidSheetIsNotSaved();
     void aFailedWriteKeepsTheEditorOpen();
+    void aFullDiskKeepsTheEditorOpenAndSaysSo_data();
+    void aFullDiskKeepsTheEditorOpenAndSaysSo();
     void aSavedSheetShowsInTheListAndOpensAgain();
 
     void moduleEditorPricePerBottle();
@@ -634,6 +637,41 @@ void TestSellingSheetEditor::aFailedWriteKeepsTheEditorOpen()
     QVERIFY(base->presentedViewController());
     QVERIFY(StyleSingleton::shared().editingOrder);
     QVERIFY(SellingSheetFixture::draftFiles().isEmpty());
+}
+
+void TestSellingSheetEditor::aFullDiskKeepsTheEditorOpenAndSaysSo_data()
+{
+    // The draft the sheet was opened from, if any.
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("a new sheet") << QString();
+    QTest::newRow("an opened draft") << QStringLiteral("g.qzd");
+}
+
+void TestSellingSheetEditor::aFullDiskKeepsTheEditorOpenAndSaysSo()
+{
+    QFETCH(QString, opened);
+    SmallDisk disk(OrderDiskManager::shared().ordersDirectoryURL());
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.why()));
+    // The order folders, made anew on the small disk.
+    OrderDiskManager{};
+    const SellingSheetOrder sheet = SellingSheetFixture::sheet(QStringLiteral("Guardada"));
+    if (!opened.isEmpty())
+        QVERIFY(SellingSheetFixture::writeDraft(opened, sheet));
+    QVERIFY(openEditor(sheet, opened.isEmpty() ? std::nullopt : std::optional(opened)));
+    QVERIFY(editor->showNextPage());
+    page<DataViewController>()->titleTextField->setText(QStringLiteral("Cambiado"));
+    QVERIFY(editor->showNextPage());
+    QVERIFY2(disk.refuse(SmallDisk::Refusal::full), qPrintable(disk.why()));
+    QTest::mouseClick(page<ModulesManagementController>()->saveButton, Qt::LeftButton);
+    QCOMPARE(fixture.alerts->count(), 1);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error"));
+    QCOMPARE(fixture.alerts->last().message(),
+             QStringLiteral("No hay espacio suficiente en el dispositivo. El pedido no se ha guardado."));
+    QVERIFY(base->presentedViewController());
+    QCOMPARE(SellingSheetFixture::draftFiles(), opened.isEmpty() ? QStringList() : QStringList{opened});
+    if (!opened.isEmpty())
+        QCOMPARE(SellingSheetFixture::draft(opened)->title, sheet.title);
 }
 
 void TestSellingSheetEditor::aSavedSheetShowsInTheListAndOpensAgain()

@@ -2,6 +2,26 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
+#include "platform/ui/AlertPresenter.h"
+#include "platform/ui/Alerts.h"
+
+#include <QApplication>
+
+namespace {
+// The working file lands on a writer of its own, after the call: its failure comes back
+// later, and the rep hears it once, not at every section change of a full disk.
+void tellFailedWrites()
+{
+    static const bool installed = [] {
+        TemporalBrochureFiles::setFailureHandler([] {
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), QApplication::activeWindow(), QStringLiteral("Atención"),
+                                       QStringLiteral("No se ha podido guardar el pedido en curso."));
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+}
 
 QString storyboardIdentifier(BrochureSection section)
 {
@@ -32,6 +52,7 @@ QString storyboardIdentifier(BrochureSection section)
 
 bool serializeTemporalBrochure()
 {
+    tellFailedWrites();
     auto order = BrochureIntermediateData::shared()->makeWorkingOrder();
     if (!order)
         return false;

@@ -7,7 +7,9 @@
 #include "core/session/AppSingleton.h"
 #include "core/session/DocumentFiles.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/AppPaths.h"
 #include "platform/ui/AppWindow.h"
+#include "support/SmallDisk.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,7 @@ private slots:
     void restartKeepsTheLogoBesideTheWorkingFile();
     void logoFileFollowsTheWorkingFile();
     void undecodableWorkingFileIsLeftAlone();
+    void aWorkingFileTheDiskRefusesIsToldOnceUntilOneLands();
     void pressingTheShownSectionDoesNothing();
     void leavingTheSendSectionSavesNothing();
     void closingSavesTheActiveSection();
@@ -204,6 +207,40 @@ void TestBrochureMenu::undecodableWorkingFileIsLeftAlone()
     openMenu();
     QVERIFY(FlowTestFixture::temporalBrochureExists());
     QCOMPARE(activeStandIn()->nameField->text(), QStringLiteral("En memoria"));
+}
+
+void TestBrochureMenu::aWorkingFileTheDiskRefusesIsToldOnceUntilOneLands()
+{
+    SmallDisk disk(AppPaths::documents());
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.why()));
+    const QString told = QStringLiteral("No se ha podido guardar el pedido en curso.");
+    // What the rep has been told once the writes asked for so far have landed or failed.
+    const auto toldTimes = [this, &told] {
+        TemporalBrochureFiles::waitForWrites();
+        QCoreApplication::sendPostedEvents();
+        int times = 0;
+        for (int index = 0; index < fixture.alerts->count(); ++index)
+            times += fixture.alerts->alerts().at(index).message() == told ? 1 : 0;
+        return times;
+    };
+    openMenu();
+    QVERIFY2(disk.refuse(SmallDisk::Refusal::full), qPrintable(disk.why()));
+    click(BrochureMenuViewController::productListPosition);
+    QCOMPARE(toldTimes(), 1);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Atención"));
+    click(BrochureMenuViewController::priceSetterPosition);
+    click(BrochureMenuViewController::configurationPosition);
+    QCOMPARE(toldTimes(), 1);
+
+    // A write that lands ends the failure; the next refused one is told again.
+    QVERIFY(disk.giveRoomBack());
+    click(BrochureMenuViewController::productListPosition);
+    QCOMPARE(toldTimes(), 1);
+    QVERIFY(FlowTestFixture::temporalBrochureExists());
+    QVERIFY2(disk.refuse(SmallDisk::Refusal::full), qPrintable(disk.why()));
+    click(BrochureMenuViewController::priceSetterPosition);
+    QCOMPARE(toldTimes(), 2);
 }
 
 void TestBrochureMenu::pressingTheShownSectionDoesNothing()

@@ -16,6 +16,7 @@
 #include "storage/BrochureSyncTask.h"
 #include "storage/OrderSyncManager.h"
 #include "support/LostAnswerCases.h"
+#include "support/SmallDisk.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QJsonArray>
@@ -64,6 +65,7 @@ private slots:
     void serverErrorKeepsTheIncidentAlert();
     void saveAsOnlineWritesTheDraftThenTheCloud();
     void saveAsOfflineKeepsTheDraftForTheBackgroundUpload();
+    void saveAsOnAFullDiskSaysSoAndSendsNothing();
     void saveAsRacedWithABackgroundRunPostsEachDraftOnce();
     void redirectedPlacingIsNotSentOn();
     void aLostAnswerTakesTheOrderOnce_data();
@@ -521,6 +523,30 @@ void TestBrochureSend::saveAsOfflineKeepsTheDraftForTheBackgroundUpload()
              QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido sincronizar."));
     QCOMPARE(backgroundSyncs, 1);
     QVERIFY(orderRequests().isEmpty());
+}
+
+void TestBrochureSend::saveAsOnAFullDiskSaysSoAndSendsNothing()
+{
+    SmallDisk disk(OrderDiskManager::shared().ordersDirectoryURL());
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.why()));
+    // The order folders, made anew on the small disk.
+    OrderDiskManager{};
+    useCompleteOrder();
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(200, "{\"order_id\":55}"));
+    openScreen();
+    QVERIFY2(disk.refuse(SmallDisk::Refusal::full), qPrintable(disk.why()));
+    QTest::mouseClick(screen->saveButton, Qt::LeftButton);
+    QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Pepe")}));
+
+    QCOMPARE(fixture.alerts->count(), 2);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Error al guardar pedido."));
+    QCOMPARE(fixture.alerts->last().message(),
+             QStringLiteral("No hay espacio suficiente en el dispositivo. El pedido no se ha guardado."));
+    QVERIFY(!OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Bar Pepe"), drafts));
+    QVERIFY(orderRequests().isEmpty());
+    QCOMPARE(backgroundSyncs, 0);
 }
 
 // "Guardar como" posts the draft it has just written while a background run may be
