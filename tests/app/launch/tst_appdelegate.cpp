@@ -922,8 +922,9 @@ void TestAppDelegate::aTapWaitingForTheBackOfficeShowsTheVeil()
     server.close();
     reachability::noteServerUnreachable(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     const auto restore = qScopeGuard([] { reachability::noteServerAnswered(); });
-    QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
     QVERIFY(!reachability::serverReachable());
+    // That check asked for a probe too; it has found the port closed.
+    QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
     QVERIFY(server.listen(QHostAddress::LocalHost, port));
 
     m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("t"))));

@@ -210,9 +210,10 @@ private slots:
         }
         const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(port));
         noteServerUnreachable(address);
-        // The mark's own probe has found it out of reach and nothing probes it now.
-        QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
         QVERIFY(!serverReachable());
+        // The mark's own probe (and the one that check asked for) has found it out of
+        // reach, and nothing probes it now.
+        QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
         if (server == QLatin1String("back"))
             QVERIFY(listener.listen(QHostAddress::LocalHost, port));
 

@@ -441,9 +441,9 @@ void TestBrochureSend::theFirstTapAfterTheBackOfficeIsBackGoesThrough()
 {
     const quint16 port = placeWithTheBackOfficeStopped();
     QCOMPARE(fixture.alerts->count(), 1);
-    // The probe the refused request started has found the port closed.
-    QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
     QVERIFY(!reachability::serverReachable());
+    // The probes the refused request and that check started have found the port closed.
+    QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
 
     fixture.peer = std::make_unique<BackofficePeer>();
     QVERIFY(fixture.peer->start(port));
