@@ -96,12 +96,21 @@ void notifyOrderSynced(const SaveBrochuresOrderResponse &response, Draft draft, 
 void uploadPendingBrochureOrder(Draft draft, const std::shared_ptr<Run> &run)
 {
     DraftSyncRecords().recordAttempt(draft.fileName);
+    bool unconfirmedBefore = false;
+    if (!OrderSyncManager::noteUploadGoingOut(draft.fileName, draft.order.idempotencyKey, &unconfirmedBefore)) {
+        // Not sent without the mark that keeps its key: a later run tries again.
+        qInfo().noquote() << QStringLiteral("The draft \"%1\" cannot be marked as sent; it is not sent now")
+                                 .arg(draft.fileName);
+        draft.claim.reset();
+        leave(run);
+        return;
+    }
     auto shared = std::make_shared<Draft>(std::move(draft));
     NetworkManager::shared().uploadBrochureOrder(
         shared->order,
         [shared, run](const SaveBrochuresOrderResponse &response) { notifyOrderSynced(response, std::move(*shared), run); },
-        [shared, run](const NetworkError &error, const std::optional<QStringList> &) {
-            OrderSyncManager::noteUploadFailure(shared->fileName, shared->order.idempotencyKey, error);
+        [shared, run, unconfirmedBefore](const NetworkError &error, const std::optional<QStringList> &) {
+            OrderSyncManager::noteUploadFailure(shared->fileName, error, unconfirmedBefore);
             shared->claim.reset();
             leave(run);
         });

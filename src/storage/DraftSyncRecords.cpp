@@ -170,11 +170,11 @@ std::optional<QString> DraftSyncRecords::draftKey(const QString &fileName) const
     return storedOrderKey(*draft, Dir::draft, fileName);
 }
 
-void DraftSyncRecords::recordUnconfirmed(const QString &fileName, const QString &key, const QDateTime &when) const
+bool DraftSyncRecords::recordUnconfirmed(const QString &fileName, const QString &key, const QDateTime &when) const
 {
     if (!OrderDiskManager::isAcceptableName(fileName))
-        return;
-    writeRecord(fileName, sentSuffix,
+        return false;
+    return writeRecord(fileName, sentSuffix,
                 {{QStringLiteral("key"), key}, {QStringLiteral("sentAt"), when.toUTC().toString(Qt::ISODateWithMs)}});
 }
 

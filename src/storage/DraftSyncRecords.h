@@ -24,7 +24,8 @@
 //   <draft>.sent      an upload went out and no answer said what became of it: the
 //                     draft is sent, not confirmed, until an answer to a later upload
 //                     under its key (the server's first answer, from a back office that
-//                     honours the key) settles it; it is not posted again at once
+//                     honours the key) settles it; every later upload asks again under
+//                     that key
 //
 // The draft files themselves stay exactly what they were: the order's JSON.
 class DraftSyncRecords {
@@ -80,10 +81,11 @@ public:
     // when the draft cannot be read.
     std::optional<QString> draftKey(const QString &fileName) const;
 
-    // An upload of the draft under `key` went out and its outcome is unknown
-    // (outcomeUnknown). The record names the key: a draft saved anew under the same name
-    // is another order, with another key, and not this one's.
-    void recordUnconfirmed(const QString &fileName, const QString &key,
+    // An upload of the draft under `key` goes out, and until an answer settles it its
+    // outcome is unknown (outcomeUnknown). The record names the key: a draft saved anew
+    // under the same name is another order, with another key, and not this one's. False
+    // when the record could not be written: the upload must not go out without it.
+    bool recordUnconfirmed(const QString &fileName, const QString &key,
                            const QDateTime &when = QDateTime::currentDateTimeUtc()) const;
     bool isUnconfirmed(const QString &fileName, const QString &key) const;
     // An answer settled it: the server refused the draft (an id settles it through

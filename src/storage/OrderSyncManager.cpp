@@ -7,6 +7,7 @@
 #include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ThreadOwner.h"
 #include "platform/http/HttpSession.h"
 #include "storage/BrochureInProgress.h"
 #include "storage/BrochureSyncNotifications.h"
@@ -14,8 +15,10 @@
 #include "storage/DraftSyncRecords.h"
 #include "storage/StoredOrderTypes.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
 
@@ -45,6 +48,22 @@ std::optional<QVariantMap> requestParameters(const SaveBrochuresOrder &order)
     const QJsonDocument document = QJsonDocument::fromJson(*encoded);
     return document.isObject() ? document.object().toVariantMap() : QVariantMap();
 }
+
+// The uploads' own thread, one for all of them: their orders are encoded one after the
+// other, away from the main thread. Joined at the end of the program.
+QThreadPool &brochureQueue()
+{
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>(
+        [] { return ThreadOwner::namedPool(QLatin1String(OrderSyncManager::queueName), 1); });
+    return owner->get();
+}
+
+const QString notSyncedText = QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido sincronizar.");
+
+void logUnmarked(const QString &fileName)
+{
+    qInfo().noquote() << QStringLiteral("The draft \"%1\" cannot be marked as sent; it is not sent now").arg(fileName);
+}
 }
 
 struct OrderSyncManager::Upload {
@@ -56,13 +75,15 @@ struct OrderSyncManager::Upload {
     std::unique_ptr<DraftSyncRecords::Claim> claim;
     // Another upload of the same draft is under way: this one posts nothing.
     bool alreadyUnderWay = false;
-    // An earlier upload of this very order went out without an answer: posting it again
-    // now would be a second order at a back office that ignores its key. The background
-    // sync asks again later, under the same key.
-    bool unconfirmed = false;
+    // An earlier upload of the draft had left it sent, not confirmed.
+    bool unconfirmedBefore = false;
     std::optional<QVariantMap> parameters;
     QPointer<UserNotificationCenter> center;
     QPointer<http::Session> session;
+    std::optional<http::HttpRequest> request;
+    // Until when the upload waits for the back office to be reached.
+    QDeadlineTimer connectionDeadline;
+    bool waitedForConnection = false;
     std::optional<qint64> backgroundTask;
     QTimer *expiry = nullptr;
 };
@@ -158,11 +179,9 @@ void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order, std::w
         upload->claim = records.claim(*upload->draftFileName);
         upload->alreadyUnderWay = !upload->claim;
         // The order built from the editing state is the draft just saved: it goes under
-        // the draft's key.
+        // the draft's key, also when an earlier upload of it had no answer.
         if (!upload->order.idempotencyKey)
             upload->order.idempotencyKey = records.draftKey(*upload->draftFileName);
-        upload->unconfirmed = upload->claim && upload->order.idempotencyKey
-                              && records.isUnconfirmed(*upload->draftFileName, *upload->order.idempotencyKey);
     }
     m_uploads.insert(upload->id, upload);
     prepareBackgroundUpload(upload);
@@ -192,6 +211,14 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
         if (!order.idempotencyKey)
             order.idempotencyKey = DraftSyncRecords().draftKey(*fileName);
     }
+    bool unconfirmedBefore = false;
+    if (fileName && !noteUploadGoingOut(*fileName, order.idempotencyKey, &unconfirmedBefore)) {
+        logUnmarked(*fileName);
+        claim->reset();
+        failure(http::HttpError::encodingFailure(QStringLiteral("the draft cannot be marked as sent")),
+                QStringList{notSyncedText});
+        return;
+    }
     NetworkManager::shared().uploadBrochureOrder(
         order,
         [order, fileName, claim, success = std::move(success)](const SaveBrochuresOrderResponse &response) mutable {
@@ -206,10 +233,10 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
             claim->reset();
             success(response);
         },
-        [order, fileName, claim, failure = std::move(failure)](const NetworkError &error,
-                                                               const std::optional<QStringList> &messages) {
+        [fileName, claim, unconfirmedBefore, failure = std::move(failure)](const NetworkError &error,
+                                                                           const std::optional<QStringList> &messages) {
             if (fileName)
-                noteUploadFailure(*fileName, order.idempotencyKey, error);
+                noteUploadFailure(*fileName, error, unconfirmedBefore);
             claim->reset();
             failure(error, messages);
         });
@@ -225,12 +252,15 @@ void OrderSyncManager::prepareBackgroundUpload(std::shared_ptr<Upload> upload)
 
     QPointer<OrderSyncManager> self(this);
     GlobalQueue::start([self, upload, centerGuard = QPointer<UserNotificationCenter>(&center)] {
-        upload->parameters = requestParameters(upload->order);
         if (UserNotificationCenter *c = centerGuard.data())
             BrochureSyncNotifications::post(*c, BrochureSyncNotifications::makeQueuedNotification(upload->order.filename));
-        dispatchToMain([self, upload] {
-            if (self)
-                self->postOrderInBackground(upload);
+        brochureQueue().start([self, upload] {
+            upload->parameters = requestParameters(upload->order);
+            // The request itself is made on the main thread, where the sessions live.
+            dispatchToMain([self, upload] {
+                if (self)
+                    self->postOrderInBackground(upload);
+            });
         });
     });
 }
@@ -243,18 +273,11 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
         finishUpload(upload, false);
         return;
     }
-    if (upload->unconfirmed) {
-        qInfo().noquote() << QStringLiteral("The draft \"%1\" went out without an answer; the background sync asks "
-                                            "again under its key")
-                                 .arg(*upload->draftFileName);
-        finishUpload(upload, false);
-        return;
-    }
-
     const qint64 backgroundTask = m_nextBackgroundTask++;
     m_backgroundTaskID = backgroundTask;
     upload->backgroundTask = backgroundTask;
     upload->expiry = new QTimer(this);
+    upload->expiry->setObjectName(QLatin1String(backgroundTaskName));
     upload->expiry->setSingleShot(true);
     upload->expiry->setInterval(m_options.backgroundTimeMs);
     connect(upload->expiry, &QTimer::timeout, this, [this, upload] { backgroundUploadExpired(upload); });
@@ -265,8 +288,15 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
         orderSyncFailed(upload, http::HttpError::encodingFailure(QStringLiteral("the order cannot be encoded")));
         return;
     }
-    if (upload->draftFileName)
+    if (upload->draftFileName) {
         DraftSyncRecords().recordAttempt(*upload->draftFileName);
+        if (!noteUploadGoingOut(*upload->draftFileName, upload->order.idempotencyKey, &upload->unconfirmedBefore)) {
+            // The draft stays as it is; the background task is armed and tries again.
+            logUnmarked(*upload->draftFileName);
+            finishUpload(upload, false);
+            return;
+        }
+    }
 
     NetworkManager &client = NetworkManager::shared();
     auto *session = new http::Session(makeBackgroundSessionConfiguration(), this);
@@ -281,12 +311,27 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
         orderSyncFailed(upload, std::get<http::HttpError>(request));
         return;
     }
+    upload->request = std::get<http::HttpRequest>(std::move(request));
+    upload->connectionDeadline = QDeadlineTimer(m_options.resourceTimeoutMs);
+    sendOrder(upload);
+}
+
+void OrderSyncManager::sendOrder(std::shared_ptr<Upload> upload)
+{
+    if (!upload->session)
+        return;
     QPointer<OrderSyncManager> self(this);
-    session->send(
-        std::get<http::HttpRequest>(request),
+    upload->session->send(
+        *upload->request,
         [self, upload](const http::RawResponse &raw) {
             if (!self)
                 return;
+            // Nothing of the request reached the back office: it goes again once it can.
+            if (!raw.statusCode && raw.error && cannotReachServer(*raw.error)
+                && !upload->connectionDeadline.hasExpired()) {
+                self->waitForConnection(upload);
+                return;
+            }
             const auto response = http::decodeResponse<SaveBrochuresOrderResponse>(
                 raw, [](const QByteArray &body) -> std::variant<SaveBrochuresOrderResponse, QString> {
                     auto decoded = decodeAnswer<SaveBrochuresOrderResponse>(body);
@@ -300,6 +345,20 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
                     self->orderSyncFailed(upload, error);
                 });
         });
+}
+
+void OrderSyncManager::waitForConnection(std::shared_ptr<Upload> upload)
+{
+    if (!upload->waitedForConnection && upload->draftFileName)
+        qInfo().noquote() << QStringLiteral("The back office cannot be reached; the draft \"%1\" waits for a connection")
+                                 .arg(*upload->draftFileName);
+    upload->waitedForConnection = true;
+    const qint64 wait = qBound(qint64(0), upload->connectionDeadline.remainingTime(), qint64(m_options.connectionRetryMs));
+    QTimer::singleShot(int(wait), this, [this, upload] {
+        if (m_uploads.contains(upload->id))
+            sendOrder(upload);
+    });
+    emit waitingForConnection();
 }
 
 void OrderSyncManager::orderSynced(std::shared_ptr<Upload> upload, const SaveBrochuresOrderResponse &response)
@@ -334,19 +393,32 @@ void OrderSyncManager::orderSyncFailed(std::shared_ptr<Upload> upload, const Net
 {
     // The draft stays as it is for the background sync task.
     if (upload->draftFileName)
-        noteUploadFailure(*upload->draftFileName, upload->order.idempotencyKey, error);
+        noteUploadFailure(*upload->draftFileName, error, upload->unconfirmedBefore);
     finishUpload(upload, false);
 }
 
-void OrderSyncManager::noteUploadFailure(const QString &fileName, const std::optional<QString> &key,
-                                         const NetworkError &error)
+bool OrderSyncManager::noteUploadGoingOut(const QString &fileName, const std::optional<QString> &key,
+                                          bool *unconfirmedBefore)
 {
+    *unconfirmedBefore = false;
+    // Without a key (a draft that does not read) there is nothing the mark could keep.
+    if (!key)
+        return true;
     const DraftSyncRecords records;
-    if (outcomeUnknown(error) && key)
-        records.recordUnconfirmed(fileName, *key);
-    else if (const auto *failure = std::get_if<http::HttpError>(&error); failure && failure->isStatusRejection())
-        // A refusal is an answer: the server did not take this draft.
-        records.settle(fileName);
+    *unconfirmedBefore = records.isUnconfirmed(fileName, *key);
+    return records.recordUnconfirmed(fileName, *key);
+}
+
+void OrderSyncManager::noteUploadFailure(const QString &fileName, const NetworkError &error, bool unconfirmedBefore)
+{
+    // The server may have it: the mark written as it went out stays, and the next upload
+    // asks again under the same key.
+    if (outcomeUnknown(error))
+        return;
+    // A refusal is an answer: the server did not take this draft. A request that never
+    // reached it leaves what an earlier upload left.
+    if (refusesOrder(error) || !unconfirmedBefore)
+        DraftSyncRecords().settle(fileName);
 }
 
 void OrderSyncManager::backgroundUploadExpired(std::shared_ptr<Upload> upload)

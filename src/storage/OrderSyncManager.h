@@ -33,8 +33,13 @@ class Session;
 // session, and two uploads never cut each other's requests. One draft is uploaded by
 // one upload at a time, whether this one or the background task's, so the server
 // never gets the same draft twice at once. Every upload of a draft carries the draft's
-// key; a draft whose last upload went out without an answer is not posted again at once
-// (DraftSyncRecords: sent, not confirmed): the background task asks again later.
+// key and marks the draft sent, not confirmed, before it goes out (DraftSyncRecords), so
+// that a lost answer or a kill leaves the key kept; an upload whose mark cannot be
+// written does not go out, and a later one tries. A draft whose last upload had no
+// answer is posted again at once under that key, which a back office that honours it
+// answers as the first time. While the back office cannot be reached the upload waits
+// for it, as a background session waits for connectivity, up to its resource time-out,
+// and then leaves the draft to the background task.
 //
 // Main thread only. It also answers the notification centre for the notifications it
 // posts: a tap on "Pedido guardado" (or its "Ver pedido") posts "ReloadOrders" and
@@ -46,6 +51,12 @@ public:
         // How long an upload may keep the app busy before it is given up as expired;
         // an answer arriving later is still handled.
         int backgroundTimeMs = 3 * 60 * 1000;
+        // How long an upload waits for a connection to the back office (its request
+        // refused, no route) before it leaves the draft to the background task.
+        int resourceTimeoutMs = 120 * 1000;
+        // How soon a request that could not reach the back office goes again while the
+        // upload waits.
+        int connectionRetryMs = 1000;
     };
 
     explicit OrderSyncManager(QObject *parent = nullptr);
@@ -71,16 +82,23 @@ public:
     // draft's claim, so that a background run starting meanwhile leaves it alone. An
     // answer's order id is written into the draft before the claim goes. When another
     // upload of the draft holds it, nothing is posted and `underWay` runs instead: that
-    // upload places it. Main thread; the callbacks come on it.
+    // upload places it. When the draft cannot be marked as sent, nothing is posted and
+    // `failure` runs with the text that says the order is only on the device. Main
+    // thread; the callbacks come on it.
     static void uploadSavedDraft(SaveBrochuresOrder order, std::function<void(const SaveBrochuresOrderResponse &)> success,
                                  std::function<void(const NetworkError &, const std::optional<QStringList> &)> failure,
                                  std::function<void()> underWay);
 
-    // What a failed upload of the draft `fileName` under `key` leaves in its sync records:
-    // sent, not confirmed when the outcome is unknown; nothing pending after a refusal.
-    // Every upload of a draft notes its failure so, the background task's too.
-    static void noteUploadFailure(const QString &fileName, const std::optional<QString> &key,
-                                  const NetworkError &error);
+    // What every upload of the draft `fileName` under `key` notes as it goes out, the
+    // background task's too: sent, not confirmed. `unconfirmedBefore` tells whether an
+    // earlier upload had left it so. False when the mark cannot be written: the upload
+    // must not go out, and a later one tries.
+    static bool noteUploadGoingOut(const QString &fileName, const std::optional<QString> &key,
+                                   bool *unconfirmedBefore);
+    // What a failed upload leaves in the sync records: still sent, not confirmed when
+    // the outcome is unknown; nothing pending after a refusal, nor when nothing of this
+    // upload reached the back office and no earlier one was left unconfirmed.
+    static void noteUploadFailure(const QString &fileName, const NetworkError &error, bool unconfirmedBefore);
 
     // Replaces how the order is built from the current editing state (tests; the default
     // is the editing state's own request building, through BrochureInProgress).
@@ -107,18 +125,26 @@ public:
                                         std::function<void()> completion) override;
 
     static constexpr const char *sessionIdentifier = "BrochureSession";
+    // The thread that encodes the orders of the uploads.
+    static constexpr const char *queueName = "BrochureQueue";
+    // The background time an upload keeps the app busy with.
+    static constexpr const char *backgroundTaskName = "Sync Brochure Task";
     // The background session's configuration: the client's own headers and time-out.
     static http::SessionConfiguration makeBackgroundSessionConfiguration();
 
 signals:
     // An upload has ended (answer handled, or given up without a request).
     void uploadFinished(bool accepted);
+    // A request of an upload could not reach the back office: the upload waits for it.
+    void waitingForConnection();
 
 private:
     struct Upload;
 
     void prepareBackgroundUpload(std::shared_ptr<Upload> upload);
     void postOrderInBackground(std::shared_ptr<Upload> upload);
+    void sendOrder(std::shared_ptr<Upload> upload);
+    void waitForConnection(std::shared_ptr<Upload> upload);
     void orderSynced(std::shared_ptr<Upload> upload, const SaveBrochuresOrderResponse &response);
     void orderSyncFailed(std::shared_ptr<Upload> upload, const NetworkError &error);
     void backgroundUploadExpired(std::shared_ptr<Upload> upload);

@@ -40,6 +40,8 @@ public:
     // Points the REST client at an address where nothing listens (the device offline).
     void goOffline();
     void goOnline();
+    // The port of that address, for a back office that comes up there.
+    quint16 offlinePort() const { return m_closedPort; }
 
     // The full brochure order of the test data, named `name` (no name when empty).
     static SaveBrochuresOrder order(const std::optional<QString> &name);

@@ -10,6 +10,7 @@
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -110,6 +111,31 @@ private slots:
         QCOMPARE(scheduler().pendingTaskRequests().size(), 1);
         if (!content.isEmpty() && content != "with id")
             QVERIFY(QFile::exists(SyncTestFixture::draftPath(QStringLiteral("Roto"))));
+    }
+
+    // A draft whose mark that keeps its key cannot be written (its place on the disk is
+    // taken by a folder) is not sent by the run; the other draft is, and the next run
+    // sends the first once its mark can be written.
+    void aDraftWithoutItsMarkWaitsForALaterRun()
+    {
+        m_fixture->acceptSaves(90);
+        saveDrafts({QStringLiteral("A"), QStringLiteral("B")});
+        const QString mark = QDir(DraftSyncRecords().draftsFolder())
+                                 .filePath(OrderDiskManager::syncRecordsFolderName() + QStringLiteral("/A.qzd.sent"));
+        QVERIFY(QDir().mkpath(mark));
+
+        QCOMPARE(runOnce(), std::optional(true));
+        auto posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().jsonBody().value(QStringLiteral("name_archive_tablet")).toString(), QStringLiteral("B"));
+        QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("A"))->orderIdentifier, std::nullopt);
+        QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("B"))->orderIdentifier, std::optional<qint64>(90));
+
+        QVERIFY(QDir(mark).removeRecursively());
+        QCOMPARE(runOnce(), std::optional(true));
+        posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("A"))->orderIdentifier, std::optional<qint64>(91));
     }
 
     void threeDraftsWithoutIdGoTwoPerRun()
@@ -458,10 +484,10 @@ private slots:
     // must not post the copy it read before. Many tries, with a folder full enough to
     // make the listing take a while and answers after 0-9 ms, as in the field.
     // An upload that went out and had no answer leaves the draft sent, not confirmed:
-    // the upload the send screen starts after its failure posts nothing, and the next run
-    // asks again under the draft's key, so a back office that honours it answers as the
-    // first time and takes the draft once. A draft written before drafts kept keys goes
-    // under the same key at every upload too.
+    // the upload the send screen starts after its failure asks again at once under the
+    // draft's key, and so does the next run while it stays unconfirmed, so a back office
+    // that honours it answers as the first time and takes the draft once. A draft written
+    // before drafts kept keys goes under the same key at every upload too.
     void anUnansweredUploadIsAskedAgainUnderItsKey_data()
     {
         QTest::addColumn<bool>("keyed");
@@ -500,11 +526,8 @@ private slots:
         QSignalSpy finished(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
         OrderSyncManager::shared().syncPendingBrochureOrder(order, m_fixture->editingState());
         QVERIFY(finished.wait(10000));
-        QCOMPARE(finished.first().first().toBool(), false);
-        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1);
-
-        QCOMPARE(runOnce(), std::optional(true));
-        const auto posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
+        QCOMPARE(finished.first().first().toBool(), settledId.has_value());
+        auto posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts.last().header("Idempotency-Key"), key);
         QVERIFY(posts.last().repeat);
@@ -512,6 +535,14 @@ private slots:
         QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), 1);
         QCOMPARE(SyncTestFixture::loadDraft(name)->orderIdentifier, settledId);
         QCOMPARE(DraftSyncRecords().isUnconfirmed(fileName, QString::fromUtf8(key)), !settledId);
+
+        // Still unconfirmed, the next run asks under the same key again; a settled draft
+        // is not sent.
+        QCOMPARE(runOnce(), std::optional(true));
+        posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
+        QCOMPARE(posts.size(), settledId ? 2 : 3);
+        QCOMPARE(posts.last().header("Idempotency-Key"), key);
+        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), 1);
     }
 
     void aRunDoesNotPostADraftTheSendScreenPlacedMeanwhile()

@@ -10,11 +10,15 @@
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/BrochureSyncTask.h"
+#include "storage/DraftSyncRecords.h"
 #include "storage/StoredOrderTypes.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ScriptedAnswer)
 
 using Dir = OrderDiskManager::DirectoryName;
 namespace N = BrochureSyncNotifications;
@@ -165,9 +169,14 @@ private slots:
         QFETCH(bool, offline);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        if (offline)
+        if (offline) {
+            // Waits for a connection that does not come within its time.
+            OrderSyncManager::Options options;
+            options.resourceTimeoutMs = 300;
+            options.connectionRetryMs = 50;
+            OrderSyncManager::installShared(std::make_unique<OrderSyncManager>(options));
             m_fixture->goOffline();
-        else
+        } else
             m_fixture->peer().script(SyncTestFixture::savePath, ScriptedAnswer::json(status, body));
         const SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
         QVERIFY(SyncTestFixture::saveDraft(barPepe, order));
@@ -194,6 +203,133 @@ private slots:
         QVERIFY(pending.first().earliestBeginDate.has_value());
         const qint64 delay = called.msecsTo(*pending.first().earliestBeginDate);
         QVERIFY2(delay >= 900 && delay <= 3000, qPrintable(QString::number(delay)));
+    }
+
+    // The send screen's own save went out and no answer said what became of it: the upload
+    // it then hands the draft to posts it again at once under the draft's key. A back
+    // office that honours the key takes it once, and the draft has its number within the
+    // moment the server accepts.
+    void aSaveWithoutAnAnswerIsAskedAgainAtOnce_data()
+    {
+        QTest::addColumn<ScriptedAnswer>("first");
+        const ScriptedAnswer numbered = ScriptedAnswer::json(200, "{\"order_id\":61}");
+        QTest::newRow("server error") << ScriptedAnswer::json(500, "{\"msg\":\"Error\"}");
+        QTest::newRow("too many requests") << ScriptedAnswer::json(429, "{}");
+        QTest::newRow("answer lost") << ScriptedAnswer::dropped(numbered);
+        QTest::newRow("gateway gave up") << ScriptedAnswer::behindGateway(numbered, 504);
+    }
+    void aSaveWithoutAnAnswerIsAskedAgainAtOnce()
+    {
+        QFETCH(ScriptedAnswer, first);
+        m_fixture->peer().honourIdempotencyKeys();
+        m_fixture->peer().script(SyncTestFixture::savePath,
+                                 {first, ScriptedAnswer::json(200, "{\"order_id\":61}"),
+                                  ScriptedAnswer::json(200, "{\"order_id\":62}")});
+        SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
+        order.save = OrderRequestType::saveCloud;
+        QVERIFY(SyncTestFixture::saveDraft(barPepe, order));
+
+        // As the send screen does: its save, and on its failure the upload.
+        QSignalSpy finished(&manager(), &OrderSyncManager::uploadFinished);
+        bool failed = false;
+        OrderSyncManager::uploadSavedDraft(
+            order, [](const SaveBrochuresOrderResponse &) {},
+            [this, &failed, order](const NetworkError &, const std::optional<QStringList> &) {
+                failed = true;
+                manager().syncPendingBrochureOrder(order, m_fixture->editingState());
+            },
+            [] {});
+        QVERIFY(finished.wait(10000));
+        QVERIFY(failed);
+        QCOMPARE(finished.first().first().toBool(), true);
+
+        const auto posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
+        QCOMPARE(posts.size(), 2);
+        const std::optional<QByteArray> key = posts.first().header("Idempotency-Key");
+        QVERIFY(key && !key->isEmpty());
+        QCOMPARE(posts.last().header("Idempotency-Key"), key);
+        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), 1);
+        QCOMPARE(SyncTestFixture::loadDraft(barPepe)->orderIdentifier, std::optional<qint64>(61));
+        QCOMPARE(m_fixture->editingState()->orderIdentifier, std::optional<qint64>(61));
+        QVERIFY(!DraftSyncRecords().isUnconfirmed(barPepe + QStringLiteral(".qzd"), QString::fromUtf8(*key)));
+        const auto added = notifications();
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(added.last().content.title, QStringLiteral("Pedido guardado"));
+        QCOMPARE(added.last().content.userInfo.value(N::orderIdKey), QVariant(qint64(61)));
+    }
+
+    // The back office out of reach when the upload starts (its port refuses): the upload
+    // waits for it and posts once it is there, within its time.
+    void anUploadWaitsForTheBackOffice()
+    {
+        OrderSyncManager::Options options;
+        options.connectionRetryMs = 50;
+        OrderSyncManager::installShared(std::make_unique<OrderSyncManager>(options));
+        m_fixture->goOffline();
+        const SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
+        QVERIFY(SyncTestFixture::saveDraft(barPepe, order));
+        QSignalSpy finished(&manager(), &OrderSyncManager::uploadFinished);
+        QSignalSpy waiting(&manager(), &OrderSyncManager::waitingForConnection);
+        manager().syncPendingBrochureOrder(order, m_fixture->editingState());
+        QTRY_VERIFY_WITH_TIMEOUT(waiting.size() >= 1, 5000);
+        QCOMPARE(finished.size(), 0);
+
+        BackofficePeer back;
+        QVERIFY(back.start(m_fixture->offlinePort()));
+        back.script(SyncTestFixture::savePath, ScriptedAnswer::json(200, "{\"order_id\":71}"));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(back.requestsTo(SyncTestFixture::savePath).size(), 1);
+        QCOMPARE(SyncTestFixture::loadDraft(barPepe)->orderIdentifier, std::optional<qint64>(71));
+        QCOMPARE(notifications().last().content.title, QStringLiteral("Pedido guardado"));
+    }
+
+    // The mark that keeps the draft's key cannot be written (its place on the disk is
+    // taken by a folder): neither the send screen's save nor the upload goes out, the
+    // draft stays as it was, and the save says so. Once the mark can be written, the
+    // next upload goes.
+    void noUploadGoesOutWithoutItsMark_data()
+    {
+        QTest::addColumn<bool>("sendScreen");
+        QTest::newRow("send screen's save") << true;
+        QTest::newRow("upload") << false;
+    }
+    void noUploadGoesOutWithoutItsMark()
+    {
+        QFETCH(bool, sendScreen);
+        m_fixture->acceptSaves(81);
+        const SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
+        QVERIFY(SyncTestFixture::saveDraft(barPepe, order));
+        const QString mark = QDir(DraftSyncRecords().draftsFolder())
+                                 .filePath(OrderDiskManager::syncRecordsFolderName() + QStringLiteral("/")
+                                           + barPepe + QStringLiteral(".qzd.sent"));
+        QVERIFY(QDir().mkpath(mark));
+
+        if (sendScreen) {
+            std::optional<QStringList> messages;
+            bool failed = false;
+            OrderSyncManager::uploadSavedDraft(
+                order, [](const SaveBrochuresOrderResponse &) {},
+                [&](const NetworkError &, const std::optional<QStringList> &shown) {
+                    failed = true;
+                    messages = shown;
+                },
+                [] {});
+            QTRY_VERIFY_WITH_TIMEOUT(failed, 5000);
+            QCOMPARE(messages, std::optional<QStringList>(QStringList{
+                                   QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido "
+                                                  "sincronizar.")}));
+        } else {
+            QCOMPARE(syncAndWait(order), std::optional(false));
+            QCOMPARE(m_fixture->scheduler().pendingTaskRequests().size(), 1);
+        }
+        QVERIFY(m_fixture->peer().requestsTo(SyncTestFixture::savePath).isEmpty());
+        QCOMPARE(SyncTestFixture::loadDraft(barPepe), std::optional(order));
+
+        QVERIFY(QDir(mark).removeRecursively());
+        QCOMPARE(syncAndWait(order), std::optional(true));
+        QCOMPARE(m_fixture->peer().requestsTo(SyncTestFixture::savePath).size(), 1);
+        QCOMPARE(SyncTestFixture::loadDraft(barPepe)->orderIdentifier, std::optional<qint64>(81));
     }
 
     void notificationsNotAllowedDoNotStopTheUpload_data()

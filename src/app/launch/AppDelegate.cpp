@@ -7,6 +7,7 @@
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/RootSwapSnapshot.h"
 #include "app/launch/URLParser.h"
+#include "app/shared/VeilView.h"
 #include "core/base/AppNotifications.h"
 #include "core/session/AppSingleton.h"
 #include "core/session/AuthManager.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/StoredSettings.h"
 #include "platform/foundation/UserTurn.h"
 #include "platform/push/PushClient.h"
+#include "platform/reachability/Reachability.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/AppWindow.h"
@@ -108,13 +110,33 @@ AppDelegate::~AppDelegate()
         HomeShell::setRootSwitcher({});
         HomeShell::setScreenSwitcher({});
         OrderSyncManager::setOrdersScreenOpener({});
+        reachability::setProbeWaitShownBy({});
     }
+    delete m_connectionCheckVeil;
     if (m_notificationDelegate && UserNotificationCenter::current().delegate() == this)
         UserNotificationCenter::current().setDelegate(nullptr);
     delete m_preparedWindow;
     delete m_window;
     for (const QPointer<AppWindow> &replaced : std::as_const(m_replacedWindows))
         delete replaced;
+}
+
+void AppDelegate::showConnectionCheckWait(bool waiting)
+{
+    if (!waiting) {
+        VeilView::setShown(m_connectionCheckVeil, false);
+        delete m_connectionCheckVeil;
+        return;
+    }
+    AppWindow *window = m_window;
+    if (!window || !window->isVisible() || m_connectionCheckVeil)
+        return;
+    auto *veil = new VeilView(window);
+    veil->setGeometry(window->rect());
+    VeilView::setShown(veil, true);
+    // The main thread waits next: the veil is drawn now, not at the next turn of the loop.
+    veil->repaint();
+    m_connectionCheckVeil = veil;
 }
 
 AppDelegate *AppDelegate::shared()
@@ -262,6 +284,8 @@ bool AppDelegate::didFinishLaunching()
     // The uploader answers the taps on its own notifications while it is the centre's
     // delegate; its "Pedido guardado" and "Ver pedido" open the orders through here.
     OrderSyncManager::setOrdersScreenOpener([this] { showScreen(RootScreen::allOrders); });
+    // A tap whose connection check waits for the back office's probe is seen answered.
+    reachability::setProbeWaitShownBy([this](bool waiting) { showConnectionCheckWait(waiting); });
     m_switchersInstalled = true;
 
     loadInitialViewController();

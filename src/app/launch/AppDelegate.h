@@ -141,6 +141,7 @@ private:
     void prepareWindow();
     void prepareOrdersScene();
     AppWindow *takePreparedWindow();
+    void showConnectionCheckWait(bool waiting);
 
     QPointer<AppWindow> m_window;
     QPointer<AppWindow> m_preparedWindow;
@@ -148,6 +149,8 @@ private:
     // a delegate that ends takes them with it, so no screen outlives the session it read.
     QList<QPointer<AppWindow>> m_replacedWindows;
     std::shared_ptr<void> m_ordersScenePreparation;
+    // Over the window while a connection check waits for the back office's probe.
+    QPointer<QWidget> m_connectionCheckVeil;
     // The scene showScreen last put in the window; empty after a change of root in place.
     QString m_shownScene;
     Qt::ApplicationState m_state = Qt::ApplicationActive;

@@ -1,5 +1,6 @@
 #include "platform/reachability/Reachability.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/ThreadOwner.h"
 #include "platform/http/SystemProxy.h"
 
@@ -87,14 +88,22 @@ constexpr std::chrono::milliseconds probeInterval{5000};
 // The probing stops when nothing has asked for the state for this long; the next check
 // starts it again.
 constexpr std::chrono::milliseconds probeWhileAskedWithin{60000};
+// A check that waits for a probe waits this long at most: the probe's bound, and the
+// moment it takes to start it.
+constexpr std::chrono::milliseconds checkWaitsForProbe = probeBound + std::chrono::milliseconds(500);
 
 struct ServerState {
     QMutex mutex;
     QWaitCondition wake;
     std::optional<QUrl> unreachable; // the server last seen down, while it is
     bool probing = false;            // the worker's loop runs
-    bool probeWanted = false;        // a probe is due or running
+    bool probeWanted = false;        // a probe is due
+    bool probeRunning = false;       // a probe waits for its connection
+    quint64 probesStarted = 0;
+    quint64 probesDone = 0;
     bool lastProbeWaitedItsBound = false;
+    // Until when the last probe's running into its bound is fresh enough to answer a check.
+    QDeadlineTimer droppedProbeHolds;
     QDeadlineTimer asked{QDeadlineTimer::Forever};
     bool ending = false;             // the program ends: the loop stops
 };
@@ -150,18 +159,28 @@ void probeWhileMarked()
             state.probeWanted = true;
         }
         const QUrl server = *state.unreachable;
+        // Taken now: a check that asks while this probe runs gets one of its own after it.
+        state.probeWanted = false;
+        state.probeRunning = true;
+        ++state.probesStarted;
         lock.unlock();
         QDeadlineTimer waited(probeBound);
         const bool connected = canConnect(server, probeBound);
         lock.relock();
-        state.probeWanted = false;
+        state.probeRunning = false;
+        ++state.probesDone;
         state.lastProbeWaitedItsBound = !connected && waited.hasExpired();
+        if (state.lastProbeWaitedItsBound)
+            state.droppedProbeHolds = QDeadlineTimer(probeInterval);
         // A server marked again meanwhile (another address) keeps its mark.
         if (connected && state.unreachable == server)
             state.unreachable.reset();
+        // For the checks that wait for this probe.
+        state.wake.wakeAll();
     }
     state.probing = false;
     state.probeWanted = false;
+    state.wake.wakeAll();
 }
 
 // Called with the state locked, while the server is marked. `now`: probe at once, not
@@ -248,11 +267,71 @@ bool serverReachable()
     return false;
 }
 
+namespace {
+struct ProbeWaitShown {
+    QMutex mutex;
+    std::function<void(bool)> show;
+};
+
+ProbeWaitShown &probeWaitShown()
+{
+    static ProbeWaitShown shown;
+    return shown;
+}
+
+bool awaitProbe(bool showTheWait)
+{
+    ServerState &state = serverState();
+    QMutexLocker lock(&state.mutex);
+    if (!state.unreachable)
+        return true;
+    if (state.lastProbeWaitedItsBound && !state.droppedProbeHolds.hasExpired()) {
+        probeLocked(state, false);
+        return false;
+    }
+    // The probe this check waits for is one that starts from now on: one under way
+    // may have begun before the server came back.
+    const quint64 wanted = state.probesStarted + 1;
+    probeLocked(state, true);
+    std::function<void(bool)> show;
+    if (showTheWait && isMainThread()) {
+        ProbeWaitShown &shown = probeWaitShown();
+        QMutexLocker showLock(&shown.mutex);
+        show = shown.show;
+    }
+    if (show) {
+        lock.unlock();
+        show(true);
+        lock.relock();
+    }
+    const QDeadlineTimer deadline(checkWaitsForProbe);
+    while (state.unreachable && state.probesDone < wanted && !state.ending && !deadline.hasExpired())
+        state.wake.wait(&state.mutex, deadline);
+    const bool reachable = !state.unreachable;
+    lock.unlock();
+    if (show)
+        show(false);
+    return reachable;
+}
+}
+
+bool serverReachableOnceProbed()
+{
+    return awaitProbe(false);
+}
+
+void setProbeWaitShownBy(std::function<void(bool waiting)> show)
+{
+    ProbeWaitShown &shown = probeWaitShown();
+    QMutexLocker lock(&shown.mutex);
+    shown.show = std::move(show);
+}
+
 bool serverProbeUnderWay()
 {
     ServerState &state = serverState();
     QMutexLocker lock(&state.mutex);
-    return state.probeWanted;
+    return state.probeWanted || state.probeRunning;
 }
 
 namespace {
@@ -275,24 +354,28 @@ void setDeviceRouteForTesting(std::function<bool()> route)
     override.route = std::move(route);
 }
 
+bool deviceHasRoute()
+{
+    std::function<bool()> decided;
+    {
+        DeviceRouteOverride &override = deviceRouteOverride();
+        QMutexLocker lock(&override.mutex);
+        decided = override.route;
+    }
+    if (decided)
+        return decided();
+    if (const auto reachability = backendReachability()) {
+        probeOnNetworkChanges();
+        return isReachable(*reachability);
+    }
+    return anyInterfaceUsable(currentInterfaces());
+}
+
 bool isConnectedToNetwork()
 {
-    const bool route = [] {
-        std::function<bool()> decided;
-        {
-            DeviceRouteOverride &override = deviceRouteOverride();
-            QMutexLocker lock(&override.mutex);
-            decided = override.route;
-        }
-        if (decided)
-            return decided();
-        if (const auto reachability = backendReachability()) {
-            probeOnNetworkChanges();
-            return isReachable(*reachability);
-        }
-        return anyInterfaceUsable(currentInterfaces());
-    }();
-    return route && serverReachable();
+    // Without a route no probe could tell otherwise; with one, the mark may be older
+    // than the back office's return.
+    return deviceHasRoute() && awaitProbe(true);
 }
 
 }

@@ -34,8 +34,19 @@ QList<InterfaceState> currentInterfaces();
 
 // The answer from whichever input this machine offers, and the server's own state below:
 // a route to the network is no use while the server cannot be reached. Every screen's
-// connection test is this one (through NetworkManager::isConnectedToNetwork).
+// connection test is this one (through NetworkManager::isConnectedToNetwork). While the
+// server is marked unreachable and the device has a route, it waits for a probe started
+// at once (serverReachableOnceProbed): the first tap after the back office is back goes
+// through.
 bool isConnectedToNetwork();
+// Whether the device has a route to a network (the test's route, else the backend, else
+// the interfaces), whatever the server's state.
+bool deviceHasRoute();
+
+// What shows while a check on the main thread waits for a probe: called with true before
+// the wait and with false after it, on the main thread only (the app lays its veil over
+// the window). Null shows nothing.
+void setProbeWaitShownBy(std::function<void(bool waiting)> show);
 
 // The one stand-in for the connection: a test decides the device's route with `route`,
 // in place of the backend and the interfaces; the server's state still counts, as the app
@@ -54,6 +65,11 @@ void noteServerAnswered();
 // waits for the network; a server that drops packets is not probed again before the
 // interval is over.
 bool serverReachable();
+// The state once a probe started now has told (waiting at most a little longer than a
+// probe's bound): the same as serverReachable() at once when the server is not marked,
+// and when the last probe ran into its bound less than the interval ago (a server that
+// drops packets would hold every check for the whole bound).
+bool serverReachableOnceProbed();
 // Whether a probe is due or running now.
 bool serverProbeUnderWay();
 // Whether a TCP connection to the URL's host and port (by default that of its scheme)

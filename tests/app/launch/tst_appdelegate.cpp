@@ -7,6 +7,8 @@
 #include "app/launch/AppDelegate.h"
 #include "app/shared/SharedStyle.h"
 #include "app/launch/LaunchViewController.h"
+#include "app/launch/LoginViewController.h"
+#include "app/shared/VeilView.h"
 #include "app/launch/RootSwapSnapshot.h"
 
 #include "LaunchFixture.h"
@@ -48,6 +50,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <malloc.h>
@@ -95,6 +98,7 @@ private slots:
     void tappedOrderNotificationOpensTheOrderList();
     void openedUrlReplacesBothValues();
     void foregroundNotificationsShowEverything();
+    void aTapWaitingForTheBackOfficeShowsTheVeil();
 
 private:
     std::unique_ptr<AppDelegate> makeDelegate(bool online);
@@ -960,6 +964,70 @@ void TestAppDelegate::foregroundNotificationsShowEverything()
     delegate.willPresentNotification(UserNotificationCenter::current(), DeliveredNotification{},
                                      [&](NotificationPresentationOptions given) { options = given; });
     QCOMPARE(int(options), 7);
+}
+
+namespace {
+// Records the veils shown straight over `window` (not a screen's own), and whether one
+// still showed when the check that showed it had answered.
+class WindowVeilWatch : public QObject {
+public:
+    explicit WindowVeilWatch(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~WindowVeilWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<VeilView *>(watched)
+            && static_cast<QWidget *>(watched)->parentWidget() == m_window)
+            ++shown;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+bool veilOver(QWidget *window)
+{
+    for (VeilView *veil : window->findChildren<VeilView *>(Qt::FindDirectChildrenOnly))
+        if (veil->isVisible())
+            return true;
+    return false;
+}
+}
+
+// The back office was found out of reach and has come back since its mark was last
+// probed. The rep's tap on "Entrar" waits for the probe its check starts, under the veil
+// over the whole window, and goes through; the veil is gone once the check has answered.
+void TestAppDelegate::aTapWaitingForTheBackOfficeShowsTheVeil()
+{
+    auto delegate = makeDelegate(true);
+    QVERIFY(delegate->didFinishLaunching());
+    QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("LoginNavigationController"));
+    auto *login = delegate->window()->findChild<LoginViewController *>();
+    QVERIFY(login);
+    QTRY_VERIFY_WITH_TIMEOUT(login->isVisible(), 5000);
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const quint16 port = server.serverPort();
+    server.close();
+    reachability::noteServerUnreachable(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    const auto restore = qScopeGuard([] { reachability::noteServerAnswered(); });
+    QVERIFY(!reachability::serverReachable());
+    // That check asked for a probe too; it has found the port closed.
+    QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
+    QVERIFY(server.listen(QHostAddress::LocalHost, port));
+
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("t"))));
+    login->emailTextField->setText(account);
+    login->passwordTextField->setText(QStringLiteral("secreta"));
+    WindowVeilWatch watch(delegate->window());
+    QTest::mouseClick(login->loginButton, Qt::LeftButton);
+    QCOMPARE(watch.shown, 1);
+    QVERIFY(!veilOver(delegate->window()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.loginRequests().size(), 1, 5000);
 }
 
 QTEST_MAIN(TestAppDelegate)

@@ -166,6 +166,74 @@ private slots:
         noteServerAnswered();
     }
 
+    // A check with a route, while the server is marked, waits for a probe of its own: a
+    // back office back since the mark was last probed counts at the first check, one still
+    // refusing does not. One that dropped the last probe's attempt a moment ago is not
+    // waited for again, and without a route no probe could say otherwise. Only a check on
+    // the main thread shows that it waits, and only while it waits.
+    void aCheckWithARouteWaitsForAProbe_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("route");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("back") << QStringLiteral("back") << true << true << true;
+        QTest::newRow("still refusing") << QStringLiteral("refusing") << true << false << true;
+        QTest::newRow("dropping connection attempts") << QStringLiteral("dropping") << true << false << false;
+        QTest::newRow("back, no route") << QStringLiteral("back") << false << false << false;
+    }
+    void aCheckWithARouteWaitsForAProbe()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, route);
+        QFETCH(bool, connected);
+        QFETCH(bool, waits);
+        QList<bool> shown;
+        setProbeWaitShownBy([&shown](bool waiting) { shown.append(waiting); });
+        setDeviceRouteForTesting([route] { return route; });
+        const auto restore = qScopeGuard([] {
+            setProbeWaitShownBy({});
+            setDeviceRouteForTesting({});
+            noteServerAnswered();
+        });
+
+        QTcpServer listener;
+        BlackholePort silent;
+        quint16 port = 0;
+        if (server == QLatin1String("dropping")) {
+            QVERIFY2(silent.open(), "no port that drops connection attempts");
+            port = silent.port();
+        } else {
+            QVERIFY(listener.listen(QHostAddress::LocalHost));
+            port = listener.serverPort();
+            listener.close();
+        }
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        noteServerUnreachable(address);
+        QVERIFY(!serverReachable());
+        // The mark's own probe (and the one that check asked for) has found it out of
+        // reach, and nothing probes it now.
+        QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
+        if (server == QLatin1String("back"))
+            QVERIFY(listener.listen(QHostAddress::LocalHost, port));
+
+        QCOMPARE(isConnectedToNetwork(), connected);
+        QCOMPARE(shown, waits ? QList<bool>({true, false}) : QList<bool>());
+        if (route)
+            QCOMPARE(serverReachable(), connected);
+
+        // From another thread it waits all the same, showing nothing.
+        shown.clear();
+        bool otherAnswer = !connected;
+        QThread *other = QThread::create([&otherAnswer] { otherAnswer = serverReachableOnceProbed(); });
+        other->start();
+        QVERIFY(other->wait(10000));
+        delete other;
+        QCOMPARE(otherAnswer, route ? connected : true);
+        QVERIFY(shown.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!serverProbeUnderWay(), 5000);
+    }
+
     // Where every request goes through a proxy, the check asks the proxy: a back office
     // that answers only through it is reachable, and none is while the proxy is down.
     void aServerBehindTheProxyIsReachableThroughIt_data()

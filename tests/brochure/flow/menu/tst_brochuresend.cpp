@@ -24,8 +24,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -61,7 +59,7 @@ private slots:
     void offlinePreviewWritesNothing();
     void offlinePlacingsGoToTheOutbox();
     void stoppedBackOfficeCountsAsOffline();
-    void aTapWhileTheBackOfficeIsDownWaitsForNoProbe();
+    void theFirstTapAfterTheBackOfficeIsBackGoesThrough();
     void serverErrorKeepsTheIncidentAlert();
     void saveAsOnlineWritesTheDraftThenTheCloud();
     void saveAsOfflineKeepsTheDraftForTheBackgroundUpload();
@@ -438,32 +436,29 @@ void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
     QVERIFY(fixture.peer->requests().isEmpty());
 }
 
-// The back office stopped, then something on its port that takes connections and never
-// answers. A tap reads the state the failed request left and takes the offline road
-// before any probe could tell it otherwise; only the probe the tap started connects.
-void TestBrochureSend::aTapWhileTheBackOfficeIsDownWaitsForNoProbe()
+// The back office stopped, then back on its port after the probes have seen it down. The
+// first tap after its return waits for the probe its check starts, and the order is placed:
+// no offline road, nothing more in the outbox.
+void TestBrochureSend::theFirstTapAfterTheBackOfficeIsBackGoesThrough()
 {
     const quint16 port = placeWithTheBackOfficeStopped();
     QCOMPARE(fixture.alerts->count(), 1);
-    // The probe the refused request started has found the port closed.
+    QVERIFY(!reachability::serverReachable());
+    // The probes the refused request and that check started have found the port closed.
     QTRY_VERIFY_WITH_TIMEOUT(!reachability::serverProbeUnderWay(), 5000);
 
-    QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost, port));
+    fixture.peer = std::make_unique<BackofficePeer>();
+    QVERIFY(fixture.peer->start(port));
+    fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")),
+                         ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/7\","
+                                                   "\"order_id\":7,\"message\":\"Pedido 7 realizado\"}"));
     QTest::mouseClick(screen->makeOrderButton, Qt::LeftButton);
-    // Answered within the click: the order is in the outbox and the user told.
-    QCOMPARE(fixture.alerts->count(), 2);
-    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Sin conexión a internet."));
-    QCOMPARE(fixture.alerts->last().message(),
-             QStringLiteral("Su pedido ha sido guardado en borradores con el nombre \"Sin enviar(1)\"."));
-    QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin enviar(1)"), outbox));
-
-    // Then the state follows what the probe found; no request reached the port.
-    QTRY_VERIFY_WITH_TIMEOUT(NetworkManager::isConnectedToNetwork(), 5000);
-    while (QTcpSocket *connection = silent.nextPendingConnection()) {
-        connection->waitForReadyRead(0);
-        QCOMPARE(connection->bytesAvailable(), 0);
-    }
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.alerts->count(), 2, 5000);
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Éxito"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido 7 realizado"));
+    QCOMPARE(orderRequests().size(), 1);
+    QCOMPARE(screen->makeOrderButton->text(), QStringLiteral("Ver pedido"));
+    QVERIFY(!OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin enviar(1)"), outbox));
 }
 
 void TestBrochureSend::serverErrorKeepsTheIncidentAlert()
@@ -625,8 +620,8 @@ void TestBrochureSend::redirectedPlacingIsNotSentOn()
 // A back office that read the order and lost its answer, or did not answer in time. The
 // order went out once (Qt sends no copy of its own). A placing tapped again is the same
 // order, answered as the first time by a back office that honours its key. A cloud save
-// is sent, not confirmed: the upload after the failure posts nothing, and the next
-// background run asks again under the draft's key, which settles it.
+// is sent, not confirmed: the upload after the failure asks again at once under the
+// draft's key, which settles it, and the next background run has nothing to send.
 void TestBrochureSend::aLostAnswerTakesTheOrderOnce_data()
 {
     LostAnswerCases::addRows();
@@ -661,23 +656,20 @@ void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
         QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Pedido 7 realizado"));
         QCOMPARE(screen->makeOrderButton->text(), QStringLiteral("Ver pedido"));
     } else {
-        // The app's own upload after the failure: it ends without posting.
+        // The app's own upload after the failure: it asks again at once, under the key.
         QTRY_COMPARE_WITH_TIMEOUT(fallbackUploads.size(), 1, 5000);
-        QCOMPARE(fallbackUploads.first().first().toBool(), false);
-        QCOMPARE(orderRequests().size(), 1);
+        QCOMPARE(fallbackUploads.first().first().toBool(), true);
         const auto draft = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin respuesta.qzd"), drafts);
-        QVERIFY(draft && !draft->orderIdentifier);
+        QVERIFY(draft);
+        QCOMPARE(draft->orderIdentifier, std::optional<qint64>(55));
         QCOMPARE(draft->idempotencyKey, std::optional<QString>(QString::fromUtf8(key)));
 
+        // The draft has its number: the background run sends nothing more.
         BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
         QSignalSpy runs(&scheduler, &BackgroundTaskScheduler::taskFinished);
         QVERIFY(scheduler.submit({BrochureSyncTask::identifier, QDateTime::currentDateTimeUtc().addMSecs(-1), true}));
         QCOMPARE(scheduler.runDueTasks(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 1, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(OrderDiskManager::shared()
-                                      .loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin respuesta.qzd"), drafts)
-                                      ->orderIdentifier,
-                                  std::optional<qint64>(55), 5000);
     }
     QCOMPARE(orderRequests().size(), 2);
     QCOMPARE(orderRequests().last().header("Idempotency-Key"), key);
@@ -686,8 +678,9 @@ void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
 }
 
 // A save answered with 200 but no number has not reached the cloud for all the app knows:
-// no "sincronizado" but the incident text; the draft keeps no number, and the upload
-// after the failure does not post it again at once.
+// no "sincronizado" but the incident text; the upload after the failure asks again at
+// once under the draft's key, and with no number in that answer either the draft keeps
+// none.
 void TestBrochureSend::saveAsAnsweredWithoutANumberIsNotSynchronised()
 {
     useCompleteOrder();
@@ -701,7 +694,9 @@ void TestBrochureSend::saveAsAnsweredWithoutANumberIsNotSynchronised()
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede sincronizar"));
     QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
     QTRY_COMPARE_WITH_TIMEOUT(fallbackUploads.size(), 1, 5000);
-    QCOMPARE(orderRequests().size(), 1);
+    QCOMPARE(fallbackUploads.first().first().toBool(), false);
+    QCOMPARE(orderRequests().size(), 2);
+    QCOMPARE(orderRequests().last().header("Idempotency-Key"), orderRequests().first().header("Idempotency-Key"));
     const auto draft = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin numero.qzd"), drafts);
     QVERIFY(draft && !draft->orderIdentifier);
     QVERIFY(!BrochureIntermediateData::shared()->orderIdentifier);
