@@ -12,6 +12,7 @@
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/OrderAccounts.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QJsonDocument>
@@ -61,6 +62,9 @@ struct OrderSyncManager::Upload {
     // sync asks again later, under the same key.
     bool unconfirmed = false;
     std::optional<QVariantMap> parameters;
+    // Whose the orders folder was when the upload was asked for: it goes under that
+    // account's token or not at all.
+    std::optional<QString> account;
     QPointer<UserNotificationCenter> center;
     QPointer<http::Session> session;
     std::optional<qint64> backgroundTask;
@@ -138,6 +142,7 @@ void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order, std::w
     order.save = OrderRequestType::saveCloud;
     upload->order = std::move(order);
     upload->editingState = std::move(editingState);
+    upload->account = OrderAccounts().owner();
     if (upload->order.filename) {
         const QString fileName = *upload->order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
         if (OrderDiskManager::fileNameFits(fileName)) {
@@ -247,6 +252,13 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
         qInfo().noquote() << QStringLiteral("The draft \"%1\" went out without an answer; the background sync asks "
                                             "again under its key")
                                  .arg(*upload->draftFileName);
+        finishUpload(upload, false);
+        return;
+    }
+
+    if (!OrderAccounts().mayGoUnder(NetworkManager::shared(), upload->account)) {
+        qInfo().noquote() << QStringLiteral("The draft belongs to another account than the one logged in; it waits for "
+                                            "its account");
         finishUpload(upload, false);
         return;
     }

@@ -124,6 +124,11 @@ void AllOrdersManagementViewController::buildView()
     savedOrdersTable = new TableView(content);
     savedOrdersTable->setObjectName(QStringLiteral("savedOrdersTable"));
     ViewTags::setTag(savedOrdersTable, savedTableTag);
+    otherAccountsLabel = new QLabel(content);
+    otherAccountsLabel->setObjectName(QStringLiteral("otherAccountsLabel"));
+    otherAccountsLabel->setWordWrap(true);
+    otherAccountsLabel->hide();
+    page->addWidget(otherAccountsLabel);
     page->addWidget(savedOrdersTable, 1);
 
     auto *sentHead = new QHBoxLayout;
@@ -276,8 +281,24 @@ void AllOrdersManagementViewController::viewDidDisappear()
 
 // --- loading -----------------------------------------------------------------------
 
+QString AllOrdersManagementViewController::otherAccountsText(const QList<OrderAccounts::Waiting> &waiting)
+{
+    QStringList lines;
+    for (const OrderAccounts::Waiting &account : waiting) {
+        const QString orders = account.orders == 1 ? QStringLiteral("1 pedido") : QStringLiteral("%1 pedidos").arg(account.orders);
+        lines.append(QStringLiteral("En este dispositivo hay %1 de %2, que se guardan sin enviar hasta que esa cuenta "
+                                    "vuelva a iniciar sesión.")
+                         .arg(orders, account.account));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void AllOrdersManagementViewController::reloadAllOrders()
 {
+    // The orders of other accounts are not listed, and not lost: the rep is told they wait.
+    const QString waiting = otherAccountsText(OrderAccounts().waitingAccounts());
+    otherAccountsLabel->setText(waiting);
+    otherAccountsLabel->setVisible(!waiting.isEmpty());
     sent->clear();
     const bool savedShown = loadLocalOrders();
     loadServerOrders();

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using Dir = OrderDiskManager::DirectoryName;
 
 namespace {
@@ -87,6 +89,8 @@ private slots:
     void noLeavesEverythingAsItWas();
     void aDraftOpensInTheBrochureMenuAndTheListReloadsAfterwards();
     void anOpenedDraftWithoutASecondPriceIsPlacedStraightAway();
+    void aDraftPlacedAgainAfterALostAnswerIsOneOrder_data();
+    void aDraftPlacedAgainAfterALostAnswerIsOneOrder();
     void aCloudDraftIsDownloadedByItsNumberAndOpened();
     void aCloudDraftNeedsAConnection();
     void aFailedDownloadOpensNothing();
@@ -118,6 +122,33 @@ private:
     static BrochureMenuViewController *menuOver(AllOrdersManagementViewController *screen)
     {
         return qobject_cast<BrochureMenuViewController *>(screen->presentedViewController());
+    }
+    // Taps "Editar" on `filename`, answers "Sí" and places the opened order from the send
+    // section; false when any step is missing.
+    bool editAndPlace(AllOrdersManagementViewController *screen, const QString &filename)
+    {
+        if (!tapEdit(screen, filename) || !m_fixture.alerts->tap("Sí"))
+            return false;
+        BrochureMenuViewController *menu = menuOver(screen);
+        if (!menu)
+            return false;
+        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::sendPosition), Qt::LeftButton);
+        auto *send = qobject_cast<BrochureSendViewController *>(menu->activeViewController());
+        if (!send)
+            return false;
+        QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
+        return true;
+    }
+    // A complete brochure order kept as the draft `name`.
+    static bool saveCompleteDraft(const QString &name)
+    {
+        EditingFixture editing;
+        const auto made = editing.makeCompleteOrder(BrochureType::beer);
+        if (!made->selectSecondPriceType(std::nullopt))
+            return false;
+        made->selectedNumberOfBrochures = BrochureIntermediateData::MainAndSecondary{20, std::nullopt};
+        const auto order = made->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+        return order && OrdersTestFixture::saveBrochure(name, *order, Dir::draft);
     }
 
     OrdersTestFixture m_fixture;
@@ -217,6 +248,76 @@ void TestOrdersEdit::anOpenedDraftWithoutASecondPriceIsPlacedStraightAway()
     QCOMPARE(requests.size(), 1);
     const QJsonArray lines = requests.first().jsonBody().value("order_lines").toArray();
     QCOMPARE(lines.size(), 1);
+}
+
+// A draft placed (with "Editar" and the send section, or with its row's "Enviar"), the
+// answer lost, then opened again with "Editar" and placed: one intended order, one key,
+// whether the app was killed in between (the screens and the order in progress gone,
+// everything read again from the disk) or the menu only closed. A placing the answer
+// settled makes the next one another order.
+void TestOrdersEdit::aDraftPlacedAgainAfterALostAnswerIsOneOrder_data()
+{
+    QTest::addColumn<bool>("firstByEnviar");
+    QTest::addColumn<bool>("firstAnswered");
+    QTest::addColumn<bool>("killed");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("Editar, answer lost, killed") << false << false << true << 1;
+    QTest::newRow("Editar, answer lost, Cerrar") << false << false << false << 1;
+    QTest::newRow("Enviar, answer lost, killed") << true << false << true << 1;
+    QTest::newRow("Editar, answered, placed again") << false << true << false << 2;
+}
+
+void TestOrdersEdit::aDraftPlacedAgainAfterALostAnswerIsOneOrder()
+{
+    QFETCH(bool, firstByEnviar);
+    QFETCH(bool, firstAnswered);
+    QFETCH(bool, killed);
+    QFETCH(int, taken);
+    QVERIFY(saveCompleteDraft("Bar Alameda"));
+    registerBrochureConfigurationScenes();
+    const QString path = OrdersTestFixture::endpointPath("saveOrderURL");
+    const ScriptedAnswer placed = ScriptedAnswer::json(
+        200, "{\"url_order\":\"https://example.com/pedido/32\",\"order_id\":32,\"message\":\"Pedido 32 realizado\"}");
+    m_fixture.peer->honourIdempotencyKeys();
+    m_fixture.peer->script(path, {firstAnswered ? placed : ScriptedAnswer::dropped(placed), placed});
+
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    if (firstByEnviar) {
+        const int row = int(std::find_if(screen->saved->draftsOrderList.cbegin(), screen->saved->draftsOrderList.cend(),
+                                         [](const SavedOrderRow &r) { return r.filename == "Bar Alameda.qzd"; })
+                            - screen->saved->draftsOrderList.cbegin());
+        auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, row}));
+        QVERIFY(cell && cell->sendButton && cell->sendButton->isVisible());
+        QTest::mouseClick(cell->sendButton, Qt::LeftButton);
+    } else {
+        QVERIFY(editAndPlace(screen, "Bar Alameda.qzd"));
+    }
+    // The answer, or its loss, is told once the request has gone.
+    const auto told = [this, path](int requests) {
+        const RecordingAlertPresenter::Record *open = m_fixture.alerts->open();
+        return m_fixture.peer->requestsTo(path).size() == requests && open && open->title() != "Atención";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(told(1), 10000);
+    if (killed) {
+        m_window.reset();
+        BrochureIntermediateData::replaceSharedWithFresh();
+        screen = show();
+        QVERIFY(screen);
+    } else {
+        QVERIFY(m_fixture.alerts->tapIndex(0));
+        BrochureMenuViewController *menu = menuOver(screen);
+        QVERIFY(menu);
+        menu->closeSceneAction();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->presentedViewController(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    }
+    QVERIFY(editAndPlace(screen, "Bar Alameda.qzd"));
+    QTRY_VERIFY_WITH_TIMEOUT(told(2), 10000);
+    const QList<RecordedRequest> requests = m_fixture.peer->requestsTo(path);
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.first().header("Idempotency-Key") == requests.last().header("Idempotency-Key"), taken == 1);
+    QCOMPARE(m_fixture.peer->ordersTaken(path), taken);
 }
 
 void TestOrdersEdit::aCloudDraftIsDownloadedByItsNumberAndOpened()
