@@ -285,10 +285,12 @@ QString AllOrdersManagementViewController::otherAccountsText(const QList<OrderAc
 {
     QStringList lines;
     for (const OrderAccounts::Waiting &account : waiting) {
-        const QString orders = account.orders == 1 ? QStringLiteral("1 pedido") : QStringLiteral("%1 pedidos").arg(account.orders);
-        lines.append(QStringLiteral("En este dispositivo hay %1 de %2, que se guardan sin enviar hasta que esa cuenta "
-                                    "vuelva a iniciar sesión.")
-                         .arg(orders, account.account));
+        const QString text = account.orders == 1
+                                 ? QStringLiteral("En este dispositivo hay 1 pedido de %2. Se guarda sin enviar hasta que "
+                                                  "esa cuenta vuelva a iniciar sesión.")
+                                 : QStringLiteral("En este dispositivo hay %1 pedidos de %2. Se guardan sin enviar hasta "
+                                                  "que esa cuenta vuelva a iniciar sesión.");
+        lines.append(account.orders == 1 ? text.arg(account.account) : text.arg(account.orders).arg(account.account));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -9,6 +9,7 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/base/AppNotifications.h"
+#include "core/base/OrderKey.h"
 #include "core/session/AppSingleton.h"
 #include "core/session/DocumentFiles.h"
 #include "orders/list/AllOrdersManagementViewController.h"
@@ -147,8 +148,12 @@ private:
         if (!made->selectSecondPriceType(std::nullopt))
             return false;
         made->selectedNumberOfBrochures = BrochureIntermediateData::MainAndSecondary{20, std::nullopt};
-        const auto order = made->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
-        return order && OrdersTestFixture::saveBrochure(name, *order, Dir::draft);
+        auto order = made->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+        if (!order)
+            return false;
+        // Its own key, as every draft saved by the app has.
+        order->idempotencyKey = OrderKey::make();
+        return OrdersTestFixture::saveBrochure(name, *order, Dir::draft);
     }
 
     OrdersTestFixture m_fixture;
