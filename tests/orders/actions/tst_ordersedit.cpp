@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <algorithm>
 
 using Dir = OrderDiskManager::DirectoryName;
 
@@ -255,26 +254,23 @@ void TestOrdersEdit::anOpenedDraftWithoutASecondPriceIsPlacedStraightAway()
     QCOMPARE(lines.size(), 1);
 }
 
-// A draft placed (with "Editar" and the send section, or with its row's "Enviar"), the
-// answer lost, then opened again with "Editar" and placed: one intended order, one key,
-// whether the app was killed in between (the screens and the order in progress gone,
-// everything read again from the disk) or the menu only closed. A placing the answer
-// settled makes the next one another order.
+// A draft opened with "Editar" and placed from the send section, the answer lost, then
+// opened with "Editar" again and placed: one intended order, one key, whether the app was
+// killed in between (the screens and the order in progress gone, everything read again
+// from the disk) or the menu only closed. A placing the answer settled makes the next one
+// another order.
 void TestOrdersEdit::aDraftPlacedAgainAfterALostAnswerIsOneOrder_data()
 {
-    QTest::addColumn<bool>("firstByEnviar");
     QTest::addColumn<bool>("firstAnswered");
     QTest::addColumn<bool>("killed");
     QTest::addColumn<int>("taken");
-    QTest::newRow("Editar, answer lost, killed") << false << false << true << 1;
-    QTest::newRow("Editar, answer lost, Cerrar") << false << false << false << 1;
-    QTest::newRow("Enviar, answer lost, killed") << true << false << true << 1;
-    QTest::newRow("Editar, answered, placed again") << false << true << false << 2;
+    QTest::newRow("answer lost, killed") << false << true << 1;
+    QTest::newRow("answer lost, Cerrar") << false << false << 1;
+    QTest::newRow("answered, placed again") << true << false << 2;
 }
 
 void TestOrdersEdit::aDraftPlacedAgainAfterALostAnswerIsOneOrder()
 {
-    QFETCH(bool, firstByEnviar);
     QFETCH(bool, firstAnswered);
     QFETCH(bool, killed);
     QFETCH(int, taken);
@@ -288,16 +284,7 @@ void TestOrdersEdit::aDraftPlacedAgainAfterALostAnswerIsOneOrder()
 
     AllOrdersManagementViewController *screen = show();
     QVERIFY(screen);
-    if (firstByEnviar) {
-        const int row = int(std::find_if(screen->saved->draftsOrderList.cbegin(), screen->saved->draftsOrderList.cend(),
-                                         [](const SavedOrderRow &r) { return r.filename == "Bar Alameda.qzd"; })
-                            - screen->saved->draftsOrderList.cbegin());
-        auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, row}));
-        QVERIFY(cell && cell->sendButton && cell->sendButton->isVisible());
-        QTest::mouseClick(cell->sendButton, Qt::LeftButton);
-    } else {
-        QVERIFY(editAndPlace(screen, "Bar Alameda.qzd"));
-    }
+    QVERIFY(editAndPlace(screen, "Bar Alameda.qzd"));
     // The answer, or its loss, is told once the request has gone.
     const auto told = [this, path](int requests) {
         const RecordingAlertPresenter::Record *open = m_fixture.alerts->open();

@@ -11,6 +11,7 @@
 #include "textile/products/TextileProductsViewController.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/StoredOrderTypes.h"
 #include "program/SectionLinks.h"
 #include "core/base/OrderStates.h"
 
