@@ -18,17 +18,27 @@ void installSectionLinks()
     // fresh editing state holding it, so nothing of the order left behind mixes in. (The
     // orders section cannot reach the textile editing state itself, nor textile the
     // orders screen: neither section links the other.)
-    AllOrdersManagementViewController::setTextileOrderLoader([](const SaveTextileOrder &order) {
-        TextileIntermediateData::replaceSharedWithFresh()->loadOrder(order);
-    });
+    AllOrdersManagementViewController::setTextileOrderLoader(
+        [](const SaveTextileOrder &order, const std::optional<OpenedPlacing> &placing) {
+            const auto opened = TextileIntermediateData::replaceSharedWithFresh();
+            opened->loadOrder(order);
+            if (placing) {
+                opened->placingKey = placing->key;
+                opened->placingDraftKey = placing->draftKey;
+            }
+        });
     // A saved brochure order, a cloud draft the server sends back or a sent order copied
     // into a draft: the orders section reaches the brochure editing state and the brochure
     // menu through this link, as it links no brochure library.
     BrochureOrderLink brochure;
     brochure.startFreshOrder = [] { BrochureIntermediateData::replaceSharedWithFresh(); };
-    brochure.openStoredOrder = [](const SaveBrochuresOrder &order, const QList<qint64> &keptBrands) {
+    brochure.openStoredOrder = [](const SaveBrochuresOrder &order, const QList<qint64> &keptBrands,
+                                  const OpenedPlacing &placing) {
         removeUserCreatedBrandsFromSession(keptBrands);
-        BrochureIntermediateData::replaceSharedWithFresh()->loadOrder(order);
+        const auto opened = BrochureIntermediateData::replaceSharedWithFresh();
+        opened->loadOrder(order);
+        opened->placingKey = placing.key;
+        opened->placingDraftKey = placing.draftKey;
     };
     brochure.openServerOrder = [](const RetrieveBrochureOrderListResponse &answer, qint64 identifier,
                                   const QList<qint64> &keptBrands) {

@@ -11,6 +11,7 @@
 #include "storage/BrochureInProgress.h"
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/OrderAccounts.h"
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
@@ -32,6 +33,8 @@ struct Run {
     std::shared_ptr<BackgroundTask> task;
     Options options;
     int waiting = 0;
+    // Whose the orders folder was when the drafts were read.
+    std::optional<QString> account;
 };
 
 struct Draft {
@@ -118,6 +121,13 @@ void uploadPendingBrochureOrder(Draft draft, const std::shared_ptr<Run> &run)
 
 void uploadPendingBrochureOrders(QList<Draft> drafts, QList<AcceptedDraft> accepted, const std::shared_ptr<Run> &run)
 {
+    // Another account logged in since the drafts were read: they wait for their own.
+    if (!OrderAccounts().mayGoUnder(NetworkManager::shared(), run->account)) {
+        qInfo().noquote() << QStringLiteral("The brochure drafts belong to another account than the one logged in; "
+                                            "they wait for their account");
+        run->task->setTaskCompleted(true);
+        return;
+    }
     for (const AcceptedDraft &draft : std::as_const(accepted))
         DraftSyncRecords().markSynced(draft.fileName, draft.orderIdentifier);
     if (drafts.isEmpty()) {
@@ -178,6 +188,7 @@ void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTas
 
     const OrderDiskManager &store = OrderDiskManager::shared();
     const DraftSyncRecords records(store);
+    const std::optional<QString> account = OrderAccounts(store).owner();
     if (!QDir(records.draftsFolder()).exists()) {
         qInfo().noquote() << QStringLiteral("The brochure drafts cannot be listed");
         task->setTaskCompleted(false);
@@ -250,7 +261,7 @@ void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTas
         task->setTaskCompleted(true);
         return;
     }
-    auto run = std::make_shared<Run>(Run{task, options, 0});
+    auto run = std::make_shared<Run>(Run{task, options, 0, account});
     dispatchToMain([chosen = std::move(chosen), accepted = std::move(accepted), run]() mutable {
         uploadPendingBrochureOrders(std::move(chosen), std::move(accepted), run);
     });

@@ -13,6 +13,7 @@
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/OrderAccounts.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDeadlineTimer>
@@ -78,6 +79,9 @@ struct OrderSyncManager::Upload {
     // An earlier upload of the draft had left it sent, not confirmed.
     bool unconfirmedBefore = false;
     std::optional<QVariantMap> parameters;
+    // Whose the orders folder was when the upload was asked for: it goes under that
+    // account's token or not at all.
+    std::optional<QString> account;
     QPointer<UserNotificationCenter> center;
     QPointer<http::Session> session;
     std::optional<http::HttpRequest> request;
@@ -159,6 +163,7 @@ void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order, std::w
     order.save = OrderRequestType::saveCloud;
     upload->order = std::move(order);
     upload->editingState = std::move(editingState);
+    upload->account = OrderAccounts().owner();
     if (upload->order.filename) {
         const QString fileName = *upload->order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
         if (OrderDiskManager::fileNameFits(fileName)) {
@@ -273,6 +278,13 @@ void OrderSyncManager::postOrderInBackground(std::shared_ptr<Upload> upload)
         finishUpload(upload, false);
         return;
     }
+    if (!OrderAccounts().mayGoUnder(NetworkManager::shared(), upload->account)) {
+        qInfo().noquote() << QStringLiteral("The draft belongs to another account than the one logged in; it waits for "
+                                            "its account");
+        finishUpload(upload, false);
+        return;
+    }
+
     const qint64 backgroundTask = m_nextBackgroundTask++;
     m_backgroundTaskID = backgroundTask;
     upload->backgroundTask = backgroundTask;

@@ -30,6 +30,8 @@ private slots:
     void a401LogsInAgainAndRepeatsWithTheNewToken_data();
     void a401LogsInAgainAndRepeatsWithTheNewToken();
     void requestsRefusedTogetherShareOneLogin();
+    void onlyTheTokensAccountLogsInAgain_data();
+    void onlyTheTokensAccountLogsInAgain();
     void theSharedClientLogsInAgainWithTheSharedStore();
 
 private:
@@ -165,6 +167,39 @@ void TestSilentRelogin::a401LogsInAgainAndRepeatsWithTheNewToken()
         [&](const NetworkError &, const std::optional<QStringList> &) { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
     QCOMPARE(m_peer.requestsTo(loginPath).size(), credentialsStored ? 1 : 0);
+}
+
+// The remembered login is used only for the account the token was given to: another
+// account's would send this one's requests under its token. A token no login named takes
+// the remembered account.
+void TestSilentRelogin::onlyTheTokensAccountLogsInAgain_data()
+{
+    QTest::addColumn<QString>("tokenAccount");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("tokenAccountAfter");
+    QTest::newRow("the same account") << "ANA@velmo.es" << true << "ANA@velmo.es";
+    QTest::newRow("another account") << "bea@velmo.es" << false << "bea@velmo.es";
+    QTest::newRow("nobody named") << "" << true << "ana@velmo.es";
+}
+
+void TestSilentRelogin::onlyTheTokensAccountLogsInAgain()
+{
+    QFETCH(QString, tokenAccount);
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, tokenAccountAfter);
+    QVERIFY(m_auth->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("contraseña"), QStringLiteral("old")}));
+    m_peer.script(loginPath, ScriptedAnswer::json(200, "{\"msg\":\"ok\",\"token\":\"fresh\"}"));
+    m_client->setAccessTokenAccount(tokenAccount.isEmpty() ? std::nullopt : std::optional<QString>(tokenAccount));
+
+    std::optional<bool> success;
+    m_client->claimOrder(
+        12, QStringLiteral("roto"), [&](const MessageResponse &) { success = true; },
+        [&](const NetworkError &, const std::optional<QStringList> &) { success = false; });
+    QTRY_VERIFY_WITH_TIMEOUT(success.has_value(), 10000);
+    QCOMPARE(*success, loggedIn);
+    QCOMPARE(m_peer.requestsTo(loginPath).size(), loggedIn ? 1 : 0);
+    QCOMPARE(m_client->accessToken(), loggedIn ? QStringLiteral("fresh") : QStringLiteral("expired"));
+    QCOMPARE(m_client->accessTokenAccount(), std::optional<QString>(tokenAccountAfter));
 }
 
 void TestSilentRelogin::requestsRefusedTogetherShareOneLogin()

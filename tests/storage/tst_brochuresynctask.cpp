@@ -6,7 +6,9 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "storage/BrochureSyncNotifications.h"
+#include "core/session/NetworkManager.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/OrderAccounts.h"
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -136,6 +138,45 @@ private slots:
         posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
         QCOMPARE(posts.size(), 2);
         QCOMPARE(SyncTestFixture::loadDraft(QStringLiteral("A"))->orderIdentifier, std::optional<qint64>(91));
+    }
+
+    // A run sends the drafts of the orders folder only under the token of the account
+    // they belong to; a token no login has named (the system timer's run) becomes theirs,
+    // and drafts kept before accounts were recorded go with the login in use.
+    void aRunSendsOnlyUnderTheTokenOfTheDraftsAccount_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("tokenAccount");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("tokenAccountAfter");
+        const QString ana = QStringLiteral("ana@velmo.es");
+        const QString bea = QStringLiteral("bea@velmo.es");
+        QTest::newRow("the token's account") << ana << ana << 1 << ana;
+        QTest::newRow("another account's token") << ana << bea << 0 << bea;
+        QTest::newRow("a token nobody named") << ana << "" << 1 << ana;
+        QTest::newRow("drafts kept before accounts were recorded") << "" << bea << 1 << bea;
+    }
+    void aRunSendsOnlyUnderTheTokenOfTheDraftsAccount()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QString, tokenAccount);
+        QFETCH(int, sent);
+        QFETCH(QString, tokenAccountAfter);
+        saveDrafts({QStringLiteral("A")});
+        if (!owner.isEmpty())
+            QVERIFY(OrderAccounts().takeOver(owner));
+        NetworkManager &client = NetworkManager::shared();
+        client.setAccessTokenAccount(tokenAccount.isEmpty() ? std::nullopt : std::optional<QString>(tokenAccount));
+        m_fixture->acceptSaves(501);
+
+        QCOMPARE(runOnce(), std::optional(true));
+        const auto posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
+        QCOMPARE(posts.size(), sent);
+        for (const RecordedRequest &post : posts)
+            QCOMPARE(post.header("Authorization"), QByteArray("Bearer ") + SyncTestFixture::token);
+        QCOMPARE(client.accessTokenAccount(), std::optional<QString>(tokenAccountAfter));
+        // What was not sent stays, for its account.
+        QVERIFY(SyncTestFixture::loadDraft(QStringLiteral("A")));
     }
 
     void threeDraftsWithoutIdGoTwoPerRun()

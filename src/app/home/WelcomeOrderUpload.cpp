@@ -12,6 +12,7 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/NetworkRawOrderSender.h"
+#include "storage/OrderAccounts.h"
 #include "storage/OrderUploadManager.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
@@ -52,6 +53,9 @@ WelcomeViewController::PendingOrders WelcomeViewController::gatherPendingOrders(
 {
     PendingOrders orders;
     const OrderDiskManager &disk = OrderDiskManager::shared();
+    // The copies go under the token of the account the orders belong to, or not at all.
+    if (!OrderAccounts(disk).mayGoUnder(NetworkManager::shared()))
+        return orders;
     for (OrderDiskManager::DirectoryName directory :
          {OrderDiskManager::DirectoryName::draft, OrderDiskManager::DirectoryName::outbox}) {
         for (const StoredOrderFile &file : disk.listOrderFiles<SaveBrochuresOrder>(directory)) {

@@ -26,6 +26,7 @@
 #include "platform/ui/Alerts.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/OrderAccounts.h"
 #include "storage/OrderSyncManager.h"
 
 #include <QDateTime>
@@ -371,7 +372,15 @@ void AppDelegate::continueLaunch(const std::optional<AuthManager::StoredCredenti
         showLoginAtLaunch();
         return;
     }
+    // The remembered login is the account that logs in: the orders on the device become
+    // its own, and another account's wait aside, before anything can send them.
+    if (!OrderAccounts().takeOver(stored->account)) {
+        qInfo().noquote() << "The orders of the device cannot be given to the remembered account; the login screen opens";
+        setRootViewController(instantiate(RootScreen::loginNavigation));
+        return;
+    }
     NetworkManager::shared().setAccessToken(stored->credentials.token);
+    NetworkManager::shared().setAccessTokenAccount(stored->account);
     if (!NetworkManager::isConnectedToNetwork()) {
         restoreSessionOffline();
         return;

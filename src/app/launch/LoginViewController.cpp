@@ -17,6 +17,7 @@
 #include "platform/ui/Alerts.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
+#include "storage/OrderAccounts.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -200,7 +201,14 @@ void LoginViewController::loginAction()
     const QString password = passwordTextField->text();
     if (!email.isEmpty() && !password.isEmpty()) {
         loginButton->setEnabled(false);
-        performLogin(email, password, std::nullopt, LoginKind::form);
+        askBeforeChangingAccount(email, [self = QPointer<LoginViewController>(this), email, password](bool go) {
+            if (!self)
+                return;
+            if (go)
+                self->performLogin(email, password, std::nullopt, LoginKind::form);
+            else
+                self->loginButton->setEnabled(true);
+        });
         return;
     }
     // An empty field sends nothing and says nothing: the button is only ready again.
@@ -242,9 +250,19 @@ void LoginViewController::completeLogin(const LoginResult &result, LoginKind kin
                   QStringList{NetworkMessages::incidentText});
         return;
     }
-    NetworkManager::shared().setAccessToken(*result.token);
     const QString email = emailTextField->text();
     const QString password = passwordTextField->text();
+    // Before anything can send them: the orders on the device become this account's, and
+    // another account's wait aside until it logs in again.
+    if (!OrderAccounts().takeOver(email)) {
+        loginButton->setEnabled(true);
+        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, QStringLiteral("Incidencia"),
+                                   QStringLiteral("No se han podido apartar los pedidos de la otra cuenta guardados en "
+                                                  "este dispositivo; no se ha iniciado la sesión."));
+        return;
+    }
+    NetworkManager::shared().setAccessToken(*result.token);
+    NetworkManager::shared().setAccessTokenAccount(email);
     // A login by token was made without the password field: what it holds (empty, or
     // the remembered password of whoever logged in before) is not this user's, so it
     // neither goes into the keychain nor into the session.
@@ -328,22 +346,44 @@ void LoginViewController::loginWithToken()
         self->emailTextField->setText(user);
         self->performLogin(user, std::nullopt, token, LoginKind::token);
     };
+    askBeforeChangingAccount(*user, [start](bool go) {
+        if (go)
+            start();
+    });
+}
+
+void LoginViewController::askBeforeChangingAccount(const QString &user, std::function<void(bool go)> answered)
+{
     // A link for another account than the one in use must not end that session
     // unasked: whoever sent the link would otherwise choose who is logged in.
-    const std::optional<QString> current = dataInstance->loginResult ? dataInstance->userEmail : std::nullopt;
-    if (current && current->compare(*user, Qt::CaseInsensitive) != 0) {
-        Alerts::showAlertWithOtherButton(
-            AlertPresenter::shared(), this, QStringLiteral("Cambio de usuario"),
-            QStringLiteral("La sesión abierta es de %1. ¿Desea cerrarla e iniciar sesión como %2?").arg(*current, *user),
-            QStringLiteral("No"), QStringLiteral("Sí"), start);
+    const std::optional<QString> current = dataInstance && dataInstance->loginResult ? dataInstance->userEmail : std::nullopt;
+    QString question;
+    if (current && !OrderAccounts::sameAccount(*current, user)) {
+        question = QStringLiteral("La sesión abierta es de %1. ¿Desea cerrarla e iniciar sesión como %2?").arg(*current, user);
+    } else {
+        // Nor may it, or a login typed without a look at the orders, leave another
+        // account's orders behind unasked, after a logout too.
+        const OrderAccounts accounts;
+        const std::optional<QString> owner = accounts.owner();
+        if (owner && !OrderAccounts::sameAccount(*owner, user) && accounts.orderCount() > 0)
+            question = QStringLiteral("En este dispositivo hay pedidos de %1. ¿Desea iniciar sesión como %2? Los "
+                                      "pedidos de %1 se guardarán hasta que esa cuenta vuelva a iniciar sesión.")
+                           .arg(*owner, user);
+    }
+    if (question.isEmpty()) {
+        answered(true);
         return;
     }
-    start();
+    AlertPresenter::shared().showAlert(this, QStringLiteral("Cambio de usuario"), question, QStringLiteral("No"),
+                                       QStringLiteral("Sí"), {}, [answered](const AlertTap &tap) {
+                                           answered(tap.buttonIndex == AlertPresenter::destructiveButtonIndex);
+                                       });
 }
 
 void LoginViewController::unwindToLoginView(const StoryboardSegue &)
 {
     NetworkManager::shared().setAccessToken(QString());
+    NetworkManager::shared().setAccessTokenAccount(std::nullopt);
     if (dataInstance) {
         dataInstance->userEmail.reset();
         dataInstance->userPassword.reset();

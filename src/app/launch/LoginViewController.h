@@ -80,6 +80,10 @@ private:
     enum class LoginKind { form, token };
 
     void unwindToLoginView(const StoryboardSegue &segue);
+    // Asks "Cambio de usuario" before a login of `user` that would end the session of
+    // another account, or leave the orders of another account on the device aside;
+    // `answered` learns whether the login goes on (at once when nothing is asked).
+    void askBeforeChangingAccount(const QString &user, std::function<void(bool go)> answered);
     void performLogin(const std::optional<QString> &user, const std::optional<QString> &password,
                       const std::optional<QString> &token, LoginKind kind);
     void completeLogin(const LoginResult &result, LoginKind kind);

@@ -197,6 +197,10 @@ public:
     // kept in the working file, so that a placing whose answer was lost, repeated after
     // a restart, is the same order. A new one once an answer takes or refuses it.
     QString placingKey = OrderKey::make();
+    // The key of the draft this order was opened from, when its placingKey is made from
+    // it (DraftPlacingKey): an answer that settles the placing moves that draft on to
+    // its next placing key.
+    std::optional<QString> placingDraftKey;
     bool includeDigitalBrochure = true;
     bool includeDigitalBrochureTmp = true;
     bool printDigitalBrochure = true;

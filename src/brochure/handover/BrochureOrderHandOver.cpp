@@ -5,6 +5,7 @@
 #include "core/base/AppNotifications.h"
 #include "core/session/NetworkManager.h"
 #include "platform/foundation/MainThread.h"
+#include "storage/DraftPlacingKey.h"
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -52,7 +53,11 @@ void BrochureOrderHandOver::orderPlaced()
 
 void BrochureOrderHandOver::placingSettled()
 {
-    BrochureIntermediateData::shared()->placingKey = OrderKey::make();
+    const auto editing = BrochureIntermediateData::shared();
+    if (editing->placingDraftKey)
+        DraftPlacingKey::settle(*editing->placingDraftKey);
+    editing->placingDraftKey.reset();
+    editing->placingKey = OrderKey::make();
 }
 
 void BrochureOrderHandOver::validateOrder(OrderRequestType requestType)

@@ -70,6 +70,26 @@ void NetworkManager::setAccessToken(const QString &token)
     m_accessToken = token;
 }
 
+std::optional<QString> NetworkManager::accessTokenAccount() const
+{
+    QMutexLocker lock(&m_tokenMutex);
+    return m_accessTokenAccount;
+}
+
+void NetworkManager::setAccessTokenAccount(const std::optional<QString> &account)
+{
+    QMutexLocker lock(&m_tokenMutex);
+    m_accessTokenAccount = account;
+}
+
+bool NetworkManager::goesAs(const QString &account)
+{
+    QMutexLocker lock(&m_tokenMutex);
+    if (!m_accessTokenAccount)
+        m_accessTokenAccount = account;
+    return m_accessTokenAccount->trimmed().compare(account.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 QNetworkRequest NetworkManager::adaptRequest(const QNetworkRequest &request)
 {
     QNetworkRequest adapted(request);

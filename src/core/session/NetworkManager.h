@@ -146,6 +146,14 @@ public:
     // The bearer token. Safe to read from any thread while another writes it.
     QString accessToken() const;
     void setAccessToken(const QString &token);
+    // The account the bearer token was given to, which its silent re-login may only log
+    // in as again; nothing when no login has said (a run the system timer started).
+    std::optional<QString> accessTokenAccount() const;
+    void setAccessTokenAccount(const std::optional<QString> &account);
+    // True when requests go under `account`'s token: the token is that account's, or no
+    // login has said whose it is and from now on it is that account's (case aside, as
+    // the back office takes an e-mail address).
+    bool goesAs(const QString &account);
 
     QNetworkRequest adaptRequest(const QNetworkRequest &request) override;
     void shouldRetryRequest(const http::HttpRequest &request, const http::HttpError &error,
@@ -293,6 +301,7 @@ private:
     http::Session *m_session = nullptr;
     mutable QMutex m_tokenMutex; // the adapter's own guard, never held while calling out
     QString m_accessToken;
+    std::optional<QString> m_accessTokenAccount;
     UnauthorizedHandler m_unauthorizedHandler;
     double m_retryLaterDelay = defaultRetryLaterDelaySeconds;
     int m_maximumRetryLaterRepeats = defaultMaximumRetryLaterRepeats;

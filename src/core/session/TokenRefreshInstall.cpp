@@ -4,12 +4,22 @@
 #include "core/session/NetworkManager.h"
 #include "core/session/TokenRefresher.h"
 
+#include <QtDebug>
+
 TokenRefresher &installTokenRefresh(NetworkManager &client, AuthManager &auth)
 {
     auto *refresher = new TokenRefresher(
         // From the keychain thread: a locked keychain never holds the main thread here.
         TokenRefresher::LoadCredentials([&auth, &client](TokenRefresher::CredentialsDone done) {
-            auth.loadCredentials(&client, std::move(done));
+            auth.loadCredentials(&client, [&client, done = std::move(done)](std::optional<AuthManager::StoredCredentials> stored) {
+                // The remembered login of another account than the token's would send this
+                // account's requests (its orders among them) under that other token.
+                if (stored && !client.goesAs(stored->account)) {
+                    qInfo().noquote() << "The remembered login is of another account; no silent login";
+                    stored.reset();
+                }
+                done(stored);
+            });
         }),
         [&client](const QString &account, const QString &password, TokenRefresher::LoginDone done) {
             // No token in the form: the stored password alone logs in again.

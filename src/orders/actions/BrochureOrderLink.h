@@ -7,6 +7,16 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+// The key an order opened from the device is placed under: the key its row's "Enviar"
+// places it with, so that either, after a placing whose answer was lost, is the same
+// order; and the draft key it was made from (nothing for an outbox order, whose own key
+// it is), which an answer that settles the placing moves on (DraftPlacingKey).
+struct OpenedPlacing {
+    QString key;
+    std::optional<QString> draftKey;
+};
 
 // What the orders screen asks of the brochure section, which it does not link: the
 // program installs it at start (installSectionLinks), as it installs the textile loader.
@@ -17,8 +27,9 @@ struct BrochureOrderLink {
     std::function<void()> startFreshOrder;
     // Makes a stored brochure order the order in progress, in a fresh editing state. The
     // brands the user created for the order left behind go first, except `keptBrands`
-    // (the ones this order uses).
-    std::function<void(const SaveBrochuresOrder &order, const QList<qint64> &keptBrands)> openStoredOrder;
+    // (the ones this order uses). The order in progress is placed under `placing`.
+    std::function<void(const SaveBrochuresOrder &order, const QList<qint64> &keptBrands, const OpenedPlacing &placing)>
+        openStoredOrder;
     // The same with the server's copy of the order `identifier`, loaded into the order in
     // progress that startFreshOrder made before the download. The catalogue gains the
     // brands of the copy it lacks, after the user's own have gone.

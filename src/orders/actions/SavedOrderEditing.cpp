@@ -6,11 +6,13 @@
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "orders/actions/BrochureOrderLink.h"
 #include "orders/actions/SavedOrderRoads.h"
+#include "orders/handover/SavedOrderHandOver.h"
 #include "orders/list/SavedOrdersList.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
+#include "storage/StoredOrderKey.h"
 
 #include <QDebug>
 
@@ -21,6 +23,19 @@ SavedOrderEditing::TextileOrderLoader &textileLoader()
 {
     static SavedOrderEditing::TextileOrderLoader loader;
     return loader;
+}
+
+// The key the order of `row`'s file is placed under once opened: the one its "Enviar"
+// places it with. Nothing for a row without a file (a draft only in the cloud).
+template <class Order>
+std::optional<OpenedPlacing> placingOf(const Order &order, const SavedOrderRow &row)
+{
+    if (!row.state)
+        return std::nullopt;
+    OpenedPlacing placing{SavedOrderHandOver::placingKey(order, *row.state, row.filename), std::nullopt};
+    if (*row.state == OrderDiskManager::DirectoryName::draft)
+        placing.draftKey = storedOrderKey(order, *row.state, row.filename);
+    return placing;
 }
 
 // The brands of a stored brochure order, one per entry (0 for an entry without brand).
@@ -103,7 +118,7 @@ void SavedOrderEditing::confirmEdit(const SavedOrderRow &asked)
         downloadBrochureOrder(row);
         break;
     case Road::openLocalTextile:
-        openTextileOrder(*row.textileOrder);
+        openTextileOrder(*row.textileOrder, placingOf(*row.textileOrder, row));
         break;
     case Road::downloadTextile:
         downloadTextileOrder(row);
@@ -128,7 +143,10 @@ void SavedOrderEditing::openLocalBrochureOrder(const SavedOrderRow &row)
         return;
     // Only now that an order opens: the brands the user created for the order in
     // progress go, except the ones this order uses.
-    BrochureOrderLink::current().openStoredOrder(*row.brochureOrder, brandsOf(row));
+    const std::optional<OpenedPlacing> placing = placingOf(*row.brochureOrder, row);
+    if (!placing)
+        return;
+    BrochureOrderLink::current().openStoredOrder(*row.brochureOrder, brandsOf(row), *placing);
     AppSingleton::shared().actualSection = SectionIdentifier::Brochure(row.brochureOrder->menu.orderType);
     m_views.screen->performSegue(editSegue, m_views.screen);
 }
@@ -172,7 +190,7 @@ void SavedOrderEditing::downloadTextileOrder(const SavedOrderRow &row)
             if (!self || !self->m_views.screen)
                 return;
             self->m_views.showVeil(false);
-            self->openTextileOrder(answer.asSaveTextileOrder());
+            self->openTextileOrder(answer.asSaveTextileOrder(), std::nullopt);
         },
         [self, row](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self || !self->m_views.screen)
@@ -180,18 +198,18 @@ void SavedOrderEditing::downloadTextileOrder(const SavedOrderRow &row)
             self->m_views.showVeil(false);
             // A synchronised order still opens from the device.
             if (row.syncState == OrderSyncState::synced && row.textileOrder)
-                self->openTextileOrder(*row.textileOrder);
+                self->openTextileOrder(*row.textileOrder, placingOf(*row.textileOrder, row));
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_views.screen, self->m_views.veloView,
                                           HomeShell::requestErrorInfo(error), messages, true, downloadFailedTitle);
         });
 }
 
-void SavedOrderEditing::openTextileOrder(const SaveTextileOrder &order)
+void SavedOrderEditing::openTextileOrder(const SaveTextileOrder &order, const std::optional<OpenedPlacing> &placing)
 {
     const TextileOrderLoader &loader = textileLoader();
     if (!loader || !m_views.screen)
         return;
-    loader(order);
+    loader(order, placing);
     // The textile screens filter the catalogue by the application type, and the order
     // takes its "application_type_id" from it: both follow the order.
     AppSingleton &session = AppSingleton::shared();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "orders/actions/BrochureOrderLink.h"
 #include "orders/list/OrdersScreenViews.h"
 #include "orders/list/SavedOrderRow.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class SavedOrdersList;
 
@@ -20,14 +22,16 @@ public:
     void editSavedOrder(int rowIndex);
     void openLocalBrochureOrder(const SavedOrderRow &row);
     void downloadBrochureOrder(const SavedOrderRow &row);
-    void openTextileOrder(const SaveTextileOrder &order);
+    void openTextileOrder(const SaveTextileOrder &order, const std::optional<OpenedPlacing> &placing);
     void downloadTextileOrder(const SavedOrderRow &row);
 
     static QString editQuestion(const QString &filename);
 
     // Loads a textile order into the textile section's editing state before its menu
     // opens. The textile section installs it; until then textile rows do not open.
-    using TextileOrderLoader = std::function<void(const SaveTextileOrder &)>;
+    // An order of the device comes with the key it is placed under; one the server
+    // sent back has none, and is placed under a key of its own.
+    using TextileOrderLoader = std::function<void(const SaveTextileOrder &, const std::optional<OpenedPlacing> &)>;
     static void setTextileOrderLoader(TextileOrderLoader loader);
 
     static inline const QString editSegue = QStringLiteral("editSegueIdentifier");

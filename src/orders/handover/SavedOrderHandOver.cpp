@@ -2,6 +2,7 @@
 
 #include "core/session/NetworkManager.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
+#include "storage/DraftPlacingKey.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -37,9 +38,14 @@ QString SavedOrderHandOver::placingKey(const Order &order, OrderDiskManager::Dir
                                        const QString &fileName)
 {
     const QString stored = storedOrderKey(order, directory, fileName);
-    return directory == OrderDiskManager::DirectoryName::outbox ? stored
-                                                                : OrderKey::derived(stored, QStringLiteral("sendToPrint"));
+    return directory == OrderDiskManager::DirectoryName::outbox ? stored : DraftPlacingKey::of(stored);
 }
+
+// "Editar" opens a stored order under the key its "Enviar" would place it with.
+template QString SavedOrderHandOver::placingKey<SaveBrochuresOrder>(const SaveBrochuresOrder &,
+                                                                   OrderDiskManager::DirectoryName, const QString &);
+template QString SavedOrderHandOver::placingKey<SaveTextileOrder>(const SaveTextileOrder &,
+                                                                 OrderDiskManager::DirectoryName, const QString &);
 
 template <StorableOrder Order, class Answer>
 std::function<void(const Answer &)> SavedOrderHandOver::placingAnswered(const StoredOrder &order,

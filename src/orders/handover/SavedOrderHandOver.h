@@ -37,7 +37,8 @@ public:
     static SaveBrochuresOrder orderToPrint(SaveBrochuresOrder order);
     // The key of placing a stored order: an outbox order's own key, which its copies
     // carried too; a draft's key is the one of its save in the cloud, another order, so
-    // its placing has one of its own, made from it.
+    // its placing has one of its own, made from it (DraftPlacingKey). The order opened
+    // from it with "Editar" is placed under the same key.
     template <class Order>
     static QString placingKey(const Order &order, OrderDiskManager::DirectoryName directory, const QString &fileName);
 

@@ -126,6 +126,11 @@ void AllOrdersManagementViewController::buildView()
     savedOrdersTable = new TableView(content);
     savedOrdersTable->setObjectName(QStringLiteral("savedOrdersTable"));
     ViewTags::setTag(savedOrdersTable, savedTableTag);
+    otherAccountsLabel = new QLabel(content);
+    otherAccountsLabel->setObjectName(QStringLiteral("otherAccountsLabel"));
+    otherAccountsLabel->setWordWrap(true);
+    otherAccountsLabel->hide();
+    page->addWidget(otherAccountsLabel);
     page->addWidget(savedOrdersTable, 1);
 
     auto *sentHead = new QHBoxLayout;
@@ -278,8 +283,26 @@ void AllOrdersManagementViewController::viewDidDisappear()
 
 // --- loading -----------------------------------------------------------------------
 
+QString AllOrdersManagementViewController::otherAccountsText(const QList<OrderAccounts::Waiting> &waiting)
+{
+    QStringList lines;
+    for (const OrderAccounts::Waiting &account : waiting) {
+        const QString text = account.orders == 1
+                                 ? QStringLiteral("En este dispositivo hay 1 pedido de %2. Se guarda sin enviar hasta que "
+                                                  "esa cuenta vuelva a iniciar sesión.")
+                                 : QStringLiteral("En este dispositivo hay %1 pedidos de %2. Se guardan sin enviar hasta "
+                                                  "que esa cuenta vuelva a iniciar sesión.");
+        lines.append(account.orders == 1 ? text.arg(account.account) : text.arg(account.orders).arg(account.account));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void AllOrdersManagementViewController::reloadAllOrders()
 {
+    // The orders of other accounts are not listed, and not lost: the rep is told they wait.
+    const QString waiting = otherAccountsText(OrderAccounts().waitingAccounts());
+    otherAccountsLabel->setText(waiting);
+    otherAccountsLabel->setVisible(!waiting.isEmpty());
     sent->clear();
     const bool savedShown = loadLocalOrders();
     loadServerOrders();

@@ -13,6 +13,7 @@
 #include "orders/list/SentOrdersList.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
+#include "storage/OrderAccounts.h"
 
 #include <QPointer>
 #include <QString>
@@ -51,6 +52,9 @@ public:
     QPointer<QLabel> realizedNumberLabel;
     QPointer<QLabel> withoutTrosvikCodeLabel;
     QPointer<TableView> savedOrdersTable;
+    // Says whose orders wait on the device for another account to log in again; hidden
+    // when there are none.
+    QPointer<QLabel> otherAccountsLabel;
     QPointer<TableView> sentOrdersTable;
     QPointer<QLineEdit> trosvikSearchTextField;
     QPointer<QLineEdit> orderIdSearchTextField;
@@ -82,6 +86,8 @@ public:
 
     // --- loading ---
     void reloadAllOrders();
+    // What otherAccountsLabel says of `waiting` (empty when nothing waits).
+    static QString otherAccountsText(const QList<OrderAccounts::Waiting> &waiting);
     // Starts reading the order files off the main thread; the saved list shows them
     // once they are read. True when the saved list already shows them on return.
     bool loadLocalOrders();

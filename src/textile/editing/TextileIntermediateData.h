@@ -72,6 +72,10 @@ public:
     // placing whose answer was lost, tapped again, is the same order. A new one once an
     // answer takes or refuses it.
     QString placingKey = OrderKey::make();
+    // The key of the draft this order was opened from, when its placingKey is made from
+    // it (DraftPlacingKey): an answer that settles the placing moves that draft on to
+    // its next placing key.
+    std::optional<QString> placingDraftKey;
 
     TextileIntermediateData() = default;
 

@@ -2,6 +2,7 @@
 
 #include "core/session/NetworkManager.h"
 #include "core/session/ServerReachability.h"
+#include "storage/DraftPlacingKey.h"
 #include "storage/StoredOrderTypes.h"
 #include "textile/editing/TextileIntermediateData.h"
 
@@ -87,7 +88,11 @@ void TextileOrderHandOver::keepInOutbox()
 
 void TextileOrderHandOver::placingSettled()
 {
-    TextileIntermediateData::shared()->placingKey = OrderKey::make();
+    const auto editing = TextileIntermediateData::shared();
+    if (editing->placingDraftKey)
+        DraftPlacingKey::settle(*editing->placingDraftKey);
+    editing->placingDraftKey.reset();
+    editing->placingKey = OrderKey::make();
 }
 
 void TextileOrderHandOver::noteCloudSave(const SaveTextileOrder &order, const std::optional<NetworkError> &failure)

@@ -18,8 +18,11 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "core/session/NetworkManager.h"
+#include "storage/OrderAccounts.h"
 #include "storage/StoredOrderTypes.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -102,6 +105,8 @@ private slots:
     void pendingOrdersGoOutFromTheEndWithProgress_data();
     void pendingOrdersGoOutFromTheEndWithProgress();
     void withoutTheServersRequestNothingIsSent();
+    void copiesGoOnlyUnderTheTokenOfTheirAccount_data();
+    void copiesGoOnlyUnderTheTokenOfTheirAccount();
     void withoutConnectionNothingIsSentAndTheFlagClears();
     void progressWithATotalOfZeroShowsZero();
     void uploadIsSeenWhileItRuns();
@@ -130,6 +135,9 @@ void TestWelcomeViewController::cleanup()
 {
     m_context.reset();
     m_window.reset();
+    // The orders' account, and the token's, as before any login.
+    QFile::remove(QDir(OrderDiskManager::shared().ordersDirectoryURL()).filePath(OrderAccounts::recordFileName()));
+    NetworkManager::shared().setAccessTokenAccount(std::nullopt);
     m_fixture.tearDown();
 }
 
@@ -544,6 +552,39 @@ void TestWelcomeViewController::withoutTheServersRequestNothingIsSent()
     QTest::qWait(100);
     QCOMPARE(m_fixture.peer->requests().size(), 0);
     QCOMPARE(AppSingleton::shared().loginResult->sendOrderInformation, std::optional<bool>(false));
+}
+
+// The copies of the orders on the device go under the token of the account they belong
+// to, never under another account's.
+void TestWelcomeViewController::copiesGoOnlyUnderTheTokenOfTheirAccount_data()
+{
+    QTest::addColumn<QString>("tokenAccount");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("their account's token") << "ana@velmo.es" << 1;
+    QTest::newRow("another account's token") << "bea@velmo.es" << 0;
+}
+
+void TestWelcomeViewController::copiesGoOnlyUnderTheTokenOfTheirAccount()
+{
+    QFETCH(QString, tokenAccount);
+    QFETCH(int, copies);
+    QVERIFY(OrderAccounts().takeOver(QStringLiteral("ana@velmo.es")));
+    QVERIFY(OrderDiskManager::shared().saveOrder(QStringLiteral("Sin enviar"), sampleOrder(),
+                                                 OrderDiskManager::DirectoryName::outbox));
+    NetworkManager::shared().setAccessTokenAccount(tokenAccount);
+    LoginResult result;
+    result.sendOrderInformation = true;
+    AppSingleton::shared().loginResult = result;
+    WelcomeViewController *home = openHome();
+    QVERIFY(home);
+    QSignalSpy textSpy(home, &WelcomeViewController::veilTextChanged);
+    NotificationCenter::shared().post(AppNotification::UpdatingResourcesDidEnd);
+    QTRY_VERIFY_WITH_TIMEOUT(!textSpy.isEmpty() && textSpy.last().at(0).toString().endsWith(QStringLiteral("%1/%1").arg(copies)),
+                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isHidden(), 5000);
+    QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/api/sendRawOrder")), copies);
+    QCOMPARE(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(OrderDiskManager::DirectoryName::outbox).size(),
+             1);
 }
 
 void TestWelcomeViewController::withoutConnectionNothingIsSentAndTheFlagClears()

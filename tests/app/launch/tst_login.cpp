@@ -17,6 +17,8 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/OrderAccounts.h"
+#include "storage/StoredOrderTypes.h"
 #include "support/KeychainSettle.h"
 
 #include <QCheckBox>
@@ -62,6 +64,8 @@ private slots:
     void tokenLoginLeavesTheKeychainAlone();
     void urlForAnotherAccountAsksFirst_data();
     void urlForAnotherAccountAsksFirst();
+    void anotherAccountsOrdersAskFirstAfterALogout_data();
+    void anotherAccountsOrdersAskFirstAfterALogout();
     void rememberedItemFillsTheForm();
     void switchingRememberOffForgetsTheLogin();
     void linksOpenTheServersPages_data();
@@ -474,6 +478,70 @@ void TestLogin::urlForAnotherAccountAsksFirst()
         QVERIFY(m_fixture.loginRequests().isEmpty());
         QCOMPARE(AppSingleton::shared().userEmail, std::optional<QString>(QStringLiteral("ANA@velmo.es")));
     }
+}
+
+// Ana has logged out, leaving an order on the device: a link or a typed login of another
+// account asks first, and a yes puts her order aside for her, unsent; the orders'
+// own account is not asked.
+void TestLogin::anotherAccountsOrdersAskFirstAfterALogout_data()
+{
+    QTest::addColumn<bool>("byLink");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("answer"); // empty when nothing is asked
+    QTest::newRow("link, yes") << true << bea << "Sí";
+    QTest::newRow("link, no") << true << bea << "No";
+    QTest::newRow("typed, yes") << false << bea << "Sí";
+    QTest::newRow("typed, no") << false << bea << "No";
+    QTest::newRow("typed, the orders' own account") << false << "ANA@velmo.es" << "";
+}
+
+void TestLogin::anotherAccountsOrdersAskFirstAfterALogout()
+{
+    QFETCH(bool, byLink);
+    QFETCH(QString, user);
+    QFETCH(QString, answer);
+    using Dir = OrderDiskManager::DirectoryName;
+    const OrderDiskManager store;
+    QVERIFY(OrderAccounts(store).takeOver(ana));
+    SaveBrochuresOrder order;
+    order.idempotencyKey = QStringLiteral("de-ana");
+    QVERIFY(store.saveOrder(QStringLiteral("Sin enviar"), order, Dir::outbox));
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    showLogin();
+
+    if (byLink)
+        QVERIFY(m_delegate->openURL(QUrl(QStringLiteral("velmopedidos://login?login=%1&token=T2").arg(user))));
+    else
+        typeAndLogin(user, QStringLiteral("clave"));
+    if (!answer.isEmpty()) {
+        QCOMPARE(m_fixture.alerts->count(), 1);
+        QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Cambio de usuario"));
+        QCOMPARE(m_fixture.alerts->last().message(),
+                 QStringLiteral("En este dispositivo hay pedidos de ana@velmo.es. ¿Desea iniciar sesión como "
+                                "bea@velmo.es? Los pedidos de ana@velmo.es se guardarán hasta que esa cuenta vuelva a "
+                                "iniciar sesión."));
+        QCOMPARE(m_fixture.alerts->last().buttonTitles(), (QStringList{QStringLiteral("No"), QStringLiteral("Sí")}));
+        QVERIFY(m_fixture.loginRequests().isEmpty());
+        QVERIFY(m_fixture.alerts->tap(answer));
+    } else {
+        QVERIFY(m_fixture.alerts->isEmpty());
+    }
+    const bool goes = answer != QStringLiteral("No");
+    auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+    if (goes) {
+        QTRY_COMPARE_WITH_TIMEOUT(navigation->topViewController()->objectName(), QStringLiteral("StandInHome"), 5000);
+        QCOMPARE(m_fixture.loginRequests().size(), 1);
+        QCOMPARE(NetworkManager::shared().accessTokenAccount(), std::optional<QString>(user));
+    } else {
+        QVERIFY(login()->loginButton->isEnabled());
+        QVERIFY(m_fixture.loginRequests().isEmpty());
+        QCOMPARE(navigation->topViewController(), login());
+    }
+    // Ana's order stays in the folder while the device is hers, else it waits for her.
+    const bool aside = goes && !OrderAccounts::sameAccount(user, ana);
+    QCOMPARE(store.listOrderFiles<SaveBrochuresOrder>(Dir::outbox).size(), aside ? 0 : 1);
+    QCOMPARE(OrderAccounts(store).waitingAccounts().size(), aside ? 1 : 0);
+    QCOMPARE(OrderAccounts(store).belongTo(aside ? bea : ana), true);
 }
 
 void TestLogin::rememberedItemFillsTheForm()

@@ -9,6 +9,7 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
 #include "core/base/AppNotifications.h"
+#include "core/base/OrderKey.h"
 #include "core/session/AppSingleton.h"
 #include "core/session/DocumentFiles.h"
 #include "orders/list/AllOrdersManagementViewController.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTest>
+
 
 using Dir = OrderDiskManager::DirectoryName;
 
@@ -87,6 +89,8 @@ private slots:
     void noLeavesEverythingAsItWas();
     void aDraftOpensInTheBrochureMenuAndTheListReloadsAfterwards();
     void anOpenedDraftWithoutASecondPriceIsPlacedStraightAway();
+    void aDraftPlacedAgainAfterALostAnswerIsOneOrder_data();
+    void aDraftPlacedAgainAfterALostAnswerIsOneOrder();
     void aCloudDraftIsDownloadedByItsNumberAndOpened();
     void aCloudDraftNeedsAConnection();
     void aFailedDownloadOpensNothing();
@@ -118,6 +122,37 @@ private:
     static BrochureMenuViewController *menuOver(AllOrdersManagementViewController *screen)
     {
         return qobject_cast<BrochureMenuViewController *>(screen->presentedViewController());
+    }
+    // Taps "Editar" on `filename`, answers "Sí" and places the opened order from the send
+    // section; false when any step is missing.
+    bool editAndPlace(AllOrdersManagementViewController *screen, const QString &filename)
+    {
+        if (!tapEdit(screen, filename) || !m_fixture.alerts->tap("Sí"))
+            return false;
+        BrochureMenuViewController *menu = menuOver(screen);
+        if (!menu)
+            return false;
+        QTest::mouseClick(menu->menuButton(BrochureMenuViewController::sendPosition), Qt::LeftButton);
+        auto *send = qobject_cast<BrochureSendViewController *>(menu->activeViewController());
+        if (!send)
+            return false;
+        QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
+        return true;
+    }
+    // A complete brochure order kept as the draft `name`.
+    static bool saveCompleteDraft(const QString &name)
+    {
+        EditingFixture editing;
+        const auto made = editing.makeCompleteOrder(BrochureType::beer);
+        if (!made->selectSecondPriceType(std::nullopt))
+            return false;
+        made->selectedNumberOfBrochures = BrochureIntermediateData::MainAndSecondary{20, std::nullopt};
+        auto order = made->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
+        if (!order)
+            return false;
+        // Its own key, as every draft saved by the app has.
+        order->idempotencyKey = OrderKey::make();
+        return OrdersTestFixture::saveBrochure(name, *order, Dir::draft);
     }
 
     OrdersTestFixture m_fixture;
@@ -217,6 +252,64 @@ void TestOrdersEdit::anOpenedDraftWithoutASecondPriceIsPlacedStraightAway()
     QCOMPARE(requests.size(), 1);
     const QJsonArray lines = requests.first().jsonBody().value("order_lines").toArray();
     QCOMPARE(lines.size(), 1);
+}
+
+// A draft opened with "Editar" and placed from the send section, the answer lost, then
+// opened with "Editar" again and placed: one intended order, one key, whether the app was
+// killed in between (the screens and the order in progress gone, everything read again
+// from the disk) or the menu only closed. A placing the answer settled makes the next one
+// another order.
+void TestOrdersEdit::aDraftPlacedAgainAfterALostAnswerIsOneOrder_data()
+{
+    QTest::addColumn<bool>("firstAnswered");
+    QTest::addColumn<bool>("killed");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("answer lost, killed") << false << true << 1;
+    QTest::newRow("answer lost, Cerrar") << false << false << 1;
+    QTest::newRow("answered, placed again") << true << false << 2;
+}
+
+void TestOrdersEdit::aDraftPlacedAgainAfterALostAnswerIsOneOrder()
+{
+    QFETCH(bool, firstAnswered);
+    QFETCH(bool, killed);
+    QFETCH(int, taken);
+    QVERIFY(saveCompleteDraft("Bar Alameda"));
+    registerBrochureConfigurationScenes();
+    const QString path = OrdersTestFixture::endpointPath("saveOrderURL");
+    const ScriptedAnswer placed = ScriptedAnswer::json(
+        200, "{\"url_order\":\"https://example.com/pedido/32\",\"order_id\":32,\"message\":\"Pedido 32 realizado\"}");
+    m_fixture.peer->honourIdempotencyKeys();
+    m_fixture.peer->script(path, {firstAnswered ? placed : ScriptedAnswer::dropped(placed), placed});
+
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    QVERIFY(editAndPlace(screen, "Bar Alameda.qzd"));
+    // The answer, or its loss, is told once the request has gone.
+    const auto told = [this, path](int requests) {
+        const RecordingAlertPresenter::Record *open = m_fixture.alerts->open();
+        return m_fixture.peer->requestsTo(path).size() == requests && open && open->title() != "Atención";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(told(1), 10000);
+    if (killed) {
+        m_window.reset();
+        BrochureIntermediateData::replaceSharedWithFresh();
+        screen = show();
+        QVERIFY(screen);
+    } else {
+        QVERIFY(m_fixture.alerts->tapIndex(0));
+        BrochureMenuViewController *menu = menuOver(screen);
+        QVERIFY(menu);
+        menu->closeSceneAction();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->presentedViewController(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    }
+    QVERIFY(editAndPlace(screen, "Bar Alameda.qzd"));
+    QTRY_VERIFY_WITH_TIMEOUT(told(2), 10000);
+    const QList<RecordedRequest> requests = m_fixture.peer->requestsTo(path);
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.first().header("Idempotency-Key") == requests.last().header("Idempotency-Key"), taken == 1);
+    QCOMPARE(m_fixture.peer->ordersTaken(path), taken);
 }
 
 void TestOrdersEdit::aCloudDraftIsDownloadedByItsNumberAndOpened()

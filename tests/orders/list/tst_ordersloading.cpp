@@ -9,8 +9,11 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/OrderAccounts.h"
 #include "storage/StoredOrderTypes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -68,6 +71,8 @@ private slots:
     void cleanup() { m_fixture.tearDown(); }
 
     void listsTheFilesNewestFirstAndWhatDoesNotDecodeAsSuch();
+    void saysWhoseOrdersWaitForAnotherAccount_data();
+    void saysWhoseOrdersWaitForAnotherAccount();
     void asksForTheListWithTheFiltersAndTheCloudFlag();
     void theSampleAnswerFillsCountersSentOrdersAndCloudDrafts();
     void offlineListsOnlyTheFilesAndResubmitsTheSync();
@@ -110,6 +115,46 @@ void TestOrdersLoading::listsTheFilesNewestFirstAndWhatDoesNotDecodeAsSuch()
     QVERIFY(m_fixture.alerts->isEmpty());
     // The empty sent list shows its single row.
     QCOMPARE(OrdersTestFixture::sentRows(screen), QStringList{"empty"});
+}
+
+// The orders of another account are not listed while this one is logged in; the screen
+// says they wait on the device for theirs.
+void TestOrdersLoading::saysWhoseOrdersWaitForAnotherAccount_data()
+{
+    QTest::addColumn<int>("beasOrders");
+    QTest::addColumn<QString>("said"); // empty: the line is hidden
+    QTest::newRow("none") << 0 << "";
+    QTest::newRow("one") << 1
+                         << "En este dispositivo hay 1 pedido de bea@velmo.es. Se guarda sin enviar hasta que esa "
+                            "cuenta vuelva a iniciar sesión.";
+    QTest::newRow("two") << 2
+                         << "En este dispositivo hay 2 pedidos de bea@velmo.es. Se guardan sin enviar hasta que esa "
+                            "cuenta vuelva a iniciar sesión.";
+}
+
+void TestOrdersLoading::saysWhoseOrdersWaitForAnotherAccount()
+{
+    QFETCH(int, beasOrders);
+    QFETCH(QString, said);
+    QVERIFY(QDir(OrderAccounts::waitingFolder()).removeRecursively());
+    QVERIFY(OrderAccounts().takeOver(QStringLiteral("bea@velmo.es")));
+    for (int i = 0; i < beasOrders; ++i)
+        QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("De Bea %1").arg(i), OrdersTestFixture::brochureOrder(),
+                                                i == 0 ? Dir::outbox : Dir::draft));
+    QVERIFY(OrderAccounts().takeOver(QStringLiteral("ana@velmo.es")));
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("De Ana"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    m_fixture.scriptList(OrdersTestFixture::listAnswer({}));
+
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QCOMPARE(OrdersTestFixture::savedRows(screen), QStringList{"Guardado local|De Ana|"});
+    QCOMPARE(screen->otherAccountsLabel->isVisible(), !said.isEmpty());
+    QCOMPARE(screen->otherAccountsLabel->text(), said);
+    window.reset();
+    // The tests after this one know no accounts.
+    QVERIFY(QDir(OrderAccounts::waitingFolder()).removeRecursively());
+    QVERIFY(QFile::remove(QDir(OrderDiskManager::shared().ordersDirectoryURL()).filePath(OrderAccounts::recordFileName())));
 }
 
 void TestOrdersLoading::asksForTheListWithTheFiltersAndTheCloudFlag()

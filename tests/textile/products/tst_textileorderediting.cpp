@@ -3,6 +3,7 @@
 #include "app/shared/TableView.h"
 #include "core/session/AppSingleton.h"
 #include "orders/list/AllOrdersManagementViewController.h"
+#include "orders/handover/SavedOrderHandOver.h"
 #include "orders/list/OrdersTableCells.h"
 #include "textile/TextileScenes.h"
 #include "textile/editing/TextileIntermediateData.h"
@@ -10,6 +11,7 @@
 #include "textile/products/TextileProductsViewController.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
+#include "storage/StoredOrderTypes.h"
 #include "program/SectionLinks.h"
 #include "core/base/OrderStates.h"
 
@@ -83,6 +85,41 @@ private slots:
         QVERIFY(picker);
         QCOMPARE(picker->shoppingCartCollectionView->numberOfItemsInSection(0), 1);
         QVERIFY(picker->shoppingCartCollectionView->isVisible());
+    }
+
+    // A textile draft opened with "Editar" is placed under the key its row's "Enviar" would
+    // place it with, the same again once the app was killed and the draft opened anew, so
+    // a placing whose answer was lost, placed again, is one order.
+    void anOpenedDraftKeepsTheKeyOfItsPlacing()
+    {
+        SaveTextileOrder saved = OrdersTestFixture::textileOrder(std::nullopt, QStringLiteral("Bar Sol"));
+        saved.orderInformation.orderLines = {{1, 4}};
+        QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), saved, OrderDiskManager::DirectoryName::draft));
+        const auto stored = OrderDiskManager::shared().loadOrder<SaveTextileOrder>(
+            QStringLiteral("Polos.qzd"), OrderDiskManager::DirectoryName::draft);
+        QVERIFY(stored);
+        const QString enviarKey =
+            SavedOrderHandOver::placingKey(*stored, OrderDiskManager::DirectoryName::draft, QStringLiteral("Polos.qzd"));
+        QStringList opened;
+        for (int run = 0; run < 2; ++run) {
+            // The second run is the app started again: no screen and no order in progress.
+            window.reset();
+            TextileIntermediateData::replaceSharedWithFresh();
+            fixture.scriptList(OrdersTestFixture::listAnswer({}));
+            AllOrdersManagementViewController *screen = nullptr;
+            window = fixture.showOrdersScreen(&screen);
+            QVERIFY(screen);
+            QVERIFY(QTest::qWaitFor([screen] { return screen->veloView->isHidden(); }, 5000));
+            QCOMPARE(screen->saved->draftsOrderList.size(), 1);
+            auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, 0}));
+            QVERIFY(cell);
+            QTest::mouseClick(cell->editButton, Qt::LeftButton);
+            QVERIFY(fixture.alerts->tap(QStringLiteral("Sí")));
+            QVERIFY(qobject_cast<TextileMenuViewController *>(screen->presentedViewController()));
+            opened.append(TextileIntermediateData::shared()->placingKey);
+        }
+        QCOMPARE(opened, (QStringList{enviarKey, enviarKey}));
+        QVERIFY(enviarKey != stored->idempotencyKey.value_or(QString()));
     }
 
     // A row that the server holds too: synchronised (a draft on the device carrying the
