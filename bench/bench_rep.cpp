@@ -38,6 +38,8 @@
 // VELMO_BENCH_BRANDS: the catalogue's brands (the yardstick's rows).
 // VELMO_BENCH_PICTURE_LOG / VELMO_BENCH_PICTURE_LIST: the picture server's access log
 // ("<seconds> <status> <path>" lines) and the addresses the refresh fetches.
+// VELMO_BENCH_API_LOG: the same log of the server in front of the back office, whose
+// lines stamp when each answer's last byte went out.
 
 #include "RepDriver.h"
 
@@ -165,12 +167,44 @@ private:
     int m_requests = 0;
 };
 
+// The back office's answers as the server in front of it logged them: when the latest
+// answer to a path (its query left out) ended, on the wall clock.
+class ApiLog {
+public:
+    ApiLog() { m_file.setFileName(qEnvironmentVariable("VELMO_BENCH_API_LOG")); }
+    bool available() { return m_file.isOpen() || m_file.open(QIODevice::ReadOnly); }
+    // 0 when no answer to `path` is in the log yet.
+    double lastEnded(const QByteArray &path)
+    {
+        if (!available())
+            return 0;
+        m_pending += m_file.readAll();
+        qsizetype end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> fields = m_pending.left(end).split(' ');
+            m_pending.remove(0, end + 1);
+            if (fields.size() >= 3)
+                m_ended.insert(fields.at(2).split('?').first(), fields.at(0).toDouble());
+        }
+        return m_ended.value(path, 0);
+    }
+
+private:
+    QFile m_file;
+    QByteArray m_pending;
+    QHash<QByteArray, double> m_ended;
+};
+
+const QByteArray catalogueAnswerPath = "/api/application-information";
+const QByteArray sentOrdersAnswerPath = "/api/orders";
+
 struct Driver {
     const int unsent = setting("VELMO_BENCH_UNSENT");
     const int brands = setting("VELMO_BENCH_BRANDS", 700);
     const bool offline = setting("VELMO_BENCH_OFFLINE") != 0;
     GapProbe startProbe;
     PictureLog pictures;
+    ApiLog answers;
     // Armed before the event loop starts: the first of them is the window's first paint.
     EventStamp firstPaint{QEvent::Paint, [](QWidget *) { return true; }, [this] { startProbe.start(); }};
     EventStamp catalogueShown{QEvent::Paint,
@@ -188,6 +222,10 @@ struct Driver {
     EventStamp uploadOver{QEvent::Hide, [this](QWidget *widget) {
                               return uploadShown.seen() && widget->objectName() == QLatin1String("progressVeilView");
                           }};
+    // The veil gone once home has shown the catalogue: the rep can tap from then on.
+    EventStamp unveiled{QEvent::Hide, [this](QWidget *widget) {
+                            return catalogueShown.seen() && widget->objectName() == QLatin1String("progressVeilView");
+                        }};
 
     Step login();
     Step start();
@@ -376,6 +414,10 @@ Step Driver::start()
     }
     const bool done = co_await afterCatalogue(catalogueShown.at(), "next_upload_ms", false);
     report("picture_requests", pictures.requests());
+    // What the rep waits for once the catalogue's last byte has come: home without its veil.
+    if (const double lastByte = answers.lastEnded(catalogueAnswerPath);
+        done && lastByte > wallAt(firstPaint.at()) && unveiled.seen())
+        report("start_unveiled_ms", (wallAt(unveiled.at()) - lastByte) * 1000.0);
     co_return done;
 }
 
@@ -487,6 +529,9 @@ Step Driver::orders()
         co_return false;
     afterTap.stop();
     report("orders_sent_ms", sent.frameEnd() - tapped);
+    // From the answer's last byte, as the server in front of the back office sent it.
+    if (const double lastByte = answers.lastEnded(sentOrdersAnswerPath); lastByte > wallAt(tapped))
+        report("orders_answer_to_sent_ms", (wallAt(sent.frameEnd()) - lastByte) * 1000.0);
     report("orders_answer_gap_ms", afterTap.longestMs());
     co_await settled();
     double plain = 0;

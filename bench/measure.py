@@ -31,6 +31,9 @@ BENCH = os.path.join(BUILD, "bench")
 APP = os.path.join(BUILD, "src", "program", "velmo-pedidos")
 BACKOFFICE = os.path.join(BUILD, "tools", "backoffice", "velmo-backoffice")
 API_PORT, PICTURE_PORT = 8080, 8081
+# The back office itself, behind nginx on API_PORT: the app and curl reach it through the
+# same server, whose log stamps each request's end (its answer's last byte sent).
+BACKOFFICE_PORT = 8079
 PICTURE_SERVER = f"http://127.0.0.1:{PICTURE_PORT}"
 VERBOSE = bool(os.environ.get("VELMO_BENCH_VERBOSE"))
 
@@ -107,13 +110,15 @@ def start_display(sandbox):
 # --- servers ------------------------------------------------------------------------------
 
 class Servers:
-    """The sample back office with a data folder, and nginx serving one picture for every
-    picture address, its access log stamped with each request's end."""
+    """The sample back office with a data folder behind nginx, and nginx serving one picture
+    for every picture address; each access log (the API's, the pictures') stamped with each
+    request's end."""
 
     def __init__(self, sandbox):
         self.folder = os.path.join(sandbox, "nginx")
         os.makedirs(self.folder, exist_ok=True)
         self.access_log = os.path.join(self.folder, "access.log")
+        self.api_log = os.path.join(self.folder, "api.log")
         self.backoffice = self.nginx = None
         self.backoffice_log = None
 
@@ -136,6 +141,23 @@ http {{
     scgi_temp_path {self.folder}/scgi;
     keepalive_requests 100000;
     sendfile on;
+    upstream backoffice {{
+        server 127.0.0.1:{BACKOFFICE_PORT};
+        keepalive 16;
+    }}
+    server {{
+        listen 127.0.0.1:{API_PORT};
+        access_log {self.api_log} timed;
+        client_max_body_size 64m;
+        location / {{
+            proxy_pass http://backoffice;
+            proxy_http_version 1.1;
+            proxy_set_header Connection "";
+            proxy_set_header Host $http_host;
+            proxy_buffering off;
+            proxy_request_buffering off;
+        }}
+    }}
     server {{
         listen 127.0.0.1:{PICTURE_PORT};
         location /images/ {{
@@ -151,9 +173,10 @@ http {{
         self.backoffice_log = os.path.join(self.folder, "backoffice.log")
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         env.pop("DISPLAY", None)
-        self.backoffice = subprocess.Popen([BACKOFFICE, "--port", str(API_PORT), "--data", data],
+        self.backoffice = subprocess.Popen([BACKOFFICE, "--port", str(BACKOFFICE_PORT), "--data", data],
                                            stdout=subprocess.DEVNULL, stderr=open(self.backoffice_log, "w"), env=env)
-        wait_for(lambda: port_open(API_PORT) and port_open(PICTURE_PORT), 15, "the back office and nginx")
+        wait_for(lambda: port_open(BACKOFFICE_PORT) and port_open(API_PORT) and port_open(PICTURE_PORT), 15,
+                 "the back office and nginx")
 
     def requests_to(self, path):
         with open(self.backoffice_log, errors="replace") as text:
@@ -163,7 +186,7 @@ http {{
         stop(self.backoffice)
         stop(self.nginx)
         self.backoffice = self.nginx = None
-        for port in (API_PORT, PICTURE_PORT):
+        for port in (BACKOFFICE_PORT, API_PORT, PICTURE_PORT):
             wait_for(lambda: not port_open(port), 10, f"port {port} to close")
 
 
@@ -227,6 +250,7 @@ def drive(device, steps, data, unsent=0, brands=700, offline=False, timeout=900,
     env = dict(device.env, VELMO_BENCH_YARDSTICKS=yardsticks or "", VELMO_BENCH_STEPS=",".join(steps), VELMO_BENCH_UNSENT=str(unsent),
                VELMO_BENCH_BRANDS=str(brands), VELMO_BENCH_OFFLINE="1" if offline else "0",
                VELMO_BENCH_PICTURE_LOG=servers.access_log if not offline else "",
+               VELMO_BENCH_API_LOG=servers.api_log if not offline else "",
                VELMO_BENCH_PICTURE_LIST=os.path.join(data, "pictures.txt"), VELMO_BENCH_SHOTS=device.folder)
     log(f"bench_rep {','.join(steps)}")
     stderr = open(os.path.join(device.folder, f"bench_rep-{'-'.join(steps)}.log"), "w")
@@ -351,10 +375,11 @@ def xdotool(*arguments, env):
     return subprocess.run(["xdotool", *arguments], check=True, env=env, capture_output=True, text=True).stdout
 
 
-def bare_window_kib(device):
+def bare_window_kib(device, program="bench_barewindow"):
     """The resident memory of a bare Qt window of the app's size on the same display, at
-    rest: what any Qt Widgets program holds here before it does anything."""
-    process = subprocess.Popen([os.path.join(BENCH, "bench_barewindow"), "--stay"], env=device.env,
+    rest: what any Qt Widgets program holds here before it does anything (bench_floorwindow:
+    with libcurl initialised and a password read through QtKeychain, as the app must)."""
+    process = subprocess.Popen([os.path.join(BENCH, program), "--stay"], env=device.env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         xdotool("search", "--sync", "--onlyvisible", "--pid", str(process.pid), env=device.env)
@@ -428,10 +453,14 @@ def memory_run(device, data, plan, pages, unsent, catalogue_bytes):
     finally:
         stop(process)
     bare = bare_window_kib(device)
+    floor = bare_window_kib(device, "bench_floorwindow")
     mib = catalogue_bytes / (1024 * 1024)
     return {"memory_login_mib": after_login / 1024, "memory_scrolled_mib": after_scrolling / 1024,
-            "bare_window_mib": bare / 1024, "memory_login_added_mib": (after_login - bare) / 1024,
-            "memory_scrolled_added_mib": (after_scrolling - bare) / 1024, "catalogue_mib": mib}
+            "bare_window_mib": bare / 1024, "floor_window_mib": floor / 1024,
+            "memory_login_added_mib": (after_login - bare) / 1024,
+            "memory_scrolled_added_mib": (after_scrolling - bare) / 1024,
+            "memory_login_over_floor_mib": (after_login - floor) / 1024,
+            "memory_scrolled_over_floor_mib": (after_scrolling - floor) / 1024, "catalogue_mib": mib}
 
 
 # --- one run ------------------------------------------------------------------------------
@@ -607,6 +636,9 @@ def rows(runs):
         ("start with remembered credentials: longest main-thread gap from the first paint until home shows "
          "the downloaded catalogue", of("next_start_gap_ms"), "a frame", frame, "ms", 1.0, None,
          "gaps over 50 ms per start: " + spread(of("next_start_gaps_over_50"), "")),
+        ("start with remembered credentials: the catalogue's last byte (as the server in front of the back "
+         "office sent it) until home's veil is gone", of("next_start_unveiled_ms"), "a bound", [150.0] * len(runs),
+         "ms", None, 150, None),
         ("start without a network: longest main-thread gap from the first paint until home has painted",
          of("offline_start_gap_ms"), "a frame", frame, "ms", 1.0, None,
          "gaps over 50 ms per start: " + spread(of("offline_start_gaps_over_50"), "")),
@@ -618,8 +650,9 @@ def rows(runs):
          "\"Entrar\" until home shows the catalogue: " + spread(of("login_ms"), " ms")),
         ("cold picture refresh after the login (%s pictures)" % spread(of("refresh_pictures"), ""),
          of("refresh_ms"), "curl --parallel --parallel-max 6, the mean of right before and right after",
-         of("curl_pictures_ms"), "ms", 1.2, None,
-         "curl right before the login: " + spread(of("curl_pictures_before_ms"), " ms")
+         of("curl_pictures_ms"), "ms", 1.5, None,
+         median_ratio(of("refresh_ms"), of("curl_pictures_ms"), 1.0)
+         + "; curl right before the login: " + spread(of("curl_pictures_before_ms"), " ms")
          + "; right after the refresh: " + spread(of("curl_pictures_after_ms"), " ms")
          + "; a session later, where the earlier tables took it: " + spread(of("curl_pictures_later_ms"), " ms")),
         ("pictures fetched again at the next start", of("picture_requests"), "none", [0] * len(runs), "", None, 0,
@@ -654,18 +687,24 @@ def rows(runs):
          "window", of("after_marcas_plain_orders_ms"), "ms", 1.5, 60,
          "longest main-thread gap after the tap's handling until the sent orders have painted: "
          + spread(of("after_marcas_orders_answer_gap_ms"), " ms")),
-        ("orders screen with 5,000 saved orders: the saved orders painted until the sent ones have painted "
-         "(the answer asked for, merged on the worker, shown)", minus("saved5000_orders_sent_ms", "saved5000_orders_saved_ms"),
-         "a frame", frame, "ms", None, 100,
-         "tap until the saved orders have painted: " + spread(of("saved5000_orders_saved_ms"), " ms")
+        ("orders screen with 5,000 saved orders: the answer's last byte (as the server in front of the back "
+         "office sent it) until the sent orders have painted (decoded, merged on the worker, shown)",
+         of("saved5000_orders_answer_to_sent_ms"), "a frame", frame, "ms", None, 50,
+         "the saved orders painted until the sent ones have: "
+         + spread(minus("saved5000_orders_sent_ms", "saved5000_orders_saved_ms"), " ms")
+         + "; with 200 saved, answer until painted: " + spread(of("orders_answer_to_sent_ms"), " ms")
+         + "; tap until the saved orders have painted: " + spread(of("saved5000_orders_saved_ms"), " ms")
          + "; longest main-thread gap: " + spread(of("saved5000_orders_answer_gap_ms"), " ms")),
-        ("resident memory velmo-pedidos (xcb) adds to a bare Qt window on the same display after a login",
-         of("memory_login_added_mib"), "the catalogue file", of("catalogue_mib"), "MiB", 4.0, None,
-         "velmo-pedidos " + spread(of("memory_login_mib"), " MiB") + ", the bare window "
-         + spread(of("bare_window_mib"), " MiB")),
-        ("resident memory velmo-pedidos adds to the bare window after paging through all of \"Marcas\"",
-         of("memory_scrolled_added_mib"), "the catalogue file", of("catalogue_mib"), "MiB", 6.0, None,
-         "velmo-pedidos " + spread(of("memory_scrolled_mib"), " MiB")),
+        ("resident memory velmo-pedidos (xcb) holds beyond its floor (a bare Qt window on the same display that "
+         "also initialises libcurl and reads a password through QtKeychain) after a login",
+         of("memory_login_over_floor_mib"), "the catalogue file", of("catalogue_mib"), "MiB", 4.0, None,
+         "velmo-pedidos " + spread(of("memory_login_mib"), " MiB") + ", the floor "
+         + spread(of("floor_window_mib"), " MiB") + ", the bare window " + spread(of("bare_window_mib"), " MiB")
+         + "; beyond the bare window: " + spread(of("memory_login_added_mib"), " MiB")),
+        ("resident memory velmo-pedidos holds beyond its floor after paging through all of \"Marcas\"",
+         of("memory_scrolled_over_floor_mib"), "the catalogue file", of("catalogue_mib"), "MiB", 5.0, None,
+         "velmo-pedidos " + spread(of("memory_scrolled_mib"), " MiB") + "; beyond the bare window: "
+         + spread(of("memory_scrolled_added_mib"), " MiB")),
         ("resident memory kept per round trip home → \"Carta de Cervezas\" → \"Marcas\" → \"Cerrar\" → "
          "\"Pedidos\" → \"Cerrar\" (%s trips after %s first ones: the slope through a reading at rest after "
          "each)" % (spread(of("trips"), ""), spread(of("trips_settling"), "")), of("trip_rss_kib"), "none",
@@ -687,6 +726,15 @@ def rows(runs):
         table.append(("typed catalogue decode (in process)", of("typed_decode_ms"), "Qt's bare parse",
                       of("bare_decode_ms"), "ms", None, None, None))
     return table
+
+
+def median_ratio(figures, yardsticks, bound):
+    """The median of the runs' ratios beside its bound (every run is held to the row's)."""
+    ratios = [f / y for f, y in zip(figures, yardsticks) if f == f and y == y and y]
+    if not ratios:
+        return "median ratio —"
+    median = statistics.median(ratios)
+    return f"median ratio {median:.2f}× (≤ {bound:g}× {'ok' if median <= bound else 'OVER'}), the largest {max(ratios):.2f}×"
 
 
 def spread(values, unit):

@@ -19,26 +19,12 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 const QString connectionErrorTitle = QStringLiteral("Error de conexión con el servidor.");
 constexpr int imageDownloadsAtOnce = 5;
-
-// Runs `work` now, or once the root change's fade over `screen` is over: the catalogue's
-// arrival rebuilds the screen and sets thousands of downloads going, which would hold a
-// frame of the fade back.
-void afterRootChange(QWidget *screen, std::function<void()> work)
-{
-    QWidget *top = screen->window();
-    QObject *fade = top ? top->findChild<QObject *>(QStringLiteral("rootSwapSnapshot")) : nullptr;
-    if (!fade) {
-        work();
-        return;
-    }
-    QObject::connect(fade, &QObject::destroyed, screen, [work = std::move(work)] { work(); },
-                     Qt::SingleShotConnection);
-}
 
 QList<ImageResource> imageResources(const QList<HashedResource> &resources)
 {
@@ -111,10 +97,7 @@ void WelcomeViewController::refreshApplicationInformation()
             [self](const ApplicationInformation &catalogue) {
                 if (!self)
                     return;
-                afterRootChange(self, [self, catalogue] {
-                    if (self)
-                        self->catalogueArrived(catalogue);
-                });
+                self->catalogueArrived(catalogue);
             },
             [self](const NetworkError &, const std::optional<QStringList> &messages) {
                 if (!self)
@@ -135,43 +118,64 @@ void WelcomeViewController::refreshApplicationInformation()
 
 void WelcomeViewController::catalogueArrived(const ApplicationInformation &catalogue)
 {
+    // Taken in at once, also while the root change's fade runs: the veil goes as soon as
+    // the catalogue is in. Each step is a turn of the event loop of its own, so a frame of
+    // the fade waits for one of them at most; a later catalogue drops the steps left.
+    const quint64 refresh = ++m_catalogueRefresh;
+    QPointer<WelcomeViewController> self(this);
+    const auto nextTurn = [self, refresh](auto step) {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, refresh, step = std::move(step)] {
+                if (self && self->m_catalogueRefresh == refresh)
+                    step();
+            },
+            Qt::QueuedConnection);
+    };
+
     updateNotificationsPanel();
     adoptDownloadedCatalogue(AppSingleton::shared(), catalogue);
     downloadApplicationInformation = false;
-
-    const QList<ImageResource> withProgress =
-        imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchWithProgress));
-    const qsizetype total = withProgress.size();
-    m_imagesCount->showNow(0, total);
-
     // A new refresh drops the previous one's prefetchers; their downloads that are under
     // way still fill the cache.
     delete m_imagePrefetcher;
     delete m_silentPrefetcher;
-    auto *prefetcher = new ImagePrefetcher(withProgress, nullptr, nullptr, this);
-    m_imagePrefetcher = prefetcher;
-    prefetcher->setMaxConcurrentDownloads(imageDownloadsAtOnce);
-    prefetcher->setProgress([this, total](const ImagePrefetcher::Report &report) {
-        if (total == 0)
-            return;
-        // A warm cache skips thousands of images in one go, a cold one completes
-        // hundreds a second.
-        m_imagesCount->report(report.handled(), total);
-    });
-    const QList<Textile::Typography> typographies = catalogue.textileTypographies();
-    prefetcher->setCompletion([typographies](const ImagePrefetcher::Report &) {
-        FontDownloader::shared().downloadFonts(typographies);
-        returnFreedMemoryToSystemSoon();
-    });
-    prefetcher->start();
+    const qsizetype total =
+        std::count_if(catalogue.images.cbegin(), catalogue.images.cend(), [](const HashedResource &image) {
+            return image.downloadType == HashedResource::prefetchWithProgress;
+        });
+    m_imagesCount->showNow(0, total);
 
-    auto *silent = new ImagePrefetcher(
-        imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchInBackground)), nullptr, nullptr, this);
-    m_silentPrefetcher = silent;
-    silent->setMaxConcurrentDownloads(imageDownloadsAtOnce);
-    // Thousands of answers came and went on the main thread.
-    silent->setCompletion([](const ImagePrefetcher::Report &) { returnFreedMemoryToSystemSoon(); });
-    silent->start();
+    nextTurn([this, catalogue, total, nextTurn] {
+        auto *prefetcher = new ImagePrefetcher(
+            imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchWithProgress)), nullptr, nullptr, this);
+        m_imagePrefetcher = prefetcher;
+        prefetcher->setMaxConcurrentDownloads(imageDownloadsAtOnce);
+        prefetcher->setProgress([this, total](const ImagePrefetcher::Report &report) {
+            if (total == 0)
+                return;
+            // A warm cache skips thousands of images in one go, a cold one completes
+            // hundreds a second.
+            m_imagesCount->report(report.handled(), total);
+        });
+        const QList<Textile::Typography> typographies = catalogue.textileTypographies();
+        prefetcher->setCompletion([typographies](const ImagePrefetcher::Report &) {
+            FontDownloader::shared().downloadFonts(typographies);
+            returnFreedMemoryToSystemSoon();
+        });
+        prefetcher->start();
+
+        nextTurn([this, catalogue] {
+            auto *silent = new ImagePrefetcher(
+                imageResources(catalogue.imagesToPrefetch(HashedResource::prefetchInBackground)), nullptr, nullptr,
+                this);
+            m_silentPrefetcher = silent;
+            silent->setMaxConcurrentDownloads(imageDownloadsAtOnce);
+            // Thousands of answers came and went on the main thread.
+            silent->setCompletion([](const ImagePrefetcher::Report &) { returnFreedMemoryToSystemSoon(); });
+            silent->start();
+        });
+    });
 }
 
 void WelcomeViewController::showImagesProgress(qsizetype done, qsizetype total)

@@ -134,8 +134,8 @@ private:
     void placeNotificationsPanel();
     void beginUploadRun(const PendingOrders &orders);
     void showImagesProgress(qsizetype done, qsizetype total);
-    // The downloaded catalogue taken in: the session's, the notifications, the pictures'
-    // prefetch. Never within the root change's fade.
+    // The downloaded catalogue taken in, in turns of the event loop: the session's and the
+    // notifications, then the progress prefetch, then the background one.
     void catalogueArrived(const ApplicationInformation &catalogue);
     void showOrdersProgress(qsizetype done, qsizetype total);
 
@@ -146,4 +146,6 @@ private:
     FrameCoalescedCount *m_ordersCount = nullptr;
     bool m_observingProgress = false;
     bool m_painted = false;
+    // Which catalogue's steps may still run: the latest one's.
+    quint64 m_catalogueRefresh = 0;
 };

@@ -32,7 +32,6 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPixmapCache>
 #include <QTimer>
 #include <QWindow>
 
@@ -116,6 +115,7 @@ AppDelegate::~AppDelegate()
     delete m_connectionCheckVeil;
     if (m_notificationDelegate && UserNotificationCenter::current().delegate() == this)
         UserNotificationCenter::current().setDelegate(nullptr);
+    abandonPendingRoot();
     delete m_preparedWindow;
     delete m_window;
     for (const QPointer<AppWindow> &replaced : std::as_const(m_replacedWindows))
@@ -174,6 +174,7 @@ void AppDelegate::setWindow(AppWindow *window)
 {
     if (m_window == window)
         return;
+    abandonPendingRoot();
     delete m_window;
     m_window = window;
     delete m_preparedWindow;
@@ -441,11 +442,12 @@ void AppDelegate::completeAutoLogin(const LoginResult &result)
     // fetches the user information and the catalogue with it.
     AppSingleton::shared().loginResult = result;
     m_storedSessionUnreadable = false;
-    setRootViewController(instantiate(RootScreen::mainNavigation));
-    NotificationCenter::shared().post(AppNotification::NeedToUpdateResources);
+    // Posted once home is the root: it hears the notification from then on.
+    setRootViewController(instantiate(RootScreen::mainNavigation),
+                          [] { NotificationCenter::shared().post(AppNotification::NeedToUpdateResources); });
 }
 
-void AppDelegate::setRootViewController(ViewController *screen)
+void AppDelegate::setRootViewController(ViewController *screen, std::function<void()> installed)
 {
     if (!screen)
         return;
@@ -454,19 +456,73 @@ void AppDelegate::setRootViewController(ViewController *screen)
         return;
     }
     watchForHomeScreenPaint(screen);
+    // A change still under way is overtaken: its screen never shows.
+    abandonPendingRoot();
     if (!m_window->rootViewController()) {
         m_window->setRootViewController(screen);
+        if (installed)
+            installed();
         return;
     }
-    const QPixmap snapshot = m_window->isVisible() ? m_window->grab() : QPixmap();
+    if (!m_window->isVisible()) {
+        installRoot(screen, QPixmap(), installed);
+        return;
+    }
+    // The new screen was made in the caller's turn; the old screen's picture and the new
+    // root installed under it, with the fade started, each take a turn of the event loop
+    // of their own, so no frame of the window waits for all three. The change ends in the
+    // window it began in, unless a later change or a new window overtook it.
+    m_pendingRoot = screen;
+    const quint64 change = m_rootChanges;
+    QPointer<AppWindow> window(m_window);
+    QPointer<ViewController> next(screen);
+    const auto stillWanted = [this, window, next, change] {
+        if (m_rootChanges != change)
+            return false;
+        if (!window || m_window != window || !next) {
+            abandonPendingRoot();
+            return false;
+        }
+        return true;
+    };
+    QMetaObject::invokeMethod(
+        this,
+        [this, window, next, stillWanted, installed = std::move(installed)] {
+            if (!stillWanted())
+                return;
+            const QPixmap snapshot = window->isVisible() ? window->grab() : QPixmap();
+            QMetaObject::invokeMethod(
+                this,
+                [this, next, snapshot, stillWanted, installed] {
+                    if (stillWanted())
+                        installRoot(next, snapshot, installed);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppDelegate::installRoot(ViewController *screen, const QPixmap &snapshot, const std::function<void()> &installed)
+{
+    m_pendingRoot = nullptr;
     m_window->setRootViewController(screen);
     m_shownScene.clear();
     // What the next screen prepares follows the new one (after a login, home).
     prepareWindowSoon();
-    if (snapshot.isNull())
-        return;
     // The old screen's picture lies over the new one and grows while it fades out.
-    new RootSwapSnapshot(snapshot, screen);
+    if (!snapshot.isNull())
+        new RootSwapSnapshot(snapshot, screen);
+    if (installed)
+        installed();
+}
+
+void AppDelegate::abandonPendingRoot()
+{
+    ++m_rootChanges;
+    // Never installed, so nothing else holds it.
+    if (m_pendingRoot && !m_pendingRoot->parent())
+        m_pendingRoot->deleteLater();
+    m_pendingRoot = nullptr;
 }
 
 void AppDelegate::showScreen(RootScreen screen)
@@ -476,6 +532,7 @@ void AppDelegate::showScreen(RootScreen screen)
 
 void AppDelegate::showScreen(const QString &storyboard, const QString &identifier)
 {
+    abandonPendingRoot();
     ViewController *root = Storyboard(storyboard).instantiateViewController(identifier);
     watchForHomeScreenPaint(root);
     AppWindow *window = takePreparedWindow();
@@ -484,12 +541,10 @@ void AppDelegate::showScreen(const QString &storyboard, const QString &identifie
     AppWindow *old = m_window;
     m_window = window;
     m_shownScene = identifier;
-    // The style keeps the pictures it draws controls with in Qt's pixmap cache; what the
-    // screen going away showed alone (its lists' pictures, its pickers at their sizes)
-    // would stay until the cache's 10 MiB are full. The names of what is emptied stay
-    // in that cache until they are looked up again, which the style's shared palettes
-    // see to (AppStyle).
-    QPixmapCache::clear();
+    // The pixmap cache is left as it is: the style's pictures of the controls every
+    // screen has (their names the same on every screen, AppStyle) are found there by the
+    // new screen's first paint instead of drawn again, and the cache's limit bounds what
+    // a screen gone leaves in it.
     window->show();
     window->raise();
     window->activateWindow();

@@ -19,6 +19,7 @@
 
 struct LoginResult;
 class QGuiApplication;
+class QPixmap;
 class ViewController;
 
 // The object the program hands control to: restores the stored session, chooses the
@@ -76,8 +77,11 @@ public:
     std::chrono::milliseconds keychainPatienceAtLaunch = std::chrono::seconds(5);
     // How long the end of the app gives the keychain to take the session's tokens.
     std::chrono::milliseconds keychainPatienceAtExit = std::chrono::milliseconds(1500);
-    // Installs `screen` as the window's root, animated when a root was shown already.
-    void setRootViewController(ViewController *screen);
+    // Installs `screen` as the window's root, animated when a root was shown already: in
+    // turns of the event loop when the window shows, so a root shows a moment after the
+    // call; a later change or new window drops a change still under way, and its screen.
+    // `installed` runs once `screen` is the root (never for a dropped change).
+    void setRootViewController(ViewController *screen, std::function<void()> installed = {});
     // Reads the stored session as the launch does, before the first screen is chosen,
     // once what a kill left of earlier writes of the documents files is swept away;
     // an offline first screen then uses what was read instead of reading it again.
@@ -142,6 +146,11 @@ private:
     void prepareOrdersScene();
     AppWindow *takePreparedWindow();
     void showConnectionCheckWait(bool waiting);
+    // The last step of a root change: `screen` made the window's root, under `snapshot`'s
+    // fade when there is one.
+    void installRoot(ViewController *screen, const QPixmap &snapshot, const std::function<void()> &installed);
+    // A root change still under way is dropped with its screen.
+    void abandonPendingRoot();
 
     QPointer<AppWindow> m_window;
     QPointer<AppWindow> m_preparedWindow;
@@ -153,6 +162,10 @@ private:
     QPointer<QWidget> m_connectionCheckVeil;
     // The scene showScreen last put in the window; empty after a change of root in place.
     QString m_shownScene;
+    // The screen of a root change under way (not yet the window's root), and how many
+    // changes have begun or been dropped: a step of an older one does nothing.
+    QPointer<ViewController> m_pendingRoot;
+    quint64 m_rootChanges = 0;
     Qt::ApplicationState m_state = Qt::ApplicationActive;
     bool m_inBackground = false;
     bool m_notificationDelegate = false;

@@ -10,6 +10,8 @@
 #include "app/home/ProgressView.h"
 #include "app/home/WelcomeButton.h"
 #include "app/home/WelcomeViewController.h"
+#include "app/launch/AppDelegate.h"
+#include "app/launch/RootSwapSnapshot.h"
 #include "core/base/AppNotifications.h"
 #include "core/session/AppSingleton.h"
 #include "core/session/DocumentFiles.h"
@@ -101,6 +103,8 @@ private slots:
     void updateWithTheBackOfficeDownSaysItIsOffline();
     void comingBackFromASectionStartsNoRequest();
     void largeCatalogueShowsItsImageCountsAtMostOnceAFrame();
+    void catalogueTakenInDuringTheFadeLeavesHomeAsAfterIt_data();
+    void catalogueTakenInDuringTheFadeLeavesHomeAsAfterIt();
 
     void pendingOrdersGoOutFromTheEndWithProgress_data();
     void pendingOrdersGoOutFromTheEndWithProgress();
@@ -459,6 +463,80 @@ void TestWelcomeViewController::largeCatalogueShowsItsImageCountsAtMostOnceAFram
     // The session holds the catalogue, and its file the bytes as they came.
     QCOMPARE(AppSingleton::shared().applicationInformation->products.size(), 700);
     QCOMPARE(readDocumentFile(AppSingleton::applicationInformationFileName()).value_or(QByteArray()), catalogue);
+}
+
+void TestWelcomeViewController::catalogueTakenInDuringTheFadeLeavesHomeAsAfterIt_data()
+{
+    QTest::addColumn<bool>("duringTheFade");
+    QTest::newRow("home after the launch screen, under the fade") << true;
+    QTest::newRow("home as the first root, no fade") << false;
+}
+
+// Home becomes the root through the application delegate, over an earlier root (the
+// launch screen's place, so the old screen's picture fades over home for a second) or as
+// the first one, and refreshes at once: the catalogue, a moment away, is taken in while
+// the fade still runs, and leaves home as it is without a fade.
+void TestWelcomeViewController::catalogueTakenInDuringTheFadeLeavesHomeAsAfterIt()
+{
+    QFETCH(bool, duringTheFade);
+    LoginResult fresh;
+    fresh.msg = QStringLiteral("ok");
+    fresh.showCarteleria = true;
+    fresh.notifications = QList<UserNotification>{{QStringLiteral("Aviso"), QStringLiteral("Texto"), std::nullopt}};
+    m_fixture.peer->script(HomeTestFixture::endpointPath("userInformation"),
+                           ScriptedAnswer::json(200, HomeTestFixture::loginResultJson(fresh)));
+    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"),
+                           ScriptedAnswer::json(200, m_fixture.sampleCatalogue()));
+    m_fixture.serveImages();
+    AppSingleton::shared().loginResult = LoginResult{};
+
+    AppDelegate delegate;
+    auto *window = new AppWindow;
+    window->resize(1024, 768);
+    delegate.setWindow(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    if (duringTheFade) {
+        delegate.setRootViewController(new ViewController);
+        QTest::qWait(50);
+    }
+    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+                           .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
+    QVERIFY(navigation);
+    auto *home = qobject_cast<WelcomeViewController *>(navigation->rootViewController());
+    QVERIFY(home);
+    QSignalSpy textSpy(home, &WelcomeViewController::veilTextChanged);
+    // Whether the fade still ran when the veil told the catalogue was in.
+    std::optional<bool> fadingWhenIn;
+    connect(home, &WelcomeViewController::veilTextChanged, home, [&](const QString &text) {
+        if (text.startsWith(QStringLiteral("Actualizando imágenes 0/")) && !fadingWhenIn)
+            fadingWhenIn = window->findChild<RootSwapSnapshot *>() != nullptr;
+    });
+    delegate.setRootViewController(navigation);
+    QTRY_COMPARE_WITH_TIMEOUT(window->rootViewController(), navigation, 2000);
+    QCOMPARE(window->findChild<RootSwapSnapshot *>() != nullptr, duringTheFade);
+    home->updateInfoapp();
+
+    QTRY_VERIFY_WITH_TIMEOUT(fadingWhenIn.has_value(), 5000);
+    QCOMPARE(*fadingWhenIn, duringTheFade);
+    QTRY_COMPARE_WITH_TIMEOUT(m_resourcesEnded, 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(home->progressVeilView->isHidden(), 5000);
+    const QStringList shown = texts(textSpy);
+    QCOMPARE(shown.mid(0, 3), (QStringList{"Actualizando información", "Actualizando información",
+                                           "Actualizando imágenes 0/5"}));
+    QCOMPARE(shown.mid(shown.size() - 2), (QStringList{"Actualizando imágenes 5/5", "Enviando pedidos 0/0"}));
+    QVERIFY(AppSingleton::shared().applicationInformation.has_value());
+    QVERIFY(!AppSingleton::shared().applicationInformation->images.isEmpty());
+    QVERIFY(!home->downloadApplicationInformation);
+    QCOMPARE(home->buttonsContainer->welcomeButtons().size(), 2);
+    QCOMPARE(home->notificationsTitleLabel->text(), QStringLiteral("Notificaciones (1)"));
+    QVERIFY(home->imagePrefetcher() && home->imagePrefetcher()->isFinished());
+    QCOMPARE(home->imagePrefetcher()->report().handled(), 5);
+    QTRY_VERIFY_WITH_TIMEOUT(home->silentImagePrefetcher() && home->silentImagePrefetcher()->isFinished(), 5000);
+    QStringList images = m_fixture.requestedPaths().filter(QStringLiteral("/images/"));
+    images.sort();
+    QCOMPARE(images, (QStringList{"/images/estilo_1_thumb.png", "/images/marca_1.png", "/images/marca_2.png",
+                                  "/images/marca_3.png", "/images/marca_4.png", "/images/marca_5.png"}));
 }
 
 void TestWelcomeViewController::pendingOrdersGoOutFromTheEndWithProgress_data()

@@ -31,6 +31,9 @@
 #include "support/KeychainSettle.h"
 
 #include <QComboBox>
+// How much Qt's pixmap cache holds.
+#define Q_TEST_QPIXMAPCACHE
+#include <QPixmapCache>
 #include <QFile>
 #include <QApplication>
 #include <QGuiApplication>
@@ -88,9 +91,12 @@ private slots:
     void rootSwapAnimatesOnlyOverAnEarlierRoot();
     void rootSwapFramesOnlyRepaintThePicture();
     void rootSwapLeavesTheNewRootToTheUserAtOnce();
+    void rootChangeEndsInTheWindowItBeganIn_data();
+    void rootChangeEndsInTheWindowItBeganIn();
     void showScreenReplacesTheWholeWindow();
     void showScreenShowsAWindowMadeBeforehand();
     void screensShownOverAndOverKeepNoMoreThanTheFirst();
+    void theStylesPicturesOutliveAChangeOfScreen();
     void anEndingDelegateTakesTheWindowsItReplaced();
     void launchHandsOverPushTokenAndAsksForPermission();
     void launchSweepsWhatKilledWritesLeft();
@@ -435,8 +441,9 @@ void TestAppDelegate::returningWithoutSessionFilesShowsANewLogin()
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    // The root changes in turns of the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->window()->rootViewController() != first, 2000);
     QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("LoginNavigationController"));
-    QVERIFY(delegate->window()->rootViewController() != first);
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 2000);
 }
 
@@ -507,7 +514,7 @@ void TestAppDelegate::rootSwapAnimatesOnlyOverAnEarlierRoot()
 
     auto *second = new ViewController;
     delegate->setRootViewController(second);
-    QCOMPARE(delegate->window()->rootViewController(), second);
+    QTRY_COMPARE_WITH_TIMEOUT(delegate->window()->rootViewController(), second, 2000);
     QVERIFY(second->findChild<RootSwapSnapshot *>());
     // The snapshot goes once the 1 s animation has run.
     QTRY_VERIFY_WITH_TIMEOUT(!second->findChild<RootSwapSnapshot *>(), 3000);
@@ -578,8 +585,8 @@ void TestAppDelegate::rootSwapFramesOnlyRepaintThePicture()
     QTest::qWait(50);
     ViewController *second = screenWithFields();
     delegate->setRootViewController(second);
+    QTRY_VERIFY_WITH_TIMEOUT(second->findChild<RootSwapSnapshot *>(), 2000);
     auto *snapshot = second->findChild<RootSwapSnapshot *>();
-    QVERIFY(snapshot);
     QPointer<RootSwapSnapshot> alive(snapshot);
     QVERIFY(snapshot->testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(snapshot->focusPolicy(), Qt::NoFocus);
@@ -614,8 +621,8 @@ void TestAppDelegate::rootSwapLeavesTheNewRootToTheUserAtOnce()
     QLineEdit *field = nullptr;
     ViewController *second = screenWithFields(&button, &field);
     delegate->setRootViewController(second);
+    QTRY_VERIFY_WITH_TIMEOUT(second->findChild<RootSwapSnapshot *>(), 2000);
     QPointer<RootSwapSnapshot> snapshot(second->findChild<RootSwapSnapshot *>());
-    QVERIFY(snapshot);
     QTRY_VERIFY_WITH_TIMEOUT(button->isVisible() && button->width() > 0, 2000);
     QVERIFY(snapshot && snapshot->progress() < 0.9);
 
@@ -632,6 +639,62 @@ void TestAppDelegate::rootSwapLeavesTheNewRootToTheUserAtOnce()
     QTest::keyClicks(field, QStringLiteral("ORV"));
     QCOMPARE(field->text(), QStringLiteral("ORV"));
     QVERIFY(snapshot);
+}
+
+void TestAppDelegate::rootChangeEndsInTheWindowItBeganIn_data()
+{
+    QTest::addColumn<QString>("overtakenBy");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("another root change") << QStringLiteral("root");
+    QTest::newRow("a new window") << QStringLiteral("window");
+}
+
+// The animated root change runs in turns of the event loop (the old screen's picture,
+// then the new root under it): it ends in the window it began in, with the old screen's
+// picture fading over the new root, unless something later overtook it, whose screen
+// then shows and never the overtaken one.
+void TestAppDelegate::rootChangeEndsInTheWindowItBeganIn()
+{
+    QFETCH(QString, overtakenBy);
+    auto delegate = makeDelegate(true);
+    QVERIFY(QTest::qWaitForWindowExposed(delegate->window()));
+    ViewController *first = screenWithFields();
+    delegate->setRootViewController(first);
+    QTest::qWait(50);
+    QPointer<AppWindow> began(delegate->window());
+    QPointer<ViewController> second(screenWithFields());
+    int installed = 0;
+    delegate->setRootViewController(second, [&installed] { ++installed; });
+    // Nothing changed within the caller's turn: the old screen still shows.
+    QCOMPARE(delegate->window()->rootViewController(), first);
+    QVERIFY(!second->isVisible());
+
+    if (overtakenBy.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(delegate->window()->rootViewController(), second.data(), 2000);
+        QCOMPARE(delegate->window(), began.data());
+        QVERIFY(second->findChild<RootSwapSnapshot *>());
+        QTRY_VERIFY_WITH_TIMEOUT(second->isVisible(), 2000);
+        QCOMPARE(installed, 1);
+        return;
+    }
+    ViewController *shown = nullptr;
+    if (overtakenBy == QLatin1String("root")) {
+        shown = screenWithFields();
+        delegate->setRootViewController(shown);
+        QTRY_COMPARE_WITH_TIMEOUT(delegate->window()->rootViewController(), shown, 2000);
+        QCOMPARE(delegate->window(), began.data());
+        QVERIFY(shown->findChild<RootSwapSnapshot *>());
+    } else {
+        delegate->showScreen(AppDelegate::RootScreen::allOrders);
+        shown = delegate->window()->rootViewController();
+        QCOMPARE(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInOrders"));
+        QVERIFY(delegate->window() != began.data());
+    }
+    // The overtaken screen is dropped unshown, and nothing lands later.
+    QTRY_VERIFY_WITH_TIMEOUT(!second, 2000);
+    QTest::qWait(100);
+    QCOMPARE(delegate->window()->rootViewController(), shown);
+    QCOMPARE(installed, 0);
 }
 
 void TestAppDelegate::showScreenReplacesTheWholeWindow()
@@ -764,6 +827,39 @@ void TestAppDelegate::screensShownOverAndOverKeepNoMoreThanTheFirst()
     // One screen's pictures (a 1000×60 picker is 234 KiB in 32-bit pixels) stay; twenty did.
     QVERIFY2(heapInUse() - afterSecond < 512 * 1024,
              qPrintable(QStringLiteral("%1 KiB more").arg((heapInUse() - afterSecond) / 1024)));
+}
+
+// The pictures the style drew a screen's controls with are still in Qt's pixmap cache
+// once another screen shows: the next screen with those controls finds them there
+// rather than drawing them again at its first paint.
+void TestAppDelegate::theStylesPicturesOutliveAChangeOfScreen()
+{
+    const QString main = AppDelegate::storyboardName(AppDelegate::RootScreen::allOrders);
+    Storyboard::registerScene(main, AppDelegate::sceneIdentifier(AppDelegate::RootScreen::allOrders),
+                              [] { return new PickerScreen; });
+    // A screen with no control of the style's.
+    Storyboard::registerScene(main, AppDelegate::sceneIdentifier(AppDelegate::RootScreen::mainNavigation), [] {
+        auto *plain = new ViewController;
+        SharedStyle::applyDarkScreen(plain);
+        return plain;
+    });
+    SharedStyle::applyLook();
+    auto delegate = makeDelegate(true);
+    delegate->window()->resize(1024, 768);
+    QPixmapCache::clear();
+    delegate->showScreen(AppDelegate::RootScreen::allOrders);
+    QVERIFY(QTest::qWaitForWindowExposed(delegate->window()));
+    delegate->window()->grab();
+    const int drawn = QPixmapCache::totalUsed();
+    QVERIFY(drawn > 0);
+
+    QPointer<AppWindow> old(delegate->window());
+    delegate->showScreen(AppDelegate::RootScreen::mainNavigation);
+    QVERIFY(QTest::qWaitForWindowExposed(delegate->window()));
+    delegate->window()->grab();
+    QTRY_VERIFY_WITH_TIMEOUT(!old, 2000);
+    QVERIFY2(QPixmapCache::totalUsed() >= drawn,
+             qPrintable(QStringLiteral("%1 KiB of %2 left").arg(QPixmapCache::totalUsed()).arg(drawn)));
 }
 
 // The window a screen switch shows, its native window included, is made while the

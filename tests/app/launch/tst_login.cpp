@@ -570,7 +570,8 @@ void TestLogin::switchingRememberOffForgetsTheLogin()
     // Offline without session files: the login screen, with the remembered login.
     m_delegate->loadInitialViewController();
     QVERIFY(settleKeychain());
-    QVERIFY(login());
+    // The root changes from the launch screen in turns of the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(login(), 2000);
     QVERIFY(settleKeychain());
     QTest::mouseClick(login()->rememberPasswordSwitch, Qt::LeftButton, {}, QPoint(5, login()->rememberPasswordSwitch->height() / 2));
     QVERIFY(!login()->rememberPasswordSwitch->isChecked());
