@@ -220,7 +220,9 @@ private slots:
         QVERIFY(header);
         QCOMPARE(header->titleLabel->text(), QStringLiteral("Refrescos"));
         QCOMPARE(header->descriptionTextField->text(), QStringLiteral("Refresco"));
-        QCOMPARE(header->height(), 35);
+        // The category's band holds its description field and its remover, a finger (44 px)
+        // high.
+        QVERIFY(header->height() >= 44);
     }
 
     void priceTagsRunAcrossSections_data()
