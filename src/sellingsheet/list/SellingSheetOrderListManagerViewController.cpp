@@ -328,8 +328,10 @@ QWidget *SellingSheetOrderListManagerViewController::viewForHeaderInSection(Tabl
     auto *header = new QLabel(section == 0 ? QStringLiteral("Hojas borrador") : QStringLiteral("Hojas realizadas"));
     header->setObjectName(QStringLiteral("sectionHeader"));
     header->setAlignment(Qt::AlignCenter);
-    // A title of the list as every other one: the green marks what is chosen, not a title.
-    SharedStyle::heading(header);
+    header->setFont(SharedStyle::appFont(25));
+    QPalette colours = header->palette();
+    colours.setColor(QPalette::WindowText, SharedStyle::highlightGreen());
+    header->setPalette(colours);
     return header;
 }
 

@@ -641,9 +641,9 @@ QWidget *TextileProductsViewController::makeSizeRow(const Textile::Size &size,
     field->setObjectName(QStringLiteral("unitsField%1").arg(size.identifier));
     field->setAlignment(Qt::AlignCenter);
     field->setFont(regular);
-    // A finger's height, on the fill of every other field of the app.
-    field->setFixedSize(85, SharedStyle::fingerSize);
+    field->setFixedSize(85, 40);
     ViewBorder::setBorderColor(field, unitsBorder);
+    field->setBackgroundColor(QColor(Qt::black));
     QPalette fieldPalette = field->palette();
     fieldPalette.setColor(QPalette::Text, Qt::white);
     field->setPalette(fieldPalette);

@@ -189,7 +189,5 @@ TableViewCell *BeveragesTableView::viewForHeaderInSection(TableView *, int secti
 
 std::optional<int> BeveragesTableView::heightForHeaderInSection(TableView *, int)
 {
-    // The category's description field and its "✕" are a finger high, with the band's
-    // margins round them.
-    return SharedStyle::fingerSize + 4;
+    return 35;
 }

@@ -57,8 +57,8 @@ QPushButton *makeDeleteButton(QWidget *parent)
     button->setObjectName(QStringLiteral("deleteButton"));
     button->setToolTip(QStringLiteral("Quitar"));
     button->setFlat(true);
-    // A finger's size either way, though it draws only the cross.
-    button->setFixedSize(SharedStyle::fingerSize, SharedStyle::fingerSize);
+    // A finger wide, though it draws only the cross; as high as its row or band lets it.
+    button->setFixedWidth(SharedStyle::fingerSize);
     button->setAccessibleName(QStringLiteral("Quitar"));
     return button;
 }
