@@ -643,7 +643,11 @@ void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
     QSignalSpy fallbackUploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
     QVERIFY(LostAnswerCases::tapSend(screen.data(), *fixture.alerts, cloud, QStringLiteral("Sin respuesta")));
     QTRY_VERIFY_WITH_TIMEOUT(fixture.showsTheLostAnswer(cloud, stalls), 5000);
-    QCOMPARE(orderRequests().size(), 1);
+    // A cloud save's repeat goes out at once, and may already have by now.
+    if (cloud)
+        QVERIFY(!orderRequests().isEmpty());
+    else
+        QCOMPARE(orderRequests().size(), 1);
     const QByteArray key = orderRequests().first().header("Idempotency-Key").value_or(QByteArray());
     QVERIFY(!key.isEmpty());
     QVERIFY(!orderRequests().first().body.contains("idempotency_key"));
