@@ -15,6 +15,7 @@
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/foundation/AppBundle.h"
 #include "backofficepeer/BackofficePeer.h"
+#include "support/LocalhostTls.h"
 
 #include <QElapsedTimer>
 
@@ -269,13 +270,7 @@ private slots:
         std::unique_ptr<NetworkManager> secureClient;
         NetworkManager *asking = client;
         if (secure) {
-            const auto read = [](const char *name) {
-                QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/tls/") + QLatin1String(name));
-                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            };
-            QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
-            serving.setLocalCertificate(QSslCertificate(read("localhost.crt")));
-            serving.setPrivateKey(QSslKey(read("localhost.key"), QSsl::Rsa));
+            const QSslConfiguration serving = LocalhostTls::serving();
             QVERIFY(!serving.localCertificate().isNull() && !serving.privateKey().isNull());
             tls.setSslConfiguration(serving);
             QVERIFY(tls.listen(QHostAddress::LocalHost));

@@ -172,6 +172,9 @@ private slots:
 
 private:
     KindUnderTest makeKind(const QString &kind);
+    // "Guardar como" of `order` under draftName, which the back office numbers 12; the
+    // display is cleared after. False when the draft did not get its number.
+    bool saveTheDraftAs12(KindUnderTest &order);
 
     HandOverFixture fixture;
     std::unique_ptr<EditingFixture> editing;
@@ -207,6 +210,16 @@ void TestOrderHandOver::cleanup()
     BrochureOrderHandOver::setPendingOrderSync({});
     fixture.tearDown();
     editing.reset();
+}
+
+bool TestOrderHandOver::saveTheDraftAs12(KindUnderTest &order)
+{
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":12})"));
+    order.send(OrderRequestType::saveCloud);
+    display.nameTyped(draftName);
+    const bool numbered = QTest::qWaitFor([&] { return order.draft() == qint64(12); }, 5000);
+    display = RecordedDisplay{};
+    return numbered;
 }
 
 KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
@@ -732,11 +745,7 @@ void TestOrderHandOver::anExistingDraftIsReplacedOnlyAfterYes()
     QFETCH(QString, kind);
     QFETCH(bool, yes);
     KindUnderTest order = makeKind(kind);
-    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":12})"));
-    order.send(OrderRequestType::saveCloud);
-    display.nameTyped(draftName);
-    QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(12), 5000);
-    display = RecordedDisplay{};
+    QVERIFY(saveTheDraftAs12(order));
 
     fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":13})"));
     order.send(OrderRequestType::saveCloud);
@@ -1055,11 +1064,7 @@ void TestOrderHandOver::aSaveOnAFullDiskSaysTheDeviceHasNoRoom()
     // The order folders, made anew on the small disk.
     OrderDiskManager{};
     if (save == QLatin1String("replacing")) {
-        fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":12})"));
-        order.send(OrderRequestType::saveCloud);
-        display.nameTyped(draftName);
-        QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(12), 5000);
-        display = RecordedDisplay{};
+        QVERIFY(saveTheDraftAs12(order));
     }
     fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":13})"));
     fixture.connected = save != QLatin1String("outbox");

@@ -119,6 +119,10 @@ private slots:
 
 private:
     WelcomeViewController *openHome(bool show = true);
+    // The back office answers the refresh with a user holding one notification, the
+    // sample catalogue and its pictures; the session knows nothing of the user yet. The
+    // user the back office answers with.
+    LoginResult serveAFreshSession();
 
     HomeTestFixture m_fixture;
     std::unique_ptr<AppWindow> m_window;
@@ -145,6 +149,21 @@ void TestWelcomeViewController::cleanup()
     m_fixture.tearDown();
 }
 
+LoginResult TestWelcomeViewController::serveAFreshSession()
+{
+    LoginResult fresh;
+    fresh.msg = QStringLiteral("ok");
+    fresh.showCarteleria = true;
+    fresh.notifications = QList<UserNotification>{{QStringLiteral("Aviso"), QStringLiteral("Texto"), std::nullopt}};
+    m_fixture.peer->script(HomeTestFixture::endpointPath("userInformation"),
+                           ScriptedAnswer::json(200, HomeTestFixture::loginResultJson(fresh)));
+    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"),
+                           ScriptedAnswer::json(200, m_fixture.sampleCatalogue()));
+    m_fixture.serveImages();
+    AppSingleton::shared().loginResult = LoginResult{};
+    return fresh;
+}
+
 WelcomeViewController *TestWelcomeViewController::openHome(bool show)
 {
     auto *navigation = Storyboard(HomeShell::mainStoryboard)
@@ -162,16 +181,7 @@ WelcomeViewController *TestWelcomeViewController::openHome(bool show)
 
 void TestWelcomeViewController::updateButtonRefreshesEverythingInOrder()
 {
-    LoginResult fresh;
-    fresh.msg = QStringLiteral("ok");
-    fresh.showCarteleria = true;
-    fresh.notifications = QList<UserNotification>{{QStringLiteral("Aviso"), QStringLiteral("Texto"), std::nullopt}};
-    m_fixture.peer->script(HomeTestFixture::endpointPath("userInformation"),
-                           ScriptedAnswer::json(200, HomeTestFixture::loginResultJson(fresh)));
-    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"),
-                           ScriptedAnswer::json(200, m_fixture.sampleCatalogue()));
-    m_fixture.serveImages();
-    AppSingleton::shared().loginResult = LoginResult{};
+    LoginResult fresh = serveAFreshSession();
 
     WelcomeViewController *home = openHome();
     QVERIFY(home);
@@ -479,16 +489,7 @@ void TestWelcomeViewController::catalogueTakenInDuringTheFadeLeavesHomeAsAfterIt
 void TestWelcomeViewController::catalogueTakenInDuringTheFadeLeavesHomeAsAfterIt()
 {
     QFETCH(bool, duringTheFade);
-    LoginResult fresh;
-    fresh.msg = QStringLiteral("ok");
-    fresh.showCarteleria = true;
-    fresh.notifications = QList<UserNotification>{{QStringLiteral("Aviso"), QStringLiteral("Texto"), std::nullopt}};
-    m_fixture.peer->script(HomeTestFixture::endpointPath("userInformation"),
-                           ScriptedAnswer::json(200, HomeTestFixture::loginResultJson(fresh)));
-    m_fixture.peer->script(HomeTestFixture::endpointPath("appInformationURL"),
-                           ScriptedAnswer::json(200, m_fixture.sampleCatalogue()));
-    m_fixture.serveImages();
-    AppSingleton::shared().loginResult = LoginResult{};
+    serveAFreshSession();
 
     AppDelegate delegate;
     auto *window = new AppWindow;

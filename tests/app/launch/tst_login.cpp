@@ -20,6 +20,7 @@
 #include "storage/OrderAccounts.h"
 #include "storage/StoredOrderTypes.h"
 #include "support/KeychainSettle.h"
+#include "support/LocalhostTls.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -297,13 +298,7 @@ void TestLogin::aServerWithoutASecureConnectionIsToldSo()
 {
     if (!QSslSocket::supportsSsl())
         QSKIP("no TLS backend");
-    const auto read = [](const char *name) {
-        QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/tls/") + QLatin1String(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
-    serving.setLocalCertificate(QSslCertificate(read("localhost.crt")));
-    serving.setPrivateKey(QSslKey(read("localhost.key"), QSsl::Rsa));
+    const QSslConfiguration serving = LocalhostTls::serving();
     QVERIFY(!serving.localCertificate().isNull() && !serving.privateKey().isNull());
     QSslServer tls;
     tls.setSslConfiguration(serving);
