@@ -2,12 +2,12 @@
 
 #include "core/session/NetworkManager.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/CheckedWrite.h"
 #include "platform/foundation/PrivateFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtDebug>
 
 OrderAccounts::OrderAccounts(const OrderDiskManager &store)
@@ -93,13 +93,11 @@ bool OrderAccounts::record(const QString &account) const
 {
     if (!PrivateFiles::makeFolder(m_store.ordersDirectoryURL()))
         return false;
-    QSaveFile file(QDir(m_store.ordersDirectoryURL()).filePath(recordFileName()));
-    if (!file.open(QIODevice::WriteOnly))
+    // Through the checked write: on a full disk the record before stays and this says so.
+    const QString path = QDir(m_store.ordersDirectoryURL()).filePath(recordFileName());
+    if (!CheckedWrite::write(path, account.trimmed().toUtf8()))
         return false;
-    file.write(account.trimmed().toUtf8());
-    if (!file.commit())
-        return false;
-    PrivateFiles::restrictFile(file.fileName());
+    PrivateFiles::restrictFile(path);
     return true;
 }
 
