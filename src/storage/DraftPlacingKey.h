@@ -12,4 +12,14 @@ namespace DraftPlacingKey {
 QString of(const QString &draftKey);
 // A placing under of(draftKey) has been taken or refused by an answer.
 void settle(const QString &draftKey);
+
+// "Guardar como" has just kept the order in progress, whose placing goes under
+// `placingKey`, as the draft `draftKey`: until a placing under that key is settled, the
+// draft's placing is that same order (of(draftKey) gives `placingKey`), so a placing
+// from the send screen whose answer was lost, asked again from the draft after a
+// restart, is taken once.
+void adopt(const QString &draftKey, const QString &placingKey);
+// An answer settled a placing under `placingKey`: every draft that adopted it moves on
+// to its next key.
+void settlePlacing(const QString &placingKey);
 }

@@ -11,6 +11,7 @@
 #include "orders/handover/SavedOrderHandOver.h"
 #include "promotion/handover/PromotionOrderHandOver.h"
 #include "sellingsheet/handover/SellingSheetOrderHandOver.h"
+#include "storage/DraftSyncRecords.h"
 #include "storage/StoredOrderTypes.h"
 #include "support/PeerClientFixture.h"
 #include "support/SmallDisk.h"
@@ -132,6 +133,16 @@ qint64 noDraft()
     return -1;
 }
 
+// The draft of "Guardar como" has a cloud save out with no answer about it yet.
+template <StorableOrder T>
+bool draftSaveUnconfirmed()
+{
+    const QString fileName = draftName + QStringLiteral(".qzd");
+    const auto directory = OrderDiskManager::DirectoryName::draft;
+    const std::optional<T> draft = OrderDiskManager::shared().loadOrder<T>(fileName, directory);
+    return draft && DraftSyncRecords::of<T>().isUnconfirmed(fileName, storedOrderKey(*draft, directory, fileName));
+}
+
 // One order kind as its send screen's buttons drive its hand-over.
 struct KindUnderTest {
     QString path;
@@ -169,6 +180,8 @@ private slots:
     void theRelateQuestion();
     void aSaveOnAFullDiskSaysTheDeviceHasNoRoom_data();
     void aSaveOnAFullDiskSaysTheDeviceHasNoRoom();
+    void aCloudSaveIsMarkedBeforeItGoesOut_data();
+    void aCloudSaveIsMarkedBeforeItGoesOut();
 
 private:
     KindUnderTest makeKind(const QString &kind);
@@ -1087,6 +1100,31 @@ void TestOrderHandOver::aSaveOnAFullDiskSaysTheDeviceHasNoRoom()
     QCOMPARE(fixture.peer->requestsTo(order.path).size(), save == QLatin1String("replacing") ? 1 : 0);
     QCOMPARE(order.draft(), save == QLatin1String("replacing") ? qint64(12) : qint64(-1));
     QCOMPARE(order.outbox(), QStringList());
+}
+
+void TestOrderHandOver::aCloudSaveIsMarkedBeforeItGoesOut_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("brochure") << "brochure";
+    QTest::newRow("textile") << "textile";
+}
+
+// A "Guardar como" whose upload is on its way is marked before any answer: an app killed
+// now keeps the draft's key for its next save under that name. The answer settles it.
+void TestOrderHandOver::aCloudSaveIsMarkedBeforeItGoesOut()
+{
+    QFETCH(QString, kind);
+    KindUnderTest order = makeKind(kind);
+    const auto unconfirmed =
+        kind == QLatin1String("brochure") ? draftSaveUnconfirmed<SaveBrochuresOrder> : draftSaveUnconfirmed<SaveTextileOrder>;
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"order_id":55})", 1500));
+    order.send(OrderRequestType::saveCloud);
+    display.nameTyped(draftName);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.peer->requestsTo(order.path).size(), 1, 5000);
+    QVERIFY(!display.hasReported());
+    QVERIFY(unconfirmed());
+    QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(55), 10000);
+    QVERIFY(!unconfirmed());
 }
 
 QTEST_GUILESS_MAIN(TestOrderHandOver)

@@ -56,6 +56,7 @@ void BrochureOrderHandOver::placingSettled()
     const auto editing = BrochureIntermediateData::shared();
     if (editing->placingDraftKey)
         DraftPlacingKey::settle(*editing->placingDraftKey);
+    DraftPlacingKey::settlePlacing(editing->placingKey);
     editing->placingDraftKey.reset();
     editing->placingKey = OrderKey::make();
 }
@@ -182,6 +183,9 @@ void BrochureOrderHandOver::saveDraft(const QString &name, std::optional<SaveBro
         [](const QString &chosen) { BrochureIntermediateData::shared()->fileName = chosen; },
         [this](const SaveBrochuresOrder &written) {
             m_draftKey = written.idempotencyKey;
+            // The draft is this order: placed from here or from the draft, one placing.
+            if (written.idempotencyKey)
+                DraftPlacingKey::adopt(*written.idempotencyKey, BrochureIntermediateData::shared()->placingKey);
             validateOrder(OrderRequestType::saveCloud);
         });
 }

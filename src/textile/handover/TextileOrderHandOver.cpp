@@ -36,6 +36,12 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
         return;
     }
     built->idempotencyKey = requestKey(requestType, state->placingKey, key);
+    // The mark goes before the upload, so a kill or a lost answer leaves it: no cloud
+    // save goes out without it. The draft itself is on the device already.
+    if (requestType == OrderRequestType::saveCloud && !markCloudSave(*built)) {
+        tellSavedOnlyLocally();
+        return;
+    }
     startRequest();
     QPointer<TextileOrderHandOver> self(this);
     const SaveTextileOrder order = *built;
@@ -91,19 +97,29 @@ void TextileOrderHandOver::placingSettled()
     const auto editing = TextileIntermediateData::shared();
     if (editing->placingDraftKey)
         DraftPlacingKey::settle(*editing->placingDraftKey);
+    DraftPlacingKey::settlePlacing(editing->placingKey);
     editing->placingDraftKey.reset();
     editing->placingKey = OrderKey::make();
+}
+
+bool TextileOrderHandOver::markCloudSave(const SaveTextileOrder &order)
+{
+    if (!order.filename || !order.idempotencyKey)
+        return true;
+    const QString fileName = *order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
+    return DraftSyncRecords::of<SaveTextileOrder>().recordUnconfirmed(fileName, *order.idempotencyKey);
 }
 
 void TextileOrderHandOver::noteCloudSave(const SaveTextileOrder &order, const std::optional<NetworkError> &failure)
 {
     if (!order.filename || !order.idempotencyKey)
         return;
+    // Without an answer about the order its mark stays, as written before the upload.
+    if (failure && outcomeUnknown(*failure))
+        return;
     const QString fileName = *order.filename + QLatin1Char('.') + QLatin1String(OrderDiskManager::fileExtension);
     const DraftSyncRecords records = DraftSyncRecords::of<SaveTextileOrder>();
-    if (failure && outcomeUnknown(*failure))
-        records.recordUnconfirmed(fileName, *order.idempotencyKey);
-    else if (records.isUnconfirmed(fileName, *order.idempotencyKey))
+    if (records.isUnconfirmed(fileName, *order.idempotencyKey))
         records.settle(fileName);
 }
 
@@ -131,7 +147,11 @@ void TextileOrderHandOver::saveDraftAs()
             // The state keeps the name even when the user then declines or the write fails.
             [](const QString &chosen) { TextileIntermediateData::shared()->filename = chosen; },
             [self](const SaveTextileOrder &written) {
-                TextileIntermediateData::shared()->orderIdentifier.reset();
+                const auto state = TextileIntermediateData::shared();
+                state->orderIdentifier.reset();
+                // The draft is this order: placed from here or from the draft, one placing.
+                if (written.idempotencyKey)
+                    DraftPlacingKey::adopt(*written.idempotencyKey, state->placingKey);
                 self->sendOrder(OrderRequestType::saveCloud, written.idempotencyKey);
             });
     });

@@ -29,5 +29,8 @@ private:
     // What became of a cloud save of the draft `order` names, for its next save under
     // that name (see keepUnconfirmedDraftKey).
     static void noteCloudSave(const SaveTextileOrder &order, const std::optional<NetworkError> &failure);
+    // The mark of a cloud save under way (DraftSyncRecords::recordUnconfirmed), written
+    // before it goes out; false when it could not be written.
+    static bool markCloudSave(const SaveTextileOrder &order);
     void handleResponse(OrderRequestType requestType, SaveTextileOrder order, const SaveTextileOrderResponse &response);
 };

@@ -91,6 +91,8 @@ private slots:
     void anOpenedDraftWithoutASecondPriceIsPlacedStraightAway();
     void aDraftPlacedAgainAfterALostAnswerIsOneOrder_data();
     void aDraftPlacedAgainAfterALostAnswerIsOneOrder();
+    void anOrderPlacedRightAfterGuardarComoIsItsDraftsPlacing_data();
+    void anOrderPlacedRightAfterGuardarComoIsItsDraftsPlacing();
     void aCloudDraftIsDownloadedByItsNumberAndOpened();
     void aCloudDraftNeedsAConnection();
     void aFailedDownloadOpensNothing();
@@ -310,6 +312,75 @@ void TestOrdersEdit::aDraftPlacedAgainAfterALostAnswerIsOneOrder()
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.first().header("Idempotency-Key") == requests.last().header("Idempotency-Key"), taken == 1);
     QCOMPARE(m_fixture.peer->ordersTaken(path), taken);
+}
+
+// "Guardar como" in the send section keeps the order being composed as a draft; the rep
+// places it right away from the same screen, the answer is lost and the app killed; the
+// draft is then opened with "Editar" and placed: one intended order, one key. A placing the
+// answer settled makes the draft's next one another order.
+void TestOrdersEdit::anOrderPlacedRightAfterGuardarComoIsItsDraftsPlacing_data()
+{
+    QTest::addColumn<bool>("firstAnswered");
+    QTest::addColumn<int>("placingsTaken");
+    QTest::newRow("answer lost, killed") << false << 1;
+    QTest::newRow("answered, placed again") << true << 2;
+}
+
+void TestOrdersEdit::anOrderPlacedRightAfterGuardarComoIsItsDraftsPlacing()
+{
+    QFETCH(bool, firstAnswered);
+    QFETCH(int, placingsTaken);
+    QVERIFY(saveCompleteDraft("Bar Alameda"));
+    registerBrochureConfigurationScenes();
+    const QString path = OrdersTestFixture::endpointPath("saveOrderURL");
+    const ScriptedAnswer placed = ScriptedAnswer::json(
+        200, "{\"url_order\":\"https://example.com/pedido/32\",\"order_id\":32,\"message\":\"Pedido 32 realizado\"}");
+    m_fixture.peer->honourIdempotencyKeys();
+    m_fixture.peer->script(path, {ScriptedAnswer::json(200, "{\"order_id\":41}"),
+                                  firstAnswered ? placed : ScriptedAnswer::dropped(placed), placed});
+    const auto placings = [this, path] {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : m_fixture.peer->requestsTo(path)) {
+            if (request.jsonBody().value("save").toInt() != int(OrderRequestType::saveCloud))
+                found.append(request);
+        }
+        return found;
+    };
+    const auto told = [this, placings](int count) {
+        const RecordingAlertPresenter::Record *open = m_fixture.alerts->open();
+        return placings().size() == count && open && open->title() != "Atención";
+    };
+
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    QVERIFY(tapEdit(screen, "Bar Alameda.qzd"));
+    QVERIFY(m_fixture.alerts->tap("Sí"));
+    BrochureMenuViewController *menu = menuOver(screen);
+    QVERIFY(menu);
+    QTest::mouseClick(menu->menuButton(BrochureMenuViewController::sendPosition), Qt::LeftButton);
+    auto *send = qobject_cast<BrochureSendViewController *>(menu->activeViewController());
+    QVERIFY(send);
+    QTest::mouseClick(send->saveButton, Qt::LeftButton);
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Alameda 2")}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open() && m_fixture.alerts->open()->title() == "Pedido guardado",
+                             10000);
+    QVERIFY(m_fixture.alerts->tapIndex(0));
+    QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(told(1), 10000);
+
+    // Killed: the screens and the order in progress gone, everything read again.
+    m_window.reset();
+    BrochureIntermediateData::replaceSharedWithFresh();
+    screen = show();
+    QVERIFY(screen);
+    QVERIFY(editAndPlace(screen, "Bar Alameda 2.qzd"));
+    QTRY_VERIFY_WITH_TIMEOUT(told(2), 10000);
+    const QList<RecordedRequest> requests = placings();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.first().header("Idempotency-Key") == requests.last().header("Idempotency-Key"),
+             placingsTaken == 1);
+    // The cloud save is an order of its own at that path.
+    QCOMPARE(m_fixture.peer->ordersTaken(path), 1 + placingsTaken);
 }
 
 void TestOrdersEdit::aCloudDraftIsDownloadedByItsNumberAndOpened()
