@@ -10,6 +10,7 @@
 #include "brochure/handover/BrochureEditingLink.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "promotion/form/PromotionViewController.h"
+#include "storage/OrderAccounts.h"
 #include "textile/editing/TextileIntermediateData.h"
 
 void installSectionLinks()
@@ -65,4 +66,14 @@ void installSectionLinks()
     // sweeps what a killed write of them left, and the app cannot name them itself.
     AppDelegate::setSectionDocumentFiles({BrochureIntermediateData::autoSaveFileName(),
                                           TemporalBrochureFiles::logoFileName(), NetPricesFile::fileName()});
+    // The order being composed is its account's: its working files go aside with that
+    // account's orders, and what another account finds in memory is a fresh order.
+    OrderAccounts::setOrderInProgress(
+        {{BrochureIntermediateData::autoSaveFileName(), TemporalBrochureFiles::logoFileName(),
+          TemporalBrochureFiles::previousLogoFileName()},
+         [] { TemporalBrochureFiles::waitForWrites(); },
+         [] {
+             BrochureIntermediateData::replaceSharedWithFresh();
+             TextileIntermediateData::replaceSharedWithFresh();
+         }});
 }

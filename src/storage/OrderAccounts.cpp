@@ -1,5 +1,6 @@
 #include "storage/OrderAccounts.h"
 
+#include "core/session/DocumentFiles.h"
 #include "core/session/NetworkManager.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/CheckedWrite.h"
@@ -8,11 +9,72 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
+
+namespace {
+OrderAccounts::OrderInProgress &orderInProgress()
+{
+    static OrderAccounts::OrderInProgress inProgress;
+    return inProgress;
+}
+
+bool renameFile(const QString &from, const QString &to)
+{
+    if (QFile::rename(from, to))
+        return true;
+    qInfo().noquote() << "The order in progress cannot be moved:" << QFileInfo(from).fileName();
+    return false;
+}
+}
 
 OrderAccounts::OrderAccounts(const OrderDiskManager &store)
     : m_store(store)
 {
+}
+
+void OrderAccounts::setOrderInProgress(OrderInProgress inProgress)
+{
+    orderInProgress() = std::move(inProgress);
+}
+
+bool OrderAccounts::holdsOrderInProgress() const
+{
+    const QStringList &files = orderInProgress().documentFiles;
+    if (files.isEmpty())
+        return false;
+    const std::optional<QString> path = documentFilePath(files.first());
+    return path && QFileInfo::exists(*path);
+}
+
+bool OrderAccounts::putOrderInProgressAside(const QString &place)
+{
+    QStringList moved;
+    for (const QString &name : orderInProgress().documentFiles) {
+        const std::optional<QString> path = documentFilePath(name);
+        if (!path || !QFileInfo::exists(*path))
+            continue;
+        if (!renameFile(*path, QDir(place).filePath(name))) {
+            // Back as they were: the order stays whole where it was.
+            for (const QString &back : moved)
+                renameFile(QDir(place).filePath(back), *documentFilePath(back));
+            return false;
+        }
+        moved.append(name);
+    }
+    return true;
+}
+
+void OrderAccounts::bringOrderInProgressBack(const QString &ordersFolder)
+{
+    for (const QString &name : orderInProgress().documentFiles) {
+        const QString kept = QDir(ordersFolder).filePath(name);
+        const std::optional<QString> path = documentFilePath(name);
+        // One that cannot come back (or finds another in its place) stays with the
+        // orders, and goes and comes with them at the next change.
+        if (path && QFileInfo::exists(kept) && !QFileInfo::exists(*path))
+            renameFile(kept, *path);
+    }
 }
 
 bool OrderAccounts::sameAccount(const QString &a, const QString &b)
@@ -113,8 +175,10 @@ bool OrderAccounts::takeOver(const QString &account) const
         // account's waiting orders; one with orders in it is the account's from now on.
         if (QDir(ownPlace).exists() && orderCount() == 0) {
             QDir(orders).removeRecursively();
-            if (QDir().rename(ownPlace, orders))
+            if (QDir().rename(ownPlace, orders)) {
+                bringOrderInProgressBack(orders);
                 return true;
+            }
             // The store's folders again, as a first start makes them.
             [[maybe_unused]] const OrderDiskManager made;
         }
@@ -122,24 +186,40 @@ bool OrderAccounts::takeOver(const QString &account) const
     }
     if (!PrivateFiles::makeFolder(waitingFolder()))
         return false;
+    // The order in progress is written on a thread of its own: whole before it moves.
+    if (orderInProgress().finishWrites)
+        orderInProgress().finishWrites();
     const QString asidePlace = waitingPlace(*recorded);
     if (QDir(asidePlace).exists() || !QDir().rename(orders, asidePlace)) {
         qInfo().noquote() << "The orders of the previous account cannot be put aside";
         return false;
     }
+    const auto putBack = [&] {
+        // Back as it was: the previous account's orders stay in place, in use by nobody.
+        QDir(orders).removeRecursively();
+        QDir().rename(asidePlace, orders);
+        bringOrderInProgressBack(orders);
+        qInfo().noquote() << "The orders of the account cannot be put in place";
+        return false;
+    };
+    if (!putOrderInProgressAside(asidePlace))
+        return putBack();
+    bool inPlace = false;
     if (QDir(ownPlace).exists()) {
-        if (QDir().rename(ownPlace, orders))
-            return true;
+        inPlace = QDir().rename(ownPlace, orders);
+        if (inPlace)
+            bringOrderInProgressBack(orders);
     } else if (PrivateFiles::makeFolder(orders) && record(account)) {
         // The store's folders, as a first start makes them.
         [[maybe_unused]] const OrderDiskManager made;
-        return true;
+        inPlace = true;
     }
-    // Back as it was: the previous account's orders stay in place, in use by nobody.
-    QDir(orders).removeRecursively();
-    QDir().rename(asidePlace, orders);
-    qInfo().noquote() << "The orders of the account cannot be put in place";
-    return false;
+    if (!inPlace)
+        return putBack();
+    // What was in memory was the other account's order.
+    if (orderInProgress().forget)
+        orderInProgress().forget();
+    return true;
 }
 
 QList<OrderAccounts::Waiting> OrderAccounts::waitingAccounts() const
@@ -149,7 +229,10 @@ QList<OrderAccounts::Waiting> OrderAccounts::waitingAccounts() const
     for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString place = folder.filePath(name);
         const std::optional<QString> account = recordedAccount(place);
-        const int orders = orderFilesIn(place);
+        // An order in progress kept aside with them is one of its orders too.
+        const QStringList &inProgress = orderInProgress().documentFiles;
+        const int orders = orderFilesIn(place)
+                           + (!inProgress.isEmpty() && QFileInfo::exists(QDir(place).filePath(inProgress.first())) ? 1 : 0);
         if (account && orders > 0)
             waiting.append({*account, orders});
     }

@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class NetworkManager;
@@ -22,6 +24,20 @@ class OrderAccounts {
 public:
     explicit OrderAccounts(const OrderDiskManager &store = OrderDiskManager::shared());
 
+    // The order being composed is kept outside the orders folder, in files of the
+    // documents folder, and in memory; it is its account's as the orders are, and goes
+    // aside and comes back with them, so another account never finds it to place.
+    struct OrderInProgress {
+        // The order's own file first (its presence is an order of the account), then the
+        // files that go with it.
+        QStringList documentFiles;
+        // Waits for the writes of those files under way.
+        std::function<void()> finishWrites;
+        // Drops the order from memory once the orders have changed hands.
+        std::function<void()> forget;
+    };
+    static void setOrderInProgress(OrderInProgress inProgress);
+
     static bool sameAccount(const QString &a, const QString &b);
 
     // The account the orders folder is recorded for; nothing before any login recorded one.
@@ -37,6 +53,8 @@ public:
     bool mayGoUnder(NetworkManager &client, const std::optional<QString> &readFor) const;
     // How many order files the orders folder holds.
     int orderCount() const;
+    // An order being composed is on the device (it is the orders folder's account's).
+    bool holdsOrderInProgress() const;
 
     // Makes the orders folder `account`'s: an unrecorded one becomes its, another
     // account's is put aside whole and `account`'s own, if it has any waiting, put back.
@@ -60,6 +78,8 @@ private:
     static std::optional<QString> recordedAccount(const QString &ordersFolder);
     static int orderFilesIn(const QString &ordersFolder);
     bool record(const QString &account) const;
+    static bool putOrderInProgressAside(const QString &place);
+    static void bringOrderInProgressBack(const QString &ordersFolder);
 
     const OrderDiskManager &m_store;
 };

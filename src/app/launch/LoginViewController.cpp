@@ -365,7 +365,8 @@ void LoginViewController::askBeforeChangingAccount(const QString &user, std::fun
         // account's orders behind unasked, after a logout too.
         const OrderAccounts accounts;
         const std::optional<QString> owner = accounts.owner();
-        if (owner && !OrderAccounts::sameAccount(*owner, user) && accounts.orderCount() > 0)
+        if (owner && !OrderAccounts::sameAccount(*owner, user)
+            && (accounts.orderCount() > 0 || accounts.holdsOrderInProgress()))
             question = QStringLiteral("En este dispositivo hay pedidos de %1. ¿Desea iniciar sesión como %2? Los "
                                       "pedidos de %1 se guardarán hasta que esa cuenta vuelva a iniciar sesión.")
                            .arg(*owner, user);

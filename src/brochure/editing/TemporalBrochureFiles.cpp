@@ -98,14 +98,6 @@ QByteArray digestOf(const QByteArray &workingFile)
     return QCryptographicHash::hash(workingFile, QCryptographicHash::Sha256).toHex();
 }
 
-// The logo written before the one being written now, while the working file it names is
-// still the one on the disk: "temporalBrochureLogo.XXXXXX" would be taken for an
-// unfinished write and swept.
-QString previousLogoFileName()
-{
-    return QStringLiteral("temporalBrochurePreviousLogo");
-}
-
 // The digest a logo file names, or nothing for a file without one.
 std::optional<QByteArray> namedDigest(const QString &logoFileName)
 {
@@ -137,7 +129,7 @@ bool keepLogoAside()
     const std::optional<QByteArray> current = readDocumentFile(BrochureIntermediateData::autoSaveFileName());
     const std::optional<QByteArray> named = namedDigest(TemporalBrochureFiles::logoFileName());
     if (current && (!named || *named == digestOf(*current))) {
-        const auto previousPath = documentFilePath(previousLogoFileName());
+        const auto previousPath = documentFilePath(TemporalBrochureFiles::previousLogoFileName());
         // POSIX rename replaces the file kept aside before in one step.
         if (previousPath && std::rename(QFile::encodeName(*logoPath).constData(),
                                         QFile::encodeName(*previousPath).constData()) == 0)
@@ -160,7 +152,7 @@ bool writeFiles(const QByteArray &bytes, const std::optional<QString> &logo)
         return false;
     if (!writeDocumentFile(BrochureIntermediateData::autoSaveFileName(), bytes))
         return false;
-    removeIfThere(previousLogoFileName());
+    removeIfThere(TemporalBrochureFiles::previousLogoFileName());
     return true;
 }
 
@@ -196,6 +188,14 @@ namespace TemporalBrochureFiles {
 QString logoFileName()
 {
     return QStringLiteral("temporalBrochureLogo");
+}
+
+// The logo written before the one being written now, while the working file it names is
+// still the one on the disk: "temporalBrochureLogo.XXXXXX" would be taken for an
+// unfinished write and swept.
+QString previousLogoFileName()
+{
+    return QStringLiteral("temporalBrochurePreviousLogo");
 }
 
 bool write(SaveBrochuresOrder order)
@@ -285,7 +285,7 @@ namespace {
 void removeLogoNow()
 {
     removeIfThere(TemporalBrochureFiles::logoFileName());
-    removeIfThere(previousLogoFileName());
+    removeIfThere(TemporalBrochureFiles::previousLogoFileName());
 }
 
 }

@@ -17,6 +17,8 @@
 namespace TemporalBrochureFiles {
 
 QString logoFileName();
+// The logo of the working file on the disk, kept aside while a new pair is written.
+QString previousLogoFileName();
 
 // Writes the order's logo file (none when the order has no logo), then the order
 // without its logo as the working file. The order is encoded at the call, the files are written

@@ -10,6 +10,8 @@
 #include "app/launch/LoginViewController.h"
 #include "app/shared/VeilView.h"
 #include "app/launch/RootSwapSnapshot.h"
+#include "brochure/editing/BrochureIntermediateData.h"
+#include "brochure/editing/TemporalBrochureFiles.h"
 
 #include "LaunchFixture.h"
 #include "core/base/AppNotifications.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "program/SectionLinks.h"
+#include "storage/OrderAccounts.h"
 #include "support/KeychainSettle.h"
 
 #include <QComboBox>
@@ -81,6 +84,7 @@ private slots:
     void oneDamagedCopyOfTheStoredSessionStillOpensHome_data();
     void oneDamagedCopyOfTheStoredSessionStillOpensHome();
     void acceptedAutomaticLoginKeepsTheKeychainToken();
+    void anotherAccountsOrderInProgressWaitsWithItsOrders();
     void theChangeToHomeFindsItsPicturesDecoded();
     void leavingTheForegroundWritesBothSessionFiles();
     void leavingTheForegroundWithoutSessionWritesNothing();
@@ -343,6 +347,39 @@ void TestAppDelegate::acceptedAutomaticLoginKeepsTheKeychainToken()
     QVERIFY(!AppSingleton::shared().userPassword);
     // The login request itself was made with the keychain's token.
     QCOMPARE(m_fixture.loginRequests().first().header("Authorization"), QByteArray("Bearer ") + storedToken.toUtf8());
+}
+
+// The order Ana was composing (its working file, and the order in memory) is hers as her
+// orders are: Bea's remembered login at the next start finds a fresh order, with nothing
+// of Ana's to place, and Ana finds hers again when she logs in.
+void TestAppDelegate::anotherAccountsOrderInProgressWaitsWithItsOrders()
+{
+    QVERIFY(OrderAccounts().takeOver(account));
+    SaveBrochuresOrder composing;
+    composing.filename = QStringLiteral("Bar de Ana");
+    QVERIFY(TemporalBrochureFiles::write(composing));
+    QVERIFY(TemporalBrochureFiles::waitForWrites());
+    BrochureIntermediateData::replaceSharedWithFresh()->fileName = QStringLiteral("Bar de Ana");
+
+    const QString bea = QStringLiteral("bea@velmo.es");
+    StoredSettings::setBool(flagKey, true);
+    QVERIFY(AuthManager::shared().saveCredentials(bea, {QStringLiteral("secreto"), storedToken}));
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    auto delegate = makeDelegate(true);
+    delegate->loadInitialViewController();
+    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInMain"), 5000);
+    QVERIFY(OrderAccounts().belongTo(bea));
+    QVERIFY(!TemporalBrochureFiles::load());
+    QVERIFY(!BrochureIntermediateData::shared()->fileName);
+    const QList<OrderAccounts::Waiting> waiting = OrderAccounts().waitingAccounts();
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.first().account, account);
+    QCOMPARE(waiting.first().orders, 1);
+
+    QVERIFY(OrderAccounts().takeOver(account));
+    const std::optional<SaveBrochuresOrder> back = TemporalBrochureFiles::load();
+    QVERIFY(back);
+    QCOMPARE(back->filename, std::optional<QString>(QStringLiteral("Bar de Ana")));
 }
 
 // The offline start, as the program makes it: the launch reads the session, the keychain
