@@ -332,6 +332,14 @@ void OrderSyncManager::sendOrder(std::shared_ptr<Upload> upload)
 {
     if (!upload->session)
         return;
+    // Every attempt goes under the token in use then: once another account has logged
+    // in while this one waited for a connection, the draft waits for its own account.
+    if (!OrderAccounts().mayGoUnder(NetworkManager::shared(), upload->account)) {
+        qInfo().noquote() << QStringLiteral("The draft belongs to another account than the one logged in; it waits for "
+                                            "its account");
+        finishUpload(upload, false);
+        return;
+    }
     QPointer<OrderSyncManager> self(this);
     upload->session->send(
         *upload->request,

@@ -10,6 +10,7 @@
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/BrochureSyncTask.h"
+#include "storage/OrderAccounts.h"
 #include "storage/DraftSyncRecords.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -282,6 +283,37 @@ private slots:
         QCOMPARE(back.requestsTo(SyncTestFixture::savePath).size(), 1);
         QCOMPARE(SyncTestFixture::loadDraft(barPepe)->orderIdentifier, std::optional<qint64>(71));
         QCOMPARE(notifications().last().content.title, QStringLiteral("Pedido guardado"));
+    }
+
+    // Another account logs in while the upload waits for the back office: the draft,
+    // set aside with its account's orders, never goes under the new account's token.
+    void anUploadWaitingForTheBackOfficeStaysWithItsAccount()
+    {
+        OrderSyncManager::Options options;
+        options.connectionRetryMs = 50;
+        OrderSyncManager::installShared(std::make_unique<OrderSyncManager>(options));
+        const QString ana = QStringLiteral("ana@velmo.es");
+        QVERIFY(OrderAccounts().takeOver(ana));
+        NetworkManager::shared().setAccessTokenAccount(ana);
+        m_fixture->goOffline();
+        const SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
+        QVERIFY(SyncTestFixture::saveDraft(barPepe, order));
+        QSignalSpy finished(&manager(), &OrderSyncManager::uploadFinished);
+        QSignalSpy waiting(&manager(), &OrderSyncManager::waitingForConnection);
+        manager().syncPendingBrochureOrder(order, m_fixture->editingState());
+        QTRY_VERIFY_WITH_TIMEOUT(waiting.size() >= 1, 5000);
+
+        const QString bea = QStringLiteral("bea@velmo.es");
+        QVERIFY(OrderAccounts().takeOver(bea));
+        NetworkManager::shared().setAccessTokenAccount(bea);
+        BackofficePeer back;
+        QVERIFY(back.start(m_fixture->offlinePort()));
+        back.script(SyncTestFixture::savePath, ScriptedAnswer::json(200, "{\"order_id\":71}"));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(back.requestsTo(SyncTestFixture::savePath).isEmpty());
+        NetworkManager::shared().setAccessTokenAccount(std::nullopt);
+        QVERIFY(QDir(OrderAccounts::waitingFolder()).removeRecursively());
     }
 
     // The mark that keeps the draft's key cannot be written (its place on the disk is
