@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when a file of src/ includes a header of a library its own library does not link.
+"""Fails when a file of src/ includes a header of a library its own library does not link,
+or when a library of an order section links a library of another section.
 
 Every library exports the same include root (src/), so the compiler finds any header from
 anywhere, and a header whose code is all inline does not even fail to link: an include
@@ -12,6 +13,10 @@ to the library that owns the other files of its folder (or of the nearest folder
 it that has any), and is reported where that folder holds two libraries or none, since
 nothing then says which library it serves.
 
+The order sections (src/brochure/, src/orders/, ...) never link each other: what one
+hands another goes through an interface that src/program installs, so a section's library
+that links, directly or through others, a library of another section is reported too.
+
 Usage: check_includes.py <velmo_targets.json>
 """
 import json
@@ -21,6 +26,8 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CHECKED = ('.h', '.hpp', '.cpp', '.cc')
+# The first folders under src/ that hold an order section.
+SECTIONS = ('brochure', 'orders', 'textile', 'sellingsheet', 'promotion', 'activation')
 
 
 def closure(targets, name):
@@ -49,6 +56,29 @@ def owners_of(targets):
             owner[path] = name
             by_folder.setdefault(os.path.dirname(path), set()).add(name)
     return owner, by_folder, problems
+
+
+def section_of(root, target):
+    """The order section a library's files are in, or None for a layer's library."""
+    for source in target['sources']:
+        first = os.path.relpath(os.path.normpath(source), root).split(os.sep)[0]
+        return first if first in SECTIONS else None
+    return None
+
+
+def sections_linked(root, targets, links):
+    """A report for every section's library that links a library of another section."""
+    problems = []
+    for name in sorted(targets):
+        section = section_of(root, targets[name])
+        if section is None:
+            continue
+        for linked in sorted(links[name]):
+            other = section_of(root, targets[linked])
+            if other is not None and other != section:
+                problems.append(f'{name} (src/{section}) links {linked} of src/{other}: a section never '
+                                'links another section')
+    return problems
 
 
 def resolve(root, including, quote, name):
@@ -93,6 +123,7 @@ def check(map_path):
         return None
 
     links = {name: closure(targets, name) for name in targets}
+    problems.extend(sections_linked(root, targets, links))
     reported = set()
     for folder, _, files in sorted(os.walk(root)):
         for file in sorted(files):
@@ -130,7 +161,7 @@ def main(argv):
     for problem in problems:
         print(problem)
     if problems:
-        print(f'{len(problems)} include(s) against the libraries\' links', file=sys.stderr)
+        print(f'{len(problems)} include(s) or link(s) against the layers', file=sys.stderr)
         return 1
     return 0
 

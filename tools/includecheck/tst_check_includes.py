@@ -18,13 +18,19 @@ LIBRARIES = {
     # Two libraries in one folder, as the core's are.
     'velmo_pair_a': (['pair/A.cpp', 'pair/A.h'], ['velmo_low']),
     'velmo_pair_b': (['pair/B.cpp', 'pair/B.h'], ['velmo_pair_a']),
+    # Two order sections, the first with a library of its own below its screens.
+    'velmo_textile_editing': (['textile/editing/Editing.cpp', 'textile/editing/Editing.h'], ['velmo_low']),
+    'velmo_textile': (['textile/Screen.cpp', 'textile/Screen.h'], ['velmo_textile_editing', 'velmo_middle']),
+    'velmo_orders': (['orders/Screen.cpp', 'orders/Screen.h'], ['velmo_middle']),
 }
 
 
-def make_tree(base, planted):
+def make_tree(base, planted, links=None):
     """Writes the libraries' files, each including its own header, plus the planted
-    lines ({file: [line, ...]}, a file no library lists is created too), and the map."""
+    lines ({file: [line, ...]}, a file no library lists is created too), and the map,
+    with the planted links ({library: [linked, ...]}) added to the libraries'."""
     src = os.path.join(base, 'src')
+    links = links or {}
     files = {path: [] for sources, _ in LIBRARIES.values() for path in sources}
     for path in files:
         if path.endswith('.cpp'):
@@ -37,17 +43,17 @@ def make_tree(base, planted):
         with open(full, 'w', encoding='utf-8') as f:
             f.write('#pragma once\n' + ''.join(line + '\n' for line in lines))
     data = {'root': src, 'targets': {
-        name: {'sources': [os.path.join(src, path) for path in sources], 'links': links}
-        for name, (sources, links) in LIBRARIES.items()}}
+        name: {'sources': [os.path.join(src, path) for path in sources], 'links': linked + links.get(name, [])}
+        for name, (sources, linked) in LIBRARIES.items()}}
     map_path = os.path.join(base, 'velmo_targets.json')
     with open(map_path, 'w', encoding='utf-8') as f:
         json.dump(data, f)
     return map_path
 
 
-def run_check(planted):
+def run_check(planted, links=None):
     with tempfile.TemporaryDirectory() as base:
-        result = subprocess.run([sys.executable, CHECK, make_tree(base, planted)],
+        result = subprocess.run([sys.executable, CHECK, make_tree(base, planted, links)],
                                 capture_output=True, text=True, timeout=60)
         return result.returncode, result.stdout
 
@@ -104,6 +110,33 @@ class CheckIncludes(unittest.TestCase):
                 code, output = run_check(planted)
                 self.assertEqual(code, 1)
                 self.assertEqual(output.splitlines(), [report])
+
+
+    def test_sections(self):
+        passes = {
+            'a section\'s own library below its screens': {'velmo_textile': ['velmo_textile_editing']},
+            'a layer above the sections (the program) links them all': {'velmo_high': ['velmo_orders', 'velmo_textile']},
+        }
+        for case, links in passes.items():
+            with self.subTest(case):
+                self.assertEqual(run_check({}, links), (0, ''))
+        reports = {
+            'a section\'s screens link another section': (
+                {'velmo_orders': ['velmo_textile']},
+                ['velmo_orders (src/orders) links velmo_textile of src/textile: a section never links another '
+                 'section',
+                 'velmo_orders (src/orders) links velmo_textile_editing of src/textile: a section never links '
+                 'another section']),
+            'through a layer that links a section': (
+                {'velmo_middle': ['velmo_textile_editing']},
+                ['velmo_orders (src/orders) links velmo_textile_editing of src/textile: a section never links '
+                 'another section']),
+        }
+        for case, (links, report) in reports.items():
+            with self.subTest(case):
+                code, output = run_check({}, links)
+                self.assertEqual(code, 1)
+                self.assertEqual(output.splitlines(), report)
 
 
 if __name__ == '__main__':
