@@ -6,7 +6,7 @@
 #include "support/LargeCatalogue.h"
 
 #include "app/launch/AppDelegate.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/foundation/AppPaths.h"

@@ -23,7 +23,7 @@ set(VELMO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a library's unity 
 
 # velmo_add_library(<name> SOURCES ... [LIBS ...])
 # One static library per folder of src/; the folder's parent is the include root,
-# so code includes "core/session/NetworkManager.h", "platform/foundation/AppPaths.h".
+# so code includes "session/NetworkManager.h", "platform/foundation/AppPaths.h".
 function(velmo_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})

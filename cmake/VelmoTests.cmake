@@ -32,7 +32,7 @@ endif()
 # and GCC refuses a header made under other ones than the file using it has, so a set
 # goes with what its tests link:
 #   core     QtCore libraries only (platform/foundation, core_base, the catalogue model)
-#   session  velmo_core and what builds on it without widgets (QtNetwork and QtGui)
+#   session  velmo_session and what builds on it without widgets (QtNetwork and QtGui)
 #   screens  velmo_app or an order section (QtNetwork, QtGui and QtWidgets)
 # The few tests of other mixes (platform/http, ui, images, location, reachability, the
 # brochure model) go without: a set for them cost more to build than it saved. CMake
@@ -53,7 +53,7 @@ set(velmo_pch_screen_headers
     <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QPushButton> <QtWidgets/QToolButton>
     <QtWidgets/QCheckBox> <QtWidgets/QLineEdit> <QtWidgets/QScrollArea>
     <QtWidgets/QBoxLayout> <QtWidgets/QGridLayout>
-    <core/base/JSONCoders.h> <model/catalogue/ApplicationInformation.h> <core/session/AppSingleton.h>
+    <core/base/JSONCoders.h> <model/catalogue/ApplicationInformation.h> <session/AppSingleton.h>
     <platform/ui/AppWindow.h> <platform/ui/Storyboard.h>)
 
 # velmo_add_test_pch(<set> MODULES ... HEADERS ...)

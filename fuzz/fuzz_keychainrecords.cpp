@@ -3,8 +3,8 @@
 // records inside the app's items (the remembered login, the session's tokens).
 #include "FuzzRecords.h"
 
-#include "core/session/AuthCredentials.h"
-#include "core/session/SessionTokens.h"
+#include "session/AuthCredentials.h"
+#include "session/SessionTokens.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 
 #include <cstddef>

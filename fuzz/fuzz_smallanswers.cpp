@@ -2,8 +2,8 @@
 // same bytes.
 #include "FuzzRecords.h"
 
-#include "core/session/NetworkResponses.h"
-#include "core/session/SearchMapsResponse.h"
+#include "session/NetworkResponses.h"
+#include "session/SearchMapsResponse.h"
 #include "model/orders/GenericOrderResponse.h"
 #include "model/orders/PriceRecommendationResponse.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"

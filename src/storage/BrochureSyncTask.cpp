@@ -1,6 +1,6 @@
 #include "storage/BrochureSyncTask.h"
 
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "model/orders/SaveBrochuresOrder.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/background/BackgroundTask.h"

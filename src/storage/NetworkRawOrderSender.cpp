@@ -1,6 +1,6 @@
 #include "storage/NetworkRawOrderSender.h"
 
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/http/HttpSession.h"
 
 void NetworkRawOrderSender::sendRawOrder(const QString &fileName, const QJsonObject &order,

@@ -1,7 +1,7 @@
 #include "storage/OrderAccounts.h"
 
-#include "core/session/DocumentFiles.h"
-#include "core/session/NetworkManager.h"
+#include "session/DocumentFiles.h"
+#include "session/NetworkManager.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/CheckedWrite.h"
 #include "platform/foundation/PrivateFiles.h"

@@ -1,7 +1,7 @@
 #include "storage/OrderHandOver.h"
 
-#include "core/session/NetworkManager.h"
-#include "core/session/ServerReachability.h"
+#include "session/NetworkManager.h"
+#include "session/ServerReachability.h"
 
 namespace {
 const QString errorTitle = QStringLiteral("Error");

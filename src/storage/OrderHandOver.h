@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkResponses.h"
 #include "core/base/OrderKey.h"
 #include "core/base/OrderRequestType.h"
 #include "storage/DraftSyncRecords.h"

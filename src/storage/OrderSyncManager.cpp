@@ -1,8 +1,8 @@
 #include "storage/OrderSyncManager.h"
 
 #include "core/base/AppNotifications.h"
-#include "core/session/NetworkManager.h"
-#include "core/session/ServerReachability.h"
+#include "session/NetworkManager.h"
+#include "session/ServerReachability.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
 #include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/MainThread.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkResponses.h"
 #include "model/orders/SaveBrochuresOrder.h"
 #include "platform/http/HttpTypes.h"
 #include "platform/usernotifications/UserNotificationCenter.h"

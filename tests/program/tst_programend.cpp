@@ -5,7 +5,7 @@
 // A plain program rather than a QtTest class: what it checks comes after runVelmoPedidos
 // has returned, with the application object gone.
 #include "app/launch/AppDelegate.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/keychain/InMemoryKeychain.h"

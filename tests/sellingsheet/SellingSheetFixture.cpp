@@ -4,7 +4,7 @@
 
 #include "sellingsheet/editing/StyleSingleton.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "sellingsheet/SellingSheetScenes.h"

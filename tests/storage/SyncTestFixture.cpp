@@ -1,7 +1,7 @@
 #include "SyncTestFixture.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/GlobalQueue.h"
 #include "platform/usernotifications/DesktopNotifications.h"

@@ -6,7 +6,7 @@
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "storage/BrochureSyncNotifications.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "storage/DraftSyncRecords.h"
 #include "storage/OrderAccounts.h"
 #include "storage/OrderSyncManager.h"

@@ -3,7 +3,7 @@
 #include "StorageTestOrders.h"
 #include "backofficepeer/BackofficePeer.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "model/orders/SaveBrochuresOrder.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -7,7 +7,7 @@
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "activation/handover/ActivationOrderHandOver.h"
 #include "brochure/handover/BrochureOrderHandOver.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "orders/handover/SavedOrderHandOver.h"
 #include "promotion/handover/PromotionOrderHandOver.h"
 #include "sellingsheet/handover/SellingSheetOrderHandOver.h"

@@ -3,7 +3,7 @@
 #include "SyncTestFixture.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/http/HttpSession.h"

@@ -2,7 +2,7 @@
 
 #include "StorageTestOrders.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "storage/OrderDiskManager.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 // answers false and the copy written before still loads, as at the next start.
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/base/LoginResult.h"
-#include "core/session/AppSingleton.h"
-#include "core/session/DocumentFiles.h"
+#include "session/AppSingleton.h"
+#include "session/DocumentFiles.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/StoredSettings.h"
 #include "storage/DraftSyncRecords.h"

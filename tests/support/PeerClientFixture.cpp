@@ -1,8 +1,8 @@
 #include "support/PeerClientFixture.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/reachability/Reachability.h"
 
 #include <QCoreApplication>

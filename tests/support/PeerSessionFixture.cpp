@@ -4,9 +4,9 @@
 
 #include "support/LargeCatalogue.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkResponses.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"

@@ -1,6 +1,6 @@
 #include "TextileCatalogueFixture.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 
 Textile::Item TextileCatalogueFixture::article(qint64 identifier, qint64 brand, qint64 format, qint64 gender,
                                               qint64 color, qint64 size)

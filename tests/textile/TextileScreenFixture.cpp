@@ -1,6 +1,6 @@
 #include "TextileScreenFixture.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderTypes.h"

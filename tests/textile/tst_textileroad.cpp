@@ -8,7 +8,7 @@
 #include "app/shared/CellImageCarousel.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/TableView.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"

@@ -2,7 +2,7 @@
 
 #include "activation/choice/ActivationsBrandSelectionViewController.h"
 #include "activation/choice/ActivationsSelectionViewController.h"
-#include "core/session/PostScriptFonts.h"
+#include "session/PostScriptFonts.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QFontDatabase>

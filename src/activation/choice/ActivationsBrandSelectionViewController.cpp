@@ -5,7 +5,7 @@
 #include "activation/choice/RotatedImageButton.h"
 #include "activation/elements/ActivationElementsSelectionViewController.h"
 #include "app/shared/SharedStyle.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QScrollArea>

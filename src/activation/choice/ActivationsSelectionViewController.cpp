@@ -8,7 +8,7 @@
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"

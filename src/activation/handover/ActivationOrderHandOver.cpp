@@ -1,6 +1,6 @@
 #include "activation/handover/ActivationOrderHandOver.h"
 
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 
 #include <QPointer>
 

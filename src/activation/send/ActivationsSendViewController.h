@@ -6,7 +6,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/TableView.h"
-#include "core/session/SearchMapsResponse.h"
+#include "session/SearchMapsResponse.h"
 #include "model/catalogue/ActivationsInformation.h"
 #include "model/orders/ActivationOrder.h"
 #include "platform/ui/Storyboard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkResponses.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
 

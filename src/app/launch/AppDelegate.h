@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/AuthManager.h"
+#include "session/AuthManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/usernotifications/UserNotificationCenter.h"

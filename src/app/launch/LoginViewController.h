@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "core/session/AuthManager.h"
+#include "session/AuthManager.h"
 #include "core/base/LoginResult.h"
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkResponses.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QStringList>

@@ -6,8 +6,8 @@
 #include "app/shared/VeilView.h"
 
 #include "core/base/AppNotifications.h"
-#include "core/session/AppSingleton.h"
-#include "core/session/NetworkManager.h"
+#include "session/AppSingleton.h"
+#include "session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"

@@ -4,7 +4,7 @@
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/TableView.h"
 
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "model/orders/Customer.h"
 #include "platform/ui/ViewController.h"

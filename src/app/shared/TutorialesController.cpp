@@ -6,7 +6,7 @@
 #include "app/shared/SharedStyle.h"
 #include "app/preview/WebPreviewViewController.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/catalogue/ByPosition.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"

@@ -7,7 +7,7 @@
 
 #include "brochure/editing/IdLookup.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
-#include "core/session/DocumentFiles.h"
+#include "session/DocumentFiles.h"
 
 #include <QFileInfo>
 

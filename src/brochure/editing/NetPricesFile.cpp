@@ -1,6 +1,6 @@
 #include "brochure/editing/NetPricesFile.h"
 
-#include "core/session/DocumentFiles.h"
+#include "session/DocumentFiles.h"
 
 namespace {
 

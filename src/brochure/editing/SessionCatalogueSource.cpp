@@ -4,7 +4,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/EditableServerOrder.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 
 BrochureCatalogueSource BrochureCatalogueSource::session()
 {

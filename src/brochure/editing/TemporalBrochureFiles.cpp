@@ -1,7 +1,7 @@
 #include "brochure/editing/TemporalBrochureFiles.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/session/DocumentFiles.h"
+#include "session/DocumentFiles.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/ThreadOwner.h"
 

@@ -1,6 +1,6 @@
 #include "brochure/editing/UserCreatedBrands.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/catalogue/ApplicationInformation.h"
 
 void removeUserCreatedBrands(ApplicationInformation &catalogue, const QList<qint64> &kept)

@@ -3,7 +3,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/foundation/MainThread.h"
 #include "storage/DraftPlacingKey.h"
 #include "storage/OrderSyncManager.h"

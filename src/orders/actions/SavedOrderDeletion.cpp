@@ -1,7 +1,7 @@
 #include "orders/actions/SavedOrderDeletion.h"
 
 #include "app/home/HomeShell.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "orders/actions/SavedOrderRoads.h"
 #include "orders/list/SavedOrdersList.h"
 #include "platform/ui/AlertPresenter.h"

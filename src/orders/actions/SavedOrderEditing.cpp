@@ -1,8 +1,8 @@
 #include "orders/actions/SavedOrderEditing.h"
 
 #include "app/home/HomeShell.h"
-#include "core/session/AppSingleton.h"
-#include "core/session/NetworkManager.h"
+#include "session/AppSingleton.h"
+#include "session/NetworkManager.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "orders/actions/BrochureOrderLink.h"
 #include "orders/actions/SavedOrderRoads.h"

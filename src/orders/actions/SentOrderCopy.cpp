@@ -2,7 +2,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/shared/EditFilters.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "orders/actions/BrochureOrderLink.h"
 #include "orders/list/SavedOrdersList.h"

@@ -5,7 +5,7 @@
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
 #include "app/shared/VeilView.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

@@ -5,7 +5,7 @@
 #include "app/shared/CarouselView.h"
 #include "app/shared/PickerView.h"
 #include "core/base/ApplicationKinds.h"
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkResponses.h"
 #include "model/catalogue/ApplicationInformation.h"
 
 #include <QList>

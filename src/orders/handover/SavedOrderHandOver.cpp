@@ -1,6 +1,6 @@
 #include "orders/handover/SavedOrderHandOver.h"
 
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
 #include "storage/DraftPlacingKey.h"
 #include "storage/StoredOrderKey.h"

@@ -1,6 +1,6 @@
 #include "orders/list/SavedOrdersList.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/ui/ViewTags.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/shared/SharedStyle.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "orders/aftersales/ClaimOrderViewController.h"
 #include "orders/aftersales/DemandBrandQrController.h"
 #include "orders/list/OrdersTableCells.h"

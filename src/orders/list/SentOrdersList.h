@@ -2,7 +2,7 @@
 
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkResponses.h"
 #include "model/orders/OrderList.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "orders/list/OrdersScreenViews.h"

@@ -13,7 +13,7 @@
 #include "app/shared/SharedViews.h"
 #include "app/shared/VeilView.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "model/orders/Customer.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"

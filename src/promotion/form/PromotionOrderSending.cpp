@@ -7,7 +7,7 @@
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/VeilView.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/ViewTags.h"
 

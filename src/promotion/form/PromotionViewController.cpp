@@ -13,7 +13,7 @@
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
 #include "app/shared/VeilView.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"

@@ -6,7 +6,7 @@
 #include "app/shared/OrderHandOverAlerts.h"
 #include "app/shared/PickerView.h"
 #include "app/shared/TableView.h"
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkResponses.h"
 #include "core/base/OrderRequestType.h"
 #include "model/catalogue/Validations.h"
 #include "model/orders/MenuPromotion.h"

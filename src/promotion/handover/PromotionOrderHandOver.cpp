@@ -1,6 +1,6 @@
 #include "promotion/handover/PromotionOrderHandOver.h"
 
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 
 #include <QPointer>
 

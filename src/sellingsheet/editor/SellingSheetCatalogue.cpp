@@ -1,6 +1,6 @@
 #include "sellingsheet/editor/SellingSheetCatalogue.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/catalogue/ByPosition.h"
 
 namespace {

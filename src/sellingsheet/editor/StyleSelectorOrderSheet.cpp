@@ -5,7 +5,7 @@
 #include "app/preview/ThemeView.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SnappingCollectionViewLayout.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/Storyboard.h"
 

@@ -1,6 +1,6 @@
 #include "sellingsheet/handover/SellingSheetOrderHandOver.h"
 
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "storage/StoredOrderKey.h"
 #include "storage/StoredOrderTypes.h"
 

@@ -8,7 +8,7 @@
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "core/base/OrderKey.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/images/ImageDownloader.h"

@@ -2,7 +2,7 @@
 
 #include "app/shared/OrderHandOverAlerts.h"
 #include "app/shared/TableView.h"
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkResponses.h"
 #include "model/orders/SellingSheetOrder.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"

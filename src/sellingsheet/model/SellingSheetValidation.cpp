@@ -1,6 +1,6 @@
 #include "sellingsheet/model/SellingSheetValidation.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/catalogue/Validations.h"
 
 namespace {

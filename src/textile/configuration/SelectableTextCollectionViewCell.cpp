@@ -2,7 +2,7 @@
 
 #include "app/shared/HexColor.h"
 #include "app/shared/SharedStyle.h"
-#include "core/session/PostScriptFonts.h"
+#include "session/PostScriptFonts.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "textile/editing/TextileIntermediateData.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "textile/handover/TextileOrderHandOver.h"
 
-#include "core/session/NetworkManager.h"
-#include "core/session/ServerReachability.h"
+#include "session/NetworkManager.h"
+#include "session/ServerReachability.h"
 #include "storage/DraftPlacingKey.h"
 #include "storage/StoredOrderTypes.h"
 #include "textile/editing/TextileIntermediateData.h"

@@ -8,7 +8,7 @@
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
 #include "core/base/AppFormatter.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/catalogue/ByPosition.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"

@@ -1,7 +1,7 @@
 #include "textile/send/TextileCartItemTableViewCell.h"
 
 #include "app/shared/SharedImages.h"
-#include "core/session/PostScriptFonts.h"
+#include "session/PostScriptFonts.h"
 #include "platform/images/ImageDownloader.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "activation/ActivationScenes.h"
 #include "activation/choice/ActivationChoiceScenes.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 
 #include <QJsonArray>

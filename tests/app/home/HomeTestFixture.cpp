@@ -2,7 +2,7 @@
 
 #include "app/AppScenes.h"
 #include "app/home/HomeShell.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/images/ImageCache.h"
 #include "platform/ui/AppWindow.h"

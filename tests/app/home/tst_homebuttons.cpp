@@ -8,7 +8,7 @@
 #include "app/home/NotificationsView.h"
 #include "app/home/WelcomeButton.h"
 #include "app/home/WelcomeViewController.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"

@@ -3,7 +3,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/home/ProfileInformationViewController.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"

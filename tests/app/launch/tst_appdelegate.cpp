@@ -15,9 +15,9 @@
 
 #include "LaunchFixture.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/AppSingleton.h"
-#include "core/session/AuthManager.h"
-#include "core/session/NetworkManager.h"
+#include "session/AppSingleton.h"
+#include "session/AuthManager.h"
+#include "session/NetworkManager.h"
 #include "model/catalogue/Product.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/NotificationCenter.h"

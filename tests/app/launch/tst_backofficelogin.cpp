@@ -2,7 +2,7 @@
 // password or link token from its data folder and refuses anything else as the real
 // server does, with a 4xx and a Spanish "msg".
 #include "core/base/NetworkConfiguration.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 
 #include <QProcess>
 #include <QTcpServer>

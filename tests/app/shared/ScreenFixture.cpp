@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Storyboard.h"
 

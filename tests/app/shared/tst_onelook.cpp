@@ -16,7 +16,7 @@
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "textile/menu/TextileMenuViewController.h"

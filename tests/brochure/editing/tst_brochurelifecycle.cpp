@@ -3,7 +3,7 @@
 #include "EditingFixture.h"
 
 #include "brochure/editing/NetPricesFile.h"
-#include "core/session/DocumentFiles.h"
+#include "session/DocumentFiles.h"
 
 #include <QFile>
 #include <QTest>

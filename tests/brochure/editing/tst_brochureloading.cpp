@@ -6,8 +6,8 @@
 #include "EditingFixture.h"
 
 #include "brochure/editing/TemporalBrochureFiles.h"
-#include "core/session/AppSingleton.h"
-#include "core/session/DocumentFiles.h"
+#include "session/AppSingleton.h"
+#include "session/DocumentFiles.h"
 
 #include <QFileInfo>
 #include <QSemaphore>

@@ -5,7 +5,7 @@
 #include "EditingFixture.h"
 
 #include "brochure/editing/EditableServerOrder.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
 
 #include <QTest>

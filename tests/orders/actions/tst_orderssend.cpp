@@ -4,7 +4,7 @@
 
 #include "app/home/WelcomeViewController.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "core/base/OrderKey.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"

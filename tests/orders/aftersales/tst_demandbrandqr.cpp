@@ -4,7 +4,7 @@
 
 #include "app/shared/RoundedUITextView.h"
 #include "app/shared/SharedViews.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "orders/OrdersScenes.h"
 #include "orders/aftersales/DemandBrandQrController.h"
 #include "orders/list/AllOrdersManagementViewController.h"

@@ -8,7 +8,7 @@
 #include "app/home/HomeShell.h"
 #include "app/home/WelcomeViewController.h"
 #include "app/launch/AppDelegate.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/LocalOrderRows.h"

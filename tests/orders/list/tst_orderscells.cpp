@@ -1,7 +1,7 @@
 // What each row of the two orders tables shows, and the rows of the state picker.
 #include "orders/support/OrdersTestFixture.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"

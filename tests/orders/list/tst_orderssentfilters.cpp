@@ -1,7 +1,7 @@
 // The sent list's quick filters and search, and a sent order's document link.
 #include "orders/support/OrdersTestFixture.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/list/OrdersTableCells.h"
 #include "platform/ui/AppWindow.h"

@@ -4,7 +4,7 @@
 #include "platform/background/SystemdUserTimer.h"
 
 #include "TestSystemdManager.h"
-#include "core/LogCapture.h"
+#include "session/LogCapture.h"
 #include "platform/background/SystemdUserUnits.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "app/shared/RemoteImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "program/SectionLinks.h"
 #include "promotion/form/PromotionFormCells.h"

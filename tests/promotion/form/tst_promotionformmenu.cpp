@@ -3,7 +3,7 @@
 #include "PromotionFormFixture.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "promotion/form/PromotionFormCells.h"
 #include "promotion/form/PromotionViewController.h"
 

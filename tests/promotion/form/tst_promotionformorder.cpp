@@ -3,7 +3,7 @@
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/VeilView.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/orders/CustomerLogo.h"
 #include "promotion/form/InputViewTextField.h"
 #include "promotion/form/PromotionFormCells.h"

@@ -1,7 +1,7 @@
 #include "../../brochure/flow/menu/FlowTestFixture.h"
 
 #include "app/shared/CellImageCarousel.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"

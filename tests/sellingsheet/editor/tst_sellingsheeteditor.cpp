@@ -11,7 +11,7 @@
 #include "app/AppScenes.h"
 #include "app/preview/DateSelectorViewController.h"
 #include "core/base/AppFormatter.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
 #include "model/orders/CustomerLogo.h"
 #include "support/SmallDisk.h"

@@ -1,6 +1,6 @@
 #include "textile/TextileCatalogueFixture.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
 #include "textile/editing/TextileIntermediateData.h"
 

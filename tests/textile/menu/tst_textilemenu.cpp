@@ -1,6 +1,6 @@
 #include "textile/TextileScreenFixture.h"
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "textile/TextileScenes.h"
 #include "textile/configuration/TextileConfigurationViewController.h"
 #include "textile/editing/TextileIntermediateData.h"

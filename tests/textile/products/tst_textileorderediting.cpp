@@ -1,7 +1,7 @@
 #include "orders/support/OrdersTestFixture.h"
 
 #include "app/shared/TableView.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/handover/SavedOrderHandOver.h"
 #include "orders/list/OrdersTableCells.h"

@@ -5,7 +5,7 @@
 #include "app/shared/CellImageCarousel.h"
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedViews.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "textile/editing/TextileIntermediateData.h"
 #include "textile/products/TextileProductsViewController.h"

@@ -2,10 +2,10 @@
 
 #include "app/launch/AppDelegate.h"
 #include "app/shared/VeilView.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
-#include "core/session/NetworkManager.h"
-#include "core/session/NetworkResponses.h"
+#include "session/NetworkManager.h"
+#include "session/NetworkResponses.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderTypes.h"
 #include "textile/editing/TextileIntermediateData.h"

@@ -5,7 +5,7 @@
 
 #include "core/base/JSONCoders.h"
 #include "core/base/NetworkConfiguration.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "core/base/OrderKey.h"
 #include "model/orders/OrderList.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"

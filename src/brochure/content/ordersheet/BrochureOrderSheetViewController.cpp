@@ -5,7 +5,7 @@
 #include "app/shared/SharedViews.h"
 #include "brochure/content/ordersheet/BrandLogoCell.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/catalogue/ByPosition.h"
 #include "platform/images/ImageDownloader.h"
 

@@ -7,7 +7,7 @@
 #include "brochure/content/style/BrochureImagePreviewViewController.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "model/catalogue/ByPosition.h"
 
 #include <QGraphicsOpacityEffect>

@@ -9,7 +9,7 @@
 #include "app/shared/SharedStyle.h"
 #include "app/shared/SharedViews.h"
 #include "brochure/editing/NameNormalization.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ViewTags.h"

@@ -6,7 +6,7 @@
 #include "app/shared/HexColor.h"
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "core/base/AppFormatter.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 
 #include <QLabel>
 #include <QLayout>

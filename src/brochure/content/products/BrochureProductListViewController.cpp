@@ -11,7 +11,7 @@
 #include "app/shared/SharedViews.h"
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "core/base/AppFormatter.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

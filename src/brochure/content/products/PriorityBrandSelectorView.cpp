@@ -2,7 +2,7 @@
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/SharedStyle.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/shared/MenuPromotionPicker.h"
 #include "app/shared/SharedStyle.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Storyboard.h"

@@ -2,7 +2,7 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
 #include "app/shared/RequestErrors.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

@@ -5,7 +5,7 @@
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/PhotoPicker.h"
 #include "brochure/flow/tiles/TileAppearance.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"

@@ -4,7 +4,7 @@
 #include "app/shared/SharedStyle.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "model/catalogue/ByPosition.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/AlertPresenter.h"

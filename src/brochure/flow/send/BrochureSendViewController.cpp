@@ -6,7 +6,7 @@
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/base/AppFormatter.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/UrlOpener.h"

@@ -2,7 +2,7 @@
 
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/DrinkList.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/ViewTags.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "app/shared/EditFilters.h"
 #include "brochure/prices/drinks/BeveragesTableView.h"
 #include "brochure/prices/drinks/TableArrayDataSource.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

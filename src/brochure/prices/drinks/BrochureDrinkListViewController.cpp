@@ -4,7 +4,7 @@
 #include "app/shared/TableView.h"
 #include "brochure/prices/drinks/BeveragesTableView.h"
 #include "brochure/prices/drinks/TableArrayDataSource.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

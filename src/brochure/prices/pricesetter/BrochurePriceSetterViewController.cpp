@@ -14,7 +14,7 @@
 #include "brochure/prices/pricesetter/PriceSetterPriceTable.h"
 #include "brochure/prices/profit/BrochureProfitAccountViewController.h"
 #include "brochure/prices/volume/VolumeEditorViewController.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "storage/PDFCacheManager.h"
 
 #include <QCheckBox>

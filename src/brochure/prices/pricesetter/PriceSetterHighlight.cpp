@@ -9,7 +9,7 @@
 #include "brochure/prices/pricesetter/PriceSetterPriceTable.h"
 #include "brochure/prices/pricesetter/PriceSetterSettings.h"
 #include "core/base/AppFormatter.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

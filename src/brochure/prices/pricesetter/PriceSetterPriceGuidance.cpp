@@ -3,7 +3,7 @@
 #include "app/location/ReverseLocationManager.h"
 #include "app/shared/RequestErrors.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/SearchMapsResponse.h"
+#include "session/SearchMapsResponse.h"
 #include "model/orders/PriceRecommendationResponse.h"
 
 #include <QObject>

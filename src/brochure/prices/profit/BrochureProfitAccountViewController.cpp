@@ -8,7 +8,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/NetPricesFile.h"
 #include "core/base/AppFormatter.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QHBoxLayout>

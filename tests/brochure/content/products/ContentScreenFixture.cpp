@@ -3,7 +3,7 @@
 #include "support/TestImages.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"

@@ -9,7 +9,7 @@
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 

@@ -5,7 +5,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "promotion/PromotionScenes.h"
 #include "promotion/form/PromotionViewController.h"

@@ -6,7 +6,7 @@
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/base/AppNotifications.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AppWindow.h"
 

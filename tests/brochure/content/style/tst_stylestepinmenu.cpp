@@ -13,7 +13,7 @@
 #include "brochure/flow/BrochureFlowScenes.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "support/AccessibleNames.h"
 

@@ -5,7 +5,7 @@
 #include "app/preview/PreviewWebView.h"
 #include "app/preview/WebPreviewViewController.h"
 #include "app/shared/CustomerSearchViewController.h"
-#include "core/session/NetworkManager.h"
+#include "session/NetworkManager.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"

@@ -14,8 +14,8 @@
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "model/orders/CustomerLogo.h"
 #include "support/TestImages.h"
-#include "core/session/AppSingleton.h"
-#include "core/session/NetworkManager.h"
+#include "session/AppSingleton.h"
+#include "session/NetworkManager.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 

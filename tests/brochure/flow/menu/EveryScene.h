@@ -5,7 +5,7 @@
 // a login that shows the beer brochures, and the fixed 1024×768 window with a plain root
 // screen, shown.
 
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/LoginResult.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"

@@ -3,9 +3,9 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
-#include "core/session/AppSingleton.h"
-#include "core/session/DocumentFiles.h"
-#include "core/session/NetworkManager.h"
+#include "session/AppSingleton.h"
+#include "session/DocumentFiles.h"
+#include "session/NetworkManager.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/GlobalQueue.h"
 #include "platform/reachability/Reachability.h"

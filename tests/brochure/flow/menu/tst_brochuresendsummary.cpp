@@ -6,7 +6,7 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/send/BrochureSendViewController.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"
 

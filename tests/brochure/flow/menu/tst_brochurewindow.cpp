@@ -18,7 +18,7 @@
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 #include "core/base/LoginResult.h"
 #include "platform/images/ImageCache.h"
 #include "platform/ui/AlertPresenter.h"

@@ -1,7 +1,7 @@
 #include "DrinksTestSession.h"
 
 #include "brochure/editing/EditingFixture.h"
-#include "core/session/AppSingleton.h"
+#include "session/AppSingleton.h"
 
 #include <QApplication>
 #include <QLineEdit>

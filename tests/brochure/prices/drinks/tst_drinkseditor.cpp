@@ -15,8 +15,8 @@
 #include "brochure/prices/drinks/BrochureDrinkListViewController.h"
 #include "brochure/prices/drinks/TableArrayDataSource.h"
 #include "core/base/AppFormatter.h"
-#include "core/session/AppSingleton.h"
-#include "core/session/DocumentFiles.h"
+#include "session/AppSingleton.h"
+#include "session/DocumentFiles.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 

@@ -8,7 +8,7 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/prices/profit/BrochureProfitAccountViewController.h"
 #include "core/base/AppFormatter.h"
-#include "core/session/DocumentFiles.h"
+#include "session/DocumentFiles.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/ViewTags.h"
 

@@ -1,0 +1,411 @@
+#include "session/AppSingleton.h"
+
+#include "session/CatalogueDownload.h"
+#include "session/DocumentFiles.h"
+#include "session/SessionTokens.h"
+#include "core/base/JSONCoders.h"
+#include "platform/foundation/AppBundle.h"
+#include "platform/foundation/GlobalQueue.h"
+#include "platform/foundation/ThreadOwner.h"
+#include "platform/keychain/InternetPasswordStore.h"
+#include "platform/keychain/KeychainQueue.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QObject>
+#include <QHash>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+// The catalogue the file holds, shared with the writer that may still be writing it.
+struct StoredCatalogue {
+    std::mutex lock;
+    std::optional<ApplicationInformation> value;
+};
+
+namespace {
+// One writer for the session's files and the documents files handed to it: two writes
+// of one file never overlap, and a later one always lands last. It counts the writes on
+// their way to each of the session's files, so that a read of those waits for their
+// writes alone, not for whatever else is queued after them.
+class SessionWriter {
+public:
+    SessionWriter() : m_thread(ThreadOwner::serialPool(QStringLiteral("SessionWriter")))
+    {
+        m_thread->setExpiryTimeout(-1);
+    }
+
+    void start(QStringList files, std::function<void()> write)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            for (const QString &file : std::as_const(files))
+                ++m_pending[file];
+        }
+        m_thread->start([this, files = std::move(files), write = std::move(write)] {
+            write();
+            QMutexLocker lock(&m_mutex);
+            for (const QString &file : files) {
+                if (--m_pending[file] == 0)
+                    m_pending.remove(file);
+            }
+            m_written.wakeAll();
+        });
+    }
+
+    void waitFor(const QStringList &files)
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto pending = [&] {
+            return std::any_of(files.cbegin(), files.cend(), [&](const QString &file) { return m_pending.contains(file); });
+        };
+        while (pending())
+            m_written.wait(&m_mutex);
+    }
+
+    void waitForAll() { m_thread->waitForDone(); }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_written;
+    QHash<QString, int> m_pending;
+    // Last, so it is joined before the counts go.
+    ThreadOwner::UniquePtr<QThreadPool> m_thread;
+};
+
+SessionWriter &sessionWriter()
+{
+    // Its writes land before the program ends: the thread is joined then.
+    static auto *writer = new ThreadOwner::UntilApplicationEnds<SessionWriter>(
+        [] { return std::make_unique<SessionWriter>(); });
+    return writer->get();
+}
+
+QStringList sessionFiles()
+{
+    return {AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()};
+}
+
+// Each session file is written twice, the file and then its copy, so that one copy
+// damaged on the disk (cut short, zeroed, emptied) still leaves the other to open the
+// session offline. The copy is written only once the file is, so a write that fails
+// leaves both as they were.
+bool writeSessionFile(const QString &fileName, const std::optional<QByteArray> &bytes,
+                      const QString &encodingError = {})
+{
+    if (!writeDocumentFile(fileName, bytes, encodingError))
+        return false;
+    if (!writeDocumentFile(AppSingleton::copyFileName(fileName), bytes, encodingError))
+        qInfo().noquote() << QStringLiteral("The copy of %1 could not be written; the earlier copy stays").arg(fileName);
+    return true;
+}
+
+template <class T>
+bool saveSessionFile(const T &value, const QString &fileName)
+{
+    return writeSessionFile(fileName, encodeJSON(encodeJsonValue(value)),
+                            QStringLiteral("the value holds a number that JSON cannot carry"));
+}
+
+bool documentPresent(const QString &fileName)
+{
+    const std::optional<QString> path = documentFilePath(fileName);
+    return path && QFileInfo::exists(*path);
+}
+
+std::optional<QByteArray> readDocumentIfPresent(const QString &fileName, bool &present)
+{
+    present = documentPresent(fileName);
+    return present ? readDocumentFile(fileName) : std::nullopt;
+}
+
+std::atomic<int> &readCount()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+std::unique_ptr<AppSingleton> &appSingletonSlot()
+{
+    // Never released, like the other shared objects: freeing a catalogue of hundreds of
+    // thousands of small strings would only hold up the app's end. A test's replacement
+    // still releases the one it replaces.
+    static auto *slot = new std::unique_ptr<AppSingleton>;
+    return *slot;
+}
+
+// Each session's record of what its catalogue file holds, for the catalogue download
+// (CatalogueDownload.h), which marks the file it writes there. Main thread only.
+QHash<const AppSingleton *, std::shared_ptr<StoredCatalogue>> &storedCatalogues()
+{
+    // Never released: a session may outlive function-local statics made later than it.
+    static auto *records = new QHash<const AppSingleton *, std::shared_ptr<StoredCatalogue>>;
+    return *records;
+}
+}
+
+std::unique_ptr<AppSingleton> makeSharedAppSingleton(); // AppSingletonShared.cpp
+
+AppSingleton::AppSingleton() : AppSingleton(nullptr, [] { return QString(); })
+{
+}
+
+AppSingleton::AppSingleton(std::shared_ptr<InternetPasswordStore> sessionStore, std::function<QString()> server)
+    : version(AppBundle::version()),
+      compilation(AppBundle::buildNumber()),
+      m_sessionStore(std::move(sessionStore)),
+      m_server(std::move(server)),
+      m_storedCatalogue(std::make_shared<StoredCatalogue>()),
+      m_keychainReceiver(std::make_unique<QObject>())
+{
+    storedCatalogues().insert(this, m_storedCatalogue);
+}
+
+AppSingleton::~AppSingleton()
+{
+    storedCatalogues().remove(this);
+}
+
+AppSingleton &AppSingleton::shared()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!appSingletonSlot())
+            appSingletonSlot() = makeSharedAppSingleton();
+    });
+    return *appSingletonSlot();
+}
+
+void AppSingleton::installShared(std::unique_ptr<AppSingleton> session)
+{
+    appSingletonSlot() = std::move(session);
+}
+
+namespace {
+// The value of a session file, else of its copy; `unreadable` is set when neither reads
+// although one of them is there (a missing pair is a first start, not a fault). A file
+// that does not read while its copy does is written again from the copy, on the writer.
+template <class T>
+std::optional<T> loadSessionFile(const QString &fileName, bool &unreadable)
+{
+    bool present = false;
+    const std::optional<QByteArray> bytes = readDocumentIfPresent(fileName, present);
+    if (bytes) {
+        if (std::optional<T> value = decodeJSON<T>(*bytes).toOptional())
+            return value;
+    }
+    bool copyPresent = false;
+    const QString copyName = AppSingleton::copyFileName(fileName);
+    const std::optional<QByteArray> copy = readDocumentIfPresent(copyName, copyPresent);
+    if (copy) {
+        if (std::optional<T> value = decodeJSON<T>(*copy).toOptional()) {
+            qInfo().noquote() << QStringLiteral("%1 does not read; its copy does, and takes its place").arg(fileName);
+            sessionWriter().start({fileName}, [fileName, good = *copy] { writeDocumentFile(fileName, good); });
+            return value;
+        }
+    }
+    if (present || copyPresent) {
+        qInfo().noquote() << QStringLiteral("Neither %1 nor its copy reads").arg(fileName);
+        unreadable = true;
+    }
+    return std::nullopt;
+}
+}
+
+bool AppSingleton::restoreStoredSession()
+{
+    ++readCount();
+    // Only what is still on its way to these two files holds the read.
+    sessionWriter().waitFor(sessionFiles());
+    bool unreadable = false;
+    loginResult = loadSessionFile<LoginResult>(loginResultFileName(), unreadable);
+    applicationInformation = loadSessionFile<ApplicationInformation>(applicationInformationFileName(), unreadable);
+    m_storedSessionUnreadable = unreadable;
+    if (!m_storedCatalogue)
+        m_storedCatalogue = std::make_shared<StoredCatalogue>();
+    {
+        std::lock_guard guard(m_storedCatalogue->lock);
+        m_storedCatalogue->value = applicationInformation;
+    }
+
+    m_storedLoginResult = loginResult;
+    if (loginResult && m_sessionStore)
+        restoreTokensLater();
+    return loginResult && applicationInformation;
+}
+
+void AppSingleton::restoreTokensLater()
+{
+    // The keychain may wait for an unlock prompt: the session opens at once without the
+    // tokens, and they join the login answer when they come, unless that answer has
+    // been replaced in the meantime (a new login brings tokens of its own).
+    const std::optional<LoginResult> restored = loginResult;
+    KeychainQueue::run<std::optional<SessionTokens>>(
+        m_keychainReceiver.get(),
+        [store = m_sessionStore, server = m_server()]() -> std::optional<SessionTokens> {
+            const KeychainCopyResult stored = store->copy(server);
+            if (!stored.item)
+                return std::nullopt;
+            // An item that does not decode counts as no tokens.
+            auto tokens = decodeJSON<SessionTokens>(stored.item->data);
+            if (!tokens.ok())
+                return std::nullopt;
+            return std::move(tokens).value();
+        },
+        [this, restored](std::optional<SessionTokens> tokens) {
+            if (!tokens || !loginResult || loginResult != restored)
+                return;
+            loginResult->token = tokens->token;
+            loginResult->userToken = tokens->userToken;
+            if (m_storedLoginResult == restored)
+                m_storedLoginResult = loginResult;
+        });
+}
+
+int AppSingleton::storedSessionReads()
+{
+    return readCount();
+}
+
+void AppSingleton::waitForStoredSession()
+{
+    sessionWriter().waitForAll();
+}
+
+void AppSingleton::writeInBackground(std::function<void()> write)
+{
+    sessionWriter().start({}, std::move(write));
+}
+
+bool AppSingleton::waitForKeychain(std::chrono::milliseconds limit)
+{
+    return KeychainQueue::waitForPending(limit);
+}
+
+bool AppSingleton::catalogueChanged() const
+{
+    if (!applicationInformation)
+        return false;
+    if (!m_storedCatalogue)
+        m_storedCatalogue = std::make_shared<StoredCatalogue>();
+    // Unchanged lists share their data with the stored copy, so this is cheap then.
+    std::lock_guard guard(m_storedCatalogue->lock);
+    return m_storedCatalogue->value != applicationInformation;
+}
+
+void AppSingleton::saveStoredSession() const
+{
+    saveStoredLogin();
+    if (catalogueChanged()) {
+        // A catalogue still on its way lands first, so this one lands last.
+        sessionWriter().waitFor({applicationInformationFileName()});
+        if (saveSessionFile(*applicationInformation, applicationInformationFileName())) {
+            std::lock_guard guard(m_storedCatalogue->lock);
+            m_storedCatalogue->value = applicationInformation;
+        }
+    }
+}
+
+void AppSingleton::saveStoredSessionInBackground() const
+{
+    saveStoredLogin();
+    if (!catalogueChanged())
+        return;
+    const ApplicationInformation snapshot = *applicationInformation;
+    const std::shared_ptr<StoredCatalogue> stored = m_storedCatalogue;
+    {
+        // Taken as written now, so a second focus change does not queue it again; a
+        // failed write forgets it, and the next save tries again.
+        std::lock_guard guard(stored->lock);
+        stored->value = snapshot;
+    }
+    sessionWriter().start({applicationInformationFileName()}, [snapshot, stored] {
+        if (saveSessionFile(snapshot, applicationInformationFileName()))
+            return;
+        qInfo().noquote() << "The catalogue could not be stored; it is written again at the next save";
+        std::lock_guard guard(stored->lock);
+        if (stored->value == snapshot)
+            stored->value.reset();
+    });
+}
+
+void AppSingleton::saveStoredLogin() const
+{
+    if (loginResult && m_storedLoginResult != loginResult) {
+        LoginResult withoutTokens = *loginResult;
+        withoutTokens.token.reset();
+        withoutTokens.userToken.reset();
+        if (m_sessionStore) {
+            // Written on the keychain thread, in order with every other keychain call;
+            // nothing here waits for it (see waitForKeychain).
+            const SessionTokens tokens{loginResult->token, loginResult->userToken};
+            KeychainQueue::run<KeychainStatus>(
+                nullptr,
+                [store = m_sessionStore, server = m_server(), tokens] {
+                    KeychainStatus status = KeychainStatus::success;
+                    if (!tokens.token && !tokens.userToken) {
+                        status = store->remove(server);
+                        if (status == KeychainStatus::itemNotFound)
+                            status = KeychainStatus::success;
+                    } else {
+                        const QByteArray data = encodeToJSONData(tokens).value_or(QByteArray());
+                        status = store->add(server, loginResultFileName(), data);
+                        if (status == KeychainStatus::duplicateItem)
+                            status = store->update(server, loginResultFileName(), data);
+                    }
+                    if (status != KeychainStatus::success)
+                        qInfo().noquote() << QStringLiteral("Unable to keep the session tokens in the keychain: %1.")
+                                                 .arg(describeKeychainStatus(status));
+                    return status;
+                },
+                {});
+        }
+        if (saveSessionFile(withoutTokens, loginResultFileName()))
+            m_storedLoginResult = loginResult;
+    }
+}
+
+KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
+{
+    // The login answer the catalogue was asked with goes along (without its tokens): an
+    // offline start needs both files, and the one of a new login is written otherwise
+    // only at the next focus loss.
+    std::optional<LoginResult> login = session.loginResult;
+    if (login) {
+        login->token.reset();
+        login->userToken.reset();
+    }
+    return [stored = storedCatalogues().value(&session), login](const QByteArray &bytes,
+                                                                 const ApplicationInformation &decoded) {
+        // On the session writer, so it lands in order with the writes of focus changes.
+        QSemaphore written;
+        sessionWriter().start(sessionFiles(), [&] {
+            if (writeSessionFile(AppSingleton::applicationInformationFileName(), bytes)) {
+                if (stored) {
+                    std::lock_guard guard(stored->lock);
+                    stored->value = decoded;
+                }
+            } else {
+                qInfo().noquote() << "The downloaded catalogue could not be stored; it is written at the next save";
+            }
+            if (login)
+                saveSessionFile(*login, AppSingleton::loginResultFileName());
+            written.release();
+        });
+        written.acquire();
+    };
+}
+
+void adoptDownloadedCatalogue(AppSingleton &session, const ApplicationInformation &catalogue)
+{
+    std::optional<ApplicationInformation> previous = std::exchange(session.applicationInformation, catalogue);
+    // Freeing megabytes of small strings would hold the window: a worker does it.
+    if (previous)
+        GlobalQueue::start([previous = std::move(previous)]() mutable { previous.reset(); });
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "session/AuthCredentials.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class InternetPasswordStore;
+class QObject;
+
+// The remembered login: one internet-password item of the keychain per server (the
+// configured base address), holding the user's e-mail as account and the JSON of an
+// `AuthCredentials` as data. The store keeps nothing in memory: the item is its state.
+//
+// Whenever the credentials are deleted or blanked, the stored setting
+// "loadIntoInitialViewController" goes back to false, so the next start shows the login.
+// No password, token or account is ever written to the log.
+class AuthManager {
+public:
+    struct StoredCredentials {
+        QString account;
+        AuthCredentials credentials;
+        bool operator==(const StoredCredentials &) const = default;
+    };
+
+    // `server` is asked at every call, so a change of configuration is seen at once.
+    AuthManager(std::shared_ptr<InternetPasswordStore> store, std::function<QString()> server);
+
+    // The process-wide store over the Secret Service, for the configured base address.
+    static AuthManager &shared();
+    // Tests put a store of their own in place (nothing to restore the old one).
+    static void installShared(std::unique_ptr<AuthManager> manager);
+
+    // Replaces account and credentials of the stored item. Without an item nothing changes.
+    bool updateCredentials(const QString &account, const AuthCredentials &credentials);
+    // Stores the credentials; an item that already exists is updated, so a refused add
+    // never leaves an old password in place.
+    bool saveCredentials(const QString &account, const AuthCredentials &credentials);
+    // Nothing when there is no item, the keychain refuses, or the data is not
+    // credentials of ours.
+    std::optional<StoredCredentials> loadCredentials() const;
+    bool deleteCredentials();
+    // Keeps the account, blanks password and token.
+    bool clearCredentials(const QString &account);
+
+    // The same operations without waiting, for the screens: the keychain may sit behind
+    // an unlock prompt for long, so the work runs on the keychain thread (in the order
+    // asked) and `done` comes later on the main thread, dropped when `receiver` is
+    // destroyed first. The setting a delete or a clear resets is written at once.
+    using LoadDone = std::function<void(std::optional<StoredCredentials>)>;
+    using WriteDone = std::function<void(bool stored)>;
+    void loadCredentials(QObject *receiver, LoadDone done) const;
+    void updateCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
+                           WriteDone done);
+    void saveCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
+                         WriteDone done);
+    void deleteCredentials(QObject *receiver, WriteDone done);
+    // The logout: blanks password and token of whatever item is stored, keeping its account.
+    void clearStoredCredentials(QObject *receiver, WriteDone done);
+
+private:
+    static bool write(InternetPasswordStore &store, const QString &server, const QString &account,
+                      const AuthCredentials &credentials, bool addWhenMissing);
+    static std::optional<StoredCredentials> load(InternetPasswordStore &store, const QString &server);
+    static bool remove(InternetPasswordStore &store, const QString &server);
+
+    std::shared_ptr<InternetPasswordStore> m_store;
+    std::function<QString()> m_server;
+};

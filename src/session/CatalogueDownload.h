@@ -1,0 +1,32 @@
+#pragma once
+
+#include "session/NetworkManager.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+class AppSingleton;
+struct ApplicationInformation;
+
+// The catalogue request of the home screen's refresh (GET of "appInformationURL", as
+// NetworkManager::fetchApplicationInformation sends it). Its answer is megabytes of JSON,
+// so it is decoded on a worker, straight from its bytes, with the values and error texts
+// of any other answer; only the outcome reaches the main thread, through the callbacks
+// (called there, exactly one of them). `keep`, when given, runs on that worker with the
+// bytes as received and their decoding before `success` is called: the session stores
+// the bytes there.
+using KeepReceivedCatalogue = std::function<void(const QByteArray &body, const ApplicationInformation &decoded)>;
+void downloadCatalogue(NetworkManager &client, NetworkManager::Success<ApplicationInformation> success,
+                       NetworkManager::Failure failure, KeepReceivedCatalogue keep = {});
+
+// What the download keeps of its answer for `session`, made on the main thread when the
+// request is sent and called on the worker: the bytes as received become the stored
+// catalogue file (written on the session writer; the call returns once they are on disk)
+// and count as the file's content from then on, so neither a focus loss nor the quit
+// encodes the catalogue again. The login answer of the time the request was sent is
+// written beside it (without its tokens), so an app killed right after a login still
+// opens offline.
+KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session);
+// Makes a downloaded catalogue the session's; the one it replaces is released on a worker.
+void adoptDownloadedCatalogue(AppSingleton &session, const ApplicationInformation &catalogue);
