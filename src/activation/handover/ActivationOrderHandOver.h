@@ -3,7 +3,7 @@
 #include "model/catalogue/ActivationsInformation.h"
 #include "model/orders/ActivationOrder.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
-#include "storage/OrderHandOver.h"
+#include "handover/OrderHandOver.h"
 
 #include <optional>
 

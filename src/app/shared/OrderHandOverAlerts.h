@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/OrderHandOver.h"
+#include "handover/OrderHandOver.h"
 
 #include <QPointer>
 #include <QWidget>

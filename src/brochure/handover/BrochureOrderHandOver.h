@@ -2,7 +2,7 @@
 
 #include "model/orders/SaveBrochuresOrder.h"
 #include "model/orders/SaveBrochuresOrderResponse.h"
-#include "storage/OrderHandOver.h"
+#include "handover/OrderHandOver.h"
 
 #include <functional>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "model/orders/SaveBrochuresOrder.h"
 #include "model/orders/SaveTextileOrder.h"
 #include "storage/OrderDiskManager.h"
-#include "storage/OrderHandOver.h"
+#include "handover/OrderHandOver.h"
 
 #include <QString>
 

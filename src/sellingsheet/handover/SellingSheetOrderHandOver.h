@@ -2,7 +2,7 @@
 
 #include "model/orders/GenericOrderResponse.h"
 #include "model/orders/SellingSheetOrder.h"
-#include "storage/OrderHandOver.h"
+#include "handover/OrderHandOver.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/orders/SaveTextileOrder.h"
-#include "storage/OrderHandOver.h"
+#include "handover/OrderHandOver.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "storage/OrderHandOver.h"
+#include "handover/OrderHandOver.h"
 
 #include "session/NetworkManager.h"
 #include "session/ServerReachability.h"
