@@ -38,6 +38,8 @@ public:
     std::function<void(const QString &)> nameTyped;
     bool veil = false;
     std::optional<QUrl> placedOrder;
+    // The placed order's page, each time the place button opened it.
+    QList<QUrl> opened;
     std::optional<QUrl> preview;
 
     void showAlert(const OrderAlert &alert) override
@@ -69,6 +71,7 @@ public:
     }
     void showVeil(bool shown) override { veil = shown; }
     void showPlacedOrder(const QUrl &url) override { placedOrder = url; }
+    void openPlacedOrder(const QUrl &url) override { opened.append(url); }
     void showPreview(const QUrl &url) override { preview = url; }
 
     bool hasReported() const { return !alerts.isEmpty() || preview || !questions.isEmpty(); }
