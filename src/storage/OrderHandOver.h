@@ -358,7 +358,6 @@ protected:
     // save the key of the draft it saves.
     static std::optional<QString> requestKey(OrderRequestType requestType, const QString &placingKey,
                                              const std::optional<QString> &draftKey);
-    void setRequestInFlight(bool inFlight) { m_requestInFlight = inFlight; }
 
     // The kind's alert of what the order lacks, `errors` one a line, when there are any;
     // true when the order may go on.
