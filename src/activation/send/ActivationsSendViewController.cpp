@@ -20,7 +20,6 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QApplication>
@@ -550,12 +549,9 @@ void ActivationsSendViewController::saveFormToOrder()
 
 void ActivationsSendViewController::sendActivationOrder()
 {
-    if (handOver->requestInFlight())
+    // After a placing whose answer had the order's document, the button only opens it.
+    if (handOver->opensPlacedOrder())
         return;
-    if (previsualitationURL) {
-        openWebLink(UrlOpener::shared(), *previsualitationURL);
-        return;
-    }
     saveFormToOrder();
     handOver->sendOrder(orderErrors());
 }

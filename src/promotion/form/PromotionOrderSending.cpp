@@ -51,15 +51,13 @@ void PromotionViewController::endEditing()
 
 void PromotionViewController::comprobateAndSendAction(QObject *sender)
 {
-    if (handOver->requestInFlight())
-        return;
     auto *widget = qobject_cast<QWidget *>(sender);
     const int tag = widget ? ViewTags::tag(widget) : -1;
     if (tag != 0 && tag != 1)
         return;
     const bool isSend = tag == 1;
     endEditing();
-    handOver->sendOrder(makePromotionOrder(isSend), formValidationErrors(isSend));
+    submitPromotionOrder(makePromotionOrder(isSend), formValidationErrors(isSend));
 }
 
 QStringList PromotionViewController::formValidationErrors(bool isSend) const
@@ -141,9 +139,9 @@ QString PromotionViewController::formatDateForServer(const QString &text)
     return date.isValid() ? date.toString(serverDateFormat) : text;
 }
 
-void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
+void PromotionViewController::submitPromotionOrder(const PromotionOrder &order, const QStringList &errors)
 {
-    handOver->sendOrder(order);
+    handOver->sendOrder(order, errors);
 }
 
 void PromotionViewController::showVeil(bool shown)
