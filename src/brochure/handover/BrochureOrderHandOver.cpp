@@ -10,12 +10,6 @@
 #include <QPointer>
 
 namespace {
-std::function<void()> &pendingOrderSync()
-{
-    static std::function<void()> sync;
-    return sync;
-}
-
 const OrderHandOver::DraftTexts draftTexts{
     QStringLiteral("Error al guardar pedido."), QStringLiteral("Su pedido no se ha podido guardar"),
     QStringLiteral("Error al guardar pedido."), QStringLiteral("Su pedido no se ha podido guardar")};
@@ -26,17 +20,9 @@ BrochureOrderHandOver::BrochureOrderHandOver(OrderHandOverDisplay &display, QObj
 {
 }
 
-void BrochureOrderHandOver::setPendingOrderSync(std::function<void()> sync)
-{
-    pendingOrderSync() = std::move(sync);
-}
-
 void BrochureOrderHandOver::handCloudSaveToBackground()
 {
-    if (pendingOrderSync())
-        pendingOrderSync()();
-    else
-        OrderSyncManager::shared().syncPendingBrochureOrder();
+    OrderSyncManager::shared().syncPendingBrochureOrder();
 }
 
 void BrochureOrderHandOver::orderPlaced()

@@ -18,11 +18,6 @@ class BrochureOrderHandOver : public OrderHandOver {
 public:
     explicit BrochureOrderHandOver(OrderHandOverDisplay &display, QObject *parent = nullptr);
 
-    // What a save-and-sync does when the server cannot take it now: hand the order of
-    // the editing state to the background uploader (OrderSyncManager::shared() unless
-    // replaced; tests install a recorder). Null puts the shared uploader back.
-    static void setPendingOrderSync(std::function<void()> sync);
-
     // The place button: with the printing choice `printedMyself`, the placed order's page
     // once there is one, else validateOrder of a placing.
     void placeOrder(bool printedMyself);
