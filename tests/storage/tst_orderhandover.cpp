@@ -196,6 +196,8 @@ struct KindUnderTest {
     std::function<void(OrderRequestType)> send;
     std::function<QStringList()> outbox;
     std::function<qint64()> draft;
+    // A tap on the place button (where it differs from a placing sent).
+    std::function<void()> place;
 };
 }
 
@@ -216,6 +218,8 @@ private slots:
     void aPlacingWithoutAnAnswerIsTakenOnce();
     void savingAgainAfterALostAnswerKeepsOneDraft_data();
     void savingAgainAfterALostAnswerKeepsOneDraft();
+    void onceThePlacingIsTakenThePlaceButtonDoesAsTheKindSays_data();
+    void onceThePlacingIsTakenThePlaceButtonDoesAsTheKindSays();
     void aPlacingTheServerTookMakesTheNextAnotherOrder_data();
     void aPlacingTheServerTookMakesTheNextAnotherOrder();
     void anIncompleteOrderIsToldAsTheKindSays_data();
@@ -291,6 +295,7 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
         auto handOver = std::make_unique<BrochureOrderHandOver>(display);
         BrochureOrderHandOver *brochure = handOver.get();
         made.path = HandOverFixture::endpointPath(QStringLiteral("saveOrderURL"));
+        made.place = [brochure] { brochure->placeOrder(false); };
         made.send = [brochure](OrderRequestType requestType) {
             if (requestType == OrderRequestType::saveCloud)
                 brochure->askDraftName();
@@ -348,6 +353,10 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
         QObject::connect(form, &ActivationOrderHandOver::relateRequested, form, [this] { ++relateRequests; });
         made.path = HandOverFixture::endpointPath(QStringLiteral("activationOrderURL"));
         made.send = [form](OrderRequestType) { form->sendOrder(); };
+        made.place = [form] {
+            if (!form->opensPlacedOrder())
+                form->sendOrder();
+        };
         made.handOver = std::move(handOver);
         made.outbox = [] { return QStringList(); };
         made.draft = noDraft;
@@ -407,6 +416,7 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
         auto handOver = std::make_unique<TextileOrderHandOver>(display);
         TextileOrderHandOver *textile = handOver.get();
         made.path = HandOverFixture::endpointPath(QStringLiteral("createTextileOrder"));
+        made.place = [textile] { textile->placeOrder(); };
         made.send = [textile](OrderRequestType requestType) {
             if (requestType == OrderRequestType::saveCloud)
                 textile->saveDraftAs();
@@ -945,6 +955,50 @@ void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft()
     QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(55), 5000);
     QCOMPARE(fixture.peer->requestsTo(order.path).size(), 2);
     QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
+}
+
+void TestOrderHandOver::onceThePlacingIsTakenThePlaceButtonDoesAsTheKindSays_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("answer");
+    // The page the second tap opens; empty: it places another order.
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("brochure") << "brochure"
+                              << QByteArray(R"({"url_order":"https://example.com/pedido/7","order_id":7,"message":"Hecho"})")
+                              << "https://example.com/pedido/7";
+    QTest::newRow("textile") << "textile" << QByteArray(R"({"url_order":"https://example.com/pedido/8","order_id":8})")
+                             << "https://example.com/pedido/8";
+    QTest::newRow("activation") << "activation"
+                                << QByteArray(R"({"url":"https://example.com/9.pdf","order_id":9,"quota":5,"number_made":2})")
+                                << "https://example.com/9.pdf";
+    QTest::newRow("promotion") << "promotion" << QByteArray(R"({"order_id":31,"url":"https://example.com/31.pdf"})")
+                               << QString();
+}
+
+// Placed and taken, then the place button again: the kinds whose button shows the placed
+// order open its page and send nothing; the promotion form places another order.
+void TestOrderHandOver::onceThePlacingIsTakenThePlaceButtonDoesAsTheKindSays()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, opened);
+    KindUnderTest order = makeKind(kind);
+    const auto tap = order.place ? order.place : [&order] { order.send(OrderRequestType::sendToPrint); };
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, answer));
+    tap();
+    QTRY_COMPARE_WITH_TIMEOUT(display.alerts.size(), 1, 5000);
+    QVERIFY(display.opened.isEmpty());
+    tap();
+    if (opened.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(display.alerts.size(), 2, 5000);
+        QVERIFY(display.opened.isEmpty());
+        QCOMPARE(fixture.peer->requestsTo(order.path).size(), 2);
+        return;
+    }
+    QCOMPARE(display.opened, QList<QUrl>{QUrl(opened)});
+    QCOMPARE(display.alerts.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(fixture.peer->requestsTo(order.path).size(), 1);
 }
 
 void TestOrderHandOver::aPlacingTheServerTookMakesTheNextAnotherOrder_data()
