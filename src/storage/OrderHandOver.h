@@ -86,7 +86,7 @@ public:
 //
 // | kind          | a failed placing is told as          | a placing the server took is told as         | a refusal inside a 200 answer
 // |---------------|--------------------------------------|----------------------------------------------|-------------------------------
-// | brochure      | "El pedido no se puede realizar"     | "Éxito" with the server's "message"          | (not read: a 200 is an answer)
+// | brochure      | "El pedido no se puede realizar"     | "Éxito" with the server's "message"          | (not read)
 // | textile       | "… realizar"                         | "Éxito" / "Pedido realizado correctamente."  | (not read)
 // | selling sheet | "… realizar"                         | no title / "Pedido enviado correctamente";   | "¡Atención!" with its "errors",
 // |               |                                      | the draft's file goes                        | "Ok"; the draft stays
