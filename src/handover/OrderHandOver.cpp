@@ -3,9 +3,19 @@
 #include "session/NetworkManager.h"
 #include "session/ServerReachability.h"
 
+#include <QDebug>
+
+#include <variant>
+
 namespace {
 const QString errorTitle = QStringLiteral("Error");
 const QString noConnectionTitle = QStringLiteral("Sin conexión a internet.");
+const QString noOrderLinkText = QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte.");
+
+std::optional<QString> textOf(QStringView text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text.toString());
+}
 }
 
 OrderHandOver::OrderHandOver(OrderKind kind, OrderHandOverDisplay &display, QObject *parent)
@@ -77,6 +87,78 @@ OrderHandOver::failureHandler(OrderRequestType requestType)
     };
 }
 
+bool OrderHandOver::opensPlacedOrder()
+{
+    if (!orderKindPolicy(m_kind).placedOrderOpensPage || !m_placedOrder)
+        return false;
+    m_display.openPlacedOrder(*m_placedOrder);
+    return true;
+}
+
+void OrderHandOver::showPlacedOrder(const QUrl &orderURL)
+{
+    if (orderKindPolicy(m_kind).placedOrderOpensPage)
+        m_placedOrder = orderURL;
+    m_display.showPlacedOrder(orderURL);
+}
+
+OrderAlert OrderHandOver::placedAlert(const std::optional<QString> &text, std::function<void()> then) const
+{
+    const OrderKindPolicy &policy = orderKindPolicy(m_kind);
+    return OrderAlert{textOf(policy.placedTitle), text.value_or(policy.placedText.toString()),
+                      policy.placedButton.toString(), std::move(then)};
+}
+
+bool OrderHandOver::confirmsPlacing(const PlacingAnswer &answer)
+{
+    const OrderKindPolicy &policy = orderKindPolicy(m_kind);
+    if (policy.confirms(answer))
+        return true;
+    switch (policy.unconfirmedPlacing) {
+    case UnconfirmedPlacing::noOrderLink:
+        setVeil(false);
+        m_display.showMessage(errorTitle, noOrderLinkText);
+        break;
+    case UnconfirmedPlacing::failure:
+        // Nothing says the order was placed, nor that it was not: a failure whose outcome
+        // is unknown, as an answer that does not decode is.
+        qInfo().noquote() << "The server's answer does not confirm the order";
+        handleFailure(OrderRequestType::sendToPrint,
+                      http::HttpError::decodingFailure(QStringLiteral("the answer does not confirm the order")),
+                      QStringList{NetworkMessages::incidentText});
+        break;
+    }
+    return false;
+}
+
+bool OrderHandOver::tellsRefusal(const std::optional<QString> &refusal)
+{
+    const OrderKindPolicy &policy = orderKindPolicy(m_kind);
+    if (!refusal || policy.refusalTitle.isEmpty())
+        return false;
+    m_display.showAlert(OrderAlert{policy.refusalTitle.toString(), *refusal, policy.refusalButton.toString()});
+    return true;
+}
+
+void OrderHandOver::showPreviewAnswer(const std::optional<QUrl> &document)
+{
+    if (document) {
+        m_display.showPreview(*document);
+        return;
+    }
+    switch (orderKindPolicy(m_kind).previewWithoutDocument) {
+    case PreviewWithoutDocument::told:
+        m_display.showMessage(errorTitle, QStringLiteral("No hay url que previsualizar. Contacte con soporte."));
+        return;
+    case PreviewWithoutDocument::opensEmpty:
+        m_display.showPreview(QUrl());
+        return;
+    case PreviewWithoutDocument::nothing:
+    case PreviewWithoutDocument::noPreview:
+        return;
+    }
+}
+
 void OrderHandOver::refuseUnbuiltOrder(OrderRequestType requestType)
 {
     m_display.showMessage(failureTitle(requestType, m_kind), NetworkMessages::incidentText);
@@ -116,27 +198,23 @@ void OrderHandOver::reportUnsentOrder(const std::optional<QString> &name)
 
 void OrderHandOver::handleAnswer(OrderRequestType requestType, const std::optional<QUrl> &urlOrder,
                                  const std::optional<QUrl> &urlPDF, std::optional<qint64> orderId,
-                                 const QString &placedMessage, const std::function<void(qint64 orderId)> &numbered)
+                                 const QString &answerMessage, const std::function<void(qint64 orderId)> &numbered)
 {
     setVeil(false);
     switch (requestType) {
     case OrderRequestType::sendToPrint:
-        if (!urlOrder) {
-            m_display.showMessage(errorTitle,
-                                  QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
+        if (!confirmsPlacing(PlacingAnswer{.orderPage = urlOrder.has_value(), .orderNumber = orderId.has_value()}))
             return;
-        }
         orderPlaced();
         placingSettled();
-        m_display.showPlacedOrder(*urlOrder);
-        m_display.showMessage(QStringLiteral("Éxito"), placedMessage);
+        if (urlOrder)
+            showPlacedOrder(*urlOrder);
+        m_display.showAlert(placedAlert(orderKindPolicy(m_kind).placedText.isEmpty()
+                                            ? std::optional<QString>(answerMessage)
+                                            : std::nullopt));
         return;
     case OrderRequestType::sendPreview:
-        if (!urlPDF) {
-            m_display.showMessage(errorTitle, QStringLiteral("No hay url que previsualizar. Contacte con soporte."));
-            return;
-        }
-        m_display.showPreview(*urlPDF);
+        showPreviewAnswer(urlPDF);
         return;
     case OrderRequestType::saveCloud:
         if (orderId)
@@ -157,6 +235,14 @@ void OrderHandOver::handleFailure(OrderRequestType requestType, const NetworkErr
     }
     if (requestType == OrderRequestType::sendToPrint && refusesOrder(error))
         placingSettled();
+    // The server's update-needed answer is its own alert, whatever the kind tells.
+    if (requestType == OrderRequestType::sendToPrint
+        && orderKindPolicy(m_kind).failedPlacing == FailedPlacing::offerToEdit
+        && !std::holds_alternative<ServerResponseError>(error)) {
+        m_display.offerAction(failureTitle(requestType, m_kind), messages.value_or(QStringList()).join(QLatin1Char('\n')),
+                              QStringLiteral("Editar pedido"), QStringLiteral("Cancelar"), editingOffer());
+        return;
+    }
     m_display.showRequestFailure(error, messages, failureTitle(requestType, m_kind));
     if (requestType == OrderRequestType::saveCloud)
         handCloudSaveToBackground();

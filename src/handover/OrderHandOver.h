@@ -59,6 +59,8 @@ public:
     virtual void showVeil(bool shown) = 0;
     // The order is placed: from now on the place button opens `orderURL`.
     virtual void showPlacedOrder(const QUrl &orderURL) = 0;
+    // The place button tapped once the order is placed: its page, outside the app.
+    virtual void openPlacedOrder(const QUrl &orderURL) = 0;
     // The document the server rendered for a preview (empty: the answer named none).
     virtual void showPreview(const QUrl &previewURL) = 0;
 };
@@ -67,24 +69,50 @@ public:
 // else (the in-flight guard, the veil, the keys, the request-failure alert, the draft of
 // "Guardar como") is the same road for all of them.
 //
-// | kind          | an order that fails its checks          | no connection, before sending           | a request that never reached the back office | a failed placing is titled     | a placing the server took is told as
-// |---------------|-----------------------------------------|-----------------------------------------|-----------------------------------------------|--------------------------------|------------------------------------------------
-// | brochure      | "Pedido incompleto", "Aceptar"          | placing to the outbox ("Sin enviar");   | the same offline road                         | "El pedido no se puede         | "Éxito" with the server's "message"
-// |               |                                         | preview "Error"/"No hay conexión a      |                                               | realizar"                      |
-// |               |                                         | internet."; cloud save local, handed to |                                               |                                |
-// |               |                                         | the background uploader                 |                                               |                                |
-// | textile       | "Pedido incompleto", "Aceptar"          | as the brochure, no background uploader | the same offline road                         | "… realizar"                   | "Éxito" / "Pedido realizado correctamente."
-// | selling sheet | (no check)                              | refused: "Error" / "No hay conexión a   | the request-failure alert                     | "… realizar"                   | no title / "Pedido enviado correctamente"; the
-// |               |                                         | internet."                              |                                               |                                | draft's file goes
-// | promotion     | "¡Atención!", "Ok"                      | refused: "Error" / "No hay conexión a   | the request-failure alert                     | "… generar"                    | no title / "Pedido realizado correctamente",
-// |               |                                         | internet."                              |                                               |                                | button "Ok"
-// | activation    | "Atención", "Aceptar"                   | not looked at: the request goes         | the request-failure alert                     | "… realizar"                   | "Éxito" / "Pedido realizado correctamente. ",
-// |               |                                         |                                         |                                               |                                | or the question to relate another activation
-// | saved order   | (none)                                  | refused: "No se ha podido enviar el     | "… realizar" with the messages, offering      | (the offer, not the alert)     | "Éxito" / "Pedido realizado correctamente.";
-// | ("Enviar")    |                                         | pedido" / "Sin conexión a internet"     | "Editar pedido"                               |                                | the stored file goes
+// | kind          | an order that fails its checks | no connection, before sending            | a request that never reached the back office
+// |---------------|--------------------------------|------------------------------------------|------------------------------------------------
+// | brochure      | "Pedido incompleto", "Aceptar" | placing to the outbox ("Sin enviar");    | the same offline road
+// |               |                                | preview "Error"/"No hay conexión a       |
+// |               |                                | internet."; cloud save local, handed to  |
+// |               |                                | the background uploader                  |
+// | textile       | "Pedido incompleto", "Aceptar" | as the brochure, no background uploader  | the same offline road
+// | selling sheet | (no check)                     | refused: "Error" / "No hay conexión a    | the request-failure alert
+// |               |                                | internet."                               |
+// | promotion     | "¡Atención!", "Ok"             | refused: "Error" / "No hay conexión a    | the request-failure alert
+// |               |                                | internet."                               |
+// | activation    | "Atención", "Aceptar"          | not looked at: the request goes          | the request-failure alert
+// | saved order   | (none)                         | refused: "No se ha podido enviar el      | as any failure: the offer "Editar pedido"
+// | ("Enviar")    |                                | pedido" / "Sin conexión a internet"      |
 //
-// A preview is titled "El pedido no se puede previsualizar" and a cloud save "… sincronizar"
-// for every kind that has them. The table the code reads is orderKindPolicies below.
+// | kind          | a failed placing is told as          | a placing the server took is told as         | a refusal inside a 200 answer
+// |---------------|--------------------------------------|----------------------------------------------|-------------------------------
+// | brochure      | "El pedido no se puede realizar"     | "Éxito" with the server's "message"          | (not read)
+// | textile       | "… realizar"                         | "Éxito" / "Pedido realizado correctamente."  | (not read)
+// | selling sheet | "… realizar"                         | no title / "Pedido enviado correctamente";   | "¡Atención!" with its "errors",
+// |               |                                      | the draft's file goes                        | "Ok"; the draft stays
+// | promotion     | "… generar"                          | no title / "Pedido realizado correctamente", | "¡Atención!" with its "errors",
+// |               |                                      | "Ok"                                         | "Ok"; the placing is settled
+// | activation    | "… realizar"                         | "Éxito" / "Pedido realizado correctamente. " | (not read)
+// |               |                                      | with the quota's sentence, or the question   |
+// |               |                                      | to relate another activation                 |
+// | saved order   | "… realizar" with the messages, one  | "Éxito" / "Pedido realizado correctamente."; | (not read)
+// |               | a line, offering "Editar pedido"     | the stored file goes                         |
+// |               | (an update-needed answer: its alert) |                                              |
+//
+// | kind          | the 200 of a placing confirms it by  | a 200 that confirms nothing                  | a preview without a document | once placed, the place button
+// |---------------|--------------------------------------|----------------------------------------------|------------------------------|------------------------------
+// | brochure      | the order's page ("url_order")       | "Error" / "No hay url para ver el pedido     | "Error" / "No hay url que    | opens the order's page
+// |               |                                      | realizado. Contacte con soporte."            | previsualizar. …"            |
+// | textile       | the order's page                     | as the brochure                              | as the brochure              | opens the order's page
+// | selling sheet | a refusal, a number or a document    | a failure: the incident text                 | opens the preview, empty     | (the draft is gone)
+// | promotion     | a refusal, a number or a document    | a failure: the incident text                 | nothing more is shown        | places again: another order
+// | activation    | a number or the order's document     | a failure: the incident text                 | (no preview)                 | opens the order's document
+// | saved order   | the order's page or its number       | a failure: the offer "Editar pedido"         | (no preview)                 | (the row is gone)
+//
+// A failure whose outcome is unknown (no answer, a 5xx, a 200 that confirms nothing)
+// keeps the placing's key; a refusal, and a placing taken, settle it. A preview is titled
+// "El pedido no se puede previsualizar" and a cloud save "… sincronizar" for every kind
+// that has them. The table the code reads is orderKindPolicies below.
 enum class OrderKind : quint8 { brochure, textile, sellingSheet, promotion, activation, savedOrder };
 
 // What a kind does without a connection, looked at before anything is sent.
@@ -94,6 +122,36 @@ enum class WithoutConnection : quint8 {
     send,        // not looked at: the request goes and fails as any other
 };
 
+// What a failed placing is told as.
+enum class FailedPlacing : quint8 {
+    alert,       // the request-failure alert, titled failureTitle
+    offerToEdit, // an offer titled failureTitle with the messages, one a line: "Editar pedido"
+                 // opens the order to edit, "Cancelar" only closes (the update-needed answer
+                 // is its own alert all the same)
+};
+
+// What a 200 answer to a placing carries, of what may confirm it.
+struct PlacingAnswer {
+    bool orderPage = false;   // the placed order's page ("url_order", the activation's "url")
+    bool orderNumber = false; // the order's number ("order_id")
+    bool document = false;    // the order's document ("url")
+    bool refusal = false;     // "errors", even none: the server answered about the order
+};
+
+// What a placing's 200 that confirms nothing is told as.
+enum class UnconfirmedPlacing : quint8 {
+    noOrderLink, // "Error" / "No hay url para ver el pedido realizado. Contacte con soporte."
+    failure,     // a failed request (the kind's failure road) with the incident text
+};
+
+// What a preview answered without a document shows.
+enum class PreviewWithoutDocument : quint8 {
+    told,       // "Error" / "No hay url que previsualizar. Contacte con soporte."
+    opensEmpty, // the preview opens all the same, on no document
+    nothing,    // nothing more
+    noPreview,  // the kind has no preview
+};
+
 struct OrderKindPolicy {
     OrderKind kind;
     WithoutConnection withoutConnection;
@@ -101,25 +159,130 @@ struct OrderKindPolicy {
     // failure as any other).
     bool unreachableIsOffline;
     // The title and the button of the alert that lists what an order lacks.
-    QStringView incompleteTitle;
-    QStringView incompleteButton;
+    QStringView incompleteTitle = {};
+    QStringView incompleteButton = {};
     // The refusal's texts, for WithoutConnection::refuse.
-    QStringView noConnectionTitle;
-    QStringView noConnectionText;
-    // What follows "El pedido no se puede " when a placing fails.
+    QStringView noConnectionTitle = {};
+    QStringView noConnectionText = {};
+    // What follows "El pedido no se puede " when a placing fails, and how it is told.
     QStringView placingFailureVerb;
+    FailedPlacing failedPlacing;
+    // The alert of a placing the server took: its title (empty: none), its text (empty:
+    // the answer's own "message") and its button.
+    QStringView placedTitle = {};
+    QStringView placedText = {};
+    QStringView placedButton;
+    // A 200 answer carrying "errors" is a refusal told under this title with this button;
+    // empty: a 200 is never read as one.
+    QStringView refusalTitle = {};
+    QStringView refusalButton = {};
+    // What in a placing's 200 answer confirms the order, and what one that confirms
+    // nothing is told as.
+    PlacingAnswer confirmedBy;
+    UnconfirmedPlacing unconfirmedPlacing;
+    PreviewWithoutDocument previewWithoutDocument;
+    // Once the order is placed, the place button opens the placed order's page (instead
+    // of placing another).
+    bool placedOrderOpensPage;
+
+    constexpr bool confirms(const PlacingAnswer &answer) const
+    {
+        return (confirmedBy.orderPage && answer.orderPage) || (confirmedBy.orderNumber && answer.orderNumber)
+               || (confirmedBy.document && answer.document) || (confirmedBy.refusal && answer.refusal);
+    }
 };
 
 inline constexpr OrderKindPolicy orderKindPolicies[] = {
-    {OrderKind::brochure, WithoutConnection::offlineRoad, true, u"Pedido incompleto", u"Aceptar", {}, {}, u"realizar"},
-    {OrderKind::textile, WithoutConnection::offlineRoad, true, u"Pedido incompleto", u"Aceptar", {}, {}, u"realizar"},
-    {OrderKind::sellingSheet, WithoutConnection::refuse, false, {}, {}, u"Error", u"No hay conexión a internet.",
-     u"realizar"},
-    {OrderKind::promotion, WithoutConnection::refuse, false, u"¡Atención!", u"Ok", u"Error",
-     u"No hay conexión a internet.", u"generar"},
-    {OrderKind::activation, WithoutConnection::send, false, u"Atención", u"Aceptar", {}, {}, u"realizar"},
-    {OrderKind::savedOrder, WithoutConnection::refuse, false, {}, {}, u"No se ha podido enviar el pedido",
-     u"Sin conexión a internet", u"realizar"},
+    {.kind = OrderKind::brochure,
+     .withoutConnection = WithoutConnection::offlineRoad,
+     .unreachableIsOffline = true,
+     .incompleteTitle = u"Pedido incompleto",
+     .incompleteButton = u"Aceptar",
+     .placingFailureVerb = u"realizar",
+     .failedPlacing = FailedPlacing::alert,
+     .placedTitle = u"Éxito",
+     .placedButton = u"Aceptar",
+     .confirmedBy = {.orderPage = true},
+     .unconfirmedPlacing = UnconfirmedPlacing::noOrderLink,
+     .previewWithoutDocument = PreviewWithoutDocument::told,
+     .placedOrderOpensPage = true},
+    {.kind = OrderKind::textile,
+     .withoutConnection = WithoutConnection::offlineRoad,
+     .unreachableIsOffline = true,
+     .incompleteTitle = u"Pedido incompleto",
+     .incompleteButton = u"Aceptar",
+     .placingFailureVerb = u"realizar",
+     .failedPlacing = FailedPlacing::alert,
+     .placedTitle = u"Éxito",
+     .placedText = u"Pedido realizado correctamente.",
+     .placedButton = u"Aceptar",
+     .confirmedBy = {.orderPage = true},
+     .unconfirmedPlacing = UnconfirmedPlacing::noOrderLink,
+     .previewWithoutDocument = PreviewWithoutDocument::told,
+     .placedOrderOpensPage = true},
+    {.kind = OrderKind::sellingSheet,
+     .withoutConnection = WithoutConnection::refuse,
+     .unreachableIsOffline = false,
+     .noConnectionTitle = u"Error",
+     .noConnectionText = u"No hay conexión a internet.",
+     .placingFailureVerb = u"realizar",
+     .failedPlacing = FailedPlacing::alert,
+     .placedTitle = {},
+     .placedText = u"Pedido enviado correctamente",
+     .placedButton = u"Aceptar",
+     .refusalTitle = u"¡Atención!",
+     .refusalButton = u"Ok",
+     .confirmedBy = {.orderNumber = true, .document = true, .refusal = true},
+     .unconfirmedPlacing = UnconfirmedPlacing::failure,
+     .previewWithoutDocument = PreviewWithoutDocument::opensEmpty,
+     .placedOrderOpensPage = false},
+    {.kind = OrderKind::promotion,
+     .withoutConnection = WithoutConnection::refuse,
+     .unreachableIsOffline = false,
+     .incompleteTitle = u"¡Atención!",
+     .incompleteButton = u"Ok",
+     .noConnectionTitle = u"Error",
+     .noConnectionText = u"No hay conexión a internet.",
+     .placingFailureVerb = u"generar",
+     .failedPlacing = FailedPlacing::alert,
+     .placedTitle = {},
+     .placedText = u"Pedido realizado correctamente",
+     .placedButton = u"Ok",
+     .refusalTitle = u"¡Atención!",
+     .refusalButton = u"Ok",
+     .confirmedBy = {.orderNumber = true, .document = true, .refusal = true},
+     .unconfirmedPlacing = UnconfirmedPlacing::failure,
+     .previewWithoutDocument = PreviewWithoutDocument::nothing,
+     .placedOrderOpensPage = false},
+    {.kind = OrderKind::activation,
+     .withoutConnection = WithoutConnection::send,
+     .unreachableIsOffline = false,
+     .incompleteTitle = u"Atención",
+     .incompleteButton = u"Aceptar",
+     .placingFailureVerb = u"realizar",
+     .failedPlacing = FailedPlacing::alert,
+     // The quota's sentence follows, after a space that stays without it too.
+     .placedTitle = u"Éxito",
+     .placedText = u"Pedido realizado correctamente.",
+     .placedButton = u"Aceptar",
+     .confirmedBy = {.orderPage = true, .orderNumber = true},
+     .unconfirmedPlacing = UnconfirmedPlacing::failure,
+     .previewWithoutDocument = PreviewWithoutDocument::noPreview,
+     .placedOrderOpensPage = true},
+    {.kind = OrderKind::savedOrder,
+     .withoutConnection = WithoutConnection::refuse,
+     .unreachableIsOffline = false,
+     .noConnectionTitle = u"No se ha podido enviar el pedido",
+     .noConnectionText = u"Sin conexión a internet",
+     .placingFailureVerb = u"realizar",
+     .failedPlacing = FailedPlacing::offerToEdit,
+     .placedTitle = u"Éxito",
+     .placedText = u"Pedido realizado correctamente.",
+     .placedButton = u"Aceptar",
+     .confirmedBy = {.orderPage = true, .orderNumber = true},
+     .unconfirmedPlacing = UnconfirmedPlacing::failure,
+     .previewWithoutDocument = PreviewWithoutDocument::noPreview,
+     .placedOrderOpensPage = false},
 };
 
 constexpr bool policiesFollowTheKinds()
@@ -155,6 +318,10 @@ public:
     // An order is on its way to the server: nothing more is sent until it answers.
     bool requestInFlight() const { return m_requestInFlight; }
 
+    // A tap on the place button once the order is placed, in a kind whose button then
+    // opens the placed order's page: the display opens it, and nothing is placed (true).
+    bool opensPlacedOrder();
+
     // What a kind says when a draft cannot be written.
     struct DraftTexts {
         QString savingTitle; // a new draft (and a name too long)
@@ -181,6 +348,9 @@ protected:
     // placing is another order, under a new key. A placing whose outcome is unknown (no
     // answer, a 5xx, a gateway's time-out, an answer that confirms nothing) keeps its key.
     virtual void placingSettled() {}
+    // "Editar pedido" in the offer after a failed placing (FailedPlacing::offerToEdit):
+    // what opens the order to edit, taken when the offer is made.
+    virtual std::function<void()> editingOffer() const { return {}; }
 
     OrderHandOverDisplay &display() const { return m_display; }
     // The key a request goes under: a placing the order's `placingKey` (every tap until
@@ -188,7 +358,6 @@ protected:
     // save the key of the draft it saves.
     static std::optional<QString> requestKey(OrderRequestType requestType, const QString &placingKey,
                                              const std::optional<QString> &draftKey);
-    void setRequestInFlight(bool inFlight) { m_requestInFlight = inFlight; }
 
     // The kind's alert of what the order lacks, `errors` one a line, when there are any;
     // true when the order may go on.
@@ -208,15 +377,30 @@ protected:
     // cloud save stays on the device (its draft is written already).
     void sendOrderOffline(OrderRequestType requestType);
     // The server's answer to what was asked: the order's page, the preview's document, or
-    // the number of the saved order, which `numbered` hands to the order. `placedMessage`
-    // is what a placing tells the user.
+    // the number of the saved order, which `numbered` hands to the order. `answerMessage`
+    // is the answer's own "message", for a kind whose placing tells it.
     void handleAnswer(OrderRequestType requestType, const std::optional<QUrl> &urlOrder,
-                      const std::optional<QUrl> &urlPDF, std::optional<qint64> orderId, const QString &placedMessage,
+                      const std::optional<QUrl> &urlPDF, std::optional<qint64> orderId, const QString &answerMessage,
                       const std::function<void(qint64 orderId)> &numbered);
+    // The 200 answer of a placing: true when it confirms the order as the kind's row has
+    // it; otherwise it has been told as the row has it, and the placing keeps its key.
+    bool confirmsPlacing(const PlacingAnswer &answer);
+    // The refusal a 200 answer carries (its "errors"), for a kind that reads one: told,
+    // and true; false when there is none or the kind does not read it.
+    bool tellsRefusal(const std::optional<QString> &refusal);
+    // The kind's alert of a placing the server took; `text` replaces the row's (the
+    // answer's own "message", the activation's quota sentence), `then` follows its tap.
+    OrderAlert placedAlert(const std::optional<QString> &text = std::nullopt, std::function<void()> then = {}) const;
+    // The order is placed, its page `orderURL`: the display shows it, and the place
+    // button opens it from now on where the kind's row has it so.
+    void showPlacedOrder(const QUrl &orderURL);
+    // A preview's answer: its document, or what the kind shows without one.
+    void showPreviewAnswer(const std::optional<QUrl> &document);
     // A failed request: one that never reached the back office takes the offline road
     // where the kind has one (nothing of it arrived, so keeping the order sends no second
-    // copy); any other is told under failureTitle, and a cloud save is handed on all the
-    // same. A refused placing is settled.
+    // copy); any other is told under failureTitle as the kind's row has it (the alert, or
+    // the offer to edit the order), and a cloud save is handed on all the same. A refused
+    // placing is settled.
     void handleFailure(OrderRequestType requestType, const NetworkError &error, const std::optional<QStringList> &messages);
     // The failure callback of a request this hand-over started: the request ends and its
     // failure goes to handleFailure (nothing once the hand-over is gone).
@@ -319,4 +503,6 @@ private:
     const OrderKind m_kind;
     OrderHandOverDisplay &m_display;
     bool m_requestInFlight = false;
+    // The page of the order placed, which the place button opens from then on.
+    std::optional<QUrl> m_placedOrder;
 };

@@ -407,10 +407,10 @@ void NetworkManager::deleteSellingSheetOrder(qint64 orderId, const QString &orde
 }
 
 namespace {
-// A placed order is answered with its number or its document. A 200 with neither
-// confirms nothing, while the screens delete the local copy or say "placed" on
-// success: such an answer reaches `failure` with the incident text, as one that does
-// not decode does. `what` names the operation in the log.
+// A draft saved in the cloud is answered with its number. A 200 without it confirms
+// nothing, while the uploads mark the draft synchronised on success: such an answer
+// reaches `failure` with the incident text, as one that does not decode does. `what`
+// names the operation in the log.
 template <class Answer>
 NetworkManager::Success<Answer> confirmedBy(std::function<bool(const Answer &)> confirms, const QString &what,
                                             NetworkManager::Success<Answer> success, NetworkManager::Failure failure)
@@ -431,14 +431,7 @@ NetworkManager::Success<Answer> confirmedBy(std::function<bool(const Answer &)> 
 void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success,
                                            Failure failure)
 {
-    // A preview (save false) only renders the sheet; a send places it and gets its
-    // number or document, or is refused with "errors", which the list shows.
-    if (order.save.value_or(false))
-        success = confirmedBy<GenericOrderResponse>(
-            [](const GenericOrderResponse &answer) {
-                return answer.errors || answer.orderIdentifier || answer.PDFURL;
-            },
-            QStringLiteral("selling sheet order"), std::move(success), failure);
+    // What confirms a placing is the hand-over's to judge (its kinds' table).
     sendOrder<SellingSheetOrder, GenericOrderResponse>(QStringLiteral("sellingSheetOrderSendURL"), order,
                                                        std::move(success), std::move(failure));
 }
@@ -446,14 +439,7 @@ void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Succe
 void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success,
                                         Failure failure)
 {
-    // A refusal comes as "errors", which the form shows; otherwise a placing has its
-    // number or document.
-    if (order.save)
-        success = confirmedBy<GenericOrderResponse>(
-            [](const GenericOrderResponse &answer) {
-                return answer.errors || answer.orderIdentifier || answer.PDFURL;
-            },
-            QStringLiteral("promotion order"), std::move(success), failure);
+    // What confirms a placing is the hand-over's to judge (its kinds' table).
     sendOrder<PromotionOrder, GenericOrderResponse>(QStringLiteral("promotionOrderSendURL"), order, std::move(success),
                                                     std::move(failure));
 }
@@ -461,9 +447,7 @@ void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<Gen
 void NetworkManager::sendActivationOrder(const ActivationOrder &order,
                                          Success<SaveBrochuresOrderActivationResponse> success, Failure failure)
 {
-    success = confirmedBy<SaveBrochuresOrderActivationResponse>(
-        [](const SaveBrochuresOrderActivationResponse &answer) { return answer.orderId || answer.urlOrder; },
-        QStringLiteral("activation order"), std::move(success), failure);
+    // What confirms a placing is the hand-over's to judge (its kinds' table).
     sendOrder<ActivationOrder, SaveBrochuresOrderActivationResponse>(QStringLiteral("activationOrderURL"), order,
                                                                      std::move(success), std::move(failure));
 }

@@ -2,16 +2,24 @@
 // screen to show, what reaches the back-office peer and which files it leaves, for
 // placing, preview and "Guardar como", online, offline, refused, with the back office
 // stopped and with its answer lost (then repeated, after a restart too). The kinds'
-// differences (the table in OrderHandOver.h) are rows of one table here.
+// differences (the table in OrderHandOver.h) are rows of one table here. A brochure's
+// cloud save left to the background goes to the app's own uploader (OrderSyncManager),
+// which reaches the same peer.
 #include "brochure/editing/EditingFixture.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "activation/handover/ActivationOrderHandOver.h"
+#include "brochure/handover/BrochureEditingLink.h"
 #include "brochure/handover/BrochureOrderHandOver.h"
 #include "session/AppSingleton.h"
 #include "orders/handover/SavedOrderHandOver.h"
+#include "platform/background/BackgroundTaskScheduler.h"
+#include "platform/foundation/GlobalQueue.h"
+#include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "promotion/handover/PromotionOrderHandOver.h"
 #include "sellingsheet/handover/SellingSheetOrderHandOver.h"
+#include "storage/BrochureSyncTask.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
 #include "support/PeerClientFixture.h"
 #include "support/SmallDisk.h"
@@ -19,6 +27,8 @@
 #include "textile/editing/TextileIntermediateData.h"
 #include "textile/handover/TextileOrderHandOver.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -39,6 +49,8 @@ public:
     std::function<void(const QString &)> nameTyped;
     bool veil = false;
     std::optional<QUrl> placedOrder;
+    // The placed order's page, each time the place button opened it.
+    QList<QUrl> opened;
     std::optional<QUrl> preview;
 
     void showAlert(const OrderAlert &alert) override
@@ -70,6 +82,7 @@ public:
     }
     void showVeil(bool shown) override { veil = shown; }
     void showPlacedOrder(const QUrl &url) override { placedOrder = url; }
+    void openPlacedOrder(const QUrl &url) override { opened.append(url); }
     void showPreview(const QUrl &url) override { preview = url; }
 
     bool hasReported() const { return !alerts.isEmpty() || preview || !questions.isEmpty(); }
@@ -87,6 +100,50 @@ struct HandOverFixture : PeerClientFixture {
     {
         releaseConnection();
         releaseClient();
+    }
+};
+
+// The app's background uploader of brochure drafts with what it works with: a scheduler
+// of its own for the sync task, a notification centre the user allowed, and the editing
+// state reached through the brochure section's link, as the program installs them. A
+// draft it cannot get to the back office is left to the sync task soon.
+struct BackgroundUploader {
+    QTemporaryDir folder;
+
+    bool install()
+    {
+        BackgroundTaskScheduler::Options options;
+        options.storagePath = folder.filePath(QStringLiteral("requests.json"));
+        options.pollIntervalMs = 60 * 60 * 1000;
+        BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+        if (!BrochureSyncTask::registerBrochureSyncTask())
+            return false;
+        auto recording = std::make_unique<RecordingNotificationCenter>();
+        recording->setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
+        UserNotificationCenter::setCurrent(std::move(recording));
+        OrderSyncManager::Options uploads;
+        uploads.resourceTimeoutMs = 300;
+        uploads.connectionRetryMs = 100;
+        OrderSyncManager::installShared(std::make_unique<OrderSyncManager>(uploads));
+        installBrochureEditingLink();
+        return true;
+    }
+    void remove()
+    {
+        // What a run left on a worker ends against this test's parts.
+        GlobalQueue::waitForDone(5000);
+        QCoreApplication::processEvents();
+        OrderSyncManager::installShared(nullptr);
+        BackgroundTaskScheduler::setShared(nullptr);
+        UserNotificationCenter::setCurrent(nullptr);
+    }
+    // The uploads the hand-over started, once every one has ended; -1 when one is still
+    // under way after five seconds.
+    static int ended(QSignalSpy &finished)
+    {
+        if (!QTest::qWaitFor([&finished] { return OrderSyncManager::shared().uploadsUnderWay() == 0; }, 5000))
+            return -1;
+        return int(finished.size());
     }
 };
 
@@ -150,6 +207,8 @@ struct KindUnderTest {
     std::function<void(OrderRequestType)> send;
     std::function<QStringList()> outbox;
     std::function<qint64()> draft;
+    // A tap on the place button (where it differs from a placing sent).
+    std::function<void()> place;
 };
 }
 
@@ -170,6 +229,8 @@ private slots:
     void aPlacingWithoutAnAnswerIsTakenOnce();
     void savingAgainAfterALostAnswerKeepsOneDraft_data();
     void savingAgainAfterALostAnswerKeepsOneDraft();
+    void onceThePlacingIsTakenThePlaceButtonDoesAsTheKindSays_data();
+    void onceThePlacingIsTakenThePlaceButtonDoesAsTheKindSays();
     void aPlacingTheServerTookMakesTheNextAnotherOrder_data();
     void aPlacingTheServerTookMakesTheNextAnotherOrder();
     void anIncompleteOrderIsToldAsTheKindSays_data();
@@ -199,15 +260,15 @@ private:
     int rowsSent = 0;
     int editsAsked = 0;
     RecordedDisplay display;
-    int handedOn = 0;
+    std::unique_ptr<BackgroundUploader> uploader;
 };
 
 void TestOrderHandOver::init()
 {
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
     display = RecordedDisplay{};
-    handedOn = 0;
-    BrochureOrderHandOver::setPendingOrderSync([this] { ++handedOn; });
+    uploader = std::make_unique<BackgroundUploader>();
+    QVERIFY(uploader->install());
     removeOrders<SaveBrochuresOrder>();
     removeOrders<SaveTextileOrder>();
     removeOrders<SellingSheetOrder>();
@@ -220,7 +281,9 @@ void TestOrderHandOver::init()
 
 void TestOrderHandOver::cleanup()
 {
-    BrochureOrderHandOver::setPendingOrderSync({});
+    if (uploader)
+        uploader->remove();
+    uploader.reset();
     fixture.tearDown();
     editing.reset();
 }
@@ -245,6 +308,7 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
         auto handOver = std::make_unique<BrochureOrderHandOver>(display);
         BrochureOrderHandOver *brochure = handOver.get();
         made.path = HandOverFixture::endpointPath(QStringLiteral("saveOrderURL"));
+        made.place = [brochure] { brochure->placeOrder(false); };
         made.send = [brochure](OrderRequestType requestType) {
             if (requestType == OrderRequestType::saveCloud)
                 brochure->askDraftName();
@@ -302,6 +366,10 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
         QObject::connect(form, &ActivationOrderHandOver::relateRequested, form, [this] { ++relateRequests; });
         made.path = HandOverFixture::endpointPath(QStringLiteral("activationOrderURL"));
         made.send = [form](OrderRequestType) { form->sendOrder(); };
+        made.place = [form] {
+            if (!form->opensPlacedOrder())
+                form->sendOrder();
+        };
         made.handOver = std::move(handOver);
         made.outbox = [] { return QStringList(); };
         made.draft = noDraft;
@@ -361,6 +429,7 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
         auto handOver = std::make_unique<TextileOrderHandOver>(display);
         TextileOrderHandOver *textile = handOver.get();
         made.path = HandOverFixture::endpointPath(QStringLiteral("createTextileOrder"));
+        made.place = [textile] { textile->placeOrder(); };
         made.send = [textile](OrderRequestType requestType) {
             if (requestType == OrderRequestType::saveCloud)
                 textile->saveDraftAs();
@@ -425,7 +494,8 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
         const QByteArray placedAnswer = brochure ? brochurePlaced : textilePlaced;
         const QString placedText = brochure ? QStringLiteral("Pedido 7 realizado")
                                             : QStringLiteral("Pedido realizado correctamente.");
-        // Only a brochure's cloud save goes on to the background uploader.
+        // Only a brochure's cloud save goes on to the background uploader, whose upload
+        // goes to the same peer at once.
         const int background = brochure ? 1 : 0;
         auto row = [&kind](const char *name) -> QTestData & { return QTest::addRow("%s, %s", qPrintable(kind), name); };
         row("placing") << kind << place << "online" << placedAnswer << "Éxito" << placedText << placed << none
@@ -443,16 +513,19 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
         row("preview offline") << kind << preview << "offline" << QByteArray() << error
                                << QStringLiteral("No hay conexión a internet.") << QString() << none << qint64(-1)
                                << 0 << 0 << QString();
-        row("Guardar como offline") << kind << save << "offline" << QByteArray() << onlyLocal << onlyLocalText
-                                    << QString() << none << qint64(0) << 0 << background << QString();
+        // The device taken for offline, the back office there all the same: the uploader
+        // reaches it, and the draft takes its number.
+        row("Guardar como offline") << kind << save << "offline" << QByteArray(R"({"order_id":56})") << onlyLocal
+                                    << onlyLocalText << QString() << none << qint64(brochure ? 56 : 0) << background
+                                    << background << QString();
         row("placing refused") << kind << place << "refused" << refusal << cannotPlace
                                << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("preview refused") << kind << preview << "refused" << refusal
                                << QStringLiteral("El pedido no se puede previsualizar")
                                << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("Guardar como refused") << kind << save << "refused" << refusal << cannotSync
-                                    << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(0) << 1
-                                    << background << QString();
+                                    << QStringLiteral("Cliente bloqueado") << QString() << none << qint64(0)
+                                    << 1 + background << background << QString();
         row("placing, back office stopped") << kind << place << "stopped" << QByteArray() << noConnection
                                             << keptUnsent << QString() << unsent << qint64(-1) << 0 << 0 << QString();
         row("Guardar como, back office stopped") << kind << save << "stopped" << QByteArray() << onlyLocal
@@ -464,9 +537,11 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
                                     << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("placing, no answer in time") << kind << place << "late" << placedAnswer << cannotPlace
                                           << NetworkMessages::timeOutText << QString() << none << qint64(-1) << 1 << 0 << QString();
+        // The uploader asks again at once under the draft's key, answered as the first:
+        // the draft has the number of the one order the back office took.
         row("Guardar como, answer lost") << kind << save << "lost" << QByteArray(R"({"order_id":55})") << cannotSync
-                                         << NetworkMessages::incidentText << QString() << none << qint64(0) << 1
-                                         << background << QString();
+                                         << NetworkMessages::incidentText << QString() << none
+                                         << qint64(brochure ? 55 : 0) << 1 + background << background << QString();
     }
 
     // The kinds whose answers are their own. "placed" is the order's page (the activation's
@@ -649,6 +724,7 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
     QFETCH(QString, button);
 
     KindUnderTest order = makeKind(kind);
+    QSignalSpy uploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
     if (road == QLatin1String("online") || road == QLatin1String("refused") || road == QLatin1String("rejected"))
         fixture.peer->script(order.path, ScriptedAnswer::json(road == QLatin1String("online")    ? 200
                                                               : road == QLatin1String("refused") ? 500
@@ -686,10 +762,12 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
     QCOMPARE(display.preview.has_value(), shown == QLatin1String("preview"));
     QVERIFY(!display.veil);
     QVERIFY(!order.handOver->requestInFlight());
+    QCOMPARE(BackgroundUploader::ended(uploads), handedOn);
     QCOMPARE(order.outbox(), outbox);
     QCOMPARE(order.draft(), draft);
     QCOMPARE(fixture.peer ? fixture.peer->requestsTo(order.path).size() : 0, orders);
-    QCOMPARE(this->handedOn, handedOn);
+    // A cloud save the back office did not confirm is left to the background sync too.
+    QCOMPARE(BackgroundTaskScheduler::shared().pendingTaskRequests().size(), qsizetype(handedOn));
     if (!button.isEmpty())
         QCOMPARE(display.buttons.value(0), button);
     if (kind.startsWith(QLatin1String("saved"))) {
@@ -854,17 +932,31 @@ void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft_data()
     QTest::newRow("textile") << "textile";
 }
 
-// "Guardar como" whose answer was lost, then again under the same name ("Sí" to the
-// question): the back office keeps one draft, the one of the first save.
+// "Guardar como" whose answer was lost: the back office keeps one draft, the one of the
+// first save. A brochure's is asked for again at once by the background uploader, under
+// the draft's key; a textile draft, saved again under the same name ("Sí" to the
+// question), goes under that key too.
 void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft()
 {
     QFETCH(QString, kind);
     KindUnderTest order = makeKind(kind);
+    QSignalSpy uploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
     fixture.loseTheNextAnswer(order.path, R"({"order_id":55})", false);
     order.send(OrderRequestType::saveCloud);
     display.nameTyped(draftName);
     QTRY_VERIFY_WITH_TIMEOUT(display.hasReported(), 5000);
     QCOMPARE(display.alerts.first().first, QStringLiteral("El pedido no se puede sincronizar"));
+    if (kind == QLatin1String("brochure")) {
+        QCOMPARE(BackgroundUploader::ended(uploads), 1);
+        QCOMPARE(uploads.first().first().toBool(), true);
+        QCOMPARE(order.draft(), qint64(55));
+        const auto requests = fixture.peer->requestsTo(order.path);
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(requests.last().repeat);
+        QCOMPARE(requests.last().header("Idempotency-Key"), requests.first().header("Idempotency-Key"));
+        QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
+        return;
+    }
     QCOMPARE(order.draft(), qint64(0));
 
     display = RecordedDisplay{};
@@ -876,6 +968,50 @@ void TestOrderHandOver::savingAgainAfterALostAnswerKeepsOneDraft()
     QTRY_COMPARE_WITH_TIMEOUT(order.draft(), qint64(55), 5000);
     QCOMPARE(fixture.peer->requestsTo(order.path).size(), 2);
     QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
+}
+
+void TestOrderHandOver::onceThePlacingIsTakenThePlaceButtonDoesAsTheKindSays_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("answer");
+    // The page the second tap opens; empty: it places another order.
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("brochure") << "brochure"
+                              << QByteArray(R"({"url_order":"https://example.com/pedido/7","order_id":7,"message":"Hecho"})")
+                              << "https://example.com/pedido/7";
+    QTest::newRow("textile") << "textile" << QByteArray(R"({"url_order":"https://example.com/pedido/8","order_id":8})")
+                             << "https://example.com/pedido/8";
+    QTest::newRow("activation") << "activation"
+                                << QByteArray(R"({"url":"https://example.com/9.pdf","order_id":9,"quota":5,"number_made":2})")
+                                << "https://example.com/9.pdf";
+    QTest::newRow("promotion") << "promotion" << QByteArray(R"({"order_id":31,"url":"https://example.com/31.pdf"})")
+                               << QString();
+}
+
+// Placed and taken, then the place button again: the kinds whose button shows the placed
+// order open its page and send nothing; the promotion form places another order.
+void TestOrderHandOver::onceThePlacingIsTakenThePlaceButtonDoesAsTheKindSays()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, opened);
+    KindUnderTest order = makeKind(kind);
+    const auto tap = order.place ? order.place : [&order] { order.send(OrderRequestType::sendToPrint); };
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, answer));
+    tap();
+    QTRY_COMPARE_WITH_TIMEOUT(display.alerts.size(), 1, 5000);
+    QVERIFY(display.opened.isEmpty());
+    tap();
+    if (opened.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(display.alerts.size(), 2, 5000);
+        QVERIFY(display.opened.isEmpty());
+        QCOMPARE(fixture.peer->requestsTo(order.path).size(), 2);
+        return;
+    }
+    QCOMPARE(display.opened, QList<QUrl>{QUrl(opened)});
+    QCOMPARE(display.alerts.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(fixture.peer->requestsTo(order.path).size(), 1);
 }
 
 void TestOrderHandOver::aPlacingTheServerTookMakesTheNextAnotherOrder_data()

@@ -30,6 +30,9 @@ void ActivationOrderHandOver::sendOrder(const QString &errors)
             if (!self)
                 return;
             self->endRequest();
+            if (!self->confirmsPlacing(PlacingAnswer{.orderPage = answer.urlOrder.has_value(),
+                                                     .orderNumber = answer.orderId.has_value()}))
+                return;
             self->placingSettled();
             self->handleAnswer(answer);
         },
@@ -50,7 +53,7 @@ void ActivationOrderHandOver::handleAnswer(const SaveBrochuresOrderActivationRes
     Activation &activation = *m_activation;
     activation.quota = answer.quota.value_or(activation.quota);
     activation.numberMade = answer.numberMade ? *answer.numberMade : activation.numberMade + 1;
-    const QString done = QStringLiteral("Pedido realizado correctamente.");
+    const QString done = orderKindPolicy(kind()).placedText.toString();
     if (activation.hasQuotaLeft() && activation.canBeRelatedWithAnotherActivations) {
         // Relating needs the new order's number; without one the order is simply done.
         if (!answer.orderId) {
@@ -76,23 +79,21 @@ void ActivationOrderHandOver::handleAnswer(const SaveBrochuresOrderActivationRes
                                ? QStringLiteral("\n\nYa no dispones de cupo para realizar más activaciones de este tipo")
                                : QString();
     // The space after the full stop stays even without the sentence after it.
-    showOrderDocument(QStringLiteral("Pedido realizado correctamente. ") + suffix, answer);
+    showOrderDocument(done + QLatin1Char(' ') + suffix, answer);
 }
 
 void ActivationOrderHandOver::showOrderDocument(const QString &successText,
                                                 const SaveBrochuresOrderActivationResponse &answer)
 {
     if (answer.urlOrder)
-        display().showPlacedOrder(*answer.urlOrder);
+        showPlacedOrder(*answer.urlOrder);
     // The missing document is told once the success has been read, not over it.
     QPointer<ActivationOrderHandOver> self(this);
     const bool hasDocument = answer.urlOrder.has_value();
-    display().showAlert(OrderAlert{QStringLiteral("Éxito"), successText, QStringLiteral("Aceptar"), [self, hasDocument] {
-                                       if (self && !hasDocument)
-                                           self->display().showMessage(
-                                               QStringLiteral("Error"),
-                                               QStringLiteral("No hay url para ver el pedido realizado. Contacte con "
-                                                              "soporte."));
-                                   }});
+    display().showAlert(placedAlert(successText, [self, hasDocument] {
+        if (self && !hasDocument)
+            self->display().showMessage(
+                QStringLiteral("Error"), QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
+    }));
     setVeil(false);
 }

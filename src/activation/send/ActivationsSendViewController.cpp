@@ -1,5 +1,6 @@
 #include "activation/send/ActivationsSendViewController.h"
 
+#include "activation/handover/ActivationOrderChecks.h"
 #include "activation/handover/ActivationOrderHandOver.h"
 #include "activation/send/ActivationCalendarView.h"
 #include "activation/send/FormTableViewCell.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QApplication>
@@ -470,34 +470,8 @@ void ActivationsSendViewController::chooseAddress(const SearchMapsResponse::Addr
 
 QString ActivationsSendViewController::orderErrors() const
 {
-    QStringList errors;
-    if (!orderToSend)
-        return QString();
-    const ActivationOrder &order = *orderToSend;
-    if (order.activationInfo.dateEvent.isEmpty())
-        errors.append(QStringLiteral("No hay seleccionada ninguna fecha."));
-    if (startTimeButton->text() == noTime)
-        errors.append(QStringLiteral("No hay seleccionada ninguna hora de inicio."));
-    if (endTimeButton->text() == noTime)
-        errors.append(QStringLiteral("No hay seleccionada ninguna hora de finalización."));
-    if (order.customer.name.isEmpty())
-        errors.append(QStringLiteral("No has introducido el nombre del establecimiento."));
-    if (order.customer.fullAddress.isEmpty())
-        errors.append(QStringLiteral("No has introducido ninguna ubicación."));
-    const QList<ActivationOrder::ActivationInfo::Attributes> values =
-        order.activationInfo.attributesList.value_or(QList<ActivationOrder::ActivationInfo::Attributes>());
-    for (const Attribute &attribute : attributesList) {
-        if (!attribute.required)
-            continue;
-        // An emptied field is as missing as one never typed into: a related activation
-        // keeps the keys of the previous order with empty values.
-        const bool filled = std::any_of(values.cbegin(), values.cend(), [&attribute](const auto &value) {
-            return value.id == attribute.id && !value.value.isEmpty();
-        });
-        if (!filled)
-            errors.append(QStringLiteral("El campo ") + attribute.name + QStringLiteral(" es obligatorio."));
-    }
-    return errors.join(QLatin1Char('\n'));
+    // The order as saveFormToOrder left it: its hours are the time buttons' titles.
+    return orderToSend ? activationOrderErrors(*orderToSend, attributesList) : QString();
 }
 
 // Saving and sending.
@@ -550,12 +524,9 @@ void ActivationsSendViewController::saveFormToOrder()
 
 void ActivationsSendViewController::sendActivationOrder()
 {
-    if (handOver->requestInFlight())
+    // After a placing whose answer had the order's document, the button only opens it.
+    if (handOver->opensPlacedOrder())
         return;
-    if (previsualitationURL) {
-        openWebLink(UrlOpener::shared(), *previsualitationURL);
-        return;
-    }
     saveFormToOrder();
     handOver->sendOrder(orderErrors());
 }

@@ -4,6 +4,7 @@
 #include "app/shared/RequestErrors.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/UrlOpener.h"
 
 void OrderHandOverAlerts::showAlert(const OrderAlert &alert)
 {
@@ -57,4 +58,9 @@ void OrderHandOverAlerts::showRequestFailure(const NetworkError &error, const st
 {
     Alerts::showRequestErrorAlert(AlertPresenter::shared(), m_screen, failureVeil(), requestErrorInfo(error), messages,
                                   true, title);
+}
+
+void OrderHandOverAlerts::openPlacedOrder(const QUrl &orderURL)
+{
+    openWebLink(UrlOpener::shared(), orderURL);
 }

@@ -7,8 +7,8 @@
 
 // What every send screen shows of its order's hand-over in the same way, through the
 // shared alert presenter: the one-button messages, the questions, the "Guardar como"
-// prompt and the request-failure alert. The screen that derives shows the rest (its
-// veil, the placed order, the preview).
+// prompt, the request-failure alert and the placed order's page in the browser. The
+// screen that derives shows the rest (its veil, the placed order, the preview).
 class OrderHandOverAlerts : public OrderHandOverDisplay {
 public:
     void showAlert(const OrderAlert &alert) override;
@@ -22,6 +22,7 @@ public:
     void askDraftName(std::function<void(const QString &name)> onName) override;
     void showRequestFailure(const NetworkError &error, const std::optional<QStringList> &messages,
                             const QString &title) override;
+    void openPlacedOrder(const QUrl &orderURL) override;
 
 protected:
     explicit OrderHandOverAlerts(QWidget *screen) : m_screen(screen) {}

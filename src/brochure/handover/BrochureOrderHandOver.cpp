@@ -2,9 +2,7 @@
 
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
-#include "core/base/AppNotifications.h"
 #include "session/NetworkManager.h"
-#include "platform/foundation/MainThread.h"
 #include "storage/DraftPlacingKey.h"
 #include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
@@ -12,12 +10,6 @@
 #include <QPointer>
 
 namespace {
-std::function<void()> &pendingOrderSync()
-{
-    static std::function<void()> sync;
-    return sync;
-}
-
 const OrderHandOver::DraftTexts draftTexts{
     QStringLiteral("Error al guardar pedido."), QStringLiteral("Su pedido no se ha podido guardar"),
     QStringLiteral("Error al guardar pedido."), QStringLiteral("Su pedido no se ha podido guardar")};
@@ -28,22 +20,9 @@ BrochureOrderHandOver::BrochureOrderHandOver(OrderHandOverDisplay &display, QObj
 {
 }
 
-void BrochureOrderHandOver::setPendingOrderSync(std::function<void()> sync)
-{
-    pendingOrderSync() = std::move(sync);
-}
-
-void BrochureOrderHandOver::setVeil(bool shown)
-{
-    AppNotification::postVisibilityVeilView(shown);
-}
-
 void BrochureOrderHandOver::handCloudSaveToBackground()
 {
-    if (pendingOrderSync())
-        pendingOrderSync()();
-    else
-        OrderSyncManager::shared().syncPendingBrochureOrder();
+    OrderSyncManager::shared().syncPendingBrochureOrder();
 }
 
 void BrochureOrderHandOver::orderPlaced()
@@ -61,8 +40,20 @@ void BrochureOrderHandOver::placingSettled()
     editing->placingKey = OrderKey::make();
 }
 
+void BrochureOrderHandOver::placeOrder(bool printedMyself)
+{
+    if (requestInFlight())
+        return;
+    BrochureIntermediateData::shared()->printedMyself = printedMyself;
+    if (opensPlacedOrder())
+        return;
+    validateOrder(OrderRequestType::sendToPrint);
+}
+
 void BrochureOrderHandOver::validateOrder(OrderRequestType requestType)
 {
+    if (requestInFlight())
+        return;
     const bool checked = requestType != OrderRequestType::saveCloud;
     auto order = BrochureIntermediateData::shared();
     if (!acceptsOrder(checked ? order->validationErrors(requestType) : QStringList()))
@@ -88,12 +79,9 @@ void BrochureOrderHandOver::sendOrder(OrderRequestType requestType)
     editing->orderIdentifier.reset();
     if (!mayGoOut(requestType))
         return;
-    // Queued, so the veil follows whatever the caller does right after starting the send.
-    dispatchToMain([] { AppNotification::postVisibilityVeilView(true); });
     auto built = editing->makeSaveBrochuresOrder(requestType, requestType != OrderRequestType::saveCloud);
     if (!built) {
         // Nothing can be sent without an open brochure type in the catalogue.
-        dispatchToMain([] { AppNotification::postVisibilityVeilView(false); });
         refuseUnbuiltOrder(requestType);
         return;
     }
@@ -105,32 +93,22 @@ void BrochureOrderHandOver::sendOrder(OrderRequestType requestType)
     built->idempotencyKey = requestKey(requestType, editing->placingKey, m_draftKey);
     QPointer<BrochureOrderHandOver> self(this);
     const SaveBrochuresOrder sent = *built;
-    setRequestInFlight(true);
+    startRequest();
     auto answered = [self, requestType](const SaveBrochuresOrderResponse &response) {
-        if (!self) {
-            AppNotification::postVisibilityVeilView(false);
+        if (!self)
             return;
-        }
-        self->setRequestInFlight(false);
+        self->endRequest();
         self->handleOrderResponse(response, requestType);
     };
-    auto failed = [self, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
-        if (!self) {
-            AppNotification::postVisibilityVeilView(false);
-            return;
-        }
-        self->setRequestInFlight(false);
-        self->handleFailure(requestType, error, messages);
-    };
+    const auto failed = failureHandler(requestType);
     if (requestType == OrderRequestType::saveCloud) {
         // The draft is on the device already: it goes under its claim, as every upload
         // of a draft does, so a background run starting meanwhile does not send it too.
         OrderSyncManager::uploadSavedDraft(sent, answered, failed, [self] {
-            // Queued like the veil's showing above, so it follows it.
-            dispatchToMain([] { AppNotification::postVisibilityVeilView(false); });
             if (!self)
                 return;
-            self->setRequestInFlight(false);
+            self->endRequest();
+            self->setVeil(false);
             // The upload that holds the draft places it.
             self->tellSavedOnlyLocally();
         });

@@ -11,17 +11,16 @@
 // placing it (printed by the brewer or by the customer), previewing the server's
 // document, and saving it as a named draft synchronised with the server. Offline a
 // placing goes to the outbox and a save to the background uploader, which also takes a
-// save the server refused. The veil is the brochure menu's ("VisibilityVeilView").
+// save the server refused. The veil is the display's (the send screen asks the brochure
+// menu for it).
 class BrochureOrderHandOver : public OrderHandOver {
     Q_OBJECT
 public:
     explicit BrochureOrderHandOver(OrderHandOverDisplay &display, QObject *parent = nullptr);
 
-    // What a save-and-sync does when the server cannot take it now: hand the order of
-    // the editing state to the background uploader (OrderSyncManager::shared() unless
-    // replaced; tests install a recorder). Null puts the shared uploader back.
-    static void setPendingOrderSync(std::function<void()> sync);
-
+    // The place button: with the printing choice `printedMyself`, the placed order's page
+    // once there is one, else validateOrder of a placing.
+    void placeOrder(bool printedMyself);
     // The errors and then the price warnings, which the user may pass ("Continuar");
     // then sendOrder. A save-and-sync is not checked.
     void validateOrder(OrderRequestType requestType);
@@ -31,7 +30,6 @@ public:
     void askDraftName();
 
 protected:
-    void setVeil(bool shown) override;
     void keepInOutbox() override;
     void handCloudSaveToBackground() override;
     void orderPlaced() override;

@@ -8,8 +8,6 @@
 
 #include <QPointer>
 
-#include <variant>
-
 SavedOrderHandOver::SavedOrderHandOver(OrderHandOverDisplay &display, QObject *parent)
     : OrderHandOver(OrderKind::savedOrder, display, parent)
 {
@@ -49,21 +47,18 @@ template QString SavedOrderHandOver::placingKey<SaveTextileOrder>(const SaveText
 
 template <StorableOrder Order, class Answer>
 std::function<void(const Answer &)> SavedOrderHandOver::placingAnswered(const StoredOrder &order,
-                                                                       std::function<void()> sent,
-                                                                       std::function<void()> editAsked)
+                                                                       std::function<void()> sent)
 {
-    return [self = QPointer<SavedOrderHandOver>(this), filename = order.filename, directory = order.directory, sent,
-            editAsked](const Answer &answer) {
+    return [self = QPointer<SavedOrderHandOver>(this), filename = order.filename, directory = order.directory,
+            sent](const Answer &answer) {
         if (!self)
             return;
         self->endRequest();
-        // Only the order's page or number says the order is placed; an answer without
-        // either (a captive portal's or a proxy's 200) confirms nothing: the file stays.
-        if (!answer.urlOrder && !answer.orderId) {
-            self->sendFailed(http::HttpError::decodingFailure(QStringLiteral("the answer does not confirm the order")),
-                             QStringList{NetworkMessages::incidentText}, editAsked);
+        // An answer that confirms nothing (a captive portal's or a proxy's 200): the file
+        // stays.
+        if (!self->confirmsPlacing(
+                PlacingAnswer{.orderPage = answer.urlOrder.has_value(), .orderNumber = answer.orderId.has_value()}))
             return;
-        }
         self->setVeil(false);
         if (!OrderDiskManager::shared().deleteOrder<Order>(filename, directory)) {
             self->display().showMessage(QStringLiteral("Enviado"),
@@ -73,7 +68,7 @@ std::function<void(const Answer &)> SavedOrderHandOver::placingAnswered(const St
         }
         if (sent)
             sent();
-        self->display().showMessage(QStringLiteral("Éxito"), QStringLiteral("Pedido realizado correctamente."));
+        self->display().showAlert(self->placedAlert());
     };
 }
 
@@ -85,43 +80,24 @@ void SavedOrderHandOver::sendOrder(const StoredOrder &order, std::function<void(
         return;
     if (!order.brochure && !order.textile)
         return;
-    QPointer<SavedOrderHandOver> self(this);
-    auto failed = [self, editAsked](const NetworkError &error, const std::optional<QStringList> &messages) {
-        if (!self)
-            return;
-        self->endRequest();
-        self->sendFailed(error, messages, editAsked);
-    };
+    m_editAsked = std::move(editAsked);
+    const auto failed = failureHandler(requestType);
     startRequest();
     if (order.brochure) {
         SaveBrochuresOrder placed = orderToPrint(*order.brochure);
         placed.idempotencyKey = placingKey(*order.brochure, order.directory, order.filename);
         NetworkManager::shared().uploadBrochureOrder(
-            placed, placingAnswered<SaveBrochuresOrder, SaveBrochuresOrderResponse>(order, sent, editAsked), failed);
+            placed, placingAnswered<SaveBrochuresOrder, SaveBrochuresOrderResponse>(order, sent), failed);
         return;
     }
     SaveTextileOrder placed = *order.textile;
     placed.idempotencyKey = placingKey(*order.textile, order.directory, order.filename);
     placed.save = OrderRequestType::sendToPrint;
     NetworkManager::shared().createTextileOrder(
-        placed, placingAnswered<SaveTextileOrder, SaveTextileOrderResponse>(order, sent, editAsked), failed);
+        placed, placingAnswered<SaveTextileOrder, SaveTextileOrderResponse>(order, sent), failed);
 }
 
-void SavedOrderHandOver::sendFailed(const NetworkError &error, const std::optional<QStringList> &messages,
-                                    std::function<void()> editAsked)
+std::function<void()> SavedOrderHandOver::editingOffer() const
 {
-    setVeil(false);
-    // The server's update-needed answer is its own alert; any other failure, a refusal
-    // or not, offers to edit the order.
-    if (std::holds_alternative<ServerResponseError>(error)) {
-        display().showRequestFailure(error, messages, QString());
-        return;
-    }
-    QPointer<SavedOrderHandOver> self(this);
-    display().offerAction(failureTitle(OrderRequestType::sendToPrint, kind()),
-                          messages.value_or(QStringList()).join(QLatin1Char('\n')), QStringLiteral("Editar pedido"),
-                          QStringLiteral("Cancelar"), [self, editAsked] {
-                              if (self && editAsked)
-                                  editAsked();
-                          });
+    return m_editAsked;
 }

@@ -46,8 +46,12 @@ private:
     // What a placing's answer does to the order's file: gone once the answer confirms the
     // order, kept otherwise.
     template <StorableOrder Order, class Answer>
-    std::function<void(const Answer &)> placingAnswered(const StoredOrder &order, std::function<void()> sent,
-                                                        std::function<void()> editAsked);
-    void sendFailed(const NetworkError &error, const std::optional<QStringList> &messages,
-                    std::function<void()> editAsked);
+    std::function<void(const Answer &)> placingAnswered(const StoredOrder &order, std::function<void()> sent);
+
+protected:
+    std::function<void()> editingOffer() const override;
+
+private:
+    // The `editAsked` of the order last sent: the one a failure offers to edit.
+    std::function<void()> m_editAsked;
 };

@@ -4,6 +4,7 @@
 
 #include "promotion/form/InputViewTextField.h"
 #include "promotion/form/PromotionFormCells.h"
+#include "promotion/handover/PromotionOrderChecks.h"
 
 #include "app/shared/RoundedUITextField.h"
 #include "app/shared/VeilView.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDebug>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -51,29 +51,22 @@ void PromotionViewController::endEditing()
 
 void PromotionViewController::comprobateAndSendAction(QObject *sender)
 {
-    if (handOver->requestInFlight())
-        return;
     auto *widget = qobject_cast<QWidget *>(sender);
     const int tag = widget ? ViewTags::tag(widget) : -1;
     if (tag != 0 && tag != 1)
         return;
     const bool isSend = tag == 1;
     endEditing();
-    handOver->sendOrder(makePromotionOrder(isSend), formValidationErrors(isSend));
+    submitPromotionOrder(makePromotionOrder(isSend), formValidationErrors(isSend));
 }
 
 QStringList PromotionViewController::formValidationErrors(bool isSend) const
 {
-    QStringList errors;
-    if (isSend) {
-        const std::optional<LoginResult> &login = AppSingleton::shared().loginResult;
-        if (login && login->customerCodeRequired.value_or(false) && customerBlock->orvoTextField->text().isEmpty())
-            errors.append(QStringLiteral("El código cliente debe informarse."));
-        if (customerBlock->establishmentNameTextField->text().isEmpty())
-            errors.append(QStringLiteral("El nombre del establecimiento es obligatorio."));
-    }
-    if (std::none_of(switchValues.cbegin(), switchValues.cend(), [](bool on) { return on; }))
-        errors.append(QStringLiteral("No hay ningún formato seleccionado, seleccione al menos uno."));
+    PromotionFormEntries entries;
+    entries.customerCode = customerBlock->orvoTextField->text();
+    entries.establishmentName = customerBlock->establishmentNameTextField->text();
+    entries.formatChosen = std::any_of(switchValues.cbegin(), switchValues.cend(), [](bool on) { return on; });
+    QStringList errors = promotionEntryErrors(entries, isSend);
     for (auto it = attributesToSend.cbegin(); it != attributesToSend.cend(); ++it)
         checkPriceAttribute(it.key(), it.value(), errors);
     return errors;
@@ -81,16 +74,7 @@ QStringList PromotionViewController::formValidationErrors(bool isSend) const
 
 void PromotionViewController::checkPriceAttribute(qint64 id, const QString &value, QStringList &errors) const
 {
-    const std::optional<Attribute> attribute = attributeWithId(id);
-    if (!attribute || !attribute->isNumberInput() || value.isEmpty())
-        return;
-    // A decimal comma; a point is no separator of thousands here, so "1.000" is refused.
-    QLocale spanish(QLocale::Spanish, QLocale::Spain);
-    spanish.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    spanish.toDouble(value, &ok);
-    if (!ok)
-        errors.append(QStringLiteral("El precio no es válido."));
+    checkPromotionPrice(attributeWithId(id), value, errors);
 }
 
 PromotionOrder PromotionViewController::makePromotionOrder(bool save) const
@@ -141,9 +125,9 @@ QString PromotionViewController::formatDateForServer(const QString &text)
     return date.isValid() ? date.toString(serverDateFormat) : text;
 }
 
-void PromotionViewController::submitPromotionOrder(const PromotionOrder &order)
+void PromotionViewController::submitPromotionOrder(const PromotionOrder &order, const QStringList &errors)
 {
-    handOver->sendOrder(order);
+    handOver->sendOrder(order, errors);
 }
 
 void PromotionViewController::showVeil(bool shown)

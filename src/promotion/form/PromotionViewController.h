@@ -172,7 +172,9 @@ public:
     void checkPriceAttribute(qint64 id, const QString &value, QStringList &errors) const;
     PromotionOrder makePromotionOrder(bool save) const;
     static QString formatDateForServer(const QString &text);
-    void submitPromotionOrder(const PromotionOrder &order);
+    // Hands `order` to the hand-over, with what the form's checks found it lacks
+    // (formValidationErrors), which the hand-over tells before anything goes.
+    void submitPromotionOrder(const PromotionOrder &order, const QStringList &errors = {});
 
     // The placing and preview of what the form built, which the form shows; it holds the
     // placing's key from the form's opening until an answer settles it.

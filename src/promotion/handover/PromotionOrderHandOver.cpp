@@ -4,10 +4,6 @@
 
 #include <QPointer>
 
-namespace {
-const QString okTitle = QStringLiteral("Ok");
-}
-
 PromotionOrderHandOver::PromotionOrderHandOver(OrderHandOverDisplay &display, QObject *parent)
     : OrderHandOver(OrderKind::promotion, display, parent)
 {
@@ -36,21 +32,22 @@ void PromotionOrderHandOver::sendOrder(PromotionOrder order, const QStringList &
 
 void PromotionOrderHandOver::handleResponse(OrderRequestType requestType, const GenericOrderResponse &response)
 {
+    if (requestType == OrderRequestType::sendToPrint
+        && !confirmsPlacing(PlacingAnswer{.orderNumber = response.orderIdentifier.has_value(),
+                                          .document = response.PDFURL.has_value(),
+                                          .refusal = response.errors.has_value()}))
+        return;
     setVeil(false);
     // Taken or refused, the placing is settled: the next one is another order.
     if (requestType == OrderRequestType::sendToPrint)
         placingSettled();
-    if (const std::optional<QString> refusal = response.refusalText()) {
-        display().showAlert(OrderAlert{QStringLiteral("¡Atención!"), *refusal, okTitle});
+    if (tellsRefusal(response.refusalText()))
         return;
-    }
     if (requestType == OrderRequestType::sendPreview) {
-        // A preview answer without a document shows nothing.
-        if (response.PDFURL)
-            display().showPreview(*response.PDFURL);
+        showPreviewAnswer(response.PDFURL);
         return;
     }
-    display().showAlert(OrderAlert{std::nullopt, QStringLiteral("Pedido realizado correctamente"), okTitle});
+    display().showAlert(placedAlert());
 }
 
 void PromotionOrderHandOver::placingSettled()

@@ -15,15 +15,6 @@ SellingSheetOrderHandOver::SellingSheetOrderHandOver(OrderHandOverDisplay &displ
 {
 }
 
-bool SellingSheetOrderHandOver::showRefusal(const GenericOrderResponse &answer)
-{
-    const std::optional<QString> refusal = answer.refusalText();
-    if (!refusal)
-        return false;
-    display().showAlert(OrderAlert{QStringLiteral("¡Atención!"), *refusal, QStringLiteral("Ok")});
-    return true;
-}
-
 void SellingSheetOrderHandOver::previewDraft(const SellingSheetOrder &draft)
 {
     const auto requestType = OrderRequestType::sendPreview;
@@ -33,9 +24,7 @@ void SellingSheetOrderHandOver::previewDraft(const SellingSheetOrder &draft)
     order.save = false;
     // A preview is no placing of the sheet: it must not take the sheet's key.
     order.idempotencyKey = requestKey(requestType, QString(), std::nullopt);
-    send(order, requestType, [this](const GenericOrderResponse &answer) {
-        display().showPreview(answer.PDFURL.value_or(QUrl()));
-    });
+    send(order, requestType, [this](const GenericOrderResponse &answer) { showPreviewAnswer(answer.PDFURL); });
 }
 
 void SellingSheetOrderHandOver::sendDraft(const QString &filename, const SellingSheetOrder &draft)
@@ -46,7 +35,7 @@ void SellingSheetOrderHandOver::sendDraft(const QString &filename, const Selling
     SellingSheetOrder order = withStoredOrderKey(draft, draftFolder, filename);
     order.save = true;
     send(order, requestType, [this, filename](const GenericOrderResponse &) {
-        display().showAlert(OrderAlert{std::nullopt, QStringLiteral("Pedido enviado correctamente")});
+        display().showAlert(placedAlert());
         const bool removed = OrderDiskManager::shared().deleteOrder<SellingSheetOrder>(filename, draftFolder);
         if (!removed)
             display().showMessage(QStringLiteral("Error"),
@@ -63,13 +52,18 @@ void SellingSheetOrderHandOver::send(const SellingSheetOrder &order, OrderReques
     QPointer<SellingSheetOrderHandOver> self(this);
     NetworkManager::shared().sendSellingSheetOrder(
         order,
-        [self, taken = std::move(taken)](const GenericOrderResponse &answer) {
+        [self, requestType, taken = std::move(taken)](const GenericOrderResponse &answer) {
             if (!self)
                 return;
             self->endRequest();
+            if (requestType == OrderRequestType::sendToPrint
+                && !self->confirmsPlacing(PlacingAnswer{.orderNumber = answer.orderIdentifier.has_value(),
+                                                        .document = answer.PDFURL.has_value(),
+                                                        .refusal = answer.errors.has_value()}))
+                return;
             self->setVeil(false);
             // A refusal keeps the draft and its file: the sheet did not reach the server.
-            if (self->showRefusal(answer))
+            if (self->tellsRefusal(answer.refusalText()))
                 return;
             taken(answer);
         },

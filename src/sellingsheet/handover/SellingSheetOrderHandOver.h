@@ -28,8 +28,6 @@ signals:
     void draftSent(const QString &filename, bool fileRemoved);
 
 private:
-    // An answer carrying "errors" (even none) is the server refusing the sheet.
-    bool showRefusal(const GenericOrderResponse &answer);
     // Sends `order` under the veil; `taken` runs once the server has taken it (a refusal
     // and a failure are told here).
     void send(const SellingSheetOrder &order, OrderRequestType requestType,

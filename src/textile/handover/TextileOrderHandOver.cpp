@@ -19,6 +19,13 @@ TextileOrderHandOver::TextileOrderHandOver(OrderHandOverDisplay &display, QObjec
 {
 }
 
+void TextileOrderHandOver::placeOrder()
+{
+    if (requestInFlight() || opensPlacedOrder())
+        return;
+    sendOrder(OrderRequestType::sendToPrint);
+}
+
 void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::optional<QString> &key)
 {
     if (requestInFlight())
@@ -69,8 +76,7 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
 void TextileOrderHandOver::handleResponse(OrderRequestType requestType, SaveTextileOrder order,
                                           const SaveTextileOrderResponse &response)
 {
-    handleAnswer(requestType, response.urlOrder, response.urlPDF, response.orderId,
-                 QStringLiteral("Pedido realizado correctamente."), [&order](qint64 orderId) {
+    handleAnswer(requestType, response.urlOrder, response.urlPDF, response.orderId, QString(), [&order](qint64 orderId) {
                      order.orderIdentifier = orderId;
                      TextileIntermediateData::shared()->orderIdentifier = orderId;
                      // What the rewrite gives is not looked at: the order is in the cloud.

@@ -14,6 +14,9 @@ class TextileOrderHandOver : public OrderHandOver {
 public:
     explicit TextileOrderHandOver(OrderHandOverDisplay &display, QObject *parent = nullptr);
 
+    // The place button: the placed order's page once there is one, else sendOrder of a
+    // placing.
+    void placeOrder();
     // The checks (none for a cloud save), the connection, the request. A placing goes under
     // the editing state's placing key, a preview under a new one; `key`: the key of the
     // draft a cloud save sends.

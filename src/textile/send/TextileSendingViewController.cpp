@@ -8,7 +8,6 @@
 #include "session/PostScriptFonts.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/UrlOpener.h"
 #include "textile/send/TextileCartItemTableViewCell.h"
 
 #include <QHBoxLayout>
@@ -230,13 +229,7 @@ void TextileSendingViewController::showPreview(const QUrl &url)
 
 void TextileSendingViewController::makeOrderOnServerAction()
 {
-    if (handOver->requestInFlight())
-        return;
-    if (orderURL) {
-        openWebLink(UrlOpener::shared(), *orderURL);
-        return;
-    }
-    handOver->sendOrder(OrderRequestType::sendToPrint);
+    handOver->placeOrder();
 }
 
 void TextileSendingViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)

@@ -6,10 +6,10 @@
 #include "app/shared/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/base/AppFormatter.h"
+#include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/UrlOpener.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -104,7 +104,12 @@ BrochureSendViewController::BrochureSendViewController(QWidget *parent)
     registerSegue(previewSegue, SegueKind::Present, Storyboard::mainName(), QStringLiteral("WebPreviewViewController"));
 }
 
-BrochureSendViewController::~BrochureSendViewController() = default;
+BrochureSendViewController::~BrochureSendViewController()
+{
+    // A screen that goes with its request under way leaves no veil over the menu.
+    if (m_veilShown)
+        AppNotification::postVisibilityVeilView(false);
+}
 
 void BrochureSendViewController::buildView()
 {
@@ -565,36 +570,27 @@ void BrochureSendViewController::endEditing()
 
 void BrochureSendViewController::placeOrder(bool printedMyself)
 {
-    if (handOver->requestInFlight())
-        return;
-    BrochureIntermediateData::shared()->printedMyself = printedMyself;
     endEditing();
-    if (orderURL) {
-        openWebLink(UrlOpener::shared(), *orderURL);
-        return;
-    }
-    handOver->validateOrder(OrderRequestType::sendToPrint);
+    handOver->placeOrder(printedMyself);
 }
 
 void BrochureSendViewController::previewAction()
 {
-    if (handOver->requestInFlight())
-        return;
     endEditing();
     handOver->validateOrder(OrderRequestType::sendPreview);
 }
 
 void BrochureSendViewController::askDraftName()
 {
-    if (handOver->requestInFlight())
-        return;
     endEditing();
     handOver->askDraftName();
 }
 
-void BrochureSendViewController::showVeil(bool)
+void BrochureSendViewController::showVeil(bool shown)
 {
-    // The hand-over asks the brochure menu for its veil itself.
+    // The veil is the brochure menu's, which covers this screen too.
+    m_veilShown = shown;
+    AppNotification::postVisibilityVeilView(shown);
 }
 
 void BrochureSendViewController::showPlacedOrder(const QUrl &url)

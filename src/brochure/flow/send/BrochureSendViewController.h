@@ -104,6 +104,8 @@ protected:
 private:
     void buildView();
     void endEditing();
+    // The menu's veil was asked for by this screen and not yet taken away.
+    bool m_veilShown = false;
     void applyPrintingChoices();
     // A style's first picture (or the no-style picture without a choice) and a chosen
     // logo's picture, through the image cache; an identifier not in the catalogue shows none.

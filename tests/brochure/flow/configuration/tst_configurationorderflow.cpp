@@ -177,13 +177,11 @@ private slots:
         // As the app does: requests that name the section take the open one.
         manager->setSectionProvider([] { return AppSingleton::shared().actualSection; });
         NetworkManager::installShared(std::move(manager));
-        BrochureOrderHandOver::setPendingOrderSync([] {});
     }
 
     void cleanup()
     {
         window.reset();
-        BrochureOrderHandOver::setPendingOrderSync({});
         fixture.peer->setFallback({});
         fixture.tearDown();
         editing.reset();

@@ -98,14 +98,17 @@ private:
     std::unique_ptr<EditingFixture> editing;
     std::unique_ptr<AppWindow> window;
     QPointer<BrochureSendViewController> screen;
-    int backgroundSyncs = 0;
+    // The uploads of the app's background uploader that have ended.
+    std::unique_ptr<QSignalSpy> uploadsEnded;
+    // The cloud saves handed to the background uploader, once its uploads have ended (-1
+    // while one is still under way after five seconds).
+    int uploadsHandedOn() const;
 };
 
 void TestBrochureSend::init()
 {
     QVERIFY2(fixture.setUp(), qPrintable(fixture.failure));
-    backgroundSyncs = 0;
-    BrochureOrderHandOver::setPendingOrderSync([this] { ++backgroundSyncs; });
+    useBackgroundSync();
     Storyboard::registerScene(QStringLiteral("Main"), QStringLiteral("WebPreviewViewController"),
                               [] { return new PreviewStandIn; });
 }
@@ -113,16 +116,14 @@ void TestBrochureSend::init()
 void TestBrochureSend::cleanup()
 {
     window.reset();
-    BrochureOrderHandOver::setPendingOrderSync({});
-    if (schedulerFolder) {
-        // A run still on a worker, and what it queued, end against this test's parts.
-        GlobalQueue::waitForDone(5000);
-        QCoreApplication::processEvents();
-        OrderSyncManager::installShared(nullptr);
-        BackgroundTaskScheduler::setShared(nullptr);
-        UserNotificationCenter::setCurrent(nullptr);
-        schedulerFolder.reset();
-    }
+    uploadsEnded.reset();
+    // A run still on a worker, and what it queued, end against this test's parts.
+    GlobalQueue::waitForDone(5000);
+    QCoreApplication::processEvents();
+    OrderSyncManager::installShared(nullptr);
+    BackgroundTaskScheduler::setShared(nullptr);
+    UserNotificationCenter::setCurrent(nullptr);
+    schedulerFolder.reset();
     fixture.tearDown();
     editing.reset();
 }
@@ -138,11 +139,22 @@ void TestBrochureSend::useBackgroundSync()
     auto recording = std::make_unique<RecordingNotificationCenter>();
     recording->setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
     UserNotificationCenter::setCurrent(std::move(recording));
-    OrderSyncManager::installShared(std::make_unique<OrderSyncManager>());
-    // The app's own upload after a failure, not the count that stands in for it, reaching
-    // the editing state through the program's link.
-    BrochureOrderHandOver::setPendingOrderSync({});
+    // A draft the uploader cannot get to the back office is left to the sync task soon.
+    OrderSyncManager::Options uploads;
+    uploads.resourceTimeoutMs = 300;
+    uploads.connectionRetryMs = 100;
+    OrderSyncManager::installShared(std::make_unique<OrderSyncManager>(uploads));
+    uploadsEnded = std::make_unique<QSignalSpy>(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
+    // The app's own upload after a failure, reaching the editing state through the
+    // program's link.
     installSectionLinks();
+}
+
+int TestBrochureSend::uploadsHandedOn() const
+{
+    if (!QTest::qWaitFor([] { return OrderSyncManager::shared().uploadsUnderWay() == 0; }, 5000))
+        return -1;
+    return int(uploadsEnded->size());
 }
 
 void TestBrochureSend::useCompleteOrder(BrochureType type)
@@ -210,7 +222,7 @@ void TestBrochureSend::refusedRequestTitle()
     QCOMPARE(fixture.alerts->last().message(), QStringLiteral("Cliente bloqueado"));
     QCOMPARE(fixture.alerts->last().buttonTitles(), QStringList{"Aceptar"});
     // Only a failed save is handed on to the background upload; nothing else is kept.
-    QCOMPARE(backgroundSyncs, kind == int(OrderRequestType::saveCloud) ? 1 : 0);
+    QCOMPARE(uploadsHandedOn(), kind == int(OrderRequestType::saveCloud) ? 1 : 0);
     QVERIFY(OrderDiskManager::shared().listOrderFiles<SaveBrochuresOrder>(outbox).isEmpty());
     QVERIFY(screen->makeOrderButton->text() != QStringLiteral("Ver pedido"));
 }
@@ -427,7 +439,9 @@ void TestBrochureSend::stoppedBackOfficeCountsAsOffline()
     QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin servidor")}));
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Guardado sólo localmente"));
     QVERIFY(OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Sin servidor"), drafts));
-    QCOMPARE(backgroundSyncs, 1);
+    // The uploader finds the back office gone too, and leaves the draft to the sync task.
+    QCOMPARE(uploadsHandedOn(), 1);
+    QCOMPARE(uploadsEnded->first().first().toBool(), false);
 
     // The back office back: the probe a check starts sees it, with no request made for that.
     fixture.peer = std::make_unique<BackofficePeer>();
@@ -502,7 +516,7 @@ void TestBrochureSend::saveAsOnlineWritesTheDraftThenTheCloud()
     QVERIFY(stored);
     QCOMPARE(stored->orderIdentifier, std::optional<qint64>(55));
     QCOMPARE(stored->filename, std::optional<QString>(QStringLiteral("Bar Pepe")));
-    QCOMPARE(backgroundSyncs, 0);
+    QCOMPARE(uploadsHandedOn(), 0);
 }
 
 void TestBrochureSend::saveAsOfflineKeepsTheDraftForTheBackgroundUpload()
@@ -516,8 +530,12 @@ void TestBrochureSend::saveAsOfflineKeepsTheDraftForTheBackgroundUpload()
     QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Guardado sólo localmente"));
     QCOMPARE(fixture.alerts->last().message(),
              QStringLiteral("Su pedido se encuentra guardado en local, pero no se ha podido sincronizar."));
-    QCOMPARE(backgroundSyncs, 1);
-    QVERIFY(orderRequests().isEmpty());
+    // The screen sends nothing; the background uploader posts the draft, here to a back
+    // office that is there all the same.
+    QCOMPARE(uploadsHandedOn(), 1);
+    QCOMPARE(orderRequests().size(), 1);
+    QCOMPARE(orderRequests().first().jsonBody().value("save").toInt(), 3);
+    QCOMPARE(orderRequests().first().jsonBody().value("name_archive_tablet").toString(), QStringLiteral("Sin red"));
 }
 
 void TestBrochureSend::saveAsOnAFullDiskSaysSoAndSendsNothing()
@@ -541,7 +559,7 @@ void TestBrochureSend::saveAsOnAFullDiskSaysSoAndSendsNothing()
              QStringLiteral("No hay espacio suficiente en el dispositivo. El pedido no se ha guardado."));
     QVERIFY(!OrderDiskManager::shared().orderExists<SaveBrochuresOrder>(QStringLiteral("Bar Pepe"), drafts));
     QVERIFY(orderRequests().isEmpty());
-    QCOMPARE(backgroundSyncs, 0);
+    QCOMPARE(uploadsHandedOn(), 0);
 }
 
 // "Guardar como" posts the draft it has just written while a background run may be
@@ -551,7 +569,6 @@ void TestBrochureSend::saveAsOnAFullDiskSaysSoAndSendsNothing()
 void TestBrochureSend::saveAsRacedWithABackgroundRunPostsEachDraftOnce()
 {
     useCompleteOrder();
-    useBackgroundSync();
     BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
 
     // Drafts the server has already, for a run to look through.
@@ -594,7 +611,7 @@ void TestBrochureSend::saveAsRacedWithABackgroundRunPostsEachDraftOnce()
     for (int attempt = 0; attempt < tries; ++attempt)
         QCOMPARE(posted.count(QStringLiteral("Carrera %1").arg(attempt)), 1);
     QCOMPARE(posted.size(), tries);
-    QCOMPARE(backgroundSyncs, 0);
+    QCOMPARE(uploadsHandedOn(), 0);
 }
 
 // A 307 or 308 would have the order posted again, body and all, to wherever it points,
@@ -632,7 +649,6 @@ void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
     QFETCH(bool, cloud);
     QFETCH(bool, stalls);
     useCompleteOrder();
-    useBackgroundSync();
     const QString path = FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL"));
     fixture.loseTheNextAnswer(path,
                               cloud ? "{\"order_id\":55}"
@@ -688,7 +704,6 @@ void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
 void TestBrochureSend::saveAsAnsweredWithoutANumberIsNotSynchronised()
 {
     useCompleteOrder();
-    useBackgroundSync();
     fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")), ScriptedAnswer::json(200, "{}"));
     openScreen();
     QSignalSpy fallbackUploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
