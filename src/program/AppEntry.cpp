@@ -5,7 +5,7 @@
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/Translations.h"
 #include "app/launch/UrlSchemeServer.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "storage/BrochureSyncTask.h"

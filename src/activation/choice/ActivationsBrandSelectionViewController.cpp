@@ -4,7 +4,7 @@
 #include "activation/choice/ActivationsSelectionViewController.h"
 #include "activation/choice/RotatedImageButton.h"
 #include "activation/elements/ActivationElementsSelectionViewController.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "session/AppSingleton.h"
 #include "platform/ui/ViewTags.h"
 

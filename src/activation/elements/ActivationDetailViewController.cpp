@@ -2,7 +2,7 @@
 
 #include "activation/choice/ActivationChoiceScenes.h"
 #include "app/preview/PreviewWebView.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "activation/elements/SelectableItemCollectionViewCell.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/images/ImageDownloader.h"
 
 #include <QHBoxLayout>

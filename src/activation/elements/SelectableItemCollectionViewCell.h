@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/CollectionView.h"
+#include "app/kit/CollectionView.h"
 #include "model/catalogue/ActivationsInformation.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "activation/send/ActivationCalendarView.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

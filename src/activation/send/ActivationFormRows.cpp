@@ -5,9 +5,9 @@
 
 #include "activation/send/FormTableViewCell.h"
 
-#include "app/shared/HexColor.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/RoundedUITextView.h"
+#include "app/kit/HexColor.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/RoundedUITextView.h"
 #include "core/base/AppFormatter.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"

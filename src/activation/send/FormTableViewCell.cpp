@@ -1,7 +1,7 @@
 #include "activation/send/FormTableViewCell.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
 
 #include <QLabel>
 #include <QPushButton>

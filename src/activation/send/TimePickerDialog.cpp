@@ -1,6 +1,6 @@
 #include "activation/send/TimePickerDialog.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 
 #include <QEvent>
 #include <QFrame>

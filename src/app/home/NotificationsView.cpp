@@ -1,7 +1,7 @@
 #include "app/home/NotificationsView.h"
 
 #include "app/home/LayoutConstraint.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/ui/KeyboardScope.h"
 #include "platform/images/ImageDownloader.h"
 

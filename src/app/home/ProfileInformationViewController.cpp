@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "app/home/HomeShell.h"
-#include "app/shared/VeilView.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/VeilView.h"
+#include "app/kit/SharedStyle.h"
 #include "session/AppSingleton.h"
 #include "session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"

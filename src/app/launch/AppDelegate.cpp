@@ -7,7 +7,7 @@
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/RootSwapSnapshot.h"
 #include "app/launch/URLParser.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/VeilView.h"
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
 #include "session/AuthManager.h"

@@ -1,6 +1,6 @@
 #include "app/launch/LaunchViewController.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 
 #include <QLabel>
 #include <QProgressBar>

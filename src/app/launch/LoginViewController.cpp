@@ -4,7 +4,7 @@
 #include "app/home/WelcomeViewController.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchSettingKeys.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
 #include "session/NetworkManager.h"

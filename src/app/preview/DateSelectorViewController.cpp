@@ -1,6 +1,6 @@
 #include "app/preview/DateSelectorViewController.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/preview/ThemeView.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/http/HttpSession.h"
 #include "platform/ui/UrlOpener.h"
 

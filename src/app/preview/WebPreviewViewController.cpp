@@ -1,7 +1,7 @@
 #include "app/preview/WebPreviewViewController.h"
 
 #include "app/preview/PreviewWebView.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/foundation/MainThread.h"
 
 #include <QHBoxLayout>

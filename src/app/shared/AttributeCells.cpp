@@ -1,7 +1,7 @@
 #include "app/shared/AttributeCells.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/shared/BrandQrSection.h"
 
-#include "app/shared/FittedPictureLabel.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/FittedPictureLabel.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/images/ImageDownloader.h"
 
 #include <QLabel>

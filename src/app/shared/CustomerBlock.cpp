@@ -1,8 +1,8 @@
 #include "app/shared/CustomerBlock.h"
 
 #include "app/location/ReverseLocationManager.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
 #include "core/base/LoginResult.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"

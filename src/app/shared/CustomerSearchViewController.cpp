@@ -1,9 +1,9 @@
 #include "app/shared/CustomerSearchViewController.h"
 
 #include "app/shared/RequestErrors.h"
-#include "app/shared/SharedImages.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/SharedImages.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/VeilView.h"
 
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"

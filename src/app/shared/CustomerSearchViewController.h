@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shared/PickerView.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/TableView.h"
+#include "app/kit/PickerView.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/TableView.h"
 
 #include "session/NetworkManager.h"
 #include "model/catalogue/ApplicationInformation.h"

@@ -1,6 +1,6 @@
 #include "app/shared/ImagePreviewViewController.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/images/ImageDownloader.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "app/shared/OrderHandOverAlerts.h"
 
-#include "app/shared/EditFilters.h"
+#include "app/kit/EditFilters.h"
 #include "app/shared/RequestErrors.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"

@@ -1,7 +1,7 @@
 #include "app/shared/SectionMenuViewController.h"
 
-#include "app/shared/SectionButton.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SectionButton.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/ViewTags.h"
 

@@ -1,9 +1,9 @@
 #include "app/shared/SuggestonMailboxViewController.h"
 
 #include "app/shared/RequestErrors.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/SharedViews.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/SharedViews.h"
+#include "app/kit/VeilView.h"
 
 #include "session/AppSingleton.h"
 #include "session/NetworkManager.h"

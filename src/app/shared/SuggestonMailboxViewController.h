@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/PickerView.h"
-#include "app/shared/RoundedUITextView.h"
+#include "app/kit/PickerView.h"
+#include "app/kit/RoundedUITextView.h"
 
 #include "model/catalogue/ApplicationInformation.h"
 

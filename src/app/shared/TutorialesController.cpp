@@ -3,7 +3,7 @@
 #include "app/launch/AppDelegate.h"
 
 #include "app/shared/RemoteImages.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "app/preview/WebPreviewViewController.h"
 
 #include "session/AppSingleton.h"

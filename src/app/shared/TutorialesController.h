@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shared/CarouselView.h"
-#include "app/shared/CellImageCarousel.h"
-#include "app/shared/CollectionView.h"
+#include "app/kit/CarouselView.h"
+#include "app/kit/CellImageCarousel.h"
+#include "app/kit/CollectionView.h"
 
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/ui/Storyboard.h"

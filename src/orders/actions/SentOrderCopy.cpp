@@ -1,7 +1,7 @@
 #include "orders/actions/SentOrderCopy.h"
 
 #include "app/home/HomeShell.h"
-#include "app/shared/EditFilters.h"
+#include "app/kit/EditFilters.h"
 #include "session/NetworkManager.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "orders/actions/BrochureOrderLink.h"

@@ -2,8 +2,8 @@
 
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/BrandQrSection.h"
-#include "app/shared/CarouselView.h"
-#include "app/shared/PickerView.h"
+#include "app/kit/CarouselView.h"
+#include "app/kit/PickerView.h"
 #include "core/base/ApplicationKinds.h"
 #include "session/NetworkResponses.h"
 #include "model/catalogue/ApplicationInformation.h"

@@ -2,9 +2,9 @@
 
 #include "app/home/HomeShell.h"
 #include "app/launch/AppDelegate.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/VeilView.h"
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
 #include "session/NetworkManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shared/PickerView.h"
-#include "app/shared/TableView.h"
+#include "app/kit/PickerView.h"
+#include "app/kit/TableView.h"
 #include "session/NetworkResponses.h"
 #include "model/orders/OrderList.h"
 #include "orders/actions/BrochureOrderLink.h"

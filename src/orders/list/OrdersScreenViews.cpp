@@ -1,6 +1,6 @@
 #include "orders/list/OrdersScreenViews.h"
 
-#include "app/shared/VeilView.h"
+#include "app/kit/VeilView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "orders/list/OrdersTableCells.h"
 
-#include "app/shared/HexColor.h"
-#include "app/shared/SharedImages.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/TableColumns.h"
+#include "app/kit/HexColor.h"
+#include "app/kit/SharedImages.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/TableColumns.h"
 #include "core/base/AppFormatter.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "orders/list/SavedOrderRow.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "orders/list/SentOrdersList.h"
 
 #include "app/home/HomeShell.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "session/NetworkManager.h"
 #include "orders/aftersales/ClaimOrderViewController.h"
 #include "orders/aftersales/DemandBrandQrController.h"

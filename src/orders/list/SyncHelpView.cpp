@@ -1,6 +1,6 @@
 #include "orders/list/SyncHelpView.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "orders/list/OrdersTableCells.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/RoundedUITextField.h"
+#include "app/kit/RoundedUITextField.h"
 
 #include <QPointer>
 

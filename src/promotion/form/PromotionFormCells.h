@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shared/AttributeCells.h"
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 
 #include <QImage>
 #include <QLabel>

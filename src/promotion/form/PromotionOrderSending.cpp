@@ -6,8 +6,8 @@
 #include "promotion/form/PromotionFormCells.h"
 #include "promotion/handover/PromotionOrderChecks.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/VeilView.h"
 #include "session/AppSingleton.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/ViewTags.h"

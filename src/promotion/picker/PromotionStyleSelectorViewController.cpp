@@ -1,9 +1,9 @@
 #include "promotion/picker/PromotionStyleSelectorViewController.h"
 
-#include "app/shared/FittedPictureLabel.h"
-#include "app/shared/CellImageCarousel.h"
-#include "app/shared/SharedImages.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/FittedPictureLabel.h"
+#include "app/kit/CellImageCarousel.h"
+#include "app/kit/SharedImages.h"
+#include "app/kit/SharedStyle.h"
 #include "session/AppSingleton.h"
 #include "session/PostScriptFonts.h"
 #include "model/catalogue/ByPosition.h"

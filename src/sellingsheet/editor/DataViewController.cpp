@@ -5,8 +5,8 @@
 
 #include "app/preview/DateSelectorViewController.h"
 #include "app/shared/PhotoPicker.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Storyboard.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/CarouselView.h"
+#include "app/kit/CarouselView.h"
 #include "model/catalogue/Product.h"
 #include "model/orders/SellingSheetOrder.h"
 

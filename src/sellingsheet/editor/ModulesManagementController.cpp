@@ -5,7 +5,7 @@
 #include "sellingsheet/editor/SellingSheetCatalogue.h"
 #include "sellingsheet/model/SellingSheetValidation.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "core/base/AppFormatter.h"
 #include "core/base/OrderKey.h"
 #include "platform/images/ImageDownloader.h"

@@ -1,6 +1,6 @@
 #include "sellingsheet/editor/OrderSheetFatherController.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/ui/Storyboard.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "sellingsheet/editor/PageViewController.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 
 #include <QGestureEvent>
 #include <QHBoxLayout>

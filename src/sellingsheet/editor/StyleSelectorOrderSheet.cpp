@@ -3,8 +3,8 @@
 #include "sellingsheet/editing/StyleSingleton.h"
 
 #include "app/preview/ThemeView.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/SnappingCollectionViewLayout.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/SnappingCollectionViewLayout.h"
 #include "session/AppSingleton.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/Storyboard.h"

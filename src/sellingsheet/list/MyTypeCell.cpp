@@ -1,6 +1,6 @@
 #include "sellingsheet/list/MyTypeCell.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shared/SharedViews.h"
-#include "app/shared/TableView.h"
+#include "app/kit/SharedViews.h"
+#include "app/kit/TableView.h"
 
 #include <QPointer>
 

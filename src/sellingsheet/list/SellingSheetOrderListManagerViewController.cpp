@@ -6,8 +6,8 @@
 
 #include "app/home/HomeShell.h"
 #include "app/preview/WebPreviewViewController.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/VeilView.h"
 #include "session/NetworkManager.h"
 #include "core/base/OrderKey.h"
 #include "model/orders/CustomerLogo.h"

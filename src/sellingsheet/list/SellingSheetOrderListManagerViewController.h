@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shared/OrderHandOverAlerts.h"
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "session/NetworkResponses.h"
 #include "model/orders/SellingSheetOrder.h"
 #include "platform/ui/Storyboard.h"

@@ -1,7 +1,7 @@
 #include "textile/configuration/SelectableTextCollectionViewCell.h"
 
-#include "app/shared/HexColor.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/HexColor.h"
+#include "app/kit/SharedStyle.h"
 #include "session/PostScriptFonts.h"
 
 #include <QLabel>

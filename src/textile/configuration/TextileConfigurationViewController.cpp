@@ -1,9 +1,9 @@
 #include "textile/configuration/TextileConfigurationViewController.h"
 
 #include "app/home/HomeShell.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/VeilView.h"
 #include "session/AppSingleton.h"
 #include "session/NetworkManager.h"
 #include "textile/configuration/SelectableTextCollectionViewCell.h"

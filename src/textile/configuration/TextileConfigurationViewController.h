@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/CollectionView.h"
+#include "app/kit/CollectionView.h"
 #include "app/shared/CustomerBlock.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "textile/TextileScenes.h"

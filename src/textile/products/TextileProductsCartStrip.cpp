@@ -2,8 +2,8 @@
 // it up by more than half its height and confirming.
 #include "textile/products/TextileProductsViewController.h"
 
-#include "app/shared/CellImageCarousel.h"
-#include "app/shared/SharedViews.h"
+#include "app/kit/CellImageCarousel.h"
+#include "app/kit/SharedViews.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"

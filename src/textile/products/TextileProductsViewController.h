@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/CarouselView.h"
-#include "app/shared/CollectionView.h"
+#include "app/kit/CarouselView.h"
+#include "app/kit/CollectionView.h"
 #include "model/catalogue/Product.h"
 #include "model/catalogue/Textile.h"
 #include "textile/TextileScenes.h"

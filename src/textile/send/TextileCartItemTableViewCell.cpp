@@ -1,6 +1,6 @@
 #include "textile/send/TextileCartItemTableViewCell.h"
 
-#include "app/shared/SharedImages.h"
+#include "app/kit/SharedImages.h"
 #include "session/PostScriptFonts.h"
 #include "platform/images/ImageDownloader.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/launch/AppDelegate.h"
 #include "app/preview/WebPreviewViewController.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/VeilView.h"
 #include "session/AppSingleton.h"
 #include "session/PostScriptFonts.h"
 #include "platform/images/ImageDownloader.h"

@@ -2,7 +2,7 @@
 
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/OrderHandOverAlerts.h"
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "textile/TextileScenes.h"
 #include "textile/editing/TextileIntermediateData.h"
 #include "textile/handover/TextileOrderHandOver.h"

@@ -5,7 +5,7 @@
 #include "activation/choice/ActivationsSelectionViewController.h"
 #include "activation/choice/RotatedImageButton.h"
 #include "activation/elements/ActivationElementsSelectionViewController.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/VeilView.h"
 #include "session/AppSingleton.h"
 #include "session/NetworkManager.h"
 #include "platform/ui/AppWindow.h"

@@ -2,7 +2,7 @@
 
 #include "activation/send/ActivationCalendarView.h"
 #include "activation/send/FormTableViewCell.h"
-#include "app/shared/RoundedUITextField.h"
+#include "app/kit/RoundedUITextField.h"
 #include "platform/ui/AppWindow.h"
 
 #include <QPushButton>

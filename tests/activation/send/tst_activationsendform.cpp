@@ -6,7 +6,7 @@
 #include "activation/send/ActivationCalendarView.h"
 #include "activation/send/FormTableViewCell.h"
 #include "activation/send/TimePickerDialog.h"
-#include "app/shared/RoundedUITextField.h"
+#include "app/kit/RoundedUITextField.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QApplication>

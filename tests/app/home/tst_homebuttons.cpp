@@ -19,7 +19,7 @@
 #include <QListWidget>
 #include "app/AppScenes.h"
 #include "app/launch/AppDelegate.h"
-#include "app/shared/PickerView.h"
+#include "app/kit/PickerView.h"
 #include "app/shared/SuggestonMailboxViewController.h"
 #include "app/shared/TutorialesController.h"
 

@@ -1,8 +1,8 @@
 // A claim about a sent order, from its row of the orders screen to the server and back.
 #include "orders/support/OrdersTestFixture.h"
 
-#include "app/shared/RoundedUITextView.h"
-#include "app/shared/SharedViews.h"
+#include "app/kit/RoundedUITextView.h"
+#include "app/kit/SharedViews.h"
 #include "orders/OrdersScenes.h"
 #include "orders/aftersales/ClaimOrderViewController.h"
 #include "orders/list/AllOrdersManagementViewController.h"

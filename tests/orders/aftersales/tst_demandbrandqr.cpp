@@ -2,8 +2,8 @@
 // server and back.
 #include "orders/support/OrdersTestFixture.h"
 
-#include "app/shared/RoundedUITextView.h"
-#include "app/shared/SharedViews.h"
+#include "app/kit/RoundedUITextView.h"
+#include "app/kit/SharedViews.h"
 #include "session/AppSingleton.h"
 #include "orders/OrdersScenes.h"
 #include "orders/aftersales/DemandBrandQrController.h"

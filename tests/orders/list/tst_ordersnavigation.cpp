@@ -2,7 +2,7 @@
 #include "orders/support/OrdersTestFixture.h"
 
 #include "app/home/HomeShell.h"
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "app/home/WelcomeViewController.h"
 #include "app/launch/AppDelegate.h"
 #include "orders/list/AllOrdersManagementViewController.h"

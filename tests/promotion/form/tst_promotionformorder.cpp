@@ -1,8 +1,8 @@
 // The promotion form's set-up, its checks and the order it builds from its inputs.
 #include "PromotionFormFixture.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/VeilView.h"
 #include "session/AppSingleton.h"
 #include "model/orders/CustomerLogo.h"
 #include "promotion/form/InputViewTextField.h"

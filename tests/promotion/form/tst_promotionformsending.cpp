@@ -3,8 +3,8 @@
 #include "PromotionFormFixture.h"
 
 #include "app/preview/WebPreviewViewController.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/VeilView.h"
 #include "promotion/form/PromotionViewController.h"
 
 #include <QJsonArray>

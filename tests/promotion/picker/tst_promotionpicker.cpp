@@ -1,6 +1,6 @@
 #include "../../brochure/flow/menu/FlowTestFixture.h"
 
-#include "app/shared/CellImageCarousel.h"
+#include "app/kit/CellImageCarousel.h"
 #include "session/AppSingleton.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"

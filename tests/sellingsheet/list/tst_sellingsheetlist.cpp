@@ -4,7 +4,7 @@
 #include "sellingsheet/list/MyTypeCell.h"
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
 
-#include "app/shared/VeilView.h"
+#include "app/kit/VeilView.h"
 #include "core/base/JSONCoders.h"
 #include "model/orders/CustomerLogo.h"
 #include "platform/ui/AppWindow.h"

@@ -1,8 +1,8 @@
 #include "textile/TextileScreenFixture.h"
 
 #include "app/location/ReverseLocationManager.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/VeilView.h"
 #include "session/AppSingleton.h"
 #include "session/PostScriptFonts.h"
 #include "textile/configuration/SelectableTextCollectionViewCell.h"

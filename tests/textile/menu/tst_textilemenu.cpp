@@ -6,7 +6,7 @@
 #include "textile/editing/TextileIntermediateData.h"
 #include "textile/menu/TextileMenuViewController.h"
 #include "textile/send/TextileSendingViewController.h"
-#include "app/shared/RoundedUITextField.h"
+#include "app/kit/RoundedUITextField.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 

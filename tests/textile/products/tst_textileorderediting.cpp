@@ -1,6 +1,6 @@
 #include "orders/support/OrdersTestFixture.h"
 
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "session/AppSingleton.h"
 #include "orders/list/AllOrdersManagementViewController.h"
 #include "orders/handover/SavedOrderHandOver.h"

@@ -1,7 +1,7 @@
 #include "textile/TextileScreenFixture.h"
 
 #include "app/launch/AppDelegate.h"
-#include "app/shared/VeilView.h"
+#include "app/kit/VeilView.h"
 #include "session/AppSingleton.h"
 #include "core/base/JSONCoders.h"
 #include "session/NetworkManager.h"

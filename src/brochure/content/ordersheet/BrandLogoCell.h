@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shared/CollectionView.h"
-#include "app/shared/FittedPictureLabel.h"
-#include "app/shared/SharedViews.h"
+#include "app/kit/CollectionView.h"
+#include "app/kit/FittedPictureLabel.h"
+#include "app/kit/SharedViews.h"
 #include "model/catalogue/HashedResource.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "brochure/content/ordersheet/BrochureOrderSheetViewController.h"
 
-#include "app/shared/HexColor.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/SharedViews.h"
+#include "app/kit/HexColor.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/SharedViews.h"
 #include "brochure/content/ordersheet/BrandLogoCell.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "session/AppSingleton.h"

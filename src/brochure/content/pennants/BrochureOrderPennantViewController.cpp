@@ -1,8 +1,8 @@
 #include "brochure/content/pennants/BrochureOrderPennantViewController.h"
 
-#include "app/shared/DimmingEffect.h"
-#include "app/shared/FittedPictureLabel.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/DimmingEffect.h"
+#include "app/kit/FittedPictureLabel.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/content/style/BrochureImagePreviewViewController.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/CarouselView.h"
-#include "app/shared/CollectionView.h"
-#include "app/shared/PickerView.h"
+#include "app/kit/CarouselView.h"
+#include "app/kit/CollectionView.h"
+#include "app/kit/PickerView.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "model/orders/SaveBrochuresOrder.h"

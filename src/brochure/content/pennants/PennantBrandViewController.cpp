@@ -1,9 +1,9 @@
 #include "brochure/content/pennants/PennantBrandViewController.h"
 
-#include "app/shared/DimmingEffect.h"
-#include "app/shared/HexColor.h"
-#include "app/shared/SharedImages.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/DimmingEffect.h"
+#include "app/kit/HexColor.h"
+#include "app/kit/SharedImages.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/content/style/BrochureImagePreviewViewController.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"

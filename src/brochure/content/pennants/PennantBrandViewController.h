@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shared/CarouselView.h"
-#include "app/shared/CollectionView.h"
+#include "app/kit/CarouselView.h"
+#include "app/kit/CollectionView.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "platform/ui/ViewController.h"

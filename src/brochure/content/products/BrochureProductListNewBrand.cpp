@@ -4,10 +4,10 @@
 
 #include "brochure/content/products/BrochureProductListViewController.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/RoundedUITextView.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/SharedViews.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/RoundedUITextView.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/SharedViews.h"
 #include "brochure/editing/NameNormalization.h"
 #include "session/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"

@@ -3,7 +3,7 @@
 
 #include "brochure/content/products/BrochureProductListViewController.h"
 
-#include "app/shared/HexColor.h"
+#include "app/kit/HexColor.h"
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "core/base/AppFormatter.h"
 #include "session/AppSingleton.h"

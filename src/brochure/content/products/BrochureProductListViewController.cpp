@@ -4,11 +4,11 @@
 
 #include "brochure/content/products/BrochureProductListViewController.h"
 
-#include "app/shared/CellPictures.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/RoundedUITextView.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/SharedViews.h"
+#include "app/kit/CellPictures.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/RoundedUITextView.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/SharedViews.h"
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "core/base/AppFormatter.h"
 #include "session/AppSingleton.h"

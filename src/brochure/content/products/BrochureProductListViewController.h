@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/PickerView.h"
-#include "app/shared/TableView.h"
+#include "app/kit/PickerView.h"
+#include "app/kit/TableView.h"
 #include "brochure/content/products/PriorityBrandSelectorView.h"
 #include "brochure/content/products/ProductListRules.h"
 #include "brochure/editing/BrochureIntermediateData.h"

@@ -1,7 +1,7 @@
 #include "brochure/content/products/PriorityBrandSelectorView.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
 #include "session/AppSingleton.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/PickerView.h"
+#include "app/kit/PickerView.h"
 #include "brochure/content/products/ProductListRules.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "brochure/content/products/ProductListRules.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/editing/NameNormalization.h"
 
 #include <algorithm>

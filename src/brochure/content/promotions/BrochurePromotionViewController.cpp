@@ -1,7 +1,7 @@
 #include "brochure/content/promotions/BrochurePromotionViewController.h"
 
 #include "app/shared/MenuPromotionPicker.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -6,7 +6,7 @@
 // The list lives in the order being edited; the screen reads it afresh at each showing.
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "model/catalogue/Brochures.h"

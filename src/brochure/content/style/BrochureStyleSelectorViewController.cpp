@@ -1,8 +1,8 @@
 #include "brochure/content/style/BrochureStyleSelectorViewController.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedImages.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedImages.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/content/style/BrochureImagePreviewViewController.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"

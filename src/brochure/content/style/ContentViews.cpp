@@ -1,6 +1,6 @@
 #include "brochure/content/style/ContentViews.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 

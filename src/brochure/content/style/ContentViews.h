@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/shared/FittedPictureLabel.h"
-#include "app/shared/CarouselView.h"
-#include "app/shared/CollectionView.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/FittedPictureLabel.h"
+#include "app/kit/CarouselView.h"
+#include "app/kit/CollectionView.h"
+#include "app/kit/SharedStyle.h"
 #include "model/catalogue/HashedResource.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "brochure/content/style/CoverLogoPickers.h"
 
-#include "app/shared/SharedImages.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedImages.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/content/style/ContentViews.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "model/catalogue/ByPosition.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/PickerView.h"
+#include "app/kit/PickerView.h"
 #include "model/catalogue/Brochures.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "brochure/content/style/StyleCarousel.h"
 
-#include "app/shared/SharedImages.h"
+#include "app/kit/SharedImages.h"
 #include "brochure/content/style/ContentViews.h"
 
 #include <QEvent>

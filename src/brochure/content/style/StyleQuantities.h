@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shared/EditFilters.h"
-#include "app/shared/PickerView.h"
+#include "app/kit/EditFilters.h"
+#include "app/kit/PickerView.h"
 #include "model/catalogue/Brochures.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "brochure/flow/configuration/BrochureConfigurationViewController.h"
 
 #include "app/preview/WebPreviewViewController.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 #include "core/base/AppNotifications.h"
 #include "session/NetworkManager.h"

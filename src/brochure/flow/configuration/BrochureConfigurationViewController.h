@@ -10,7 +10,7 @@
 #include "app/shared/CustomerBlock.h"
 #include "app/shared/CustomerSearchViewController.h"
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/RoundedUITextField.h"
+#include "app/kit/RoundedUITextField.h"
 
 #include <QImage>
 #include <QList>

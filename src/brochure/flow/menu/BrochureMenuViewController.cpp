@@ -1,6 +1,6 @@
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 
-#include "app/shared/VeilView.h"
+#include "app/kit/VeilView.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
 #include "brochure/editing/UserCreatedBrands.h"

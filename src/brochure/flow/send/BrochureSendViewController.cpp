@@ -1,9 +1,9 @@
 #include "brochure/flow/send/BrochureSendViewController.h"
 
 #include "app/preview/WebPreviewViewController.h"
-#include "app/shared/FittedPictureLabel.h"
-#include "app/shared/SharedImages.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/FittedPictureLabel.h"
+#include "app/kit/SharedImages.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/base/AppFormatter.h"
 #include "core/base/AppNotifications.h"

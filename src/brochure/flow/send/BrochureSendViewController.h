@@ -2,7 +2,7 @@
 
 #include "app/launch/FormKeyboardViewController.h"
 #include "app/shared/OrderHandOverAlerts.h"
-#include "app/shared/SharedViews.h"
+#include "app/kit/SharedViews.h"
 #include "brochure/handover/BrochureOrderHandOver.h"
 #include "model/catalogue/Brochures.h"
 #include "model/catalogue/Validations.h"

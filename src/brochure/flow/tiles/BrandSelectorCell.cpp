@@ -1,8 +1,8 @@
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 
-#include "app/shared/CellPictures.h"
-#include "app/shared/SharedImages.h"
-#include "app/shared/SharedViews.h"
+#include "app/kit/CellPictures.h"
+#include "app/kit/SharedImages.h"
+#include "app/kit/SharedViews.h"
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 

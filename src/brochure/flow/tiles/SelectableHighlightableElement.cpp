@@ -1,8 +1,8 @@
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 
-#include "app/shared/CellPictures.h"
-#include "app/shared/FittedPictureLabel.h"
-#include "app/shared/SharedImages.h"
+#include "app/kit/CellPictures.h"
+#include "app/kit/FittedPictureLabel.h"
+#include "app/kit/SharedImages.h"
 #include "brochure/flow/tiles/TileAppearance.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "brochure/prices/assistant/BrochurePriceAssistantViewController.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "brochure/prices/drinks/BeveragesTableView.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/editing/DrinkList.h"
 #include "session/AppSingleton.h"
 #include "platform/ui/ViewTags.h"

@@ -5,7 +5,7 @@
 // its own data source and keeps no model: every count and row is computed afresh from
 // the order being edited, so it always shows the current drinks.
 
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/prices/drinks/BeveragesTableViewCell.h"
 

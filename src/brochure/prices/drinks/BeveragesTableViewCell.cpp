@@ -1,7 +1,7 @@
 #include "brochure/prices/drinks/BeveragesTableViewCell.h"
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "core/base/AppFormatter.h"
 #include "model/catalogue/Validations.h"
 #include "platform/ui/Alerts.h"

@@ -4,7 +4,7 @@
 // description, a product with its description, and a format with its one or two prices.
 // Edits go to the callbacks the table installs; the cells change nothing themselves.
 
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 
 #include "brochure/prices/drinks/BrochureDrinkListViewController.h"
 
-#include "app/shared/EditFilters.h"
+#include "app/kit/EditFilters.h"
 #include "brochure/prices/drinks/BeveragesTableView.h"
 #include "brochure/prices/drinks/TableArrayDataSource.h"
 #include "session/AppSingleton.h"

@@ -1,7 +1,7 @@
 #include "brochure/prices/drinks/BrochureDrinkListViewController.h"
 
-#include "app/shared/SharedStyle.h"
-#include "app/shared/TableView.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/TableView.h"
 #include "brochure/prices/drinks/BeveragesTableView.h"
 #include "brochure/prices/drinks/TableArrayDataSource.h"
 #include "session/AppSingleton.h"

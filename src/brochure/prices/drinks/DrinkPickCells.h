@@ -2,7 +2,7 @@
 
 // The rows of the drinks editor's three pick lists: categories, products and formats.
 
-#include "app/shared/TableKit.h"
+#include "app/kit/TableKit.h"
 
 #include "brochure/editing/BrochureIntermediateData.h"
 

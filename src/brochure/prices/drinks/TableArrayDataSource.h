@@ -3,7 +3,7 @@
 // The one-section lists of the drinks editor: a table data source over an array of
 // items, and the three pick lists that filter what they are given by a search text.
 
-#include "app/shared/TableKit.h"
+#include "app/kit/TableKit.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/prices/drinks/DrinkPickCells.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/CarouselView.h"
-#include "app/shared/TableView.h"
+#include "app/kit/CarouselView.h"
+#include "app/kit/TableView.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "brochure/prices/pricesetter/PriceSetterBlackboard.h"
 #include "brochure/prices/pricesetter/PriceSetterHighlight.h"

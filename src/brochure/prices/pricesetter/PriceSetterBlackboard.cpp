@@ -1,7 +1,7 @@
 #include "brochure/prices/pricesetter/PriceSetterBlackboard.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/prices/pricesetter/PriceSetterBlackboardRules.h"
 #include "brochure/prices/pricesetter/PriceSetterHighlight.h"
 #include "brochure/prices/pricesetter/PriceSetterPriceTable.h"

@@ -1,9 +1,9 @@
 #include "brochure/prices/pricesetter/PriceSetterCells.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedImages.h"
-#include "app/shared/SharedStyle.h"
-#include "app/shared/TableColumns.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedImages.h"
+#include "app/kit/SharedStyle.h"
+#include "app/kit/TableColumns.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "brochure/prices/pricesetter/PriceSetterHighlight.h"
 
-#include "app/shared/FittedPictureLabel.h"
+#include "app/kit/FittedPictureLabel.h"
 #include "app/shared/RemoteImages.h"
-#include "app/shared/SharedImages.h"
+#include "app/kit/SharedImages.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/prices/pricesetter/PriceSetterCells.h"
 #include "brochure/prices/pricesetter/PriceSetterHighlightRules.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/CarouselView.h"
+#include "app/kit/CarouselView.h"
 #include "brochure/prices/pricesetter/PriceSetterProductRow.h"
 #include "model/catalogue/Product.h"
 

@@ -1,8 +1,8 @@
 #include "brochure/prices/pricesetter/PriceSetterPriceTable.h"
 
-#include "app/shared/EditFilters.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/EditFilters.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/SerializeAutoSave.h"
 #include "brochure/prices/pricesetter/PriceSetterSettings.h"

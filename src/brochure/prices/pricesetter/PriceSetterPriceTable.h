@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "brochure/prices/pricesetter/PriceSetterCells.h"
 #include "brochure/prices/pricesetter/PriceSetterProductRow.h"
 #include "core/base/PriceType.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/launch/FormKeyboardViewController.h"
-#include "app/shared/TableView.h"
+#include "app/kit/TableView.h"
 #include "brochure/prices/profit/ProfitAccountRow.h"
 #include "model/catalogue/Product.h"
 

@@ -1,6 +1,6 @@
 #include "brochure/prices/volume/VolumeEditorViewController.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
 

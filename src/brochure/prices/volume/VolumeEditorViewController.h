@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/PickerView.h"
+#include "app/kit/PickerView.h"
 #include "brochure/prices/pricesetter/PriceSetterProductRow.h"
 #include "platform/ui/ViewController.h"
 

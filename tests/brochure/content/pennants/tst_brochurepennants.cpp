@@ -1,6 +1,6 @@
 #include "../../flow/menu/FlowTestFixture.h"
 
-#include "app/shared/SharedStyle.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/content/pennants/BrochureOrderPennantViewController.h"
 #include "brochure/content/pennants/PennantBrandViewController.h"
 #include "brochure/content/style/BrochureImagePreviewViewController.h"

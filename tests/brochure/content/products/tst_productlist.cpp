@@ -1,7 +1,7 @@
 #include "ContentScreenFixture.h"
 
-#include "app/shared/CellPictures.h"
-#include "app/shared/RoundedUITextField.h"
+#include "app/kit/CellPictures.h"
+#include "app/kit/RoundedUITextField.h"
 #include "brochure/content/BrochureContentScenes.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"

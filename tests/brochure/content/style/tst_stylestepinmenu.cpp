@@ -3,7 +3,7 @@
 // screen shows what they stored.
 #include "../../flow/menu/FlowTestFixture.h"
 
-#include "app/shared/PickerView.h"
+#include "app/kit/PickerView.h"
 #include "brochure/content/BrochureContentScenes.h"
 #include "brochure/content/pennants/BrochureOrderPennantViewController.h"
 #include "brochure/content/pennants/PennantBrandViewController.h"

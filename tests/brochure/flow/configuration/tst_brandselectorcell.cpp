@@ -2,8 +2,8 @@
 #include "brochure/flow/tiles/BrandSelectorCell.h"
 #include "brochure/flow/tiles/SelectableHighlightableElement.h"
 #include "brochure/flow/tiles/TileAppearance.h"
-#include "app/shared/SharedViews.h"
-#include "app/shared/TableView.h"
+#include "app/kit/SharedViews.h"
+#include "app/kit/TableView.h"
 
 #include <QFrame>
 #include <QPushButton>

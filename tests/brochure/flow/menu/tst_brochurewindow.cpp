@@ -9,9 +9,9 @@
 #include "EveryScene.h"
 #include "FlowTestFixture.h"
 
-#include "app/shared/CellPictures.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SectionButton.h"
+#include "app/kit/CellPictures.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SectionButton.h"
 #include "brochure/content/products/BrochureProductListViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"

@@ -6,7 +6,7 @@
 #include "brochure/flow/menu/FlowTestFixture.h"
 #include "brochure/editing/EditingFixture.h"
 
-#include "app/shared/EditFilters.h"
+#include "app/kit/EditFilters.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/flow/send/BrochureSendViewController.h"

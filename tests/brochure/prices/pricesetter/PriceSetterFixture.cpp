@@ -11,7 +11,7 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 
-#include "app/shared/RoundedUITextField.h"
+#include "app/kit/RoundedUITextField.h"
 #include "brochure/prices/BrochurePricesScenes.h"
 
 #include <QApplication>

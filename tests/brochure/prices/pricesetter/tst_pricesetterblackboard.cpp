@@ -3,8 +3,8 @@
 // the brand highlight of a board with a featured brand.
 #include "PriceSetterFixture.h"
 
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/base/AppFormatter.h"
 #include "core/base/JSONCoders.h"

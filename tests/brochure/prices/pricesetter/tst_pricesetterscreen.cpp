@@ -5,8 +5,8 @@
 #include "PriceSetterFixture.h"
 
 #include "app/preview/WebPreviewViewController.h"
-#include "app/shared/RoundedUITextField.h"
-#include "app/shared/SharedStyle.h"
+#include "app/kit/RoundedUITextField.h"
+#include "app/kit/SharedStyle.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/prices/volume/VolumeEditorViewController.h"
 #include "core/base/AppFormatter.h"

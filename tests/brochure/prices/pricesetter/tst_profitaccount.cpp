@@ -3,7 +3,7 @@
 // the six column sorts.
 #include "PriceSetterFixture.h"
 
-#include "app/shared/RoundedUITextField.h"
+#include "app/kit/RoundedUITextField.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/flow/menu/BrochureMenuViewController.h"
 #include "brochure/prices/profit/BrochureProfitAccountViewController.h"
