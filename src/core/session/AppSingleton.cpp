@@ -36,7 +36,7 @@ namespace {
 // writes alone, not for whatever else is queued after them.
 class SessionWriter {
 public:
-    SessionWriter() : m_thread(ThreadOwner::serialPool(QStringLiteral("SessionWriter")))
+    SessionWriter() : m_thread(ThreadOwner::namedPool(QStringLiteral("SessionWriter"), 1))
     {
         m_thread->setExpiryTimeout(-1);
     }
@@ -76,7 +76,7 @@ private:
     QWaitCondition m_written;
     QHash<QString, int> m_pending;
     // Last, so it is joined before the counts go.
-    ThreadOwner::UniquePtr<QThreadPool> m_thread;
+    std::unique_ptr<QThreadPool> m_thread;
 };
 
 SessionWriter &sessionWriter()

@@ -35,7 +35,7 @@ class Threads {
 public:
     Threads()
         : m_context(new QObject),
-          m_queue(ThreadOwner::serialPool(QStringLiteral("KeychainCalls"))),
+          m_queue(ThreadOwner::namedPool(QStringLiteral("KeychainCalls"), 1)),
           m_worker(new SecretServiceWorker(m_context))
     {
         // The queue's thread stays between calls.
@@ -60,7 +60,7 @@ public:
 private:
     QMutex m_contextMutex;
     QObject *m_context; // owned by the worker
-    ThreadOwner::UniquePtr<QThreadPool> m_queue;
+    std::unique_ptr<QThreadPool> m_queue;
     ThreadOwner::UniquePtr<QThread> m_worker;
 };
 
