@@ -116,7 +116,7 @@ bool runAndEnd(int argc, char **argv)
     bool closed = false;
     const int code = runVelmoPedidos(argc, argv, [&](AppDelegate &delegate) {
         // What a rep's session sets off before the window goes: the session's files and
-        // tokens on their way (the session writer, the keychain's queue and its worker),
+        // tokens on their way (the session writer; the keychain has no thread of ours),
         // the server out of reach (its probe), a picture (its download thread).
         AppSingleton &session = AppSingleton::shared();
         LoginResult login;
@@ -127,25 +127,23 @@ bool runAndEnd(int argc, char **argv)
         session.applicationInformation = ApplicationInformation();
         session.saveStoredSessionInBackground();
         AppSingleton::writeInBackground([&] { seen({ownThreadName()}); });
-        KeychainQueue::run<int>(
-            nullptr,
-            [&] {
-                seen({ownThreadName()});
-                return 0;
-            },
-            {});
         // A keychain that never answers (behind an unlock prompt nobody answers) holds
-        // neither the end nor its thread.
+        // not the end.
         auto unanswering = std::make_shared<InMemoryKeychain>();
         unanswering->hold(true);
         KeychainQueue::run<KeychainStatus>(
-            nullptr, [unanswering] { return unanswering->copy(QStringLiteral("https://pedidos.example/")).status; }, {});
+            nullptr,
+            [unanswering](std::function<void(KeychainStatus)> answer) {
+                unanswering->copy(QStringLiteral("https://pedidos.example/"),
+                                  [answer](const KeychainCopyResult &result) { answer(result.status); });
+            },
+            {});
         reachability::noteServerUnreachable(QUrl(QStringLiteral("http://127.0.0.1:9/")));
         ImageDownloader::shared().download(
             ImageResource{QStringLiteral("programend"), QUrl(QStringLiteral("http://127.0.0.1:9/picture.png"))}, qApp,
             [](ImageDownloader::Outcome, const QImage &) {});
         // And once the app's own end of the loop has run (its waits for the session
-        // writer and the keychain, which put the keychain's worker to work).
+        // writer and the keychain).
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [&] { seen(startedSince(before)); });
         QTimer::singleShot(0, &delegate, [&delegate, &closed] {
             if (AppWindow *window = delegate.window())
@@ -166,7 +164,7 @@ bool runAndEnd(int argc, char **argv)
     if (!left.isEmpty())
         return fail(QStringLiteral("threads left after the program's end: %1").arg(left.join(u", ")));
     // Otherwise the check above would prove nothing.
-    for (const char *worker : {"SessionWriter", "KeychainCalls", "KeychainWorker", "ServerProbe", "ImageDownloads"}) {
+    for (const char *worker : {"SessionWriter", "ServerProbe", "ImageDownloads"}) {
         if (!atWork.contains(QLatin1String(worker)))
             return fail(QStringLiteral("%1 was not at work before the end (%2)")
                             .arg(QLatin1String(worker), atWork.join(u", ")));
