@@ -1,5 +1,6 @@
 #include "platform/keychain/KeychainQueue.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/ThreadOwner.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 #include <deque>
 #include <future>
+#include <utility>
 
 namespace {
 struct Entry {
@@ -64,20 +66,26 @@ void startNext()
             wakeIdleWaits();
         return;
     }
-    Entry entry = std::move(q.waiting.front());
+    // The work stays alive (and with it what it holds, its store) until it has finished.
+    auto running = std::make_shared<Entry>(std::move(q.waiting.front()));
     q.waiting.pop_front();
     q.busy = true;
     auto finished = std::make_shared<bool>(false);
-    entry.work([generation = q.generation, guard = entry.guard, guarded = entry.guarded,
-                finished](std::function<void()> handOver) {
-        Queue &now = queue();
-        if (*finished || generation != now.generation)
+    running->work([generation = q.generation, running, finished](std::function<void()> handOver) {
+        if (std::exchange(*finished, true))
             return;
-        *finished = true;
-        if (handOver && (!guarded || guard))
-            handOver();
-        now.busy = false;
-        startNext();
+        // Handed over by the event loop, out of the store's own answer; the next piece of
+        // work starts after it.
+        dispatchToMain([generation, running, handOver = std::move(handOver)] {
+            running->work = {};
+            Queue &now = queue();
+            if (generation != now.generation)
+                return;
+            if (handOver && (!running->guarded || running->guard))
+                handOver();
+            now.busy = false;
+            startNext();
+        });
     });
 }
 }
