@@ -249,7 +249,7 @@ void AppSingleton::restoreTokensLater()
     KeychainQueue::run<std::optional<SessionTokens>>(
         m_keychainReceiver.get(),
         [store = m_sessionStore, server = m_server()](std::function<void(std::optional<SessionTokens>)> answer) {
-            store->copy(server, [store, answer = std::move(answer)](const KeychainCopyResult &stored) {
+            store->copy(server, [answer = std::move(answer)](const KeychainCopyResult &stored) {
                 if (!stored.item)
                     return answer(std::nullopt);
                 // An item that does not decode counts as no tokens.
