@@ -134,8 +134,8 @@ private:
         std::weak_ptr<OrderUploadManager> m_manager;
     };
 
-    // Read and cleared only while the chains' thread waits for the main thread or has
-    // ended.
+    // Read on the main thread; cleared on the chains' thread only while the main thread
+    // waits for it (here, or at the end of the application).
     QPointer<Runner> m_runner;
 };
 
