@@ -180,8 +180,8 @@ bool runAndEnd(int argc, char **argv)
         session.applicationInformation = ApplicationInformation();
         session.saveStoredSessionInBackground();
         AppSingleton::writeInBackground([&] { seen({ownThreadName()}); });
-        // A keychain that never answers (behind an unlock prompt nobody answers) holds
-        // not the end.
+        // A keychain that never answers (behind an unlock prompt nobody answers) does not
+        // hold the end.
         auto unanswering = std::make_shared<InMemoryKeychain>();
         unanswering->hold(true);
         KeychainQueue::run<KeychainStatus>(
@@ -197,10 +197,6 @@ bool runAndEnd(int argc, char **argv)
         // an order chain.
         LocalOrderRowsRead::startOnWorker([&] { seen({ownThreadName()}); });
         readAhead = LocalOrderRowsRead::startAhead(OrderDiskManager::shared());
-        // Its thread runs only when nothing else would: it is given the time to.
-        const QDeadlineTimer readingAhead(10000);
-        while (readAhead->filesRead() < 0 && !readingAhead.hasExpired())
-            QThread::msleep(5);
         auto *cell = new QLabel;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, cell, &QObject::deleteLater);
         CellPictures::setImage(cell, ImageResource{QStringLiteral("programend-cell"),
@@ -209,8 +205,8 @@ bool runAndEnd(int argc, char **argv)
         scheduler->resubmitInBackground(QStringLiteral("programend"), std::nullopt);
         unitsTimer = &SystemdUserTimer::shared();
         unitsTimer->install();
-        chain = OrderUploadManager::create({{QStringLiteral("programend.json"), {}, QByteArray("{}"), QStringLiteral("programend-key")}},
-                                           {}, server);
+        chain = OrderUploadManager::create(
+            {{QStringLiteral("programend.json"), {}, QByteArray("{}"), QStringLiteral("programend-key")}}, {}, server);
         chain->uploadOrder(Notification{});
         ImageDownloader::shared().download(
             ImageResource{QStringLiteral("programend"), QUrl(QStringLiteral("http://127.0.0.1:9/picture.png"))}, qApp,
