@@ -36,7 +36,7 @@ namespace {
 // writes alone, not for whatever else is queued after them.
 class SessionWriter {
 public:
-    SessionWriter() : m_thread(ThreadOwner::serialPool(QStringLiteral("SessionWriter")))
+    SessionWriter() : m_thread(ThreadOwner::namedPool(QStringLiteral("SessionWriter"), 1))
     {
         m_thread->setExpiryTimeout(-1);
     }
@@ -76,7 +76,7 @@ private:
     QWaitCondition m_written;
     QHash<QString, int> m_pending;
     // Last, so it is joined before the counts go.
-    ThreadOwner::UniquePtr<QThreadPool> m_thread;
+    std::unique_ptr<QThreadPool> m_thread;
 };
 
 SessionWriter &sessionWriter()
@@ -248,15 +248,16 @@ void AppSingleton::restoreTokensLater()
     const std::optional<LoginResult> restored = loginResult;
     KeychainQueue::run<std::optional<SessionTokens>>(
         m_keychainReceiver.get(),
-        [store = m_sessionStore, server = m_server()]() -> std::optional<SessionTokens> {
-            const KeychainCopyResult stored = store->copy(server);
-            if (!stored.item)
-                return std::nullopt;
-            // An item that does not decode counts as no tokens.
-            auto tokens = decodeJSON<SessionTokens>(stored.item->data);
-            if (!tokens.ok())
-                return std::nullopt;
-            return std::move(tokens).value();
+        [store = m_sessionStore, server = m_server()](std::function<void(std::optional<SessionTokens>)> answer) {
+            store->copy(server, [answer = std::move(answer)](const KeychainCopyResult &stored) {
+                if (!stored.item)
+                    return answer(std::nullopt);
+                // An item that does not decode counts as no tokens.
+                auto tokens = decodeJSON<SessionTokens>(stored.item->data);
+                if (!tokens.ok())
+                    return answer(std::nullopt);
+                answer(std::move(tokens).value());
+            });
         },
         [this, restored](std::optional<SessionTokens> tokens) {
             if (!tokens || !loginResult || loginResult != restored)
@@ -342,27 +343,32 @@ void AppSingleton::saveStoredLogin() const
         withoutTokens.token.reset();
         withoutTokens.userToken.reset();
         if (m_sessionStore) {
-            // Written on the keychain thread, in order with every other keychain call;
-            // nothing here waits for it (see waitForKeychain).
+            // Written through the keychain's queue, in order with every other keychain
+            // call; nothing here waits for it (see waitForKeychain).
             const SessionTokens tokens{loginResult->token, loginResult->userToken};
             KeychainQueue::run<KeychainStatus>(
                 nullptr,
-                [store = m_sessionStore, server = m_server(), tokens] {
-                    KeychainStatus status = KeychainStatus::success;
+                [store = m_sessionStore, server = m_server(), tokens](std::function<void(KeychainStatus)> answer) {
+                    const auto told = [answer = std::move(answer)](KeychainStatus status) {
+                        if (status != KeychainStatus::success)
+                            qInfo().noquote() << QStringLiteral("Unable to keep the session tokens in the keychain: %1.")
+                                                     .arg(describeKeychainStatus(status));
+                        answer(status);
+                    };
                     if (!tokens.token && !tokens.userToken) {
-                        status = store->remove(server);
-                        if (status == KeychainStatus::itemNotFound)
-                            status = KeychainStatus::success;
-                    } else {
-                        const QByteArray data = encodeToJSONData(tokens).value_or(QByteArray());
-                        status = store->add(server, loginResultFileName(), data);
-                        if (status == KeychainStatus::duplicateItem)
-                            status = store->update(server, loginResultFileName(), data);
+                        store->remove(server, [told](KeychainStatus status) {
+                            told(status == KeychainStatus::itemNotFound ? KeychainStatus::success : status);
+                        });
+                        return;
                     }
-                    if (status != KeychainStatus::success)
-                        qInfo().noquote() << QStringLiteral("Unable to keep the session tokens in the keychain: %1.")
-                                                 .arg(describeKeychainStatus(status));
-                    return status;
+                    const QByteArray data = encodeToJSONData(tokens).value_or(QByteArray());
+                    // The store stays alive until its last answer.
+                    store->add(server, loginResultFileName(), data, [store, server, data, told](KeychainStatus status) {
+                        if (status == KeychainStatus::duplicateItem)
+                            store->update(server, loginResultFileName(), data, told);
+                        else
+                            told(status);
+                    });
                 },
                 {});
         }

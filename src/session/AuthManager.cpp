@@ -47,79 +47,111 @@ void AuthManager::installShared(std::unique_ptr<AuthManager> manager)
     authManagerSlot() = std::move(manager);
 }
 
-bool AuthManager::write(InternetPasswordStore &store, const QString &server, const QString &account,
-                        const AuthCredentials &credentials, bool addWhenMissing)
+void AuthManager::write(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
+                        const QString &account, const AuthCredentials &credentials, bool addWhenMissing,
+                        std::function<void(bool)> done)
 {
     // Two texts always encode.
     const QByteArray data = encodeToJSONData(credentials).value_or(QByteArray());
-    KeychainStatus status = KeychainStatus::failed;
-    if (addWhenMissing) {
-        status = store.add(server, account, data);
-        if (status == KeychainStatus::duplicateItem)
-            status = store.update(server, account, data);
-    } else {
-        status = store.update(server, account, data);
+    auto finish = [done = std::move(done)](KeychainStatus status) {
+        if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound)
+            logFailure("store", status);
+        done(status == KeychainStatus::success);
+    };
+    if (!addWhenMissing) {
+        store->update(server, account, data, std::move(finish));
+        return;
     }
-    if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound)
-        logFailure("store", status);
-    return status == KeychainStatus::success;
+    // The store stays alive until its last answer.
+    store->add(server, account, data, [store, server, account, data, finish](KeychainStatus status) {
+        if (status == KeychainStatus::duplicateItem)
+            store->update(server, account, data, finish);
+        else
+            finish(status);
+    });
 }
 
-std::optional<AuthManager::StoredCredentials> AuthManager::load(InternetPasswordStore &store, const QString &server)
+void AuthManager::load(const std::shared_ptr<InternetPasswordStore> &store, const QString &server, LoadDone done)
 {
-    const KeychainCopyResult result = store.copy(server);
-    if (result.status != KeychainStatus::success || !result.item)
-        return std::nullopt;
-    auto credentials = decodeJSON<AuthCredentials>(result.item->data);
-    if (!credentials.ok())
-        return std::nullopt;
-    return StoredCredentials{result.item->account, std::move(credentials).value()};
+    store->copy(server, [done = std::move(done)](const KeychainCopyResult &result) {
+        if (result.status != KeychainStatus::success || !result.item)
+            return done(std::nullopt);
+        auto credentials = decodeJSON<AuthCredentials>(result.item->data);
+        if (!credentials.ok())
+            return done(std::nullopt);
+        done(StoredCredentials{result.item->account, std::move(credentials).value()});
+    });
 }
 
-bool AuthManager::remove(InternetPasswordStore &store, const QString &server)
+void AuthManager::remove(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
+                         std::function<void(bool)> done)
 {
-    const KeychainStatus status = store.remove(server);
-    if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound)
-        logFailure("delete", status);
-    return status == KeychainStatus::success;
+    store->remove(server, [done = std::move(done)](KeychainStatus status) {
+        if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound)
+            logFailure("delete", status);
+        done(status == KeychainStatus::success);
+    });
 }
+
+void AuthManager::clearStored(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
+                              std::function<void(bool)> done)
+{
+    load(store, server, [store, server, done = std::move(done)](std::optional<StoredCredentials> stored) {
+        if (!stored)
+            return done(false);
+        write(store, server, stored->account, AuthCredentials{}, false, done);
+    });
+}
+
+// The forms in line wait for the store's answer (KeychainQueue::answerInLine).
 
 bool AuthManager::updateCredentials(const QString &account, const AuthCredentials &credentials)
 {
-    return write(*m_store, m_server(), account, credentials, false);
+    return KeychainQueue::answerInLine<bool>(
+        [this, account, credentials](std::function<void(bool)> done) {
+            write(m_store, m_server(), account, credentials, false, std::move(done));
+        },
+        false);
 }
 
 bool AuthManager::saveCredentials(const QString &account, const AuthCredentials &credentials)
 {
-    return write(*m_store, m_server(), account, credentials, true);
+    return KeychainQueue::answerInLine<bool>(
+        [this, account, credentials](std::function<void(bool)> done) {
+            write(m_store, m_server(), account, credentials, true, std::move(done));
+        },
+        false);
 }
 
 std::optional<AuthManager::StoredCredentials> AuthManager::loadCredentials() const
 {
-    return load(*m_store, m_server());
+    return KeychainQueue::answerInLine<std::optional<StoredCredentials>>(
+        [this](LoadDone done) { load(m_store, m_server(), std::move(done)); }, std::nullopt);
 }
 
 bool AuthManager::deleteCredentials()
 {
-    const bool removed = remove(*m_store, m_server());
+    const bool removed = KeychainQueue::answerInLine<bool>(
+        [this](std::function<void(bool)> done) { remove(m_store, m_server(), std::move(done)); }, false);
     StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
     return removed;
 }
 
 bool AuthManager::clearCredentials(const QString &account)
 {
-    const bool cleared = write(*m_store, m_server(), account, AuthCredentials{}, false);
+    const bool cleared = updateCredentials(account, AuthCredentials{});
     StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
     return cleared;
 }
 
-// The asynchronous forms take the server now, on the caller's thread, and the store by
+// The forms without waiting take the server now, on the caller's thread, and the store by
 // shared ownership, so a store replaced meanwhile still finishes what it was given.
 
 void AuthManager::loadCredentials(QObject *receiver, LoadDone done) const
 {
     KeychainQueue::run<std::optional<StoredCredentials>>(
-        receiver, [store = m_store, server = m_server()] { return load(*store, server); }, std::move(done));
+        receiver, [store = m_store, server = m_server()](LoadDone answer) { load(store, server, std::move(answer)); },
+        std::move(done));
 }
 
 void AuthManager::updateCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
@@ -127,8 +159,8 @@ void AuthManager::updateCredentials(const QString &account, const AuthCredential
 {
     KeychainQueue::run<bool>(
         receiver,
-        [store = m_store, server = m_server(), account, credentials] {
-            return write(*store, server, account, credentials, false);
+        [store = m_store, server = m_server(), account, credentials](WriteDone answer) {
+            write(store, server, account, credentials, false, std::move(answer));
         },
         std::move(done));
 }
@@ -138,8 +170,8 @@ void AuthManager::saveCredentials(const QString &account, const AuthCredentials 
 {
     KeychainQueue::run<bool>(
         receiver,
-        [store = m_store, server = m_server(), account, credentials] {
-            return write(*store, server, account, credentials, true);
+        [store = m_store, server = m_server(), account, credentials](WriteDone answer) {
+            write(store, server, account, credentials, true, std::move(answer));
         },
         std::move(done));
 }
@@ -148,7 +180,8 @@ void AuthManager::deleteCredentials(QObject *receiver, WriteDone done)
 {
     StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
     KeychainQueue::run<bool>(
-        receiver, [store = m_store, server = m_server()] { return remove(*store, server); }, std::move(done));
+        receiver, [store = m_store, server = m_server()](WriteDone answer) { remove(store, server, std::move(answer)); },
+        std::move(done));
 }
 
 void AuthManager::clearStoredCredentials(QObject *receiver, WriteDone done)
@@ -156,9 +189,6 @@ void AuthManager::clearStoredCredentials(QObject *receiver, WriteDone done)
     StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
     KeychainQueue::run<bool>(
         receiver,
-        [store = m_store, server = m_server()] {
-            const std::optional<StoredCredentials> stored = load(*store, server);
-            return stored && write(*store, server, stored->account, AuthCredentials{}, false);
-        },
+        [store = m_store, server = m_server()](WriteDone answer) { clearStored(store, server, std::move(answer)); },
         std::move(done));
 }

@@ -34,6 +34,9 @@ public:
     // Tests put a store of their own in place (nothing to restore the old one).
     static void installShared(std::unique_ptr<AuthManager> manager);
 
+    // The operations in line: each waits for the keychain's answer, the event loop
+    // running meanwhile (KeychainQueue::answerInLine), for a caller that cannot go on
+    // without it; the screens take the forms below.
     // Replaces account and credentials of the stored item. Without an item nothing changes.
     bool updateCredentials(const QString &account, const AuthCredentials &credentials);
     // Stores the credentials; an item that already exists is updated, so a refused add
@@ -47,8 +50,8 @@ public:
     bool clearCredentials(const QString &account);
 
     // The same operations without waiting, for the screens: the keychain may sit behind
-    // an unlock prompt for long, so the work runs on the keychain thread (in the order
-    // asked) and `done` comes later on the main thread, dropped when `receiver` is
+    // an unlock prompt for long, so the work goes through the keychain's queue (in the
+    // order asked) and `done` comes later on the main thread, dropped when `receiver` is
     // destroyed first. The setting a delete or a clear resets is written at once.
     using LoadDone = std::function<void(std::optional<StoredCredentials>)>;
     using WriteDone = std::function<void(bool stored)>;
@@ -62,10 +65,15 @@ public:
     void clearStoredCredentials(QObject *receiver, WriteDone done);
 
 private:
-    static bool write(InternetPasswordStore &store, const QString &server, const QString &account,
-                      const AuthCredentials &credentials, bool addWhenMissing);
-    static std::optional<StoredCredentials> load(InternetPasswordStore &store, const QString &server);
-    static bool remove(InternetPasswordStore &store, const QString &server);
+    static void write(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
+                      const QString &account, const AuthCredentials &credentials, bool addWhenMissing,
+                      std::function<void(bool)> done);
+    static void load(const std::shared_ptr<InternetPasswordStore> &store, const QString &server, LoadDone done);
+    static void remove(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
+                       std::function<void(bool)> done);
+    // Blanks password and token of the item stored, keeping its account.
+    static void clearStored(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
+                            std::function<void(bool)> done);
 
     std::shared_ptr<InternetPasswordStore> m_store;
     std::function<QString()> m_server;

@@ -9,7 +9,7 @@
 TokenRefresher &installTokenRefresh(NetworkManager &client, AuthManager &auth)
 {
     auto *refresher = new TokenRefresher(
-        // From the keychain thread: a locked keychain never holds the main thread here.
+        // Without waiting for the keychain: a locked one never holds the main thread here.
         TokenRefresher::LoadCredentials([&auth, &client](TokenRefresher::CredentialsDone done) {
             auth.loadCredentials(&client, [&client, done = std::move(done)](std::optional<AuthManager::StoredCredentials> stored) {
                 // The remembered login of another account than the token's would send this

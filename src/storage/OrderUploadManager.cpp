@@ -2,12 +2,58 @@
 
 #include "core/base/AppNotifications.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/ThreadOwner.h"
 #include "platform/reachability/Reachability.h"
 
+#include <QPointer>
 #include <QThread>
 
-// The chain on its own thread: a pool of its own sends each order from the completion of
-// the previous one (on the connection that answer came on), and tells the main thread.
+namespace {
+// The thread the chains run on, owned until the application ends. Each chain's sender
+// lives there under one home object; at the end the home goes, on that thread, with the
+// senders still there (an order under way is dropped: its answer comes to no one), and
+// then the thread is joined.
+class ChainThread {
+public:
+    ChainThread() : m_thread(new QThread), m_home(new QObject)
+    {
+        m_thread->setObjectName(QStringLiteral("OrderChain"));
+        m_home->moveToThread(m_thread.get());
+        m_thread->start();
+    }
+    ~ChainThread()
+    {
+        QMetaObject::invokeMethod(m_home, [home = m_home] { delete home; }, Qt::BlockingQueuedConnection);
+    }
+
+    // Moves `sender` (made on the calling thread, without a parent) to the thread and puts
+    // it under the home there, then runs `start` on it.
+    void adopt(QObject *sender, std::function<void()> start)
+    {
+        sender->moveToThread(m_thread.get());
+        QMetaObject::invokeMethod(
+            sender,
+            [sender, home = m_home, start = std::move(start)] {
+                sender->setParent(home);
+                start();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    ThreadOwner::UniquePtr<QThread> m_thread;
+    QObject *m_home; // deleted on the thread
+};
+
+ChainThread &chainThread()
+{
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<ChainThread>([] { return std::make_unique<ChainThread>(); });
+    return owner->get();
+}
+}
+
+// A chain on the chains' thread: a pool of its own sends each order from the completion
+// of the previous one (on the connection that answer came on), and tells the main thread.
 class OrderUploadManager::Line {
 public:
     using Request = http::TransferPool::Request;
@@ -15,19 +61,17 @@ public:
     Line(QList<std::optional<Request>> requests, http::TransferPool::Options options,
          std::weak_ptr<OrderUploadManager> manager)
     {
-        m_thread.setObjectName(QStringLiteral("OrderChain"));
-        m_runner = new Runner(std::move(requests), std::move(options), std::move(manager));
-        m_runner->moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(m_runner, [runner = m_runner] { runner->sendNext(); }, Qt::QueuedConnection);
+        auto *runner = new Runner(std::move(requests), std::move(options), std::move(manager));
+        m_runner = runner;
+        chainThread().adopt(runner, [runner] { runner->sendNext(); });
     }
-    // An order under way is dropped with the pool, on the line's thread: its answer comes
-    // to no one.
+    // An order under way is dropped with the pool, on the chains' thread: its answer comes
+    // to no one. A sender the end of the application took with it is gone already.
     ~Line()
     {
-        QMetaObject::invokeMethod(m_runner, [runner = m_runner] { delete runner; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
+        if (m_runner)
+            QMetaObject::invokeMethod(m_runner, [runner = m_runner.data()] { delete runner; },
+                                      Qt::BlockingQueuedConnection);
     }
 
 private:
@@ -90,8 +134,9 @@ private:
         std::weak_ptr<OrderUploadManager> m_manager;
     };
 
-    QThread m_thread;
-    Runner *m_runner = nullptr;
+    // Read on the main thread; cleared on the chains' thread only while the main thread
+    // waits for it (here, or at the end of the application).
+    QPointer<Runner> m_runner;
 };
 
 std::shared_ptr<OrderUploadManager> OrderUploadManager::create(QList<PendingOrder> orders,

@@ -80,7 +80,7 @@ void TestTokenRefresher::init()
     m_adapter.accessToken = QStringLiteral("expired");
     m_session = std::make_unique<http::Session>(http::SessionConfiguration{});
     m_refresher = std::make_unique<TokenRefresher>(
-        // As the app asks: from the keychain thread, the answer later on this one.
+        // As the app asks: without waiting, the answer later on this thread.
         TokenRefresher::LoadCredentials(
             [this](TokenRefresher::CredentialsDone done) { m_auth->loadCredentials(this, std::move(done)); }),
         [this](const QString &account, const QString &password, TokenRefresher::LoginDone done) {

@@ -2,12 +2,12 @@
 
 #include "app/kit/FittedPictureLabel.h"
 #include "platform/foundation/FreedMemory.h"
+#include "platform/foundation/ThreadOwner.h"
 #include "platform/images/ImageCache.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AppWindow.h"
 
 #include <QCache>
-#include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
 #include <QList>
@@ -85,21 +85,17 @@ QString slotOf(const QString &key, QSize bound)
 
 class Loader : public QObject {
 public:
-    explicit Loader(QObject *parent) : QObject(parent), m_ready(readyBudgetKiB)
-    {
-        // Two readers keep a row's pictures coming without taking the cores of the
-        // downloads and the app's other work.
-        m_pool.setMaxThreadCount(2);
-    }
+    // Two readers keep a row's pictures coming without taking the cores of the downloads
+    // and the app's other work.
+    Loader() : m_pool(ThreadOwner::namedPool(QStringLiteral("CellPictures"), 2)), m_ready(readyBudgetKiB) {}
     // The readers post their answers to this object: none may still run once it goes.
-    ~Loader() override { m_pool.waitForDone(); }
+    ~Loader() override { m_pool.reset(); }
 
+    // Destroyed with the application object, its readers joined then.
     static Loader &shared()
     {
-        static QPointer<Loader> instance;
-        if (!instance)
-            instance = new Loader(QCoreApplication::instance());
-        return *instance;
+        static auto *owner = new ThreadOwner::UntilApplicationEnds<Loader>([] { return std::make_unique<Loader>(); });
+        return owner->get();
     }
 
     void setImage(QLabel *label, const ImageResource &resource)
@@ -149,7 +145,7 @@ public:
 private:
     void read(const ImageResource &resource, QSize bound, const QString &slot)
     {
-        m_pool.start([this, resource, bound, slot, generation = m_generation,
+        m_pool->start([this, resource, bound, slot, generation = m_generation,
                       lifetime = ImageCache::shared().lifetime()] {
             std::optional<QImage> image;
             if (ImageCache *cache = ImageCache::beginUse(lifetime)) {
@@ -218,7 +214,7 @@ private:
         }
     }
 
-    QThreadPool m_pool;
+    std::unique_ptr<QThreadPool> m_pool;
     QCache<QString, QPixmap> m_ready;
     // Raised by each giveBack(): reads begun before it do not fill the store again.
     quint64 m_generation = 0;

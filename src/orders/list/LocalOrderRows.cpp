@@ -1,6 +1,7 @@
 #include "orders/list/LocalOrderRows.h"
 
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/ThreadOwner.h"
 #include "platform/foundation/UserTurn.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -177,36 +178,35 @@ bool readingLikelyEndsWithin(std::chrono::nanoseconds elapsed, qsizetype filesRe
 }
 
 namespace {
-// The two threads that read order files, owned by the application: at the end of its
-// loop the readings waiting for the thread ahead are dropped, both threads finish what
-// they are doing and are joined, and nothing is started on them after that (a reading
+// The two threads that read order files, owned until the application ends; at the end of
+// its loop already the readings waiting for the thread ahead are dropped, both threads
+// finish what they are doing, and nothing is started on them after that (a reading
 // asked for then never ends; whoever waits for one waits within a bound).
 class OrderReadingThreads : public QObject {
 public:
-    explicit OrderReadingThreads(QCoreApplication *app) : QObject(app)
+    OrderReadingThreads()
+        : m_screen(ThreadOwner::namedPool(QStringLiteral("OrdersScreenWorker"), 1)),
+          m_ahead(ThreadOwner::namedPool(QStringLiteral("OrdersReadAhead"), 1))
     {
-        m_screen = std::make_unique<QThreadPool>();
-        m_screen->setMaxThreadCount(1);
-        m_screen->setObjectName(QStringLiteral("OrdersScreenWorker"));
-        m_ahead = std::make_unique<QThreadPool>();
-        m_ahead->setMaxThreadCount(1);
         // A reading ahead is only worth the time nothing else wants: it must not take
         // the cores from a start or a login going on meanwhile (SCHED_IDLE on Linux).
         m_ahead->setThreadPriority(QThread::IdlePriority);
-        m_ahead->setObjectName(QStringLiteral("OrdersReadAhead"));
         // What they are doing ends before the app's shared objects go.
-        connect(app, &QCoreApplication::aboutToQuit, this, &OrderReadingThreads::stop);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, &OrderReadingThreads::stop);
     }
+    // A pool waits for its work and joins its thread as it goes.
     ~OrderReadingThreads() override { stop(); }
 
     // Null without an application or once its loop has ended. Main thread only.
     static OrderReadingThreads *shared()
     {
-        static QPointer<OrderReadingThreads> threads;
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!threads && app && !app->property(endedProperty).toBool())
-            threads = new OrderReadingThreads(app);
-        return threads && !threads->m_stopped ? threads.data() : nullptr;
+        static auto *owner = new ThreadOwner::UntilApplicationEnds<OrderReadingThreads>(
+            [] { return std::make_unique<OrderReadingThreads>(); });
+        if (!QCoreApplication::instance())
+            return nullptr;
+        OrderReadingThreads &threads = owner->get();
+        return threads.m_stopped ? nullptr : &threads;
     }
 
     QThreadPool &screen() { return *m_screen; }
@@ -219,19 +219,13 @@ public:
     }
 
 private:
-    static constexpr char endedProperty[] = "velmoOrderReadingThreadsEnded";
-
     void stop()
     {
         if (m_stopped)
             return;
         m_stopped = true;
-        if (QCoreApplication *app = QCoreApplication::instance())
-            app->setProperty(endedProperty, true);
         m_ahead->clear();
-        // A pool waits for its work and joins its thread as it goes.
-        m_ahead.reset();
-        m_screen.reset();
+        waitForDone();
     }
 
     std::unique_ptr<QThreadPool> m_screen;

@@ -98,9 +98,10 @@ public:
 
     // Runs `job` on the screen's worker: one thread, so what is asked of it runs in the
     // order asked. The readings made ahead have a thread of their own, which runs only
-    // when nothing else would and waits while a tap is answered. The application owns
-    // both: at the end of its loop they finish what they are doing (what waits for the
-    // thread ahead is dropped) and are joined. False, with nothing run, after that or
+    // when nothing else would and waits while a tap is answered. Both are owned until
+    // the application ends: at the end of its loop they finish what they are doing (what
+    // waits for the thread ahead is dropped) and take nothing more, and they are joined
+    // with the application object. False, with nothing run, after the loop's end or
     // without an application.
     static bool startOnWorker(std::function<void()> job);
     // Until both threads have done all that was asked of them.

@@ -5,6 +5,7 @@
 #include "platform/foundation/GlobalQueue.h"
 #include "platform/foundation/OwnerLock.h"
 #include "platform/foundation/PrivateFiles.h"
+#include "platform/foundation/ThreadOwner.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -19,10 +20,12 @@
 namespace {
 const QString requestsKey = QStringLiteral("requests");
 
-std::unique_ptr<BackgroundTaskScheduler> &sharedInstance()
+// Ends with the application, and with it the thread that writes its requests.
+ThreadOwner::UntilApplicationEnds<BackgroundTaskScheduler> &sharedInstance()
 {
-    static std::unique_ptr<BackgroundTaskScheduler> instance;
-    return instance;
+    static auto *owner = new ThreadOwner::UntilApplicationEnds<BackgroundTaskScheduler>(
+        [] { return std::make_unique<BackgroundTaskScheduler>(); });
+    return *owner;
 }
 
 void setError(QString *error, const QString &message)
@@ -61,15 +64,12 @@ BackgroundTaskScheduler::~BackgroundTaskScheduler()
 
 BackgroundTaskScheduler &BackgroundTaskScheduler::shared()
 {
-    auto &instance = sharedInstance();
-    if (!instance)
-        instance = std::make_unique<BackgroundTaskScheduler>();
-    return *instance;
+    return sharedInstance().get();
 }
 
 void BackgroundTaskScheduler::setShared(std::unique_ptr<BackgroundTaskScheduler> scheduler)
 {
-    sharedInstance() = std::move(scheduler);
+    sharedInstance().set(std::move(scheduler));
 }
 
 bool BackgroundTaskScheduler::registerForTask(const QString &identifier, LaunchHandler handler, HandlerQueue queue)

@@ -54,8 +54,9 @@ public:
     explicit BackgroundTaskScheduler(Options options, QObject *parent = nullptr);
     ~BackgroundTaskScheduler() override;
 
-    // The process-wide scheduler, made on first use. A test (or main, to pass the
-    // reachability check) installs its own; the previous one is destroyed.
+    // The process-wide scheduler, made on first use and destroyed with the application
+    // object, its writing thread joined then. A test (or main, to pass the reachability
+    // check) installs its own; the previous one is destroyed.
     static BackgroundTaskScheduler &shared();
     static void setShared(std::unique_ptr<BackgroundTaskScheduler> scheduler);
 

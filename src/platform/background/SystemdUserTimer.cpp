@@ -1,6 +1,7 @@
 #include "platform/background/SystemdUserTimer.h"
 
 #include "platform/background/SystemdUserUnits.h"
+#include "platform/foundation/ThreadOwner.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -15,10 +16,12 @@ const QString SystemdUserTimer::managerPath = QStringLiteral("/org/freedesktop/s
 const QString SystemdUserTimer::managerInterface = QStringLiteral("org.freedesktop.systemd1.Manager");
 
 namespace {
-std::unique_ptr<SystemdUserTimer> &sharedTimer()
+// Ends with the application, and with it the thread that writes the units.
+ThreadOwner::UntilApplicationEnds<SystemdUserTimer> &sharedTimer()
 {
-    static std::unique_ptr<SystemdUserTimer> instance;
-    return instance;
+    static auto *owner =
+        new ThreadOwner::UntilApplicationEnds<SystemdUserTimer>([] { return std::make_unique<SystemdUserTimer>(); });
+    return *owner;
 }
 
 const QString timerName = QLatin1String(SystemdUserUnits::timerName);
@@ -40,6 +43,7 @@ SystemdUserTimer::SystemdUserTimer(QDBusConnection bus, QObject *parent)
     : QObject(parent), m_bus(std::move(bus))
 {
     m_files.setMaxThreadCount(1);
+    m_files.setObjectName(QStringLiteral("UnitFilesWriter"));
     // Units on their way to the disk land before the app ends.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_files.waitForDone(); });
@@ -52,15 +56,12 @@ SystemdUserTimer::~SystemdUserTimer()
 
 SystemdUserTimer &SystemdUserTimer::shared()
 {
-    auto &instance = sharedTimer();
-    if (!instance)
-        instance = std::make_unique<SystemdUserTimer>();
-    return *instance;
+    return sharedTimer().get();
 }
 
 void SystemdUserTimer::installShared(std::unique_ptr<SystemdUserTimer> timer)
 {
-    sharedTimer() = std::move(timer);
+    sharedTimer().set(std::move(timer));
 }
 
 void SystemdUserTimer::call(const QString &method, const QVariantList &arguments, Step then)

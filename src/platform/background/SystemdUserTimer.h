@@ -32,7 +32,8 @@ public:
     explicit SystemdUserTimer(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     ~SystemdUserTimer() override;
 
-    // The process-wide one, made on first use. A test installs a fresh one.
+    // The process-wide one, made on first use and destroyed with the application object
+    // (a write still under way lands first). A test installs a fresh one.
     static SystemdUserTimer &shared();
     static void installShared(std::unique_ptr<SystemdUserTimer> timer);
 

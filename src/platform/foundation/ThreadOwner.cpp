@@ -14,17 +14,6 @@ void StopAndJoin::operator()(QThread *thread) const
     delete thread;
 }
 
-void StopAndJoin::operator()(QThreadPool *pool) const
-{
-    // Qt's pool waits for its jobs and then for its threads when it is destroyed.
-    delete pool;
-}
-
-UniquePtr<QThreadPool> serialPool(const QString &name)
-{
-    return UniquePtr<QThreadPool>(namedPool(name, 1).release());
-}
-
 std::unique_ptr<QThreadPool> namedPool(const QString &name, int maxThreads)
 {
     auto pool = std::make_unique<QThreadPool>();

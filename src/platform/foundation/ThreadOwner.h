@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QString;
 class QThread;
@@ -13,21 +14,17 @@ class QThreadPool;
 // thread outlives what it works for and none is left running while the program ends.
 namespace ThreadOwner {
 
-// Ends what it owns: a thread's event loop is quit and the thread waited for; a pool
-// first runs what it was given, then its threads are waited for.
+// Ends a thread with an event loop of its own: the loop is quit and the thread waited for.
 struct StopAndJoin {
     void operator()(QThread *thread) const;
-    void operator()(QThreadPool *pool) const;
 };
 
 template <typename T>
 using UniquePtr = std::unique_ptr<T, StopAndJoin>;
 
-// A pool of one thread: its jobs run one after another, in the order they were given.
-UniquePtr<QThreadPool> serialPool(const QString &name);
-
-// A named pool of at most `maxThreads` threads, to be held by UntilApplicationEnds: Qt's
-// pool runs its jobs and then waits for its threads when it is destroyed.
+// A named pool of at most `maxThreads` threads, to be held by UntilApplicationEnds (itself
+// or in the worker it makes): Qt's pool runs its jobs and then waits for its threads when
+// it is destroyed. With one thread its jobs run one after another, in the order given.
 std::unique_ptr<QThreadPool> namedPool(const QString &name, int maxThreads);
 
 // Runs `end` on the main thread when the application object is destroyed, the end of the
@@ -54,17 +51,40 @@ public:
         QMutexLocker lock(&m_mutex);
         if (!m_made) {
             m_made = m_make();
-            atApplicationEnd([this] { end(); });
+            endWithTheApplication();
         }
         return *m_made;
     }
 
+    // Puts `made` in the place of the worker there is, which is destroyed (a test's own
+    // worker in the place of the process's); with nothing, the next use makes one. What
+    // is put in place ends with the program as a made one does.
+    void set(std::unique_ptr<T> made)
+    {
+        std::unique_ptr<T> previous;
+        {
+            QMutexLocker lock(&m_mutex);
+            previous = std::exchange(m_made, std::move(made));
+            if (m_made)
+                endWithTheApplication();
+        }
+        // Joined outside the lock, as at the end.
+    }
+
 private:
+    // Called with the mutex held.
+    void endWithTheApplication()
+    {
+        if (!m_endRegistered)
+            m_endRegistered = atApplicationEnd([this] { end(); });
+    }
+
     void end()
     {
         std::unique_ptr<T> ending;
         {
             QMutexLocker lock(&m_mutex);
+            m_endRegistered = false;
             ending = std::move(m_made);
         }
         // Joined outside the lock: a job still running may ask for its worker.
@@ -73,6 +93,7 @@ private:
     QMutex m_mutex;
     std::function<std::unique_ptr<T>()> m_make;
     std::unique_ptr<T> m_made;
+    bool m_endRegistered = false;
 };
 
 } // namespace ThreadOwner

@@ -1,98 +1,95 @@
 #include "platform/keychain/InMemoryKeychain.h"
 
-#include <QMutexLocker>
+#include "platform/foundation/MainThread.h"
 
-KeychainStatus InMemoryKeychain::add(const QString &server, const QString &account, const QByteArray &data)
-{
-    QMutexLocker lock(&m_mutex);
-    if (!waitWhileHeld())
-        return KeychainStatus::failed;
-    if (m_failure)
-        return *m_failure;
-    if (m_items.contains(server))
-        return KeychainStatus::duplicateItem;
-    m_items.insert(server, {account, data});
-    return KeychainStatus::success;
-}
+struct InMemoryKeychain::State {
+    bool held = false;
+    QList<std::function<void(State &)>> waiting;
+    QHash<QString, InternetPasswordItem> items;
+    std::optional<KeychainStatus> failure;
+};
 
-KeychainStatus InMemoryKeychain::update(const QString &server, const QString &account, const QByteArray &data)
-{
-    QMutexLocker lock(&m_mutex);
-    if (!waitWhileHeld())
-        return KeychainStatus::failed;
-    if (m_failure)
-        return *m_failure;
-    if (!m_items.contains(server))
-        return KeychainStatus::itemNotFound;
-    m_items.insert(server, {account, data});
-    return KeychainStatus::success;
-}
-
-KeychainCopyResult InMemoryKeychain::copy(const QString &server)
-{
-    QMutexLocker lock(&m_mutex);
-    if (!waitWhileHeld())
-        return {KeychainStatus::failed, std::nullopt};
-    if (m_failure)
-        return {*m_failure, std::nullopt};
-    const auto it = m_items.constFind(server);
-    if (it == m_items.cend())
-        return {KeychainStatus::itemNotFound, std::nullopt};
-    return {KeychainStatus::success, *it};
-}
-
-KeychainStatus InMemoryKeychain::remove(const QString &server)
-{
-    QMutexLocker lock(&m_mutex);
-    if (!waitWhileHeld())
-        return KeychainStatus::failed;
-    if (m_failure)
-        return *m_failure;
-    return m_items.remove(server) ? KeychainStatus::success : KeychainStatus::itemNotFound;
-}
-
-InMemoryKeychain::InMemoryKeychain()
-    : m_endWatch([this] {
-          QMutexLocker lock(&m_mutex);
-          m_released.wakeAll();
-      })
+InMemoryKeychain::InMemoryKeychain() : m_state(std::make_shared<State>())
 {
 }
 
 InMemoryKeychain::~InMemoryKeychain() = default;
 
+void InMemoryKeychain::carryOut(std::function<void(State &state)> operation)
+{
+    if (m_state->held) {
+        m_state->waiting.append(std::move(operation));
+        return;
+    }
+    dispatchToMain([state = m_state, operation = std::move(operation)] { operation(*state); });
+}
+
+void InMemoryKeychain::add(const QString &server, const QString &account, const QByteArray &data, StatusDone done)
+{
+    carryOut([server, account, data, done = std::move(done)](State &state) {
+        if (state.failure)
+            return done(*state.failure);
+        if (state.items.contains(server))
+            return done(KeychainStatus::duplicateItem);
+        state.items.insert(server, {account, data});
+        done(KeychainStatus::success);
+    });
+}
+
+void InMemoryKeychain::update(const QString &server, const QString &account, const QByteArray &data, StatusDone done)
+{
+    carryOut([server, account, data, done = std::move(done)](State &state) {
+        if (state.failure)
+            return done(*state.failure);
+        if (!state.items.contains(server))
+            return done(KeychainStatus::itemNotFound);
+        state.items.insert(server, {account, data});
+        done(KeychainStatus::success);
+    });
+}
+
+void InMemoryKeychain::copy(const QString &server, CopyDone done)
+{
+    carryOut([server, done = std::move(done)](State &state) {
+        if (state.failure)
+            return done({*state.failure, std::nullopt});
+        const auto it = state.items.constFind(server);
+        if (it == state.items.cend())
+            return done({KeychainStatus::itemNotFound, std::nullopt});
+        done({KeychainStatus::success, *it});
+    });
+}
+
+void InMemoryKeychain::remove(const QString &server, StatusDone done)
+{
+    carryOut([server, done = std::move(done)](State &state) {
+        if (state.failure)
+            return done(*state.failure);
+        done(state.items.remove(server) ? KeychainStatus::success : KeychainStatus::itemNotFound);
+    });
+}
+
 void InMemoryKeychain::failWith(std::optional<KeychainStatus> status)
 {
-    QMutexLocker lock(&m_mutex);
-    m_failure = status;
+    m_state->failure = status;
 }
 
 void InMemoryKeychain::setRawItem(const QString &server, const InternetPasswordItem &item)
 {
-    QMutexLocker lock(&m_mutex);
-    m_items.insert(server, item);
+    m_state->items.insert(server, item);
 }
 
 void InMemoryKeychain::hold(bool on)
 {
-    QMutexLocker lock(&m_mutex);
-    m_held = on;
-    if (!on)
-        m_released.wakeAll();
+    m_state->held = on;
+    if (on)
+        return;
+    // Carried out in the order they were asked for.
+    for (std::function<void(State &)> &operation : std::exchange(m_state->waiting, {}))
+        dispatchToMain([state = m_state, operation = std::move(operation)] { operation(*state); });
 }
 
-int InMemoryKeychain::heldOperations()
+int InMemoryKeychain::heldOperations() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_waiting;
-}
-
-bool InMemoryKeychain::waitWhileHeld()
-{
-    // Called with the mutex held.
-    ++m_waiting;
-    while (m_held && !KeychainThreads::ending())
-        m_released.wait(&m_mutex);
-    --m_waiting;
-    return !m_held;
+    return int(m_state->waiting.size());
 }

@@ -3,16 +3,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The app keeps its secrets as internet-password items: one item per server, holding
 // the account it belongs to and an opaque blob of data. An item is found by its server
 // alone, as the app's callers expect; the account is returned with it, never searched.
 //
-// Every operation is synchronous and may be called from any thread except a store's own
-// worker; a store may take long to answer (a locked Secret Service waits for its unlock
-// prompt), so the screens go through KeychainQueue rather than call it in line. None of
-// them logs the data or the account.
+// Every operation is asked on the main thread and answers there later, never inside the
+// call: a store may take long to answer (a locked Secret Service waits for its unlock
+// prompt), so nothing waits for it, and the screens go through KeychainQueue, which runs
+// one piece of keychain work after another. None of them logs the data or the account.
 
 enum class KeychainStatus {
     success,
@@ -37,13 +38,26 @@ QString describeKeychainStatus(KeychainStatus status);
 
 class InternetPasswordStore {
 public:
+    using StatusDone = std::function<void(KeychainStatus status)>;
+    using CopyDone = std::function<void(const KeychainCopyResult &result)>;
+
     virtual ~InternetPasswordStore() = default;
 
+    // `done` gets the answer once, on the main thread; an answer still to come when the
+    // application ends is dropped.
     // Creates the item; refuses with duplicateItem when the server already has one.
-    virtual KeychainStatus add(const QString &server, const QString &account, const QByteArray &data) = 0;
+    virtual void add(const QString &server, const QString &account, const QByteArray &data, StatusDone done) = 0;
     // Replaces account and data of the server's item; itemNotFound when there is none.
-    virtual KeychainStatus update(const QString &server, const QString &account, const QByteArray &data) = 0;
-    virtual KeychainCopyResult copy(const QString &server) = 0;
+    virtual void update(const QString &server, const QString &account, const QByteArray &data, StatusDone done) = 0;
+    virtual void copy(const QString &server, CopyDone done) = 0;
     // itemNotFound when there was nothing to remove.
-    virtual KeychainStatus remove(const QString &server) = 0;
+    virtual void remove(const QString &server, StatusDone done) = 0;
+
+    // The same, waited for in line (KeychainQueue::answerInLine), for a caller that cannot
+    // go on without the answer; from any thread. A store that cannot answer fails within
+    // its own time-out.
+    KeychainStatus add(const QString &server, const QString &account, const QByteArray &data);
+    KeychainStatus update(const QString &server, const QString &account, const QByteArray &data);
+    KeychainCopyResult copy(const QString &server);
+    KeychainStatus remove(const QString &server);
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -9,31 +8,62 @@
 #include <optional>
 
 // Keychain work that nobody waits for. The Secret Service can hold an answer back for as
-// long as its unlock prompt stays open, or for ever when no prompt can be shown, so the
-// screens never call it in line: the work runs on a thread of its own, one job after
-// another in the order they were asked for, and its result is handed back on the main
-// thread. At the end of the program the thread is joined without waiting for the
-// keychain: work still pending then is abandoned (KeychainThreads.h).
+// long as its unlock prompt stays open, and a store fails a call it gets no answer to
+// only after its time-out, so the screens never wait for it: a piece of work starts its
+// store calls on the main thread and is over when they have answered there, the pieces
+// run one after another in the order they were asked for (a save's read and write never
+// mix with a logout's), and each result is handed back on the main thread. At the end of
+// the application work still pending is abandoned, unanswered.
 namespace KeychainQueue {
 
-// Runs `work` on the keychain thread; what it returns runs next on the main thread,
-// unless `receiver` (when given) has been destroyed by then. Call from the main thread.
-void post(QObject *receiver, std::function<std::function<void()>()> work);
+// What a piece of work calls once, when its store calls have answered, with what is to
+// run for its caller (may be empty).
+using Finish = std::function<void(std::function<void()> handOver)>;
 
-// The same with a result: `done(result)` on the main thread. `done` may be empty.
+// Runs `work` in its turn; the hand-over it finishes with runs on the main thread unless
+// `receiver` (when given) has been destroyed by then. Call from the main thread.
+void post(QObject *receiver, std::function<void(Finish finish)> work);
+
+// The same with a result: `work` answers through the callback it is given, and
+// `done(result)` runs on the main thread. `done` may be empty.
 template <typename Result>
-void run(QObject *receiver, std::function<Result()> work, std::function<void(Result)> done)
+void run(QObject *receiver, std::function<void(std::function<void(Result)> answer)> work,
+         std::function<void(Result)> done)
 {
-    post(receiver, [work = std::move(work), done = std::move(done)]() -> std::function<void()> {
-        auto result = std::make_shared<Result>(work());
-        if (!done)
-            return {};
-        return [done, result] { done(std::move(*result)); };
+    post(receiver, [work = std::move(work), done = std::move(done)](Finish finish) {
+        work([done, finish = std::move(finish)](Result result) {
+            if (!done) {
+                finish({});
+                return;
+            }
+            finish([done, result = std::make_shared<Result>(std::move(result))] { done(std::move(*result)); });
+        });
     });
 }
 
-// Waits at most `limit` for the jobs asked for so far to end (their main-thread hand-over
-// still has to be delivered by the event loop). False when some are still running.
+// Waits at most `limit` for the work asked for so far to end and hand its results over,
+// the main thread's event loop running meanwhile (user input aside): the keychain
+// answers through it. False when some is still pending. Main thread only: for the end of
+// the app, which gives a healthy keychain a moment, and for tests.
 bool waitForPending(std::chrono::milliseconds limit);
+
+// Starts `start` at once, out of the queue's turn, and waits for the answer it gives:
+// for a caller that cannot go on without it. On the main thread the event loop runs
+// meanwhile (user input aside); from another thread the call is started on the main
+// thread, whose loop must be running. `failed` when the application ends first.
+void waitInLine(const std::function<void(std::function<void()> answered)> &start);
+
+template <typename Result>
+Result answerInLine(std::function<void(std::function<void(Result)> answer)> start, Result failed)
+{
+    auto result = std::make_shared<std::optional<Result>>();
+    waitInLine([&start, result](std::function<void()> answered) {
+        start([result, answered = std::move(answered)](Result value) {
+            *result = std::move(value);
+            answered();
+        });
+    });
+    return result->has_value() ? std::move(**result) : std::move(failed);
+}
 
 } // namespace KeychainQueue

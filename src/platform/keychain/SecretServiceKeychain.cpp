@@ -1,23 +1,23 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 
-#include "platform/keychain/KeychainThreads.h"
-
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QObject>
-#include <QThread>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
-#include <future>
+#include <utility>
 
-struct SecretServiceKeychain::Outcome {
+namespace {
+struct Outcome {
     QKeychain::Error error = QKeychain::OtherError;
     QByteArray data;
 };
+using OutcomeDone = std::function<void(const Outcome &outcome)>;
 
-namespace {
 KeychainStatus statusOf(QKeychain::Error error)
 {
     switch (error) {
@@ -31,6 +31,75 @@ KeychainStatus statusOf(QKeychain::Error error)
     default:
         return KeychainStatus::failed;
     }
+}
+
+// One call to QtKeychain on its way, answered once: by the job's `finished` signal, or
+// failed by the timer. It lives under the application object: when the application ends
+// before the Secret Service answers, the call goes with it, unanswered. The job itself
+// is left to QtKeychain, which runs its jobs one at a time and deletes each once it has
+// finished: the Secret Service's late answer still comes to it, and only to it.
+class PendingJob final : public QObject {
+public:
+    PendingJob(QKeychain::Job *job, std::chrono::milliseconds timeout, OutcomeDone done)
+        : QObject(QCoreApplication::instance()), m_done(std::move(done))
+    {
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job *finished) {
+            Outcome outcome;
+            outcome.error = finished->error();
+            if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished); read && outcome.error == QKeychain::NoError)
+                outcome.data = read->binaryData();
+            answer(outcome);
+        });
+        // A secret store that waits for a password prompt nobody can answer must not
+        // hold the caller: after the time-out the job's late answer is dropped.
+        m_timeout.setSingleShot(true);
+        connect(&m_timeout, &QTimer::timeout, this, [this] { answer(Outcome{}); });
+        m_timeout.start(timeout);
+        job->start();
+    }
+
+private:
+    void answer(const Outcome &outcome)
+    {
+        if (!m_done)
+            return;
+        m_timeout.stop();
+        const OutcomeDone done = std::exchange(m_done, {});
+        deleteLater();
+        done(outcome);
+    }
+
+    QTimer m_timeout;
+    OutcomeDone m_done;
+};
+
+void run(QKeychain::Job *job, std::chrono::milliseconds timeout, OutcomeDone done)
+{
+    if (!QCoreApplication::instance()) {
+        // Without an application nothing could answer.
+        delete job;
+        done(Outcome{});
+        return;
+    }
+    new PendingJob(job, timeout, std::move(done));
+}
+
+void readRaw(const QString &service, const QString &server, std::chrono::milliseconds timeout, OutcomeDone done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(server);
+    run(job, timeout, std::move(done));
+}
+
+void writeRaw(const QString &service, const QString &server, const QString &account, const QByteArray &data,
+              std::chrono::milliseconds timeout, InternetPasswordStore::StatusDone done)
+{
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setKey(server);
+    job->setBinaryData(SecretServiceKeychain::envelope(account, data));
+    run(job, timeout, [done = std::move(done)](const Outcome &outcome) { done(statusOf(outcome.error)); });
 }
 }
 
@@ -65,114 +134,61 @@ SecretServiceKeychain::SecretServiceKeychain(QString serviceName, std::chrono::m
 
 SecretServiceKeychain::~SecretServiceKeychain() = default;
 
-SecretServiceKeychain::Outcome SecretServiceKeychain::run(std::function<QKeychain::Job *(QObject *)> makeJob)
-{
-    // One worker for every store of the process (KeychainThreads.h): libsecret binds
-    // its connection to the Secret Service to the main context of the thread that first
-    // used it, and a second worker thread would wait for answers that are dispatched to
-    // the first one's loop.
-    auto promise = std::make_shared<std::promise<Outcome>>();
-    std::future<Outcome> future = promise->get_future();
-    bool queued = false;
-    const bool working = KeychainThreads::withWorker([&](QObject *context) {
-        // Waiting on our own worker would wait for ever.
-        if (QThread::currentThread() == context->thread())
-            return;
-        // Only the job holds the promise: when the worker ends before it answers, the
-        // job goes with it and the wait below ends at once, without an answer.
-        queued = QMetaObject::invokeMethod(context, [context, makeJob = std::move(makeJob), promise = std::move(promise)] {
-            QKeychain::Job *job = makeJob(context);
-            job->setAutoDelete(false);
-            job->setInsecureFallback(false);
-            QObject::connect(job, &QKeychain::Job::finished, context, [job, promise](QKeychain::Job *) {
-                Outcome outcome;
-                outcome.error = job->error();
-                if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job); read && outcome.error == QKeychain::NoError)
-                    outcome.data = read->binaryData();
-                job->deleteLater();
-                promise->set_value(std::move(outcome));
-            });
-            job->start();
-        }, Qt::QueuedConnection);
-    });
-    if (!working || !queued)
-        return {};
-    // A secret store that waits for a password prompt nobody can answer must not hang
-    // the app: after the time-out the job's late answer is dropped.
-    if (future.wait_for(m_timeout) != std::future_status::ready)
-        return {};
-    try {
-        return future.get();
-    } catch (const std::future_error &) {
-        // The program ended before the Secret Service answered.
-        return {};
-    }
-}
-
-SecretServiceKeychain::Outcome SecretServiceKeychain::readRaw(const QString &server)
-{
-    const QString service = m_serviceName;
-    return run([service, server](QObject *parent) {
-        auto *job = new QKeychain::ReadPasswordJob(service, parent);
-        job->setKey(server);
-        return job;
-    });
-}
-
-KeychainStatus SecretServiceKeychain::writeRaw(const QString &server, const QString &account, const QByteArray &data)
-{
-    const QString service = m_serviceName;
-    const QByteArray blob = envelope(account, data);
-    const Outcome outcome = run([service, server, blob](QObject *parent) {
-        auto *job = new QKeychain::WritePasswordJob(service, parent);
-        job->setKey(server);
-        job->setBinaryData(blob);
-        return job;
-    });
-    return statusOf(outcome.error);
-}
-
-KeychainStatus SecretServiceKeychain::add(const QString &server, const QString &account, const QByteArray &data)
+void SecretServiceKeychain::add(const QString &server, const QString &account, const QByteArray &data, StatusDone done)
 {
     // QtKeychain's write replaces silently; an add must refuse an existing item.
-    const Outcome existing = readRaw(server);
-    if (existing.error == QKeychain::NoError)
-        return KeychainStatus::duplicateItem;
-    if (existing.error != QKeychain::EntryNotFound)
-        return statusOf(existing.error);
-    return writeRaw(server, account, data);
+    readRaw(m_serviceName, server, m_timeout,
+            [service = m_serviceName, server, account, data, timeout = m_timeout,
+             done = std::move(done)](const Outcome &existing) {
+                if (existing.error == QKeychain::NoError)
+                    done(KeychainStatus::duplicateItem);
+                else if (existing.error != QKeychain::EntryNotFound)
+                    done(statusOf(existing.error));
+                else
+                    writeRaw(service, server, account, data, timeout, done);
+            });
 }
 
-KeychainStatus SecretServiceKeychain::update(const QString &server, const QString &account, const QByteArray &data)
+void SecretServiceKeychain::update(const QString &server, const QString &account, const QByteArray &data,
+                                   StatusDone done)
 {
-    const Outcome existing = readRaw(server);
-    if (existing.error != QKeychain::NoError)
-        return statusOf(existing.error);
-    return writeRaw(server, account, data);
+    readRaw(m_serviceName, server, m_timeout,
+            [service = m_serviceName, server, account, data, timeout = m_timeout,
+             done = std::move(done)](const Outcome &existing) {
+                if (existing.error != QKeychain::NoError)
+                    done(statusOf(existing.error));
+                else
+                    writeRaw(service, server, account, data, timeout, done);
+            });
 }
 
-KeychainCopyResult SecretServiceKeychain::copy(const QString &server)
+void SecretServiceKeychain::copy(const QString &server, CopyDone done)
 {
-    const Outcome outcome = readRaw(server);
-    if (outcome.error != QKeychain::NoError)
-        return {statusOf(outcome.error), std::nullopt};
-    auto item = openEnvelope(outcome.data);
-    if (!item)
-        return {KeychainStatus::failed, std::nullopt};
-    return {KeychainStatus::success, std::move(item)};
+    readRaw(m_serviceName, server, m_timeout, [done = std::move(done)](const Outcome &outcome) {
+        if (outcome.error != QKeychain::NoError) {
+            done({statusOf(outcome.error), std::nullopt});
+            return;
+        }
+        auto item = openEnvelope(outcome.data);
+        if (!item) {
+            done({KeychainStatus::failed, std::nullopt});
+            return;
+        }
+        done({KeychainStatus::success, std::move(item)});
+    });
 }
 
-KeychainStatus SecretServiceKeychain::remove(const QString &server)
+void SecretServiceKeychain::remove(const QString &server, StatusDone done)
 {
     // The Secret Service clears a missing item without complaint; callers want to know.
-    const Outcome existing = readRaw(server);
-    if (existing.error != QKeychain::NoError)
-        return statusOf(existing.error);
-    const QString service = m_serviceName;
-    const Outcome outcome = run([service, server](QObject *parent) {
-        auto *job = new QKeychain::DeletePasswordJob(service, parent);
-        job->setKey(server);
-        return job;
-    });
-    return statusOf(outcome.error);
+    readRaw(m_serviceName, server, m_timeout,
+            [service = m_serviceName, server, timeout = m_timeout, done = std::move(done)](const Outcome &existing) {
+                if (existing.error != QKeychain::NoError) {
+                    done(statusOf(existing.error));
+                    return;
+                }
+                auto *job = new QKeychain::DeletePasswordJob(service);
+                job->setKey(server);
+                run(job, timeout, [done](const Outcome &outcome) { done(statusOf(outcome.error)); });
+            });
 }

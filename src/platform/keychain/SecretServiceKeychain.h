@@ -6,13 +6,7 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
-
-class QObject;
-namespace QKeychain {
-class Job;
-}
 
 // Internet-password items in the desktop's Secret Service (gnome-keyring, KWallet's
 // Secret Service, …) through QtKeychain.
@@ -24,22 +18,25 @@ class Job;
 //   data    = a small JSON envelope {"account": …, "data": base64 of the item's data},
 //             because the Secret Service item must carry the account back to us.
 //
-// QtKeychain jobs are asynchronous and need an event loop on the thread that runs them.
-// The store offers plain synchronous calls (the app makes them from KeychainQueue's
-// thread, never from the main thread), so every job runs on the keychain's worker
-// thread, which has its own loop, while the caller blocks on a future with a time-out. No nested event loop
-// ever runs on the caller's thread. QtKeychain's plaintext fallback is never enabled:
-// without a secret store, writing fails and says so.
+// QtKeychain's jobs are asynchronous already: each is started on the main thread and
+// answered by its `finished` signal there, through the main thread's event loop; a timer
+// fails one the Secret Service has not answered within the store's time-out, and its late
+// answer is dropped. QtKeychain's plaintext fallback is never enabled: without a secret
+// store, writing fails and says so.
 class SecretServiceKeychain final : public InternetPasswordStore {
 public:
     explicit SecretServiceKeychain(QString serviceName = QStringLiteral("Velmo Pedidos"),
                                    std::chrono::milliseconds timeout = std::chrono::seconds(30));
     ~SecretServiceKeychain() override;
 
-    KeychainStatus add(const QString &server, const QString &account, const QByteArray &data) override;
-    KeychainStatus update(const QString &server, const QString &account, const QByteArray &data) override;
-    KeychainCopyResult copy(const QString &server) override;
-    KeychainStatus remove(const QString &server) override;
+    using InternetPasswordStore::add;
+    using InternetPasswordStore::copy;
+    using InternetPasswordStore::remove;
+    using InternetPasswordStore::update;
+    void add(const QString &server, const QString &account, const QByteArray &data, StatusDone done) override;
+    void update(const QString &server, const QString &account, const QByteArray &data, StatusDone done) override;
+    void copy(const QString &server, CopyDone done) override;
+    void remove(const QString &server, StatusDone done) override;
 
     QString serviceName() const { return m_serviceName; }
 
@@ -49,11 +46,8 @@ public:
     static std::optional<InternetPasswordItem> openEnvelope(const QByteArray &secret);
 
 private:
-    struct Outcome;
-    Outcome run(std::function<QKeychain::Job *(QObject *parent)> makeJob);
-    Outcome readRaw(const QString &server);
-    KeychainStatus writeRaw(const QString &server, const QString &account, const QByteArray &data);
-
+    // What a call works with, copied into it: a store destroyed meanwhile (a caller's
+    // short-lived one) leaves its calls to finish.
     QString m_serviceName;
     std::chrono::milliseconds m_timeout;
 };

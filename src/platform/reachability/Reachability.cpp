@@ -120,7 +120,7 @@ ServerState &serverState()
 // and the thread is joined.
 class ProbeThread {
 public:
-    ProbeThread() : m_pool(ThreadOwner::serialPool(QStringLiteral("ServerProbe"))) {}
+    ProbeThread() : m_pool(ThreadOwner::namedPool(QStringLiteral("ServerProbe"), 1)) {}
     ~ProbeThread()
     {
         ServerState &state = serverState();
@@ -136,7 +136,7 @@ public:
     QThreadPool &pool() { return *m_pool; }
 
 private:
-    ThreadOwner::UniquePtr<QThreadPool> m_pool;
+    std::unique_ptr<QThreadPool> m_pool;
 };
 
 QThreadPool &probeThread()

@@ -1,6 +1,8 @@
-// The keychain thread: answers on the main thread and in order, none for a receiver that
-// is gone, no wait for it at the end of the process, a locked Secret Service that refuses
-// without holding anybody, and one that does not answer at all leaving no thread behind.
+// The keychain's queue: answers on the main thread and in order, each piece of work after
+// the one before has answered, none for a receiver that is gone, no wait for it at the end
+// of the process, a locked Secret Service that refuses without holding anybody, one that
+// does not answer failing at the store's time-out, and one that does not answer at all
+// abandoned at the end.
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/KeychainQueue.h"
 
@@ -46,19 +48,24 @@ private slots:
     void goneReceiverGetsNoAnswer();
     void pendingWorkDoesNotHoldTheEnd();
     void lockedCollectionRefusesAtOnce();
+    void unansweringSecretServiceFailsAtTheTimeOut();
     void unansweringSecretServiceLeavesNoThreadAtTheEnd();
 };
 
 void TestKeychainQueue::answersComeOnTheMainThreadInOrder()
 {
+    // A held store: the first piece of work waits on it, and the others wait their turn.
+    auto held = std::make_shared<InMemoryKeychain>();
+    held->hold(true);
+    QList<int> started;
     QList<int> answers;
-    QList<QThread *> workers;
     for (int i = 0; i < 5; ++i)
         KeychainQueue::run<int>(
             this,
-            [i, &workers] {
-                workers.append(QThread::currentThread());
-                return i;
+            [i, held, &started](std::function<void(int)> answer) {
+                started.append(i);
+                held->remove(QStringLiteral("https://queue.example/%1").arg(i),
+                             [i, answer](KeychainStatus) { answer(i); });
             },
             [this, &answers](int value) {
                 QCOMPARE(QThread::currentThread(), thread());
@@ -66,9 +73,12 @@ void TestKeychainQueue::answersComeOnTheMainThreadInOrder()
             });
     // Never inside the call.
     QVERIFY(answers.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(held->heldOperations(), 1, 5000);
+    QTest::qWait(50);
+    QCOMPARE(started, QList<int>{0});
+    held->hold(false);
     QTRY_COMPARE_WITH_TIMEOUT(answers, (QList<int>{0, 1, 2, 3, 4}), 5000);
-    for (QThread *worker : workers)
-        QVERIFY(worker != thread());
+    QCOMPARE(started, (QList<int>{0, 1, 2, 3, 4}));
 }
 
 void TestKeychainQueue::goneReceiverGetsNoAnswer()
@@ -78,13 +88,39 @@ void TestKeychainQueue::goneReceiverGetsNoAnswer()
     bool answered = false;
     auto *receiver = new QObject;
     KeychainQueue::run<KeychainStatus>(
-        receiver, [held] { return held->remove(QStringLiteral("x")); }, [&answered](KeychainStatus) { answered = true; });
+        receiver, [held](std::function<void(KeychainStatus)> answer) { held->remove(QStringLiteral("x"), answer); },
+        [&answered](KeychainStatus) { answered = true; });
     QTRY_COMPARE_WITH_TIMEOUT(held->heldOperations(), 1, 5000);
     delete receiver;
     held->hold(false);
     QVERIFY(KeychainQueue::waitForPending(std::chrono::seconds(5)));
-    QCoreApplication::sendPostedEvents();
     QVERIFY(!answered);
+}
+
+void TestKeychainQueue::unansweringSecretServiceFailsAtTheTimeOut()
+{
+    // A session bus of its own whose Secret Service, a real gnome-keyring, is stopped
+    // once it is on the bus: the probe's store gives up on its call at its time-out of
+    // one second and says so, while its event loop goes on.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString script = QStringLiteral(
+        "gnome-keyring-daemon --foreground --components=secrets >/dev/null 2>&1 & keyring=$!;"
+        "if ! gdbus wait --session --timeout 20 org.freedesktop.secrets; then kill $keyring; exit 3; fi;"
+        "kill -STOP $keyring;"
+        "\"$0\" timeout; code=$?;"
+        "kill -CONT $keyring; kill $keyring;"
+        "exit $code");
+    QProcess probe;
+    if (!startInPrivateSession(probe, home, script))
+        QSKIP("needs dbus-run-session, gnome-keyring-daemon and gdbus");
+    const bool ended = probe.waitForFinished(60000);
+    if (!ended)
+        probe.kill();
+    QVERIFY2(ended, "the store waited for the Secret Service beyond its time-out");
+    QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
+    QCOMPARE(probe.readAllStandardOutput().trimmed(),
+             (describeKeychainStatus(KeychainStatus::failed) + QStringLiteral("\nloop went on")).toUtf8());
 }
 
 void TestKeychainQueue::pendingWorkDoesNotHoldTheEnd()
@@ -125,7 +161,7 @@ void TestKeychainQueue::unansweringSecretServiceLeavesNoThreadAtTheEnd()
 {
     // A session bus of its own whose Secret Service, a real gnome-keyring, is stopped
     // once it is on the bus: a call to it is never answered. The probe's end gives up on
-    // its call and joins both keychain threads.
+    // its call, with no thread of the keychain's to wait for.
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QString script = QStringLiteral(
@@ -144,7 +180,7 @@ void TestKeychainQueue::unansweringSecretServiceLeavesNoThreadAtTheEnd()
         probe.kill();
     QVERIFY2(ended, "the end waited for the Secret Service");
     QVERIFY2(probe.exitCode() == 0, probe.readAllStandardError().constData());
-    QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("joined"));
+    QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("abandoned\nno keychain thread"));
 }
 
 QTEST_GUILESS_MAIN(TestKeychainQueue)

@@ -127,7 +127,9 @@ void TestSecretServiceKeychain::worksFromAnotherThread()
         copied = keychain.copy(server).item;
     });
     thread->start();
-    QVERIFY(thread->wait(60000));
+    // The calls are made on the main thread, whose loop turns meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 60000);
+    thread->wait();
     delete thread;
     QCOMPARE(added, KeychainStatus::success);
     QVERIFY(copied);
