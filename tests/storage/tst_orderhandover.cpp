@@ -227,7 +227,7 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
     KindUnderTest made;
     if (kind == QLatin1String("brochure")) {
         editing = std::make_unique<EditingFixture>();
-        BrochureIntermediateData::setShared(editing->makeCompleteOrder());
+        BrochureIntermediateData::installShared(editing->makeCompleteOrder());
         AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
         auto handOver = std::make_unique<BrochureOrderHandOver>(display);
         BrochureOrderHandOver *brochure = handOver.get();
@@ -319,7 +319,7 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
     } else if (kind == QLatin1String("saved order")) {
         // A brochure order waiting in the outbox, sent from its row.
         editing = std::make_unique<EditingFixture>();
-        BrochureIntermediateData::setShared(editing->makeCompleteOrder());
+        BrochureIntermediateData::installShared(editing->makeCompleteOrder());
         AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
         std::optional<SaveBrochuresOrder> unsent =
             BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
@@ -915,7 +915,7 @@ void TestOrderHandOver::anIncompleteOrderIsToldAsTheKindSays()
     fixture.connected = false;
     QStringList missing;
     if (kind == QLatin1String("brochure")) {
-        BrochureIntermediateData::setShared(editing->makeOrder());
+        BrochureIntermediateData::installShared(editing->makeOrder());
         missing = BrochureIntermediateData::shared()->validationErrors(OrderRequestType::sendToPrint);
         order.send(OrderRequestType::sendToPrint);
     } else if (kind == QLatin1String("textile")) {

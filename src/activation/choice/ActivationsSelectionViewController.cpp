@@ -5,6 +5,7 @@
 #include "activation/elements/ActivationElementsSelectionViewController.h"
 #include "app/home/HomeShell.h"
 #include "app/shared/HexColor.h"
+#include "app/shared/RequestErrors.h"
 #include "app/shared/SharedImages.h"
 #include "app/shared/SharedStyle.h"
 #include "app/shared/VeilView.h"
@@ -41,7 +42,7 @@ ActivationsSelectionViewController::ActivationsSelectionViewController(QWidget *
     setObjectName(ActivationScenes::typeIdentifier);
     SharedStyle::applyDarkScreen(this);
     setTitle(QStringLiteral("Activaciones"));
-    registerSegue(showActivationSegueIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
+    registerSegue(showActivationSegueIdentifier, SegueKind::Present, Storyboard::mainName(),
                   ActivationScenes::elementsIdentifier);
 }
 
@@ -213,7 +214,7 @@ void ActivationsSelectionViewController::requestQuota()
             if (!self)
                 return;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veilView,
-                                          HomeShell::requestErrorInfo(error), messages, true, quotaFailureTitle);
+                                          requestErrorInfo(error), messages, true, quotaFailureTitle);
         });
 }
 

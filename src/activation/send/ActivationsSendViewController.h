@@ -39,7 +39,6 @@ public:
     using Attribute = ActivationInformation::Attribute;
     using Item = ActivationInformation::Item;
 
-    static QString storyboardName() { return Storyboard::mainName(); }
     static QString storyboardIdentifier() { return QStringLiteral("ActivationsSendViewController"); }
     inline static const QString unwindSegueIdentifier = QStringLiteral("UnwindSegueIdentifier");
     // The steward field's tag, clear of the rows' tags (0 to 4 and 5 onwards).

@@ -4,6 +4,7 @@
 #include "app/home/HomeShell.h"
 #include "app/home/FrameCoalescedCount.h"
 #include "app/home/ProgressView.h"
+#include "app/shared/RequestErrors.h"
 #include "core/base/AppNotifications.h"
 #include "core/session/AppSingleton.h"
 #include "core/session/CatalogueDownload.h"
@@ -76,7 +77,7 @@ void WelcomeViewController::updateUserInformation()
                     return;
                 }
                 Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->progressVeilView,
-                                              HomeShell::requestErrorInfo(error), messages, true,
+                                              requestErrorInfo(error), messages, true,
                                               connectionErrorTitle);
             });
     });
@@ -108,7 +109,7 @@ void WelcomeViewController::refreshApplicationInformation()
                     self, connectionErrorTitle, message, QStringLiteral("Volver"), std::nullopt, {},
                     [screen](const AlertTap &tap) {
                         if (tap.buttonIndex == AlertPresenter::cancelButtonIndex)
-                            HomeShell::showScreen(screen, HomeShell::mainStoryboard,
+                            HomeShell::showScreen(screen, Storyboard::mainName(),
                                                   HomeShell::loginNavigationIdentifier);
                     });
             },

@@ -124,11 +124,12 @@ public:
     // --- The shared instance -------------------------------------------------------------
     // The current order. The first read creates one (once, even if two threads race).
     static std::shared_ptr<BrochureIntermediateData> shared();
-    static void setShared(std::shared_ptr<BrochureIntermediateData> order);
+    static void installShared(std::shared_ptr<BrochureIntermediateData> order);
     // Starting or opening an order: a freshly made instance replaces the current one and is
     // returned. Screens that kept the old one keep working on it.
     static std::shared_ptr<BrochureIntermediateData> replaceSharedWithFresh();
-    // The catalogue source every shared instance made from now on uses (the app's wiring).
+    // The catalogue source every shared instance made from now on uses: the session's
+    // unless a test gives its own.
     static void setSharedCatalogueSource(BrochureCatalogueSource source);
     // The documents file in which the brochure screens keep the order being composed.
     static QString autoSaveFileName() { return QStringLiteral("temporalBrochure"); }

@@ -67,7 +67,7 @@ BackgroundTaskScheduler &BackgroundTaskScheduler::shared()
     return *instance;
 }
 
-void BackgroundTaskScheduler::setShared(std::unique_ptr<BackgroundTaskScheduler> scheduler)
+void BackgroundTaskScheduler::installShared(std::unique_ptr<BackgroundTaskScheduler> scheduler)
 {
     sharedInstance() = std::move(scheduler);
 }
