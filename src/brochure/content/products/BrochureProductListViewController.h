@@ -57,7 +57,6 @@ class BrochureProductListViewController : public FormKeyboardViewController,
                                           public PickerViewDelegate {
     Q_OBJECT
 public:
-    static inline const QString storyboardName = QStringLiteral("Brochures");
     static inline const QString sceneIdentifier = QStringLiteral("BrochureProductListViewController");
     static inline const QString headerIdentifier = QStringLiteral("BeerCategoryHeader");
     static inline const QString unselectedString = QStringLiteral("Sin selección");
