@@ -51,7 +51,8 @@ void NetworkManager::configureSession(const http::SessionConfiguration &configur
     session->setRequestAdapter(this);
     session->setRequestRetrier(this);
     if (m_session) {
-        // Requests still under way on the old session finish there before it goes.
+        // Not at once: the caller may be inside one of the old session's callbacks. Its
+        // requests under way go with it (see the header).
         m_session->setObjectName(QStringLiteral("retired"));
         m_session->deleteLater();
     }

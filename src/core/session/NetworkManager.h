@@ -137,8 +137,10 @@ public:
     static bool isConnectedToNetwork();
 
     static http::SessionConfiguration makeDefaultSessionConfiguration();
-    // A new session from `configuration`, with this client as adapter and retry hook;
-    // requests already under way finish on the session that sent them.
+    // A new session from `configuration`, with this client as adapter and retry hook. The
+    // old session goes at the next turn of the event loop, and with it the requests still
+    // under way on it: their callers hear nothing more. Only the client's construction and
+    // the tests (before they send) replace it.
     void configureSession(const http::SessionConfiguration &configuration);
     http::Session *sessionManager() const { return m_session; }
     const Endpoints &endpoints() const { return m_endpoints; }
