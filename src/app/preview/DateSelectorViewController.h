@@ -59,7 +59,8 @@ public:
     QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *acceptButton() const { return m_acceptButton; }
 
-    // The scene keeps to portrait and does not rotate.
+    // The scene keeps to portrait and does not rotate. The desktop window never turns, so
+    // nothing in the app asks.
     bool shouldAutorotate() const { return false; }
     Qt::ScreenOrientations supportedInterfaceOrientations() const { return Qt::PortraitOrientation; }
     Qt::ScreenOrientation preferredInterfaceOrientationForPresentation() const { return Qt::PortraitOrientation; }

@@ -230,6 +230,8 @@ public:
     // --- Catalogue selections (each setter stores only what the catalogue has) -----------
     bool selectLanguages(qint64 main, std::optional<qint64> secondary);
     std::optional<MainAndSecondary> selectedLanguages() const;
+    // The counts as stored, whatever the catalogue says now; kept with the selections,
+    // though no screen reads it.
     std::optional<MainAndSecondary> numberOfBrochures() const;
     bool selectStyle(std::optional<qint64> identifier);
     bool selectStyleDigital(std::optional<qint64> identifier);
@@ -255,6 +257,8 @@ public:
     std::optional<bool> isBlackboardFormatTypeSelected(qint64 identifier) const;
     std::optional<Brochures::BlackboardFormatType> selectedBlackboardFormatType() const;
     bool selectBlackboardFormat(qint64 identifier);
+    // As stored, without a look at the catalogue; kept with the selections, though no
+    // screen reads it.
     std::optional<qint64> selectedBlackboardFormatIdentifier() const { return selectedFormatIdentifier; }
     bool selectBlackboardType(qint64 identifier);
     // How many brands a menu of the open brochure type may carry; `defaultValue` where the

@@ -34,6 +34,8 @@ public:
     // Tests put a store of their own in place (nothing to restore the old one).
     static void installShared(std::unique_ptr<AuthManager> manager);
 
+    // The store's operations, each waiting for the keychain. The app itself uses the
+    // forms below that do not wait; these stay for callers off the main thread.
     // Replaces account and credentials of the stored item. Without an item nothing changes.
     bool updateCredentials(const QString &account, const AuthCredentials &credentials);
     // Stores the credentials; an item that already exists is updated, so a refused add

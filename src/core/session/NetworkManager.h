@@ -217,7 +217,8 @@ public:
                             Failure failure);
     // One sent textile order, by its number.
     void fetchTextileOrder(qint64 orderId, Success<RetrieveTextileOrderResponse> success, Failure failure);
-    // Sends an outbox file's JSON object with "fileName" set to `fileName`.
+    // Sends an outbox file's JSON object with "fileName" set to `fileName`. Kept as the
+    // client's operation on a file's bytes; the uploads hand over the object (below).
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);
     // The same for an order already in its JSON form: the body is the one its encoded
