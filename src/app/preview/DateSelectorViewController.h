@@ -21,8 +21,6 @@ public:
     QDateTime date() const;
     // Shows `date`; the calendar moves to it without animating.
     void setDate(const QDateTime &date);
-    void setMinimumDate(const QDate &date);
-    void setMaximumDate(const QDate &date);
 
     QCalendarWidget *calendar() const { return m_calendar; }
 

@@ -28,7 +28,6 @@ enum class OrderState {
 
 std::optional<OrderState> orderStateFromRawValue(qint64 raw);
 constexpr qint64 rawValue(OrderState state) { return qint64(state); }
-const QList<OrderState> &allOrderStates();
 size_t qHash(OrderState state, size_t seed = 0) noexcept;
 bool jsonDecodeEnum(const QJsonValue &json, OrderState &out, JsonError &error);
 QJsonValue jsonEncodeEnum(OrderState state);

@@ -1,7 +1,6 @@
 #include "core/session/NetworkManager.h"
 
 #include "core/session/AnswerOnWorker.h"
-#include "core/session/CatalogueDownload.h"
 #include "model/orders/GenericOrderResponse.h"
 #include "core/base/OrderKey.h"
 #include "core/session/ServerReachability.h"
@@ -10,7 +9,6 @@
 #include "model/orders/PromotionOrder.h"
 #include "model/orders/SaveTextileOrder.h"
 #include "model/orders/SellingSheetOrder.h"
-#include "model/catalogue/ApplicationInformation.h"
 #include "model/orders/Customer.h"
 #include "model/orders/PriceRecommendationResponse.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
@@ -540,12 +538,6 @@ void NetworkManager::fetchUserProfile(Success<UserProfile> success, Failure fail
 {
     request<UserProfile>(m_endpoints.address(QStringLiteral("profileInformationURL")), Method::get,
                          ParameterEncoding::urlFormBody, std::nullopt, std::move(success), std::move(failure));
-}
-
-void NetworkManager::fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure)
-{
-    // The catalogue's own road: its larger body limit, decoded off the main thread.
-    downloadCatalogue(*this, std::move(success), std::move(failure));
 }
 
 void NetworkManager::fetchSellingSheetOrderList(Success<SellingSheetOrderListResponse> success, Failure failure)

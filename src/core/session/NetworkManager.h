@@ -23,7 +23,6 @@
 // operations' bodies include them.
 struct ActivationOrder;
 struct ActivationsUserQuota;
-struct ApplicationInformation;
 struct Customer;
 struct GenericOrderResponse;
 struct OrderList;
@@ -250,8 +249,6 @@ public:
     // Requests the screens make through the generic request.
     void fetchUserInformation(Success<LoginResult> success, Failure failure);
     void fetchUserProfile(Success<UserProfile> success, Failure failure);
-    // The catalogue of the home screen's refresh.
-    void fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure);
     // The selling sheets the user has sent.
     void fetchSellingSheetOrderList(Success<SellingSheetOrderListResponse> success, Failure failure);
     // How many activations of each type the user may still make.
