@@ -2,8 +2,10 @@
 
 // Where an order stands: OrderState is the server's state of a sent order (the
 // "stateId" of each row of its order lists, the bare integer in JSON); OrderSyncState is
-// the device's view of a saved order, whose raw values are the Spanish words the orders
-// screen shows (a JSON string when encoded, though no record's key table carries it).
+// the device's view of a saved order, with Spanish words as raw values (a JSON string
+// when encoded, though no record's key table carries it). Those raw values are kept with
+// the enumeration, though the app reads none of them: the orders screen writes its own
+// status texts, and no file carries the state.
 
 #include "core/base/JsonKeyTable.h"
 
