@@ -13,6 +13,7 @@
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QHBoxLayout>

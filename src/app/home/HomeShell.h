@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/ui/Storyboard.h"
-
 #include <QString>
 
 #include <functional>

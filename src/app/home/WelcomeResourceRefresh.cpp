@@ -17,6 +17,7 @@
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QLabel>
 

@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 #include "storage/OrderDiskManager.h"
 
