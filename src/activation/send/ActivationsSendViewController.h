@@ -130,7 +130,8 @@ public:
     void textViewDidBeginEditing(QWidget *textView) override;
     bool textFieldShouldReturn(QLineEdit *field);
 
-    // The scene keeps to portrait and does not rotate.
+    // The scene keeps to portrait and does not rotate. The desktop window never turns, so
+    // nothing in the app asks.
     bool shouldAutorotate() const { return false; }
     Qt::ScreenOrientations supportedInterfaceOrientations() const { return Qt::PortraitOrientation; }
     Qt::ScreenOrientation preferredInterfaceOrientationForPresentation() const { return Qt::PortraitOrientation; }
