@@ -9,8 +9,8 @@
 class AppSingleton;
 struct ApplicationInformation;
 
-// The catalogue request of the home screen's refresh (GET of "appInformationURL", as
-// NetworkManager::fetchApplicationInformation sends it). Its answer is megabytes of JSON,
+// The catalogue request of the home screen's refresh (GET of "appInformationURL" through
+// the client's session, with its headers and retry hook). Its answer is megabytes of JSON,
 // so it is decoded on a worker, straight from its bytes, with the values and error texts
 // of any other answer; only the outcome reaches the main thread, through the callbacks
 // (called there, exactly one of them). `keep`, when given, runs on that worker with the

@@ -10,7 +10,6 @@
 #include "model/orders/PromotionOrder.h"
 #include "model/orders/SaveTextileOrder.h"
 #include "model/orders/SellingSheetOrder.h"
-#include "model/catalogue/ApplicationInformation.h"
 #include "model/orders/Customer.h"
 #include "model/orders/PriceRecommendationResponse.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
@@ -51,7 +50,8 @@ void NetworkManager::configureSession(const http::SessionConfiguration &configur
     session->setRequestAdapter(this);
     session->setRequestRetrier(this);
     if (m_session) {
-        // Requests still under way on the old session finish there before it goes.
+        // Not at once: the caller may be inside one of the old session's callbacks. Its
+        // requests under way go with it (see the header).
         m_session->setObjectName(QStringLiteral("retired"));
         m_session->deleteLater();
     }
@@ -523,12 +523,6 @@ void NetworkManager::fetchUserProfile(Success<UserProfile> success, Failure fail
 {
     request<UserProfile>(m_endpoints.address(QStringLiteral("profileInformationURL")), Method::get,
                          ParameterEncoding::urlFormBody, std::nullopt, std::move(success), std::move(failure));
-}
-
-void NetworkManager::fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure)
-{
-    // The catalogue's own road: its larger body limit, decoded off the main thread.
-    downloadCatalogue(*this, std::move(success), std::move(failure));
 }
 
 void NetworkManager::fetchSellingSheetOrderList(Success<SellingSheetOrderListResponse> success, Failure failure)

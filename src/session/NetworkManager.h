@@ -23,7 +23,6 @@
 // operations' bodies include them.
 struct ActivationOrder;
 struct ActivationsUserQuota;
-struct ApplicationInformation;
 struct Customer;
 struct GenericOrderResponse;
 struct OrderList;
@@ -137,8 +136,10 @@ public:
     static bool isConnectedToNetwork();
 
     static http::SessionConfiguration makeDefaultSessionConfiguration();
-    // A new session from `configuration`, with this client as adapter and retry hook;
-    // requests already under way finish on the session that sent them.
+    // A new session from `configuration`, with this client as adapter and retry hook. The
+    // old session goes at the next turn of the event loop, and with it the requests still
+    // under way on it: their callers hear nothing more. Only the client's construction and
+    // the tests (before they send) replace it.
     void configureSession(const http::SessionConfiguration &configuration);
     http::Session *sessionManager() const { return m_session; }
     const Endpoints &endpoints() const { return m_endpoints; }
@@ -215,7 +216,8 @@ public:
                             Failure failure);
     // One sent textile order, by its number.
     void fetchTextileOrder(qint64 orderId, Success<RetrieveTextileOrderResponse> success, Failure failure);
-    // Sends an outbox file's JSON object with "fileName" set to `fileName`.
+    // Sends an outbox file's JSON object with "fileName" set to `fileName`. Kept as the
+    // client's operation on a file's bytes; the uploads hand over the object (below).
     void sendRawOrder(const QString &fileName, const QByteArray &contents, Success<SimpleResponse> success,
                       Failure failure);
     // The same for an order already in its JSON form: the body is the one its encoded
@@ -247,8 +249,6 @@ public:
     // Requests the screens make through the generic request.
     void fetchUserInformation(Success<LoginResult> success, Failure failure);
     void fetchUserProfile(Success<UserProfile> success, Failure failure);
-    // The catalogue of the home screen's refresh.
-    void fetchApplicationInformation(Success<ApplicationInformation> success, Failure failure);
     // The selling sheets the user has sent.
     void fetchSellingSheetOrderList(Success<SellingSheetOrderListResponse> success, Failure failure);
     // How many activations of each type the user may still make.

@@ -10,13 +10,6 @@ TokenRefresher::TokenRefresher(LoadCredentials loadCredentials, Login login,
 {
 }
 
-TokenRefresher::TokenRefresher(std::function<std::optional<AuthManager::StoredCredentials>()> loadCredentials, Login login,
-                               std::function<void(const QString &)> storeAccessToken)
-    : TokenRefresher([load = std::move(loadCredentials)](CredentialsDone done) { done(load()); }, std::move(login),
-                     std::move(storeAccessToken))
-{
-}
-
 void TokenRefresher::shouldRetryRequest(const http::HttpRequest &request, const http::HttpError &,
                                         std::optional<int> statusCode, Completion completion)
 {

@@ -40,9 +40,6 @@ public:
     using LoadCredentials = std::function<void(CredentialsDone done)>;
 
     TokenRefresher(LoadCredentials loadCredentials, Login login, std::function<void(const QString &token)> storeAccessToken);
-    // The same with credentials read in line.
-    TokenRefresher(std::function<std::optional<AuthManager::StoredCredentials>()> loadCredentials, Login login,
-                   std::function<void(const QString &token)> storeAccessToken);
 
     void shouldRetryRequest(const http::HttpRequest &request, const http::HttpError &error,
                             std::optional<int> statusCode, Completion completion) override;

@@ -7,7 +7,6 @@
 // Where the screens of a textile order are found: the section menu in "Main" (the home
 // screen's "showTextileSegue"), its three sections in "Textile".
 namespace TextileScenes {
-inline const QString mainStoryboard = Storyboard::mainName();
 inline const QString menuIdentifier = QStringLiteral("TextileMenuViewController");
 inline const QString storyboardName = QStringLiteral("Textile");
 inline const QString configurationIdentifier = QStringLiteral("TextileConfigurationViewController");

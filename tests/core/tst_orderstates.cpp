@@ -45,7 +45,6 @@ private slots:
         QCOMPARE(orderStateFromRawValue(2), OrderState::withoutConfirm);
         QCOMPARE(orderStateFromRawValue(12), OrderState::cloud);
         QCOMPARE(orderStateFromRawValue(11), OrderState::tradeAuthorization);
-        QCOMPARE(allOrderStates().size(), 11);
     }
 
     void orderSyncStateFromText_data()

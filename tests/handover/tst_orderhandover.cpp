@@ -115,7 +115,7 @@ struct BackgroundUploader {
         BackgroundTaskScheduler::Options options;
         options.storagePath = folder.filePath(QStringLiteral("requests.json"));
         options.pollIntervalMs = 60 * 60 * 1000;
-        BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+        BackgroundTaskScheduler::installShared(std::make_unique<BackgroundTaskScheduler>(options));
         if (!BrochureSyncTask::registerBrochureSyncTask())
             return false;
         auto recording = std::make_unique<RecordingNotificationCenter>();
@@ -134,7 +134,7 @@ struct BackgroundUploader {
         GlobalQueue::waitForDone(5000);
         QCoreApplication::processEvents();
         OrderSyncManager::installShared(nullptr);
-        BackgroundTaskScheduler::setShared(nullptr);
+        BackgroundTaskScheduler::installShared(nullptr);
         UserNotificationCenter::setCurrent(nullptr);
     }
     // The uploads the hand-over started, once every one has ended; -1 when one is still
@@ -303,7 +303,7 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
     KindUnderTest made;
     if (kind == QLatin1String("brochure")) {
         editing = std::make_unique<EditingFixture>();
-        BrochureIntermediateData::setShared(editing->makeCompleteOrder());
+        BrochureIntermediateData::installShared(editing->makeCompleteOrder());
         AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
         auto handOver = std::make_unique<BrochureOrderHandOver>(display);
         BrochureOrderHandOver *brochure = handOver.get();
@@ -400,7 +400,7 @@ KindUnderTest TestOrderHandOver::makeKind(const QString &kind)
     } else if (kind == QLatin1String("saved order")) {
         // A brochure order waiting in the outbox, sent from its row.
         editing = std::make_unique<EditingFixture>();
-        BrochureIntermediateData::setShared(editing->makeCompleteOrder());
+        BrochureIntermediateData::installShared(editing->makeCompleteOrder());
         AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
         std::optional<SaveBrochuresOrder> unsent =
             BrochureIntermediateData::shared()->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
@@ -1064,7 +1064,7 @@ void TestOrderHandOver::anIncompleteOrderIsToldAsTheKindSays()
     fixture.connected = false;
     QStringList missing;
     if (kind == QLatin1String("brochure")) {
-        BrochureIntermediateData::setShared(editing->makeOrder());
+        BrochureIntermediateData::installShared(editing->makeOrder());
         missing = BrochureIntermediateData::shared()->validationErrors(OrderRequestType::sendToPrint);
         order.send(OrderRequestType::sendToPrint);
     } else if (kind == QLatin1String("textile")) {

@@ -1,4 +1,5 @@
 #include "session/NetworkManager.h"
+#include "session/CatalogueDownload.h"
 #include "session/ServerReachability.h"
 #include "model/orders/GenericOrderResponse.h"
 #include "core/base/OrderKey.h"
@@ -404,7 +405,7 @@ private slots:
                 client->fetchOrderList(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                        std::nullopt, std::nullopt, false, record<OrderList>(o), recordFailure(o));
             else
-                client->fetchApplicationInformation(record<ApplicationInformation>(o), recordFailure(o));
+                downloadCatalogue(*client, record<ApplicationInformation>(o), recordFailure(o));
         });
         QCOMPARE(o.succeeded, succeeds);
         if (!succeeds) {
@@ -554,7 +555,7 @@ private slots:
             else if (operation == "profile")
                 client->fetchUserProfile(record<UserProfile>(o), recordFailure(o));
             else if (operation == "catalogue")
-                client->fetchApplicationInformation(record<ApplicationInformation>(o), recordFailure(o));
+                downloadCatalogue(*client, record<ApplicationInformation>(o), recordFailure(o));
             else if (operation == "sellingSheetList") {
                 peer->script("/api/sellingSheetOrderListURL", ScriptedAnswer::json(200, "{\"orders\":[]}"));
                 client->fetchSellingSheetOrderList(record<SellingSheetOrderListResponse>(o), recordFailure(o));

@@ -47,9 +47,9 @@ SyncTestFixture::~SyncTestFixture()
     QCoreApplication::processEvents();
     // The uploader and the task hold the centre as delegate; they go first.
     OrderSyncManager::installShared(nullptr);
-    BackgroundTaskScheduler::setShared(nullptr);
+    BackgroundTaskScheduler::installShared(nullptr);
     UserNotificationCenter::setCurrent(nullptr);
-    BrochureIntermediateData::setShared(nullptr);
+    BrochureIntermediateData::installShared(nullptr);
     OrderDiskManager::setBeforeCommitHookForTesting({});
 }
 
@@ -83,7 +83,7 @@ bool SyncTestFixture::setUp(QString *error, int runExpiryMs)
     options.storagePath = m_dir->filePath(QStringLiteral("requests.json"));
     options.pollIntervalMs = 60 * 60 * 1000;
     options.expiryIntervalMs = runExpiryMs;
-    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+    BackgroundTaskScheduler::installShared(std::make_unique<BackgroundTaskScheduler>(options));
     if (!BrochureSyncTask::registerBrochureSyncTask()) {
         *error = QStringLiteral("the sync task cannot be registered");
         return false;
@@ -93,7 +93,7 @@ bool SyncTestFixture::setUp(QString *error, int runExpiryMs)
     // The uploads reach the editing state through the link the program installs.
     installSectionLinks();
     m_editingState = std::make_shared<BrochureIntermediateData>(BrochureCatalogueSource{});
-    BrochureIntermediateData::setShared(m_editingState);
+    BrochureIntermediateData::installShared(m_editingState);
     return true;
 }
 

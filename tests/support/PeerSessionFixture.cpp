@@ -68,19 +68,19 @@ bool PeerSessionFixture::useLargeCatalogue()
 void PeerSessionFixture::recordAlerts(bool urls)
 {
     alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
+    AlertPresenter::installShared(alerts);
     if (urls) {
         opener = std::make_shared<RecordingUrlOpener>();
-        UrlOpener::setShared(opener);
+        UrlOpener::installShared(opener);
     }
 }
 
 void PeerSessionFixture::releaseHooks()
 {
     releaseConnection();
-    AlertPresenter::setShared(nullptr);
+    AlertPresenter::installShared(nullptr);
     if (opener)
-        UrlOpener::setShared(nullptr);
+        UrlOpener::installShared(nullptr);
     Storyboard::removeAllScenes();
     ImageDownloader::shared().cancelAll();
 }

@@ -38,7 +38,7 @@ private:
         AppSingleton::shared().loginResult = login;
         AppSingleton::shared().actualApplicationType.reset();
         AppSingleton::shared().actualSection.reset();
-        auto *navigation = Storyboard(HomeShell::mainStoryboard)
+        auto *navigation = Storyboard(Storyboard::mainName())
                                .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
         if (!navigation)
             return nullptr;

@@ -26,8 +26,8 @@ QFont ActivationScenes::quotaFont(qreal pointSize)
 
 void registerActivationChoiceScenes()
 {
-    Storyboard::registerScene<ActivationsBrandSelectionViewController>(ActivationScenes::storyboardName,
+    Storyboard::registerScene<ActivationsBrandSelectionViewController>(Storyboard::mainName(),
                                                                        ActivationScenes::brandIdentifier);
-    Storyboard::registerScene<ActivationsSelectionViewController>(ActivationScenes::storyboardName,
+    Storyboard::registerScene<ActivationsSelectionViewController>(Storyboard::mainName(),
                                                                   ActivationScenes::typeIdentifier);
 }

@@ -8,7 +8,6 @@
 
 // Where the activation screens are found: all in "Main".
 namespace ActivationScenes {
-inline const QString storyboardName = Storyboard::mainName();
 inline const QString brandIdentifier = QStringLiteral("ActivationsBrandSelectionViewController");
 inline const QString typeIdentifier = QStringLiteral("ActivationsSelectionViewController");
 inline const QString elementsIdentifier = QStringLiteral("ActivationElementsSelectionViewController");

@@ -32,9 +32,9 @@ ActivationsBrandSelectionViewController::ActivationsBrandSelectionViewController
     setObjectName(ActivationScenes::brandIdentifier);
     SharedStyle::applyDarkScreen(this);
     setTitle(QStringLiteral("Activaciones"));
-    registerSegue(showActivationsIdentifier, SegueKind::Show, ActivationScenes::storyboardName,
+    registerSegue(showActivationsIdentifier, SegueKind::Show, Storyboard::mainName(),
                   ActivationScenes::typeIdentifier);
-    registerSegue(showSelectableElementsIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
+    registerSegue(showSelectableElementsIdentifier, SegueKind::Present, Storyboard::mainName(),
                   ActivationScenes::elementsIdentifier);
 }
 

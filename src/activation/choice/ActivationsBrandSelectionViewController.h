@@ -27,6 +27,8 @@ public:
 
     void selectBrand(RotatedImageButton *sender);
 
+    // The screen does not turn on a tablet; the desktop window never does, so nothing in
+    // the app asks.
     bool shouldAutorotate() const { return false; }
 
 protected:

@@ -5,6 +5,7 @@
 #include "activation/elements/ActivationElementsSelectionViewController.h"
 #include "app/home/HomeShell.h"
 #include "app/kit/HexColor.h"
+#include "app/shared/RequestErrors.h"
 #include "app/kit/SharedImages.h"
 #include "app/kit/SharedStyle.h"
 #include "app/kit/VeilView.h"
@@ -12,6 +13,7 @@
 #include "platform/images/ImageDownloader.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QHBoxLayout>
@@ -41,7 +43,7 @@ ActivationsSelectionViewController::ActivationsSelectionViewController(QWidget *
     setObjectName(ActivationScenes::typeIdentifier);
     SharedStyle::applyDarkScreen(this);
     setTitle(QStringLiteral("Activaciones"));
-    registerSegue(showActivationSegueIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
+    registerSegue(showActivationSegueIdentifier, SegueKind::Present, Storyboard::mainName(),
                   ActivationScenes::elementsIdentifier);
 }
 
@@ -213,7 +215,7 @@ void ActivationsSelectionViewController::requestQuota()
             if (!self)
                 return;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veilView,
-                                          HomeShell::requestErrorInfo(error), messages, true, quotaFailureTitle);
+                                          requestErrorInfo(error), messages, true, quotaFailureTitle);
         });
 }
 

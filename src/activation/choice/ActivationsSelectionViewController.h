@@ -49,6 +49,8 @@ public:
     // an activation the answer does not name keeps its own, an unknown id changes nothing.
     static QList<Activation> mergedQuota(QList<Activation> activations, const ActivationsUserQuota &answer);
 
+    // The screen does not turn on a tablet; the desktop window never does, so nothing in
+    // the app asks.
     bool shouldAutorotate() const { return false; }
 
 protected:

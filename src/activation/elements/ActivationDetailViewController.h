@@ -24,6 +24,8 @@ public:
     QPointer<QPushButton> closeButton;
     std::optional<QUrl> urlToView;
 
+    // What the screen asks of a tablet (no turning, no status bar); the desktop window
+    // has neither, so nothing in the app asks.
     bool shouldAutorotate() const { return false; }
     bool prefersStatusBarHidden() const { return true; }
 

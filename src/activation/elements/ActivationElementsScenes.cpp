@@ -7,8 +7,8 @@
 
 void registerActivationElementsScenes()
 {
-    Storyboard::registerScene<ActivationElementsSelectionViewController>(ActivationScenes::storyboardName,
+    Storyboard::registerScene<ActivationElementsSelectionViewController>(Storyboard::mainName(),
                                                                          ActivationScenes::elementsIdentifier);
-    Storyboard::registerScene<ActivationDetailViewController>(ActivationScenes::storyboardName,
+    Storyboard::registerScene<ActivationDetailViewController>(Storyboard::mainName(),
                                                               ActivationScenes::detailIdentifier);
 }

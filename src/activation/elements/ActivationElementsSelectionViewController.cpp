@@ -44,9 +44,9 @@ ActivationElementsSelectionViewController::ActivationElementsSelectionViewContro
 {
     setObjectName(ActivationScenes::elementsIdentifier);
     SharedStyle::applyDarkScreen(this);
-    registerSegue(showSendSceneIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
+    registerSegue(showSendSceneIdentifier, SegueKind::Present, Storyboard::mainName(),
                   ActivationScenes::sendIdentifier);
-    registerSegue(showDetailSceneIdentifier, SegueKind::Present, ActivationScenes::storyboardName,
+    registerSegue(showDetailSceneIdentifier, SegueKind::Present, Storyboard::mainName(),
                   ActivationScenes::detailIdentifier);
     registerUnwindAction(unwindSegueIdentifier, [this](const StoryboardSegue &segue) {
         unwindToDataView(qobject_cast<ActivationsSendViewController *>(segue.source));

@@ -65,6 +65,8 @@ public:
     bool shouldDeselectItemAt(CollectionView *view, const IndexPath &indexPath) override;
     void didDeselectItemAt(CollectionView *view, const IndexPath &indexPath) override;
 
+    // The screen does not turn on a tablet; the desktop window never does, so nothing in
+    // the app asks.
     bool shouldAutorotate() const { return false; }
 
 protected:

@@ -6,6 +6,6 @@
 // The activation form, under its storyboard name and identifier.
 void registerActivationSendScenes()
 {
-    Storyboard::registerScene<ActivationsSendViewController>(ActivationsSendViewController::storyboardName(),
+    Storyboard::registerScene<ActivationsSendViewController>(Storyboard::mainName(),
                                                              ActivationsSendViewController::storyboardIdentifier());
 }

@@ -5,6 +5,7 @@
 #include "activation/send/ActivationCalendarView.h"
 #include "activation/send/FormTableViewCell.h"
 #include "activation/send/TimePickerDialog.h"
+#include "app/shared/RequestErrors.h"
 
 #include "app/home/HomeShell.h"
 #include "app/kit/HexColor.h"
@@ -418,7 +419,7 @@ void ActivationsSendViewController::searchAddress(const QString &direction)
             if (!self)
                 return;
             Alerts::showRequestErrorAlert(
-                AlertPresenter::shared(), self, self->veilView, HomeShell::requestErrorInfo(error), messages, true,
+                AlertPresenter::shared(), self, self->veilView, requestErrorInfo(error), messages, true,
                 QStringLiteral("No se puede obtener una lista de ubicaciones a partir de la dirección."));
         });
 }

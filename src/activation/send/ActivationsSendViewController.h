@@ -39,7 +39,6 @@ public:
     using Attribute = ActivationInformation::Attribute;
     using Item = ActivationInformation::Item;
 
-    static QString storyboardName() { return Storyboard::mainName(); }
     static QString storyboardIdentifier() { return QStringLiteral("ActivationsSendViewController"); }
     inline static const QString unwindSegueIdentifier = QStringLiteral("UnwindSegueIdentifier");
     // The steward field's tag, clear of the rows' tags (0 to 4 and 5 onwards).
@@ -131,7 +130,8 @@ public:
     void textViewDidBeginEditing(QWidget *textView) override;
     bool textFieldShouldReturn(QLineEdit *field);
 
-    // The scene keeps to portrait and does not rotate.
+    // The scene keeps to portrait and does not rotate. The desktop window never turns, so
+    // nothing in the app asks.
     bool shouldAutorotate() const { return false; }
     Qt::ScreenOrientations supportedInterfaceOrientations() const { return Qt::PortraitOrientation; }
     Qt::ScreenOrientation preferredInterfaceOrientationForPresentation() const { return Qt::PortraitOrientation; }

@@ -10,11 +10,11 @@
 // on the home screen, and the profile screen.
 void registerHomeScenes()
 {
-    Storyboard::registerScene(HomeShell::mainStoryboard, HomeShell::mainNavigationIdentifier, [] {
+    Storyboard::registerScene(Storyboard::mainName(), HomeShell::mainNavigationIdentifier, [] {
         auto *home = new WelcomeViewController;
         home->setTitle(QStringLiteral("Inicio"));
         return new NavigationController(home);
     });
-    Storyboard::registerScene<ProfileInformationViewController>(HomeShell::mainStoryboard,
+    Storyboard::registerScene<ProfileInformationViewController>(Storyboard::mainName(),
                                                                 HomeShell::profileIdentifier);
 }

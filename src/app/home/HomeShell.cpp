@@ -1,5 +1,4 @@
 #include "app/home/HomeShell.h"
-#include "app/shared/RequestErrors.h"
 
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
@@ -65,11 +64,6 @@ void showScreen(QWidget *from, const QString &storyboard, const QString &identif
 void setScreenSwitcher(ScreenSwitcher switcher)
 {
     screenSwitcher() = std::move(switcher);
-}
-
-RequestErrorInfo requestErrorInfo(const NetworkError &error)
-{
-    return ::requestErrorInfo(error);
 }
 
 }

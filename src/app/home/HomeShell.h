@@ -1,9 +1,5 @@
 #pragma once
 
-#include "session/NetworkResponses.h"
-#include "platform/ui/Alerts.h"
-#include "platform/ui/Storyboard.h"
-
 #include <QString>
 
 #include <functional>
@@ -12,9 +8,8 @@ class QWidget;
 class ViewController;
 
 // What the home and profile screens need of the app around them: the swap of the
-// window's root screen and the alerts' view of a failed request. The application
-// delegate installs its own root swap (with its animation); without one the root of the
-// screen's window is replaced directly.
+// window's root screen. The application delegate installs its own root swap (with its
+// animation); without one the root of the screen's window is replaced directly.
 namespace HomeShell {
 
 using RootSwitcher = std::function<void(QWidget *from, ViewController *root)>;
@@ -28,13 +23,9 @@ using ScreenSwitcher = std::function<void(QWidget *from, const QString &storyboa
 void setScreenSwitcher(ScreenSwitcher switcher);
 
 // The storyboard and identifiers of the root screens the home screen leads to.
-inline const QString mainStoryboard = Storyboard::mainName();
 inline const QString mainNavigationIdentifier = QStringLiteral("MainNavigationControllerIdentifier");
 inline const QString loginNavigationIdentifier = QStringLiteral("LoginNavigationControllerIdentifier");
 inline const QString profileIdentifier = QStringLiteral("ProfileInformationViewControllerIdentifier");
 inline const QString allOrdersIdentifier = QStringLiteral("AllOrdersControllerIdentifier");
-
-// A failed request as the shared alerts read it.
-RequestErrorInfo requestErrorInfo(const NetworkError &error);
 
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/home/HomeShell.h"
+#include "app/shared/RequestErrors.h"
 #include "app/kit/VeilView.h"
 #include "app/kit/SharedStyle.h"
 #include "session/AppSingleton.h"
@@ -158,7 +159,7 @@ void ProfileInformationViewController::viewWillAppear()
             if (!self)
                 return;
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veilView,
-                                          HomeShell::requestErrorInfo(error), messages, true,
+                                          requestErrorInfo(error), messages, true,
                                           QStringLiteral("Incidencia"));
         });
 }

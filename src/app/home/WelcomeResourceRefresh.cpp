@@ -4,6 +4,7 @@
 #include "app/home/HomeShell.h"
 #include "app/home/FrameCoalescedCount.h"
 #include "app/home/ProgressView.h"
+#include "app/shared/RequestErrors.h"
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
 #include "session/CatalogueDownload.h"
@@ -16,6 +17,7 @@
 #include "platform/images/ImagePrefetcher.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Storyboard.h"
 
 #include <QLabel>
 
@@ -76,7 +78,7 @@ void WelcomeViewController::updateUserInformation()
                     return;
                 }
                 Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->progressVeilView,
-                                              HomeShell::requestErrorInfo(error), messages, true,
+                                              requestErrorInfo(error), messages, true,
                                               connectionErrorTitle);
             });
     });
@@ -108,7 +110,7 @@ void WelcomeViewController::refreshApplicationInformation()
                     self, connectionErrorTitle, message, QStringLiteral("Volver"), std::nullopt, {},
                     [screen](const AlertTap &tap) {
                         if (tap.buttonIndex == AlertPresenter::cancelButtonIndex)
-                            HomeShell::showScreen(screen, HomeShell::mainStoryboard,
+                            HomeShell::showScreen(screen, Storyboard::mainName(),
                                                   HomeShell::loginNavigationIdentifier);
                     });
             },

@@ -58,18 +58,18 @@ WelcomeViewController::WelcomeViewController(QWidget *parent)
     for (const HomeSections::Route &route : HomeSections::allRoutes())
         registerSegue(route.segue, route.presented ? SegueKind::Present : SegueKind::Show, route.storyboard,
                       route.sceneIdentifier);
-    registerSegue(QStringLiteral("showProfileSegue"), SegueKind::Present, HomeShell::mainStoryboard,
+    registerSegue(QStringLiteral("showProfileSegue"), SegueKind::Present, Storyboard::mainName(),
                   HomeShell::profileIdentifier);
     // The manuals close by putting the main screen back; the mailbox comes back here after
     // a send, or through its own close button.
     registerSegue(QStringLiteral("showManualsSegue"), SegueKind::Present, [] {
         ViewController *manuals =
-            Storyboard(HomeShell::mainStoryboard).instantiateViewController(TutorialesController::storyboardIdentifier());
+            Storyboard(Storyboard::mainName()).instantiateViewController(TutorialesController::storyboardIdentifier());
         if (manuals)
             manuals->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
         return manuals;
     });
-    registerSegue(QStringLiteral("showSuggestionMailboxSegue"), SegueKind::Present, HomeShell::mainStoryboard,
+    registerSegue(QStringLiteral("showSuggestionMailboxSegue"), SegueKind::Present, Storyboard::mainName(),
                   SuggestonMailboxViewController::storyboardIdentifier());
     registerUnwindAction(SuggestonMailboxViewController::sentSegueIdentifier, {});
 }
@@ -162,7 +162,7 @@ void WelcomeViewController::buildView()
     connect(logoutButton, &QToolButton::clicked, this, [this] { logout(); });
     // The orders screen replaces the whole window; its close button brings the home back.
     connect(ordersButton, &QToolButton::clicked, this,
-            [this] { HomeShell::showScreen(this, HomeShell::mainStoryboard, HomeShell::allOrdersIdentifier); });
+            [this] { HomeShell::showScreen(this, Storyboard::mainName(), HomeShell::allOrdersIdentifier); });
     connect(profileButton, &QToolButton::clicked, this,
             [this] { performSegue(QStringLiteral("showProfileSegue"), profileButton); });
     connect(manualsButton, &QToolButton::clicked, this,
@@ -384,7 +384,7 @@ void WelcomeViewController::logout()
             SystemdUserTimer::shared().remove();
             // The new root replaces the home screen, which the window then releases.
             ViewController *login =
-                Storyboard(HomeShell::mainStoryboard).instantiateViewController(HomeShell::loginNavigationIdentifier);
+                Storyboard(Storyboard::mainName()).instantiateViewController(HomeShell::loginNavigationIdentifier);
             HomeShell::setRootViewController(self, login);
         });
 }

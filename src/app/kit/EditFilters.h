@@ -31,7 +31,8 @@ bool isAlphanumericText(const QString &text);
 // space and the four spacing accents ´ ` ¨ ^.
 bool isSpanishText(const QString &text);
 
-// The three filters, in the shape of a text-field delegate's answer.
+// The three filters, in the shape of a text-field delegate's answer. The forms' fields
+// take the whole-text checks below instead, so nothing in the app calls these.
 bool allowsAlphanumericInput(const QString &current, TextRange range, const QString &replacement);
 bool allowsSpanishTextInput(const QString &current, TextRange range, const QString &replacement);
 bool allowsNumericInput(const QString &current, TextRange range, const QString &replacement,

@@ -4,6 +4,7 @@
 #include "app/home/WelcomeViewController.h"
 #include "app/launch/LaunchOptions.h"
 #include "app/launch/LaunchSettingKeys.h"
+#include "app/shared/RequestErrors.h"
 #include "app/kit/SharedStyle.h"
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
@@ -49,8 +50,8 @@ LoginViewController::LoginViewController(QWidget *parent)
     registerSegue(showUserApplicationsSegue, SegueKind::Show, []() -> ViewController * {
         // The home screen has no scene of its own in the main storyboard (it opens the
         // main stack there); a scene registered under its name takes its place.
-        if (Storyboard::hasScene(homeStoryboard, homeSceneIdentifier))
-            return Storyboard(homeStoryboard).instantiateViewController(homeSceneIdentifier);
+        if (Storyboard::hasScene(Storyboard::mainName(), homeSceneIdentifier))
+            return Storyboard(Storyboard::mainName()).instantiateViewController(homeSceneIdentifier);
         return new WelcomeViewController;
     });
     registerUnwindAction(unwindSegue, [this](const StoryboardSegue &segue) { unwindToLoginView(segue); });
@@ -281,7 +282,7 @@ void LoginViewController::completeLogin(const LoginResult &result, LoginKind kin
 void LoginViewController::failLogin(const NetworkError &error, const std::optional<QStringList> &messages)
 {
     loginButton->setEnabled(true);
-    Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, veilView, HomeShell::requestErrorInfo(error),
+    Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, veilView, requestErrorInfo(error),
                                   messages, true, QStringLiteral("Incidencia"));
 }
 

@@ -27,7 +27,6 @@ class LoginViewController : public FormKeyboardViewController {
 public:
     // The segue to the home screen, and the home scene it leads to.
     static inline const QString showUserApplicationsSegue = QStringLiteral("showUserApplications");
-    static inline const QString homeStoryboard = Storyboard::mainName();
     // Registered only by tests (a stand-in); the app makes the home screen itself.
     static inline const QString homeSceneIdentifier = QStringLiteral("WelcomeViewController");
     // The unwind segue that brings a screen above back to this one (the logout).

@@ -40,16 +40,6 @@ void DatePicker::setDate(const QDateTime &date)
     m_calendar->setCurrentPage(date.date().year(), date.date().month());
 }
 
-void DatePicker::setMinimumDate(const QDate &date)
-{
-    m_calendar->setMinimumDate(date);
-}
-
-void DatePicker::setMaximumDate(const QDate &date)
-{
-    m_calendar->setMaximumDate(date);
-}
-
 DateSelectorViewController::DateSelectorViewController(QWidget *parent)
     : ViewController(parent)
 {

@@ -21,8 +21,6 @@ public:
     QDateTime date() const;
     // Shows `date`; the calendar moves to it without animating.
     void setDate(const QDateTime &date);
-    void setMinimumDate(const QDate &date);
-    void setMaximumDate(const QDate &date);
 
     QCalendarWidget *calendar() const { return m_calendar; }
 
@@ -59,7 +57,8 @@ public:
     QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *acceptButton() const { return m_acceptButton; }
 
-    // The scene keeps to portrait and does not rotate.
+    // The scene keeps to portrait and does not rotate. The desktop window never turns, so
+    // nothing in the app asks.
     bool shouldAutorotate() const { return false; }
     Qt::ScreenOrientations supportedInterfaceOrientations() const { return Qt::PortraitOrientation; }
     Qt::ScreenOrientation preferredInterfaceOrientationForPresentation() const { return Qt::PortraitOrientation; }

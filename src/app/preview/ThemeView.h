@@ -29,6 +29,8 @@ public:
 
     QPushButton *closeButton() const { return m_closeButton; }
 
+    // What the viewer asks of a turning tablet with a status bar; the desktop window has
+    // neither, so nothing calls these.
     bool prefersStatusBarHidden() const { return true; }
     bool shouldAutorotate() const { return false; }
     Qt::ScreenOrientations supportedInterfaceOrientations() const { return Qt::PortraitOrientation; }

@@ -15,7 +15,6 @@
 // backToMenuSegue once the order form has put a promotion on the menu.
 class MenuPromotionPicker {
 public:
-    static inline const QString storyboardName = Storyboard::mainName();
     static inline const QString storyboardIdentifier = QStringLiteral("PromotionStyleSelectorViewController");
     static inline const QString backToMenuSegue = QStringLiteral("backVelmoSegue");
 

@@ -67,7 +67,7 @@ TutorialesController::TutorialesController(QWidget *parent) : ViewController(par
         }
     });
 
-    registerSegue(previewSegueIdentifier, SegueKind::Present, previewStoryboard, previewSceneIdentifier);
+    registerSegue(previewSegueIdentifier, SegueKind::Present, Storyboard::mainName(), previewSceneIdentifier);
 }
 
 void TutorialesController::viewDidLoad()

@@ -40,7 +40,6 @@ public:
     static QString storyboardIdentifier() { return QStringLiteral("TutorialesController"); }
     inline static const QString previewSegueIdentifier = QStringLiteral("previewSegueIdentifier");
     // The web preview's scene, made when a manual opens.
-    inline static const QString previewStoryboard = Storyboard::mainName();
     inline static const QString previewSceneIdentifier = QStringLiteral("WebPreviewViewController");
 
     explicit TutorialesController(QWidget *parent = nullptr);

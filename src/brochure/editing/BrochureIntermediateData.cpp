@@ -39,7 +39,7 @@ std::shared_ptr<BrochureIntermediateData> BrochureIntermediateData::shared()
     return slot.current;
 }
 
-void BrochureIntermediateData::setShared(std::shared_ptr<BrochureIntermediateData> order)
+void BrochureIntermediateData::installShared(std::shared_ptr<BrochureIntermediateData> order)
 {
     SharedSlot &slot = sharedSlot();
     QMutexLocker lock(&slot.mutex);
@@ -56,7 +56,7 @@ std::shared_ptr<BrochureIntermediateData> BrochureIntermediateData::replaceShare
     }
     // Made outside the lock: the constructor reads the net-price file.
     auto fresh = std::make_shared<BrochureIntermediateData>(source);
-    setShared(fresh);
+    installShared(fresh);
     return fresh;
 }
 

@@ -124,11 +124,12 @@ public:
     // --- The shared instance -------------------------------------------------------------
     // The current order. The first read creates one (once, even if two threads race).
     static std::shared_ptr<BrochureIntermediateData> shared();
-    static void setShared(std::shared_ptr<BrochureIntermediateData> order);
+    static void installShared(std::shared_ptr<BrochureIntermediateData> order);
     // Starting or opening an order: a freshly made instance replaces the current one and is
     // returned. Screens that kept the old one keep working on it.
     static std::shared_ptr<BrochureIntermediateData> replaceSharedWithFresh();
-    // The catalogue source every shared instance made from now on uses (the app's wiring).
+    // The catalogue source every shared instance made from now on uses: the session's
+    // unless a test gives its own.
     static void setSharedCatalogueSource(BrochureCatalogueSource source);
     // The documents file in which the brochure screens keep the order being composed.
     static QString autoSaveFileName() { return QStringLiteral("temporalBrochure"); }
@@ -229,6 +230,8 @@ public:
     // --- Catalogue selections (each setter stores only what the catalogue has) -----------
     bool selectLanguages(qint64 main, std::optional<qint64> secondary);
     std::optional<MainAndSecondary> selectedLanguages() const;
+    // The counts as stored, whatever the catalogue says now; kept with the selections,
+    // though no screen reads it.
     std::optional<MainAndSecondary> numberOfBrochures() const;
     bool selectStyle(std::optional<qint64> identifier);
     bool selectStyleDigital(std::optional<qint64> identifier);
@@ -254,6 +257,8 @@ public:
     std::optional<bool> isBlackboardFormatTypeSelected(qint64 identifier) const;
     std::optional<Brochures::BlackboardFormatType> selectedBlackboardFormatType() const;
     bool selectBlackboardFormat(qint64 identifier);
+    // As stored, without a look at the catalogue; kept with the selections, though no
+    // screen reads it.
     std::optional<qint64> selectedBlackboardFormatIdentifier() const { return selectedFormatIdentifier; }
     bool selectBlackboardType(qint64 identifier);
     // How many brands a menu of the open brochure type may carry; `defaultValue` where the

@@ -40,9 +40,7 @@ public:
     QString negativePrefix() const;
 
     void setMaximumFractionDigits(int digits) { m_maximumFractionDigits = qMax(0, digits); }
-    void setMinimumFractionDigits(int digits) { m_minimumFractionDigits = qMax(0, digits); }
     void setMinimumIntegerDigits(int digits) { m_minimumIntegerDigits = qMax(0, digits); }
-    void setUsesGroupingSeparator(bool uses) { m_usesGroupingSeparator = uses; }
     // When false, a text with a fractional part is not read as a number.
     void setAllowsFloats(bool allows) { m_allowsFloats = allows; }
 

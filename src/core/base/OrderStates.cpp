@@ -6,15 +6,6 @@
 
 // --- OrderState ------------------------------------------------------------------
 
-const QList<OrderState> &allOrderStates()
-{
-    using enum OrderState;
-    static const QList<OrderState> cases{
-        withoutConfirm, confirmed, inProcess, sent, incidence, deleted,
-        canceled, delivered, confirmSupport, tradeAuthorization, cloud};
-    return cases;
-}
-
 std::optional<OrderState> orderStateFromRawValue(qint64 raw)
 {
     if (raw < rawValue(OrderState::withoutConfirm) || raw > rawValue(OrderState::cloud))

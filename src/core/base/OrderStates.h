@@ -2,8 +2,10 @@
 
 // Where an order stands: OrderState is the server's state of a sent order (the
 // "stateId" of each row of its order lists, the bare integer in JSON); OrderSyncState is
-// the device's view of a saved order, whose raw values are the Spanish words the orders
-// screen shows (a JSON string when encoded, though no record's key table carries it).
+// the device's view of a saved order, with Spanish words as raw values (a JSON string
+// when encoded, though no record's key table carries it). Those raw values are kept with
+// the enumeration, though the app reads none of them: the orders screen writes its own
+// status texts, and no file carries the state.
 
 #include "core/base/JsonKeyTable.h"
 
@@ -28,7 +30,6 @@ enum class OrderState {
 
 std::optional<OrderState> orderStateFromRawValue(qint64 raw);
 constexpr qint64 rawValue(OrderState state) { return qint64(state); }
-const QList<OrderState> &allOrderStates();
 size_t qHash(OrderState state, size_t seed = 0) noexcept;
 bool jsonDecodeEnum(const QJsonValue &json, OrderState &out, JsonError &error);
 QJsonValue jsonEncodeEnum(OrderState state);

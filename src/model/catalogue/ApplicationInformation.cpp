@@ -159,16 +159,6 @@ QList<HashedResource> ApplicationInformation::imagesToPrefetch(qint64 downloadTy
     return chosen;
 }
 
-QList<ApplicationInformation::Manual> ApplicationInformation::manualsOfType(const QString &type) const
-{
-    QList<Manual> chosen;
-    for (const Manual &manual : manuals) {
-        if (manual.type == type)
-            chosen.append(manual);
-    }
-    return chosen;
-}
-
 QList<Textile::Typography> ApplicationInformation::textileTypographies() const
 {
     return textile ? textile->typographies : QList<Textile::Typography>();

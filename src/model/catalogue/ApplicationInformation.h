@@ -106,8 +106,6 @@ struct ApplicationInformation {
     // The entries of `images` the home screen prefetches with its progress text
     // (download type 1) and quietly in the background (2), in list order.
     QList<HashedResource> imagesToPrefetch(qint64 downloadType) const;
-    // The manuals of one kind, in list order.
-    QList<Manual> manualsOfType(const QString &type) const;
     // The typographies whose fonts the home screen downloads; none without a textile section.
     QList<Textile::Typography> textileTypographies() const;
 

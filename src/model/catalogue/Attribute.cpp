@@ -6,9 +6,9 @@
 
 Attribute::RowKind Attribute::rowKind() const
 {
-    if (typeId == 9 || typeId == 10)
+    if (typeId == listTypeId || typeId == otherListTypeId)
         return RowKind::picker;
-    if (typeId == 2)
+    if (typeId == imageTypeId)
         return RowKind::image;
     return RowKind::text;
 }

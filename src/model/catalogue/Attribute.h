@@ -32,12 +32,20 @@ struct Attribute {
 
     bool operator==(const Attribute &) const = default;
 
-    // 9 and 10 pick from `values`, 2 attaches an image, anything else is typed.
+    // The kinds of input the catalogue gives in `typeId`; any other kind is free text.
+    static constexpr qint64 imageTypeId = 2;
+    static constexpr qint64 numberTypeId = 3;
+    // Two kinds that both pick from `values`.
+    static constexpr qint64 listTypeId = 9;
+    static constexpr qint64 otherListTypeId = 10;
+
+    // The two list kinds pick from `values`, the image kind attaches an image, anything
+    // else is typed.
     RowKind rowKind() const;
-    // Kind 3 takes a number: the text after an edit must be empty or a number to the
-    // shared number formatter (decimal comma) and at most `maxLength` characters long.
-    // Other kinds have no limit.
-    bool isNumberInput() const { return typeId == 3; }
+    // The number kind: the text after an edit must be empty or a number to the shared
+    // number formatter (decimal comma) and at most `maxLength` characters long. Other
+    // kinds have no limit.
+    bool isNumberInput() const { return typeId == numberTypeId; }
     bool acceptsEditedText(const QString &resultingText) const;
     // The choices ordered by position; equal positions keep the catalogue's order.
     QList<SortableElement> sortedValues() const;

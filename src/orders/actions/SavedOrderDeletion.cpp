@@ -1,6 +1,7 @@
 #include "orders/actions/SavedOrderDeletion.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/RequestErrors.h"
 #include "session/NetworkManager.h"
 #include "orders/actions/SavedOrderRoads.h"
 #include "orders/list/SavedOrdersList.h"
@@ -111,7 +112,7 @@ void SavedOrderDeletion::deleteCloudDraft(qint64 identifier, const SectionIdenti
                                                               const std::optional<QStringList> &messages) {
             if (!self)
                 return;
-            const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
+            const RequestErrorInfo info = requestErrorInfo(error);
             if (Alerts::isServerResponseError(info)) {
                 self->m_views.showVeil(false);
                 Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_views.screen, self->m_views.veloView,

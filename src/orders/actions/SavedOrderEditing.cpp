@@ -1,6 +1,7 @@
 #include "orders/actions/SavedOrderEditing.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/RequestErrors.h"
 #include "session/AppSingleton.h"
 #include "session/NetworkManager.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
@@ -71,7 +72,7 @@ QString SavedOrderEditing::editQuestion(const QString &filename)
 
 bool SavedOrderEditing::textileSectionAvailable() const
 {
-    return Storyboard::hasScene(HomeShell::mainStoryboard, textileMenuScene) && textileLoader();
+    return Storyboard::hasScene(Storyboard::mainName(), textileMenuScene) && textileLoader();
 }
 
 void SavedOrderEditing::editSavedOrder(int rowIndex)
@@ -174,7 +175,7 @@ void SavedOrderEditing::downloadBrochureOrder(const SavedOrderRow &row)
                 return;
             self->m_views.showVeil(false);
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_views.screen, self->m_views.veloView,
-                                          HomeShell::requestErrorInfo(error), messages, true, downloadFailedTitle);
+                                          requestErrorInfo(error), messages, true, downloadFailedTitle);
         });
 }
 
@@ -200,7 +201,7 @@ void SavedOrderEditing::downloadTextileOrder(const SavedOrderRow &row)
             if (row.syncState == OrderSyncState::synced && row.textileOrder)
                 self->openTextileOrder(*row.textileOrder, placingOf(*row.textileOrder, row));
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_views.screen, self->m_views.veloView,
-                                          HomeShell::requestErrorInfo(error), messages, true, downloadFailedTitle);
+                                          requestErrorInfo(error), messages, true, downloadFailedTitle);
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/kit/EditFilters.h"
+#include "app/shared/RequestErrors.h"
 #include "session/NetworkManager.h"
 #include "model/orders/RetrieveBrochureOrderListResponse.h"
 #include "orders/actions/BrochureOrderLink.h"
@@ -72,7 +73,7 @@ void SentOrderCopy::copyOrder(int rowIndex)
                 return;
             self->m_views.showVeil(false);
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self->m_views.screen, self->m_views.veloView,
-                                          HomeShell::requestErrorInfo(error), messages, true,
+                                          requestErrorInfo(error), messages, true,
                                           QStringLiteral("El pedido no se puede replicar"));
         });
 }

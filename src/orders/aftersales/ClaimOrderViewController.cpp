@@ -1,6 +1,7 @@
 #include "orders/aftersales/ClaimOrderViewController.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/RequestErrors.h"
 #include "app/kit/RoundedUITextView.h"
 #include "app/kit/SharedStyle.h"
 #include "app/kit/SharedViews.h"
@@ -96,7 +97,7 @@ void ClaimOrderViewController::sendClaim()
             self->m_requestInFlight = false;
             // Hidden first in every case: "No" on the update alert must leave the form usable.
             self->showVeil(false);
-            const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
+            const RequestErrorInfo info = requestErrorInfo(error);
             if (Alerts::isServerResponseError(info)) {
                 Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView, info, messages, false,
                                               QStringLiteral("Incidencia"));

@@ -1,6 +1,7 @@
 #include "orders/aftersales/DemandBrandQrController.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/RequestErrors.h"
 #include "app/kit/RoundedUITextView.h"
 #include "app/kit/SharedStyle.h"
 #include "app/kit/SharedViews.h"
@@ -339,7 +340,7 @@ void DemandBrandQrController::demandFailed(const NetworkError &error, const std:
     m_requestInFlight = false;
     // Hidden first in every case: "No" on the update alert must leave the form usable.
     showVeil(false);
-    const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
+    const RequestErrorInfo info = requestErrorInfo(error);
     if (Alerts::isServerResponseError(info)) {
         Alerts::showRequestErrorAlert(AlertPresenter::shared(), this, veloView, info, messages, false,
                                       QStringLiteral("Incidencia"));

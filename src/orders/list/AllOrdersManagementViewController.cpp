@@ -2,6 +2,7 @@
 
 #include "app/home/HomeShell.h"
 #include "app/launch/AppDelegate.h"
+#include "app/shared/RequestErrors.h"
 #include "app/kit/RoundedUITextField.h"
 #include "app/kit/SharedStyle.h"
 #include "app/kit/VeilView.h"
@@ -17,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 #include "storage/OrderDiskManager.h"
 
@@ -404,7 +406,7 @@ void AllOrdersManagementViewController::orderListFailed(const NetworkError &erro
         Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
         return;
     }
-    const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
+    const RequestErrorInfo info = requestErrorInfo(error);
     if (Alerts::isServerResponseError(info)) {
         // Hidden first: "No" on the update alert must not leave the screen blocked.
         showVeil(false);
@@ -422,7 +424,7 @@ void AllOrdersManagementViewController::showVeil(bool shown)
 
 void AllOrdersManagementViewController::closeSceneAction()
 {
-    HomeShell::showScreen(this, HomeShell::mainStoryboard, HomeShell::mainNavigationIdentifier);
+    HomeShell::showScreen(this, Storyboard::mainName(), HomeShell::mainNavigationIdentifier);
 }
 
 void AllOrdersManagementViewController::setTextileOrderLoader(TextileOrderLoader loader)
@@ -458,11 +460,11 @@ void AllOrdersManagementViewController::registerSegues()
     const BrochureOrderLink &brochure = BrochureOrderLink::current();
     if (brochure.installed())
         registerSegue(SavedOrderEditing::editSegue, SegueKind::Present, brochure.menuStoryboard, brochure.menuScene);
-    registerSegue(SavedOrderEditing::editTextileSegue, SegueKind::Present, HomeShell::mainStoryboard,
+    registerSegue(SavedOrderEditing::editTextileSegue, SegueKind::Present, Storyboard::mainName(),
                   SavedOrderEditing::textileMenuScene);
-    registerSegue(SentOrdersList::claimSegue, SegueKind::Present, HomeShell::mainStoryboard,
+    registerSegue(SentOrdersList::claimSegue, SegueKind::Present, Storyboard::mainName(),
                   QStringLiteral("ClaimOrderViewController"));
-    registerSegue(SentOrdersList::demandBrandQrSegue, SegueKind::Present, HomeShell::mainStoryboard,
+    registerSegue(SentOrdersList::demandBrandQrSegue, SegueKind::Present, Storyboard::mainName(),
                   QStringLiteral("DemandBrandQrController"));
     // The claim and QR demand screens come back here once the server has the request.
     registerUnwindAction(QStringLiteral("allOrdersSegueIdentifier"), [](const StoryboardSegue &) {});

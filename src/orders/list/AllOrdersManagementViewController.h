@@ -37,7 +37,6 @@ class SyncHelpView;
 class AllOrdersManagementViewController : public ViewController {
     Q_OBJECT
 public:
-    static QString storyboardName() { return Storyboard::mainName(); }
     static QString storyboardIdentifier() { return QStringLiteral("AllOrdersControllerIdentifier"); }
     static constexpr int savedTableTag = 0;
     static constexpr int sentTableTag = 1;

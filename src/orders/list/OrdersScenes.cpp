@@ -11,9 +11,9 @@
 // notification about a synchronised order.
 void registerOrdersScenes()
 {
-    Storyboard::registerScene<AllOrdersManagementViewController>(AllOrdersManagementViewController::storyboardName(),
+    Storyboard::registerScene<AllOrdersManagementViewController>(Storyboard::mainName(),
                                                                  AllOrdersManagementViewController::storyboardIdentifier());
-    Storyboard::registerPreparation(AllOrdersManagementViewController::storyboardName(),
+    Storyboard::registerPreparation(Storyboard::mainName(),
                                     AllOrdersManagementViewController::storyboardIdentifier(),
                                     [] {
                                         // The fonts, once measured, stay measured.

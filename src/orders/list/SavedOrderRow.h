@@ -62,6 +62,8 @@ SavedOrderRow cloudTextileRow(OrderList::OrderTextile order);
 // row's state. Only drafts on the device are matched with the cloud: an outbox order
 // that carries a cloud number is still an order waiting to be sent, and showing it as
 // synchronised would hide its send button and send its deletion to the server.
+// The list itself reconciles all its rows at once over one index of the counterparts
+// (mergeOrderList); this one-row form is kept beside it and the app does not call it.
 SavedOrderRow reconcileDraftRow(const SavedOrderRow &row, const QList<OrderList::Order> &cloudBrochureOrders,
                                 const QList<OrderList::OrderTextile> &cloudTextileOrders,
                                 const QList<SaveBrochuresOrder> &localBrochureDrafts,

@@ -1,6 +1,7 @@
 #include "orders/list/SentOrdersList.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/RequestErrors.h"
 #include "app/kit/SharedStyle.h"
 #include "session/NetworkManager.h"
 #include "orders/aftersales/ClaimOrderViewController.h"
@@ -205,7 +206,7 @@ void SentOrdersList::runQuickFilter(qint64 withoutConfirmation, qint64 withoutCo
 void SentOrdersList::sentListFailed(const NetworkError &error, const std::optional<QStringList> &messages,
                                     QuickFilter filter)
 {
-    const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
+    const RequestErrorInfo info = requestErrorInfo(error);
     if (Alerts::isServerResponseError(info)) {
         m_views.screen.showVeil(false);
         Alerts::showRequestErrorAlert(AlertPresenter::shared(), m_views.screen.screen, m_views.screen.veloView, info,

@@ -67,7 +67,7 @@ BackgroundTaskScheduler &BackgroundTaskScheduler::shared()
     return sharedInstance().get();
 }
 
-void BackgroundTaskScheduler::setShared(std::unique_ptr<BackgroundTaskScheduler> scheduler)
+void BackgroundTaskScheduler::installShared(std::unique_ptr<BackgroundTaskScheduler> scheduler)
 {
     sharedInstance().set(std::move(scheduler));
 }

@@ -58,7 +58,7 @@ public:
     // object, its writing thread joined then. A test (or main, to pass the reachability
     // check) installs its own; the previous one is destroyed.
     static BackgroundTaskScheduler &shared();
-    static void setShared(std::unique_ptr<BackgroundTaskScheduler> scheduler);
+    static void installShared(std::unique_ptr<BackgroundTaskScheduler> scheduler);
 
     // Refused (false) once launching has finished, for an empty identifier and for
     // an identifier registered before.

@@ -150,12 +150,6 @@ bool StoredSettings::remove(const QString &key)
     return keepPrivate(stored);
 }
 
-bool StoredSettings::sync()
-{
-    QSettings stored = settings();
-    return keepPrivate(stored);
-}
-
 bool StoredSettings::clear()
 {
     QSettings stored = settings();

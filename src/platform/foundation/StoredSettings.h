@@ -16,7 +16,6 @@ bool setBool(const QString &key, bool value);
 QVariant value(const QString &key, const QVariant &defaultValue = {});
 bool setValue(const QString &key, const QVariant &value);
 bool remove(const QString &key);
-bool sync();
 // Removes every setting.
 bool clear();
 // The file the settings are kept in.

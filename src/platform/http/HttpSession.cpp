@@ -3,7 +3,6 @@
 #include "platform/http/TransferPool.h"
 
 #include <QLocale>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 
@@ -278,35 +277,6 @@ void Session::fail(std::shared_ptr<Pending> pending, RawResponse response)
                     self->start(pending);
             });
         });
-}
-
-int transportErrorCode(int networkError)
-{
-    switch (QNetworkReply::NetworkError(networkError)) {
-    case QNetworkReply::TimeoutError:
-        return ErrorCode::timedOut;
-    case QNetworkReply::ConnectionRefusedError:
-        return ErrorCode::cannotConnectToHost;
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ContentReSendError:
-        return ErrorCode::networkConnectionLost;
-    case QNetworkReply::HostNotFoundError:
-        return ErrorCode::cannotFindHost;
-    case QNetworkReply::OperationCanceledError:
-        return ErrorCode::cancelled;
-    case QNetworkReply::SslHandshakeFailedError:
-        return ErrorCode::secureConnectionFailed;
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return ErrorCode::notConnectedToInternet;
-    case QNetworkReply::ProtocolUnknownError:
-        return ErrorCode::unsupportedURL;
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::TooManyRedirectsError:
-        return ErrorCode::redirectRefused;
-    default:
-        return ErrorCode::unknown;
-    }
 }
 
 }

@@ -88,7 +88,4 @@ private:
     RequestRetrier *m_retrier = nullptr;
 };
 
-// The platform error code for a reply that ended without an HTTP answer.
-int transportErrorCode(int networkError);
-
 }

@@ -42,7 +42,7 @@ AlertPresenter &AlertPresenter::shared()
     return *presenter;
 }
 
-void AlertPresenter::setShared(std::shared_ptr<AlertPresenter> presenter)
+void AlertPresenter::installShared(std::shared_ptr<AlertPresenter> presenter)
 {
     sharedPresenter() = std::move(presenter);
 }

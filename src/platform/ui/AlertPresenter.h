@@ -19,7 +19,7 @@ struct AlertTap {
 };
 
 // Shows alerts over a screen. The real one is WidgetAlertPresenter; tests install a
-// RecordingAlertPresenter with setShared and read what the screens showed.
+// RecordingAlertPresenter with installShared and read what the screens showed.
 class AlertPresenter {
 public:
     // The indices AlertPresenter::showAlert gives its buttons: the cancel button first,
@@ -46,5 +46,5 @@ public:
     // The process-wide presenter (a WidgetAlertPresenter unless a test installed another).
     static AlertPresenter &shared();
     // Installs `presenter` as the shared one (null puts the real one back).
-    static void setShared(std::shared_ptr<AlertPresenter> presenter);
+    static void installShared(std::shared_ptr<AlertPresenter> presenter);
 };

@@ -286,11 +286,6 @@ void KeyboardScope::ownWhileShown(QWidget *owner)
         KeyboardGuard::instance().add(owner);
 }
 
-QWidget *KeyboardScope::ownerOf(const QWidget *window)
-{
-    return window ? KeyboardGuard::instance().ownerOf(window) : nullptr;
-}
-
 void KeyboardScope::pressOnReturn(QAbstractButton *button)
 {
     if (button)

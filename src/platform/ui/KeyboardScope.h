@@ -13,8 +13,6 @@ class QWidget;
 namespace KeyboardScope {
 // `owner` owns the keyboard of its window whenever it shows, from now on.
 void ownWhileShown(QWidget *owner);
-// The widget that owns the keyboard of `window` now, or null.
-QWidget *ownerOf(const QWidget *window);
 // Return and Enter press `button` when it has the focus, as Space does (a tool button
 // or a push button outside a dialog answers only Space).
 void pressOnReturn(QAbstractButton *button);

@@ -105,12 +105,6 @@ bool NavigationController::popViewController()
     return popToViewController(stack.at(stack.size() - 2));
 }
 
-void NavigationController::popToRootViewController()
-{
-    if (ViewController *root = rootViewController())
-        popToViewController(root);
-}
-
 bool NavigationController::popToViewController(ViewController *screen)
 {
     const QList<ViewController *> stack = viewControllers();

@@ -21,7 +21,6 @@ public:
     void pushViewController(ViewController *screen);
     // False when only the root is left (the root is never popped).
     bool popViewController();
-    void popToRootViewController();
     // False when `screen` is not on the stack.
     bool popToViewController(ViewController *screen);
     // Replaces the whole stack; screens not in `screens` are deleted later.

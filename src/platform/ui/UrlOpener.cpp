@@ -27,7 +27,7 @@ UrlOpener &UrlOpener::shared()
     return *opener;
 }
 
-void UrlOpener::setShared(std::shared_ptr<UrlOpener> opener)
+void UrlOpener::installShared(std::shared_ptr<UrlOpener> opener)
 {
     sharedOpener() = std::move(opener);
 }

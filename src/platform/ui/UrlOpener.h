@@ -22,7 +22,7 @@ public:
 
     static UrlOpener &shared();
     // Installs `opener` as the shared one (null puts the desktop one back).
-    static void setShared(std::shared_ptr<UrlOpener> opener);
+    static void installShared(std::shared_ptr<UrlOpener> opener);
 };
 
 class DesktopUrlOpener : public UrlOpener {

@@ -2,6 +2,7 @@
 // fields, the customer search and lookup, the pictures, the validity dates and weekdays.
 #include "promotion/form/PromotionViewController.h"
 
+#include "app/shared/RequestErrors.h"
 #include "promotion/form/InputViewTextField.h"
 #include "promotion/form/PromotionFormCells.h"
 
@@ -366,7 +367,7 @@ void PromotionViewController::lookUpCustomer(qint64 identifier)
         },
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veloView,
-                                          HomeShell::requestErrorInfo(error), messages, true,
+                                          requestErrorInfo(error), messages, true,
                                           QStringLiteral("Incidencia"));
             self->customerBlock->establishmentNameTextField->clear();
             self->customerId = std::nullopt;

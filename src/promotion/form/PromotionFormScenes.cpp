@@ -6,6 +6,6 @@
 // The promotion form, under its storyboard name and identifier.
 void registerPromotionFormScenes()
 {
-    Storyboard::registerScene<PromotionViewController>(PromotionViewController::storyboardName(),
+    Storyboard::registerScene<PromotionViewController>(Storyboard::mainName(),
                                                        PromotionViewController::storyboardIdentifier());
 }

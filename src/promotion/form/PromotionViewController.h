@@ -54,7 +54,6 @@ class PromotionViewController : public FormKeyboardViewController,
                                 public OrderHandOverAlerts {
     Q_OBJECT
 public:
-    static QString storyboardName() { return Storyboard::mainName(); }
     static QString storyboardIdentifier() { return QStringLiteral("PromotionViewController"); }
     static QString promotionImageSegue() { return QStringLiteral("promotionImageSegue"); }
     static QString previewPromotionSegue() { return QStringLiteral("previewPromotionSegue"); }

@@ -8,7 +8,7 @@
 void registerPromotionPickerScenes()
 {
     Storyboard::registerScene<PromotionStyleSelectorViewController>(
-        PromotionStyleSelectorViewController::storyboardName(), PromotionStyleSelectorViewController::storyboardIdentifier());
+        Storyboard::mainName(), PromotionStyleSelectorViewController::storyboardIdentifier());
     Storyboard::registerScene<PromotionImagePreviewViewController>(
-        PromotionImagePreviewViewController::storyboardName(), PromotionImagePreviewViewController::storyboardIdentifier());
+        Storyboard::mainName(), PromotionImagePreviewViewController::storyboardIdentifier());
 }

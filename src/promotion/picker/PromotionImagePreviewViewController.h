@@ -8,7 +8,6 @@
 class PromotionImagePreviewViewController : public ImagePreviewViewController {
     Q_OBJECT
 public:
-    static QString storyboardName() { return Storyboard::mainName(); }
     static QString storyboardIdentifier() { return QStringLiteral("PromotionImagePreviewViewController"); }
 
     explicit PromotionImagePreviewViewController(QWidget *parent = nullptr);

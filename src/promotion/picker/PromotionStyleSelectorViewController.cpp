@@ -69,7 +69,7 @@ PromotionStyleSelectorViewController::PromotionStyleSelectorViewController(QWidg
     setObjectName(storyboardIdentifier());
     // The order form is shown over the whole picker, so that the picker is told when the
     // form closes (the brochure road reads what the form did then).
-    registerSegue(formSegue, SegueKind::Present, PromotionViewController::storyboardName(),
+    registerSegue(formSegue, SegueKind::Present, Storyboard::mainName(),
                   PromotionViewController::storyboardIdentifier());
     // Built when the screen is made, in both modes, from the poster catalogue.
     const auto &catalogue = AppSingleton::shared().applicationInformation;

@@ -32,7 +32,6 @@ class PromotionStyleSelectorViewController : public ViewController,
                                              public MenuPromotionPicker {
     Q_OBJECT
 public:
-    static QString storyboardName() { return MenuPromotionPicker::storyboardName; }
     static QString storyboardIdentifier() { return MenuPromotionPicker::storyboardIdentifier; }
     static inline const QString cellIdentifier = QStringLiteral("collectionViewCell");
     static inline const QString formSegue = QStringLiteral("carteleriaSegue");

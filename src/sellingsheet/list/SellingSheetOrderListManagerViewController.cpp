@@ -1,5 +1,6 @@
 #include "sellingsheet/list/SellingSheetOrderListManagerViewController.h"
 
+#include "app/shared/RequestErrors.h"
 #include "sellingsheet/editing/StyleSingleton.h"
 #include "sellingsheet/handover/SellingSheetOrderHandOver.h"
 #include "sellingsheet/list/MyTypeCell.h"
@@ -99,7 +100,7 @@ SellingSheetOrderListManagerViewController::SellingSheetOrderListManagerViewCont
     connect(newOrderButton, &QPushButton::clicked, this, &SellingSheetOrderListManagerViewController::newOrderAction);
 
     registerSegue(editSegue(), SegueKind::Present, [] {
-        ViewController *editor = Storyboard(editorStoryboard()).instantiateViewController(editorIdentifier());
+        ViewController *editor = Storyboard(Storyboard::mainName()).instantiateViewController(editorIdentifier());
         // Full screen, so that this list disappears under the editor and loads again
         // when the editor closes.
         if (editor)
@@ -248,7 +249,7 @@ void SellingSheetOrderListManagerViewController::loadOrdersFromServer()
         [self](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
-            const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
+            const RequestErrorInfo info = requestErrorInfo(error);
             if (Alerts::isServerResponseError(info)) {
                 Alerts::showRequestErrorAlert(self->alerts(), self, self->veloOrderSheet, info, messages, false,
                                               QStringLiteral("Incidencia"));
@@ -553,7 +554,7 @@ void SellingSheetOrderListManagerViewController::cancelOnServer(const SellingShe
         [self, sheet, row](const NetworkError &error, const std::optional<QStringList> &messages) {
             if (!self)
                 return;
-            const RequestErrorInfo info = HomeShell::requestErrorInfo(error);
+            const RequestErrorInfo info = requestErrorInfo(error);
             if (Alerts::isServerResponseError(info)) {
                 Alerts::showRequestErrorAlert(self->alerts(), self, self->veloOrderSheet, info, messages, false,
                                               QStringLiteral("Incidencia"));

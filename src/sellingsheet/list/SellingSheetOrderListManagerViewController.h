@@ -49,7 +49,6 @@ public:
     static QString editSegue() { return QStringLiteral("editData"); }
     static QString previewSegue() { return QStringLiteral("previewSegueIdentifier"); }
     // Where the editor's scene is made; the segue waits for it to be registered.
-    static QString editorStoryboard() { return Storyboard::mainName(); }
     static QString editorIdentifier() { return QStringLiteral("OrderSheetFatherController"); }
 
     // A sheet with nothing in it yet, as a new sheet starts.

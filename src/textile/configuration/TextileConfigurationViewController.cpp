@@ -1,6 +1,7 @@
 #include "textile/configuration/TextileConfigurationViewController.h"
 
 #include "app/home/HomeShell.h"
+#include "app/shared/RequestErrors.h"
 #include "app/kit/RoundedUITextField.h"
 #include "app/kit/SharedStyle.h"
 #include "app/kit/VeilView.h"
@@ -315,7 +316,7 @@ void TextileConfigurationViewController::didSelectCustomer(qint64 customerId)
                 return;
             self->veilView->hide();
             Alerts::showRequestErrorAlert(AlertPresenter::shared(), self, self->veilView,
-                                          HomeShell::requestErrorInfo(error), messages, true,
+                                          requestErrorInfo(error), messages, true,
                                           QStringLiteral("Error al recuperar cliente"));
         });
 }

@@ -57,6 +57,8 @@ public:
     CollectionViewCell *cellForItemAt(CollectionView *view, const IndexPath &indexPath) override;
     void didSelectItemAt(CollectionView *view, const IndexPath &indexPath) override;
 
+    // The screen does not turn on a tablet; the desktop window never does, so nothing in
+    // the app asks.
     bool shouldAutorotate() const { return false; }
 
 protected:

@@ -56,7 +56,7 @@ std::shared_ptr<TextileIntermediateData> TextileIntermediateData::shared()
     return slot;
 }
 
-void TextileIntermediateData::setShared(std::shared_ptr<TextileIntermediateData> order)
+void TextileIntermediateData::installShared(std::shared_ptr<TextileIntermediateData> order)
 {
     sharedSlot() = std::move(order);
 }
@@ -64,7 +64,7 @@ void TextileIntermediateData::setShared(std::shared_ptr<TextileIntermediateData>
 std::shared_ptr<TextileIntermediateData> TextileIntermediateData::replaceSharedWithFresh()
 {
     auto fresh = std::make_shared<TextileIntermediateData>();
-    setShared(fresh);
+    installShared(fresh);
     return fresh;
 }
 

@@ -83,7 +83,7 @@ public:
     // Made empty on first use; replaced by a fresh one on the menu's reset and when a
     // saved order is opened for editing. Screens read it anew each time they use it.
     static std::shared_ptr<TextileIntermediateData> shared();
-    static void setShared(std::shared_ptr<TextileIntermediateData> order);
+    static void installShared(std::shared_ptr<TextileIntermediateData> order);
     static std::shared_ptr<TextileIntermediateData> replaceSharedWithFresh();
 
     // --- Checks and the request --------------------------------------------------------

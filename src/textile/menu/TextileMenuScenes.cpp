@@ -5,5 +5,5 @@
 // The textile section menu, presented by the home screen's "showTextileSegue".
 void registerTextileMenuScenes()
 {
-    Storyboard::registerScene<TextileMenuViewController>(TextileScenes::mainStoryboard, TextileScenes::menuIdentifier);
+    Storyboard::registerScene<TextileMenuViewController>(Storyboard::mainName(), TextileScenes::menuIdentifier);
 }

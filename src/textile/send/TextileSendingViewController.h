@@ -66,6 +66,8 @@ public:
     bool canEditRowAt(TableView *table, const IndexPath &indexPath) override;
     void commitDeleteForRowAt(TableView *table, const IndexPath &indexPath) override;
 
+    // The screen does not turn on a tablet; the desktop window never does, so nothing in
+    // the app asks.
     bool shouldAutorotate() const { return false; }
 
 protected:

@@ -30,7 +30,7 @@ private:
 
     void showBrandScreen()
     {
-        brandScreen = Storyboard(ActivationScenes::storyboardName)
+        brandScreen = Storyboard(Storyboard::mainName())
                           .instantiate<ActivationsBrandSelectionViewController>(ActivationScenes::brandIdentifier);
         QVERIFY(brandScreen);
         navigation = new NavigationController(brandScreen);
@@ -90,7 +90,7 @@ private slots:
     void noActivationsInTheCatalogueShowsNoBrands()
     {
         AppSingleton::shared().applicationInformation->activations.reset();
-        brandScreen = Storyboard(ActivationScenes::storyboardName)
+        brandScreen = Storyboard(Storyboard::mainName())
                           .instantiate<ActivationsBrandSelectionViewController>(ActivationScenes::brandIdentifier);
         navigation = new NavigationController(brandScreen);
         window = ActivationChoiceFixture::showInWindow(navigation);

@@ -43,7 +43,7 @@ private:
     // The element screen of the sample's type `index`, presented as the type screen does.
     ActivationElementsSelectionViewController *present(int index)
     {
-        auto *elements = Storyboard(ActivationScenes::storyboardName)
+        auto *elements = Storyboard(Storyboard::mainName())
                              .instantiate<ActivationElementsSelectionViewController>(ActivationScenes::elementsIdentifier);
         const auto &brand = ActivationChoiceFixture::brands().first();
         elements->selectedBrandActivation = brand;

@@ -41,7 +41,7 @@ bool HomeTestFixture::setUp()
 
     Storyboard::removeAllScenes();
     registerHomeScenes();
-    registerStandIn(HomeShell::mainStoryboard, HomeShell::loginNavigationIdentifier);
+    registerStandIn(Storyboard::mainName(), HomeShell::loginNavigationIdentifier);
     return true;
 }
 

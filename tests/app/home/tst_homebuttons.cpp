@@ -90,7 +90,7 @@ void TestHomeButtons::cleanup()
 
 WelcomeViewController *TestHomeButtons::openHome()
 {
-    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+    auto *navigation = Storyboard(Storyboard::mainName())
                            .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
     if (!navigation)
         return nullptr;

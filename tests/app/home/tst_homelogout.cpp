@@ -70,7 +70,7 @@ void TestHomeLogout::cleanup()
 
 WelcomeViewController *TestHomeLogout::openHome()
 {
-    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+    auto *navigation = Storyboard(Storyboard::mainName())
                            .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
     if (!navigation)
         return nullptr;
@@ -154,7 +154,7 @@ void TestHomeLogout::theSystemTimerComesWithTheLoginAndGoesWithTheLogout()
     const auto restore = qScopeGuard([&] {
         qputenv("XDG_CONFIG_HOME", previousConfig);
         SystemdUserTimer::installShared(nullptr);
-        BackgroundTaskScheduler::setShared(nullptr);
+        BackgroundTaskScheduler::installShared(nullptr);
     });
     TestSystemdManager manager;
     if (userManager)
@@ -163,7 +163,7 @@ void TestHomeLogout::theSystemTimerComesWithTheLoginAndGoesWithTheLogout()
     QTemporaryDir runs;
     BackgroundTaskScheduler::Options options;
     options.storagePath = runs.filePath(QStringLiteral("requests.json"));
-    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+    BackgroundTaskScheduler::installShared(std::make_unique<BackgroundTaskScheduler>(options));
     QVERIFY(BackgroundTaskScheduler::shared().registerForTask(AppDelegate::brochuresSyncTaskIdentifier, [](auto) {}));
     const QString service = SystemdUserUnits::userUnitFolder() + QLatin1Char('/') + QLatin1String(SystemdUserUnits::serviceName);
     const QString timer = SystemdUserUnits::userUnitFolder() + QLatin1Char('/') + QLatin1String(SystemdUserUnits::timerName);

@@ -71,7 +71,7 @@ void TestProfileInformation::cleanup()
 
 ProfileInformationViewController *TestProfileInformation::open()
 {
-    auto *screen = Storyboard(HomeShell::mainStoryboard)
+    auto *screen = Storyboard(Storyboard::mainName())
                        .instantiate<ProfileInformationViewController>(HomeShell::profileIdentifier);
     if (screen)
         m_window = HomeTestFixture::showInWindow(screen);
@@ -245,7 +245,7 @@ void TestProfileInformation::closeDismissesThePresentedScreen()
                            ScriptedAnswer::json(200, answer(fullProfile())));
     auto *base = new ViewController;
     m_window = HomeTestFixture::showInWindow(base);
-    auto *screen = Storyboard(HomeShell::mainStoryboard)
+    auto *screen = Storyboard(Storyboard::mainName())
                        .instantiate<ProfileInformationViewController>(HomeShell::profileIdentifier);
     QVERIFY(screen);
     base->present(screen);

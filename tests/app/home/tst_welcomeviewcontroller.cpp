@@ -166,7 +166,7 @@ LoginResult TestWelcomeViewController::serveAFreshSession()
 
 WelcomeViewController *TestWelcomeViewController::openHome(bool show)
 {
-    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+    auto *navigation = Storyboard(Storyboard::mainName())
                            .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
     if (!navigation)
         return nullptr;
@@ -501,7 +501,7 @@ void TestWelcomeViewController::catalogueTakenInDuringTheFadeLeavesHomeAsAfterIt
         delegate.setRootViewController(new ViewController);
         QTest::qWait(50);
     }
-    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+    auto *navigation = Storyboard(Storyboard::mainName())
                            .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
     QVERIFY(navigation);
     auto *home = qobject_cast<WelcomeViewController *>(navigation->rootViewController());

@@ -41,9 +41,9 @@ bool LaunchFixture::setUpOnce()
 {
     QStandardPaths::setTestModeEnabled(true);
     alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
+    AlertPresenter::installShared(alerts);
     opener = std::make_shared<RecordingUrlOpener>();
-    UrlOpener::setShared(opener);
+    UrlOpener::installShared(opener);
     return peer.start();
 }
 

@@ -56,14 +56,14 @@ private slots:
         host = new ViewController;
         host->show();
         opener = std::make_shared<RecordingUrlOpener>();
-        UrlOpener::setShared(opener);
+        UrlOpener::installShared(opener);
     }
     void cleanup()
     {
         host->dismiss();
         delete host;
         delete peer;
-        UrlOpener::setShared(nullptr);
+        UrlOpener::installShared(nullptr);
     }
 
     void withoutAddressShowsAnEmptyPageAndCloses()
@@ -146,7 +146,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, alerts);
         auto recorder = std::make_shared<RecordingAlertPresenter>();
-        AlertPresenter::setShared(recorder);
+        AlertPresenter::installShared(recorder);
         opener->answer = desktopOpens;
         peer->script("/web/page", answer("<html><body>Hola</body></html>", "text/html"));
         auto preview = present(peer->url(QStringLiteral("/web/page")));
@@ -161,7 +161,7 @@ private slots:
         if (alerts)
             QCOMPARE(recorder->last().alert.message.value_or(QString()),
                      QStringLiteral("No se ha podido abrir la página en el navegador."));
-        AlertPresenter::setShared(nullptr);
+        AlertPresenter::installShared(nullptr);
     }
 
     void slowServerRunsOutOfTimeAndTheSceneStays()

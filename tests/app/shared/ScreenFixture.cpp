@@ -21,7 +21,7 @@ ScreenFixture::~ScreenFixture()
 {
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    AlertPresenter::setShared(nullptr);
+    AlertPresenter::installShared(nullptr);
     Storyboard::removeAllScenes();
 }
 
@@ -36,7 +36,7 @@ bool ScreenFixture::start()
     NetworkManager::installShared(std::make_unique<NetworkManager>(endpoints));
 
     alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
+    AlertPresenter::installShared(alerts);
 
     QFile file(qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json"));
     if (!file.open(QIODevice::ReadOnly)) {

@@ -56,7 +56,7 @@ private slots:
         QVERIFY(fixture->start());
         registerPreviewScenes();
         // A page that is no document goes to the browser: here, to a recording opener.
-        UrlOpener::setShared(opener);
+        UrlOpener::installShared(opener);
         fixture->catalogue().manuals = {
             manual("video", 3, "v3"), manual("video", 1, "v1"), manual("Video", 1, "V1"),
             manual("pdf", 2, "p2a"), manual("video", 2, "v2"), manual("pdf", 2, "p2b"),
@@ -65,7 +65,7 @@ private slots:
     void cleanup()
     {
         fixture.reset();
-        UrlOpener::setShared(nullptr);
+        UrlOpener::installShared(nullptr);
     }
 
     void listsByTypeInPositionOrder()

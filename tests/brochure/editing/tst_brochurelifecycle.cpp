@@ -102,7 +102,7 @@ private slots:
         // The fresh one reads the catalogue through the installed source.
         QVERIFY(fresh->selectLanguages(2, 3));
         BrochureIntermediateData::setSharedCatalogueSource({});
-        BrochureIntermediateData::setShared(nullptr);
+        BrochureIntermediateData::installShared(nullptr);
     }
 
     void freshSharedInstanceTakesTheStoredNetPrices()
@@ -110,12 +110,12 @@ private slots:
         QVERIFY(saveNetPrices({{2, {{201, 0.9}}}}));
         const auto fresh = BrochureIntermediateData::replaceSharedWithFresh();
         QCOMPARE(fresh->netPrices.value(2).value(201), 0.9);
-        BrochureIntermediateData::setShared(nullptr);
+        BrochureIntermediateData::installShared(nullptr);
     }
 
     void firstReadsFromTwoThreadsShareOneInstance()
     {
-        BrochureIntermediateData::setShared(nullptr);
+        BrochureIntermediateData::installShared(nullptr);
         std::shared_ptr<BrochureIntermediateData> fromWorker;
         QThread *worker = QThread::create([&fromWorker] { fromWorker = BrochureIntermediateData::shared(); });
         worker->start();
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(worker->wait(5000));
         delete worker;
         QCOMPARE(fromWorker, fromMain);
-        BrochureIntermediateData::setShared(nullptr);
+        BrochureIntermediateData::installShared(nullptr);
     }
 };
 

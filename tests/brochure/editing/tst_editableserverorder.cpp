@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(order->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false)->menu.orderType,
                  BrochureType::beverage);
 
-        BrochureIntermediateData::setShared(nullptr);
+        BrochureIntermediateData::installShared(nullptr);
         AppSingleton::installShared(std::make_unique<AppSingleton>());
     }
 };

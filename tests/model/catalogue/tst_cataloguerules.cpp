@@ -418,7 +418,6 @@ void TestCatalogueRules::textileRules()
     ApplicationInformation withoutTextile = sample();
     withoutTextile.textile.reset();
     QVERIFY(withoutTextile.textileTypographies().isEmpty());
-    QCOMPARE(sample().manualsOfType(QStringLiteral("video")).size(), 1);
 }
 
 void TestCatalogueRules::formatConstructorMatchesDecoded()

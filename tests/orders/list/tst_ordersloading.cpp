@@ -49,7 +49,7 @@ private:
 AllOrdersManagementViewController *madeWithItsFilesRead()
 {
     auto *screen = qobject_cast<AllOrdersManagementViewController *>(
-        Storyboard(AllOrdersManagementViewController::storyboardName())
+        Storyboard(Storyboard::mainName())
             .instantiateViewController(AllOrdersManagementViewController::storyboardIdentifier()));
     AllOrdersManagementViewController::waitForWorker();
     return screen;

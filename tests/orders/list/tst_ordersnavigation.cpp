@@ -48,7 +48,7 @@ private slots:
         HomeShell::setScreenSwitcher([delegate](QWidget *, const QString &storyboard, const QString &identifier) {
             delegate->showScreen(storyboard, identifier);
         });
-        Storyboard::registerScene(HomeShell::mainStoryboard, HomeShell::mainNavigationIdentifier, [] {
+        Storyboard::registerScene(Storyboard::mainName(), HomeShell::mainNavigationIdentifier, [] {
             auto *home = new ViewController;
             home->setObjectName(QStringLiteral("StandInHome"));
             return home;
@@ -224,7 +224,7 @@ void TestOrdersNavigation::aDesktopNotificationOpensTheOrdersScreen()
         // Registered with the application delegate, as the program does at launch.
         BackgroundTaskScheduler::Options options;
         options.storagePath = runs.filePath(QStringLiteral("requests.json"));
-        BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+        BackgroundTaskScheduler::installShared(std::make_unique<BackgroundTaskScheduler>(options));
         BackgroundTaskScheduler &scheduler = BackgroundTaskScheduler::shared();
         QVERIFY(BrochureSyncTask::registerBrochureSyncTask(scheduler, {&delegate}));
         QVERIFY(scheduler.submit(

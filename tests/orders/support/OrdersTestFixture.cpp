@@ -64,7 +64,7 @@ bool OrdersTestFixture::setUp()
     schedulerFolder = std::make_unique<QTemporaryDir>();
     BackgroundTaskScheduler::Options options;
     options.storagePath = schedulerFolder->filePath(QStringLiteral("requests.json"));
-    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+    BackgroundTaskScheduler::installShared(std::make_unique<BackgroundTaskScheduler>(options));
     BackgroundTaskScheduler::shared().registerForTask(AppDelegate::brochuresSyncTaskIdentifier,
                                                       [](std::shared_ptr<BackgroundTask>) {});
     delegate = std::make_unique<AppDelegate>();
@@ -85,7 +85,7 @@ void OrdersTestFixture::tearDown()
     releaseHooks();
     delegate.reset();
     releaseNetwork();
-    BackgroundTaskScheduler::setShared(nullptr);
+    BackgroundTaskScheduler::installShared(nullptr);
     schedulerFolder.reset();
     removeStoredOrders();
 }

@@ -527,9 +527,9 @@ private slots:
     void sharedPresenterCanBeReplaced()
     {
         auto fake = std::make_shared<RecordingAlertPresenter>();
-        AlertPresenter::setShared(fake);
+        AlertPresenter::installShared(fake);
         QCOMPARE(&AlertPresenter::shared(), fake.get());
-        AlertPresenter::setShared(nullptr);
+        AlertPresenter::installShared(nullptr);
         QVERIFY(dynamic_cast<WidgetAlertPresenter *>(&AlertPresenter::shared()));
     }
 

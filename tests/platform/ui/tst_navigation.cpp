@@ -117,7 +117,7 @@ private slots:
         QPointer<ViewController> b = navigation->topViewController();
         navigation->pushViewController(screen("C"));
         log.clear();
-        navigation->popToRootViewController();
+        QVERIFY(navigation->popToViewController(navigation->rootViewController()));
         QCOMPARE(log, QStringList({"C.viewWillDisappear", "A.viewWillAppear", "C.viewDidDisappear", "A.viewDidAppear"}));
         flushDeletions();
         QVERIFY(b.isNull());

@@ -53,7 +53,7 @@ bool PromotionFormFixture::setUp()
     session.actualApplicationType = ApplicationType::carteleria;
     session.actualSection = SectionIdentifier::Promotion(PromotionType::promotion);
     session.appendPromotionToMenu = false;
-    BrochureIntermediateData::setShared(std::make_shared<BrochureIntermediateData>(BrochureCatalogueSource{}));
+    BrochureIntermediateData::installShared(std::make_shared<BrochureIntermediateData>(BrochureCatalogueSource{}));
     // Menu mode reaches that brochure through the program's link.
     installSectionLinks();
 
@@ -76,7 +76,7 @@ void PromotionFormFixture::tearDown()
     window.reset();
     RemoteImages::setLoader({});
     releaseSession();
-    BrochureIntermediateData::setShared(nullptr);
+    BrochureIntermediateData::installShared(nullptr);
 }
 
 PromotionListEntry PromotionFormFixture::promotion(bool withLogo)

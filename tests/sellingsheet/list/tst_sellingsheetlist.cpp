@@ -599,7 +599,7 @@ void TestSellingSheetList::failedCancelOffersToTryAgain()
 
 void TestSellingSheetList::newAndEditHandTheSheetToTheEditor()
 {
-    Storyboard::registerScene(Screen::editorStoryboard(), Screen::editorIdentifier(), [] { return new EditorStandIn; });
+    Storyboard::registerScene(Storyboard::mainName(), Screen::editorIdentifier(), [] { return new EditorStandIn; });
     const SellingSheetOrder draft = SellingSheetFixture::sheet(QStringLiteral("Guardada"));
     QVERIFY(SellingSheetFixture::writeDraft(QStringLiteral("g.qzd"), draft));
     openScreen();

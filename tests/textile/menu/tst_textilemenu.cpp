@@ -23,7 +23,7 @@ private:
 
     TextileMenuViewController *openMenu()
     {
-        auto *menu = Storyboard(TextileScenes::mainStoryboard).instantiate<TextileMenuViewController>(
+        auto *menu = Storyboard(Storyboard::mainName()).instantiate<TextileMenuViewController>(
             TextileScenes::menuIdentifier);
         home->present(menu);
         return menu;

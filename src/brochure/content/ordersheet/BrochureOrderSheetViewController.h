@@ -47,7 +47,6 @@ class BrochureOrderSheetViewController : public ViewController,
                                          public SerializeAutoSave {
     Q_OBJECT
 public:
-    static inline const QString storyboardName = QStringLiteral("Brochures");
     static inline const QString sceneIdentifier = QStringLiteral("BrochureOrderSheetViewController");
 
     struct AvailableBrand {

@@ -9,6 +9,7 @@
 #include "app/kit/SharedStyle.h"
 #include "app/kit/SharedViews.h"
 #include "brochure/editing/NameNormalization.h"
+#include "brochure/editing/UserCreatedBrands.h"
 #include "session/AppSingleton.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
@@ -237,8 +238,7 @@ void BrochureProductListViewController::createNewBrandBtn()
     Product::Category category;
     category.categoryLabelAll = categoryLabel;
     category.categoryLabel = categoryLabel;
-    // The property the back office gives brands typed on the device.
-    category.propertyId = 4;
+    category.propertyId = userCreatedBrandProperty;
     category.segmentId = segment->id;
     category.typologyId = typology->id;
     category.tasteId = taste->id;

@@ -258,12 +258,6 @@ void BrochureProductListViewController::layoutOverlays()
     }
 }
 
-bool BrochureProductListViewController::isBlackboardKind() const
-{
-    const auto &section = AppSingleton::shared().actualSection;
-    return section && section->brochureType() == BrochureType::chalkboard;
-}
-
 void BrochureProductListViewController::viewDidLoad()
 {
     FormKeyboardViewController::viewDidLoad();

@@ -57,7 +57,6 @@ class BrochureProductListViewController : public FormKeyboardViewController,
                                           public PickerViewDelegate {
     Q_OBJECT
 public:
-    static inline const QString storyboardName = QStringLiteral("Brochures");
     static inline const QString sceneIdentifier = QStringLiteral("BrochureProductListViewController");
     static inline const QString headerIdentifier = QStringLiteral("BeerCategoryHeader");
     static inline const QString unselectedString = QStringLiteral("Sin selección");
@@ -177,7 +176,6 @@ private:
     // The list prepared ahead when it is over the session's catalogue, else one built now
     // (which the next opening then finds prepared, while the prepared list is held).
     ProductListRules::BrandList preparedOrBuiltBrandList(ApplicationFather applicationFather) const;
-    bool isBlackboardKind() const;
     // The no-brand notice for the rows shown, filtered with `state`.
     void showWhetherTheSearchFoundBrands(const ProductListRules::FilterState &state);
 

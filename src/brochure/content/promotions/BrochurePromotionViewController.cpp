@@ -51,7 +51,7 @@ listPromotionCell::listPromotionCell(QWidget *parent) : TableViewCell(parent)
 BrochurePromotionViewController::BrochurePromotionViewController(QWidget *parent) : FormKeyboardViewController(parent)
 {
     setObjectName(storyboardIdentifier(BrochureSection::promotion));
-    registerSegue(pickerSegue, SegueKind::Present, MenuPromotionPicker::storyboardName,
+    registerSegue(pickerSegue, SegueKind::Present, Storyboard::mainName(),
                   MenuPromotionPicker::storyboardIdentifier);
     // The picker comes back here once the form has put a promotion on the menu.
     registerUnwindAction(MenuPromotionPicker::backToMenuSegue,

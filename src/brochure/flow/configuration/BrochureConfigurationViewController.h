@@ -42,7 +42,6 @@ class BrochureConfigurationViewController : public FormKeyboardViewController,
                                             public SerializeAutoSave {
     Q_OBJECT
 public:
-    static inline const QString storyboardName = QStringLiteral("Brochures");
     static inline const QString sceneIdentifier = QStringLiteral("BrochureConfigurationViewController");
     static inline const QString previewSegueIdentifier = QStringLiteral("previewSegueIdentifier");
     static inline const QString customerSearchIdentifier = QStringLiteral("customerSearchIdentifier");

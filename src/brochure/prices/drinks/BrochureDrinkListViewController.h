@@ -85,7 +85,8 @@ public:
     void createCategory(const QString &text);
     void createProduct(const QString &text);
     void createFormat(const QString &text);
-    // The prompts' name filter, for a field tagged with its length limit (0: none).
+    // The prompts' name filter, for a field tagged with its length limit (0: none), as a
+    // change of the field; the prompts themselves judge the whole text (allowsNameText).
     bool textFieldShouldChangeCharacters(int tag, const QString &current, TextRange range,
                                          const QString &replacement) const;
     // The same on the whole text the edit would leave.

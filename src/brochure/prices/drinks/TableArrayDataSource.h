@@ -42,6 +42,8 @@ public:
 
     // Nothing outside the sections or their rows.
     virtual std::optional<Item> itemAtIndexPath(const IndexPath &path) const { return this->provider.item(path); }
+    // These two complete the data source for a list edited in place; the drinks editor
+    // only replaces whole lists, so nothing in the app calls them.
     // Only an index path that exists changes anything.
     virtual void updateItemAtIndexPath(const IndexPath &path, const Item &item) { this->provider.updateItem(path, item); }
     // The caller passes an index path that exists.

@@ -37,7 +37,8 @@ class BrochurePriceSetterViewController : public FormKeyboardViewController, pub
 public:
     using ProductRow = PriceSetterProductRow;
     using FeatureType = PriceSetterFeatureType;
-    static std::optional<FeatureType> featureTypeFromRawValue(const QString &raw);
+    // The highlight kinds' texts; kept with the enumeration, though nothing in the app
+    // reads or writes them.
     static QString rawValue(FeatureType type);
 
     enum class SegueIdentifier { showPriceAssistant, showProfitAccount, changeVolume, preview };

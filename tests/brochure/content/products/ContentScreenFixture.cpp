@@ -29,7 +29,7 @@ bool ContentScreenFixture::setUp(BrochureType type)
 
 void ContentScreenFixture::tearDown()
 {
-    AlertPresenter::setShared(nullptr);
+    AlertPresenter::installShared(nullptr);
     ImageDownloader::shared().cancelAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     peer.reset();

@@ -111,7 +111,7 @@ private slots:
         fixture->login->userIdentifier = 41;
         fixture->login->userToken = QStringLiteral("tok+en/1");
         alerts = std::make_shared<RecordingAlertPresenter>();
-        AlertPresenter::setShared(alerts);
+        AlertPresenter::installShared(alerts);
         peer->clearScripts();
         peer->clearRequests();
         openKind(BrochureType::beer);
@@ -121,7 +121,7 @@ private slots:
     {
         windows.clear();
         reachability::setDeviceRouteForTesting({});
-        AlertPresenter::setShared(nullptr);
+        AlertPresenter::installShared(nullptr);
     }
 
     void groupsShownForEachKind_data()
@@ -415,7 +415,7 @@ private slots:
     {
         fixture->parameters(BrochureType::beer).withOptionUploadMenu = false;
         auto opener = std::make_shared<RecordingUrlOpener>();
-        UrlOpener::setShared(opener);
+        UrlOpener::installShared(opener);
         peer->script(QStringLiteral("/api/menu-online"),
                      ScriptedAnswer::of(200, "<html><body>Carta online</body></html>", "text/html"));
         auto screen = makeScreen();
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(opener->opened.first(), *screen->previewAddress());
         QCOMPARE(preview->webView()->content(), PreviewWebView::Content::externalPage);
         QCOMPARE(alerts->count(), 0);
-        UrlOpener::setShared(nullptr);
+        UrlOpener::installShared(nullptr);
     }
 
     void customerSearchOpensWithTheTypedTextsAndAPickFillsTheForm()

@@ -85,7 +85,7 @@ class TestConfigurationOrderFlow : public QObject {
         order->selectSecondPriceType(std::nullopt);
         order->selectedMenuFormatPrintIdentifier.reset();
         order->selectedFormatVisualizeId.reset();
-        BrochureIntermediateData::setShared(order);
+        BrochureIntermediateData::installShared(order);
         AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beer);
         fixture.peer->setFallback(customerAnswers(logo));
         fixture.peer->script(ordersPath, ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/31\","

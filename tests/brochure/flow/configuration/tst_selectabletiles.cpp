@@ -74,7 +74,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        AlertPresenter::setShared(std::make_shared<RecordingAlertPresenter>());
+        AlertPresenter::installShared(std::make_shared<RecordingAlertPresenter>());
     }
     void init()
     {

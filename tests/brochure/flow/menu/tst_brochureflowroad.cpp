@@ -79,7 +79,7 @@ void TestBrochureFlowRoad::homeButtonToPlacedOrder()
                          ScriptedAnswer::json(200, "{\"url_order\":\"https://example.com/pedido/31\","
                                                    "\"order_id\":31,\"message\":\"Pedido 31 realizado\"}"));
 
-    auto *navigation = Storyboard(HomeShell::mainStoryboard)
+    auto *navigation = Storyboard(Storyboard::mainName())
                            .instantiate<NavigationController>(HomeShell::mainNavigationIdentifier);
     QVERIFY(navigation);
     window = FlowTestFixture::showInWindow(navigation);

@@ -121,7 +121,7 @@ void TestBrochureSend::cleanup()
     GlobalQueue::waitForDone(5000);
     QCoreApplication::processEvents();
     OrderSyncManager::installShared(nullptr);
-    BackgroundTaskScheduler::setShared(nullptr);
+    BackgroundTaskScheduler::installShared(nullptr);
     UserNotificationCenter::setCurrent(nullptr);
     schedulerFolder.reset();
     fixture.tearDown();
@@ -134,7 +134,7 @@ void TestBrochureSend::useBackgroundSync()
     BackgroundTaskScheduler::Options options;
     options.storagePath = schedulerFolder->filePath(QStringLiteral("requests.json"));
     options.pollIntervalMs = 60 * 60 * 1000;
-    BackgroundTaskScheduler::setShared(std::make_unique<BackgroundTaskScheduler>(options));
+    BackgroundTaskScheduler::installShared(std::make_unique<BackgroundTaskScheduler>(options));
     QVERIFY(BrochureSyncTask::registerBrochureSyncTask());
     auto recording = std::make_unique<RecordingNotificationCenter>();
     recording->setAuthorizationStatus(NotificationAuthorizationStatus::authorized);
@@ -162,7 +162,7 @@ void TestBrochureSend::useCompleteOrder(BrochureType type)
     editing = std::make_unique<EditingFixture>();
     auto order = editing->makeCompleteOrder(type);
     order->customerInformation->imageLogo = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
-    BrochureIntermediateData::setShared(order);
+    BrochureIntermediateData::installShared(order);
     AppSingleton::shared().actualSection = SectionIdentifier::Brochure(type);
 }
 

@@ -83,7 +83,7 @@ void TestBrochureSendSummary::cleanup()
 void TestBrochureSendSummary::useCompleteOrder(BrochureType type)
 {
     editing = std::make_unique<EditingFixture>();
-    BrochureIntermediateData::setShared(editing->makeCompleteOrder(type));
+    BrochureIntermediateData::installShared(editing->makeCompleteOrder(type));
     AppSingleton::shared().actualSection = SectionIdentifier::Brochure(type);
 }
 

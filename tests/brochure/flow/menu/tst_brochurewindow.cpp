@@ -90,7 +90,7 @@ private slots:
 
     void cleanup()
     {
-        AlertPresenter::setShared(nullptr);
+        AlertPresenter::installShared(nullptr);
         window.reset();
         fixture.tearDown();
     }
@@ -168,7 +168,7 @@ private slots:
 
     void alertFromAnEmbeddedSectionIsASheetOfTheWindow()
     {
-        AlertPresenter::setShared(nullptr);
+        AlertPresenter::installShared(nullptr);
         ViewController *section = menu->activeViewController();
         QVERIFY(section);
         bool accepted = false;
@@ -206,7 +206,7 @@ private slots:
         QPointer<BrochureMenuViewController> first(menu);
         menu->dismiss();
         QTRY_VERIFY(!first);
-        AlertPresenter::setShared(nullptr);
+        AlertPresenter::installShared(nullptr);
         menu = Storyboard(QStringLiteral("Brochures"))
                    .instantiate<BrochureMenuViewController>(QStringLiteral("BrochureMenuViewController"));
         QVERIFY(menu);

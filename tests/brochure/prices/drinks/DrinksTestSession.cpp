@@ -21,12 +21,12 @@ void DrinksTestSession::start(ApplicationInformation catalogue, BrochureType typ
     BrochureIntermediateData::setSharedCatalogueSource(BrochureCatalogueSource::session());
     BrochureIntermediateData::replaceSharedWithFresh();
     alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
+    AlertPresenter::installShared(alerts);
 }
 
 void DrinksTestSession::stop()
 {
-    AlertPresenter::setShared(nullptr);
+    AlertPresenter::installShared(nullptr);
     alerts.reset();
 }
 

@@ -501,7 +501,7 @@ void TestDrinksEditor::roadThroughTheMenu()
 {
     EditingFixture editing;
     auto order = editing.makeCompleteOrder(BrochureType::beverage);
-    BrochureIntermediateData::setShared(order);
+    BrochureIntermediateData::installShared(order);
     AppSingleton::shared().actualSection = SectionIdentifier::Brochure(BrochureType::beverage);
     // The menu and its real sections where this test goes.
     registerBrochureDrinkScenes();

@@ -140,8 +140,6 @@ void TestPriceSetterOrderings::defaultCandidatesLowestRankFirst()
 void TestPriceSetterOrderings::rawValuesMapOnlyTheirOwnTexts()
 {
     using Screen = BrochurePriceSetterViewController;
-    QCOMPARE(Screen::featureTypeFromRawValue("brand"), Screen::FeatureType::brand);
-    QCOMPARE(Screen::featureTypeFromRawValue("Brand"), std::nullopt);
     QCOMPARE(Screen::segueIdentifierFromRawValue("ShowPriceAssistantSegueIdentifier"),
              Screen::SegueIdentifier::showPriceAssistant);
     QCOMPARE(Screen::segueIdentifierFromRawValue("showPriceAssistantSegueIdentifier"), std::nullopt);

@@ -28,13 +28,13 @@ private:
 void TestVolumeEditor::init()
 {
     alerts = std::make_shared<RecordingAlertPresenter>();
-    AlertPresenter::setShared(alerts);
+    AlertPresenter::installShared(alerts);
 }
 
 void TestVolumeEditor::cleanup()
 {
     window.reset();
-    AlertPresenter::setShared(nullptr);
+    AlertPresenter::installShared(nullptr);
 }
 
 VolumeEditorViewController *TestVolumeEditor::open(const PriceSetterProductRow &row)
