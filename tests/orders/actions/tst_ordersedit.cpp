@@ -125,17 +125,22 @@ private:
     {
         return qobject_cast<BrochureMenuViewController *>(screen->presentedViewController());
     }
-    // Taps "Editar" on `filename`, answers "Sí" and places the opened order from the send
-    // section; false when any step is missing.
-    bool editAndPlace(AllOrdersManagementViewController *screen, const QString &filename)
+    // Taps "Editar" on `filename`, answers "Sí" and opens the send section of the opened
+    // order; nothing when any step is missing.
+    BrochureSendViewController *editToSend(AllOrdersManagementViewController *screen, const QString &filename)
     {
         if (!tapEdit(screen, filename) || !m_fixture.alerts->tap("Sí"))
-            return false;
+            return nullptr;
         BrochureMenuViewController *menu = menuOver(screen);
         if (!menu)
-            return false;
+            return nullptr;
         QTest::mouseClick(menu->menuButton(BrochureMenuViewController::sendPosition), Qt::LeftButton);
-        auto *send = qobject_cast<BrochureSendViewController *>(menu->activeViewController());
+        return qobject_cast<BrochureSendViewController *>(menu->activeViewController());
+    }
+    // The same, then places the opened order from the send section.
+    bool editAndPlace(AllOrdersManagementViewController *screen, const QString &filename)
+    {
+        BrochureSendViewController *send = editToSend(screen, filename);
         if (!send)
             return false;
         QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
@@ -353,12 +358,7 @@ void TestOrdersEdit::anOrderPlacedRightAfterGuardarComoIsItsDraftsPlacing()
 
     AllOrdersManagementViewController *screen = show();
     QVERIFY(screen);
-    QVERIFY(tapEdit(screen, "Bar Alameda.qzd"));
-    QVERIFY(m_fixture.alerts->tap("Sí"));
-    BrochureMenuViewController *menu = menuOver(screen);
-    QVERIFY(menu);
-    QTest::mouseClick(menu->menuButton(BrochureMenuViewController::sendPosition), Qt::LeftButton);
-    auto *send = qobject_cast<BrochureSendViewController *>(menu->activeViewController());
+    BrochureSendViewController *send = editToSend(screen, "Bar Alameda.qzd");
     QVERIFY(send);
     QTest::mouseClick(send->saveButton, Qt::LeftButton);
     QVERIFY(m_fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Alameda 2")}));
