@@ -137,9 +137,8 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
     delegate.didFinishLaunching();
     BackgroundTaskScheduler::shared().start();
     if (options->url) {
-        // After the first screen exists, as a URL that opens a running app would come.
         const QUrl url = *options->url;
-        QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.openURL(url); });
+        QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.openLaunchURL(url); });
     }
     if (aboutToRun)
         aboutToRun(delegate);

@@ -514,6 +514,19 @@ void AppDelegate::installRoot(ViewController *screen, const QPixmap &snapshot, c
         new RootSwapSnapshot(snapshot, screen);
     if (installed)
         installed();
+    if (m_launchURL)
+        openURL(*std::exchange(m_launchURL, std::nullopt));
+}
+
+void AppDelegate::openLaunchURL(const QUrl &url)
+{
+    // The first screen's change takes turns of the event loop: a link opened meanwhile
+    // would find no screen to answer it.
+    if (m_pendingRoot) {
+        m_launchURL = url;
+        return;
+    }
+    openURL(url);
 }
 
 void AppDelegate::abandonPendingRoot()

@@ -106,6 +106,10 @@ public:
 
     // A URL handed to the app (command line, a second start, the desktop's handler).
     bool openURL(const QUrl &url);
+    // The link the program was started with: opened once the first screen the launch
+    // chose has taken its place, as a link that reaches the running app would come (the
+    // login screen, when that is the first screen, then logs in with it).
+    void openLaunchURL(const QUrl &url);
     void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken);
     void didFailToRegisterForRemoteNotificationsWithError(const QString &errorDescription);
     void didReceiveRegistrationToken(const std::optional<QString> &token);
@@ -165,6 +169,7 @@ private:
     // The screen of a root change under way (not yet the window's root), and how many
     // changes have begun or been dropped: a step of an older one does nothing.
     QPointer<ViewController> m_pendingRoot;
+    std::optional<QUrl> m_launchURL;
     quint64 m_rootChanges = 0;
     Qt::ApplicationState m_state = Qt::ApplicationActive;
     bool m_inBackground = false;

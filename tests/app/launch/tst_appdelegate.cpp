@@ -85,6 +85,7 @@ private slots:
     void oneDamagedCopyOfTheStoredSessionStillOpensHome();
     void acceptedAutomaticLoginKeepsTheKeychainToken();
     void anotherAccountsOrderInProgressWaitsWithItsOrders();
+    void aLinkTheProgramStartsWithLogsIn();
     void theChangeToHomeFindsItsPicturesDecoded();
     void leavingTheForegroundWritesBothSessionFiles();
     void leavingTheForegroundWithoutSessionWritesNothing();
@@ -380,6 +381,21 @@ void TestAppDelegate::anotherAccountsOrderInProgressWaitsWithItsOrders()
     const std::optional<SaveBrochuresOrder> back = TemporalBrochureFiles::load();
     QVERIFY(back);
     QCOMPARE(back->filename, std::optional<QString>(QStringLiteral("Bar de Ana")));
+}
+
+// The program started with a link and no remembered login, as the program starts: the
+// login screen takes the launch screen's place over turns of the event loop, and the
+// link, opened right after the launch, logs in once the login screen is there.
+void TestAppDelegate::aLinkTheProgramStartsWithLogsIn()
+{
+    StoredSettings::setBool(flagKey, false);
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    auto delegate = makeDelegate(true);
+    delegate->window()->setRootViewController(new LaunchViewController);
+    delegate->loadInitialViewController();
+    delegate->openLaunchURL(QUrl(QStringLiteral("velmopedidos://login?login=%1&token=T2").arg(account)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.loginRequests().size(), 1, 5000);
+    QCOMPARE(AppSingleton::shared().autoLoginUser, std::optional<QString>(account));
 }
 
 // The offline start, as the program makes it: the launch reads the session, the keychain
