@@ -48,26 +48,6 @@ QString oneLine(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return text;
 }
-
-QVariant redactedVariant(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QVariantMap)
-        return Analytics::redacted(value.toMap());
-    if (value.typeId() == QMetaType::QVariantHash) {
-        QVariantMap map;
-        const QVariantHash hash = value.toHash();
-        for (auto it = hash.begin(); it != hash.end(); ++it)
-            map.insert(it.key(), it.value());
-        return Analytics::redacted(map);
-    }
-    if (value.typeId() == QMetaType::QVariantList) {
-        QVariantList list = value.toList();
-        for (QVariant &item : list)
-            item = redactedVariant(item);
-        return list;
-    }
-    return value;
-}
 }
 
 Analytics &Analytics::shared()
@@ -119,49 +99,16 @@ void Analytics::close()
     m_file.close();
 }
 
-void Analytics::logEvent(const QString &name, const QVariantMap &parameters)
-{
-    write(QStringLiteral("event"), name, parameters);
-}
-
-void Analytics::recordError(const QString &domain, const QString &description, const QVariantMap &userInfo)
-{
-    QVariantMap parameters = userInfo;
-    parameters.insert(QStringLiteral("description"), description);
-    write(QStringLiteral("error"), domain, parameters);
-}
-
 void Analytics::recordCrash(const QString &reason)
 {
     write(QStringLiteral("crash"), QStringLiteral("crash"), {{QStringLiteral("reason"), reason}});
-}
-
-bool Analytics::isSensitiveKey(const QString &key)
-{
-    static const QStringList words = {QStringLiteral("password"), QStringLiteral("passwd"),
-                                      QStringLiteral("token"),    QStringLiteral("secret"),
-                                      QStringLiteral("credential"), QStringLiteral("cookie"),
-                                      QStringLiteral("authorization")};
-    for (const QString &word : words) {
-        if (key.contains(word, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-QVariantMap Analytics::redacted(const QVariantMap &parameters)
-{
-    QVariantMap result;
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        result.insert(it.key(), isSensitiveKey(it.key()) ? QVariant(redactedValue) : redactedVariant(it.value()));
-    return result;
 }
 
 void Analytics::write(const QString &kind, const QString &name, const QVariantMap &parameters)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     const QByteArray json =
-        QJsonDocument(QJsonObject::fromVariantMap(redacted(parameters))).toJson(QJsonDocument::Compact);
+        QJsonDocument(QJsonObject::fromVariantMap(parameters)).toJson(QJsonDocument::Compact);
     const QByteArray line = (stamp + QLatin1Char(' ') + kind + QLatin1Char(' ') + oneLine(name)).toUtf8() + ' '
                             + json + '\n';
     QMutexLocker lock(&m_mutex);

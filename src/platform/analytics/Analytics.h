@@ -5,15 +5,13 @@
 #include <QString>
 #include <QVariantMap>
 
-// Usage events, error reports and crash reports, kept as lines of a local log in the
-// application-support folder ("Analytics.log"), one line per entry:
-//   2026-12-15T05:00:00.000Z event login {"method":"form"}
-// Parameters whose key names a password, token, secret, credential, cookie or
-// authorisation are written as "<redacted>", at any depth. Safe to call from any thread.
+// Crash reports, kept as lines of a local log in the application-support folder
+// ("Analytics.log"), one line per entry:
+//   2026-12-15T05:00:00.000Z crash crash {"reason":"segmentation fault"}
+// Safe to call from any thread.
 class Analytics {
 public:
     static constexpr const char *fileName = "Analytics.log";
-    static inline const QString redactedValue = QStringLiteral("<redacted>");
 
     static Analytics &shared();
 
@@ -25,12 +23,7 @@ public:
     QString logFilePath() const;
     void close();
 
-    void logEvent(const QString &name, const QVariantMap &parameters = {});
-    void recordError(const QString &domain, const QString &description, const QVariantMap &userInfo = {});
     void recordCrash(const QString &reason);
-
-    static QVariantMap redacted(const QVariantMap &parameters);
-    static bool isSensitiveKey(const QString &key);
 
 private:
     void write(const QString &kind, const QString &name, const QVariantMap &parameters);

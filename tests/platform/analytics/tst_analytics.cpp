@@ -43,72 +43,35 @@ private slots:
         {
             Analytics analytics;
             QVERIFY(analytics.configure(path));
-            analytics.logEvent("login", {{"method", "form"}});
-            analytics.recordError("NetworkManager", "The request timed out.", {{"status", 0}});
             analytics.recordCrash("segmentation fault");
         }
         Analytics again;
         QVERIFY(again.configure(path));
-        again.logEvent("logout");
+        again.recordCrash("uncaught exception");
         const QStringList lines = linesOf(path);
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 2);
         static const QRegularExpression shape(
-            QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z (event|error|crash) \\S+ \\{.*\\}$"));
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z crash crash \\{.*\\}$"));
         for (const QString &line : lines)
             QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
-        QVERIFY(lines.at(0).contains(" event login {\"method\":\"form\"}"));
-        QCOMPARE(parametersOf(lines.at(1)).value("description").toString(), QStringLiteral("The request timed out."));
-        QVERIFY(lines.at(2).contains(" crash crash "));
-        QVERIFY(lines.at(3).contains(" event logout {}"));
+        QCOMPARE(parametersOf(lines.at(0)).value("reason").toString(), QStringLiteral("segmentation fault"));
+        QCOMPARE(parametersOf(lines.at(1)).value("reason").toString(), QStringLiteral("uncaught exception"));
     }
 
     void nothingIsWrittenBeforeConfigure()
     {
         Analytics analytics;
-        analytics.logEvent("early");
+        analytics.recordCrash("early");
         QVERIFY(!analytics.isConfigured());
         QVERIFY(analytics.configure(path));
         QVERIFY(linesOf(path).isEmpty());
-    }
-
-    void secretsAreRedacted_data()
-    {
-        QTest::addColumn<QVariantMap>("parameters");
-        QTest::addColumn<QString>("secret");
-        QTest::newRow("password") << QVariantMap{{"password", "Cerveza2026!"}, {"login", "ana@bar.es"}}
-                                  << "Cerveza2026!";
-        QTest::newRow("token any case") << QVariantMap{{"accessToken", "tok-123"}} << "tok-123";
-        QTest::newRow("nested") << QVariantMap{{"request", QVariantMap{{"Authorization", "Bearer abc"}}}}
-                                << "Bearer abc";
-        QTest::newRow("in a list") << QVariantMap{{"items", QVariantList{QVariantMap{{"token", "deep-token"}}}}}
-                                   << "deep-token";
-    }
-    void secretsAreRedacted()
-    {
-        QFETCH(QVariantMap, parameters);
-        QFETCH(QString, secret);
-        Analytics analytics;
-        QVERIFY(analytics.configure(path));
-        analytics.logEvent("login", parameters);
-        analytics.recordError("AuthManager", "failed", parameters);
-        const QString text = linesOf(path).join(QLatin1Char('\n'));
-        QVERIFY(!text.isEmpty());
-        QVERIFY2(!text.contains(secret), qPrintable(text));
-        QVERIFY(text.contains(Analytics::redactedValue));
-    }
-
-    void ordinaryKeysStay()
-    {
-        const QVariantMap kept = Analytics::redacted({{"login", "ana@bar.es"}, {"orderId", 7}});
-        QCOMPARE(kept.value("login").toString(), QStringLiteral("ana@bar.es"));
-        QCOMPARE(kept.value("orderId").toInt(), 7);
     }
 
     void anEntryStaysOneLine()
     {
         Analytics analytics;
         QVERIFY(analytics.configure(path));
-        analytics.logEvent("two\nlines", {{"text", "a\nb"}});
+        analytics.recordCrash("two\nlines");
         QCOMPARE(linesOf(path).size(), 1);
     }
 
