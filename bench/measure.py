@@ -446,7 +446,7 @@ def memory_run(device, data, plan, pages, unsent, catalogue_bytes):
         until_quiet(process.pid, window=2.0)
         after_scrolling = resident_kib(process.pid)
         keep_smaps(process.pid, "after-scrolling")
-        if VERBOSE:
+        if VERBOSE and shutil.which("import"):
             shot = os.path.join(device.folder, "after-scrolling.png")
             subprocess.run(["import", "-window", "root", shot], env=env, check=False)
             log(f"  screenshot {shot}")
