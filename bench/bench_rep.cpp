@@ -38,6 +38,8 @@
 // --instr-atstart=no the same step alone is instrumented and dumped (callgrind counts
 // instructions where this guest's perf cannot).
 // VELMO_BENCH_BRANDS: the catalogue's brands (the yardstick's rows).
+// VELMO_BENCH_SAVED: the saved orders on the device (with the 1,000 sent, the orders
+// screen's yardstick's rows).
 // VELMO_BENCH_PICTURE_LOG / VELMO_BENCH_PICTURE_LIST: the picture server's access log
 // ("<seconds> <status> <path>" lines) and the addresses the refresh fetches.
 // VELMO_BENCH_API_LOG: the same log of the server in front of the back office, whose
@@ -206,6 +208,9 @@ const QByteArray sentOrdersAnswerPath = "/api/orders";
 struct Driver {
     const int unsent = setting("VELMO_BENCH_UNSENT");
     const int brands = setting("VELMO_BENCH_BRANDS", 700);
+    // The saved orders on the device: with the server's 1,000 sent ones, the rows the
+    // orders screen lists, and so the rows of its plain table.
+    const int savedOrders = setting("VELMO_BENCH_SAVED", 200);
     const bool offline = setting("VELMO_BENCH_OFFLINE") != 0;
     GapProbe startProbe;
     PictureLog pictures;
@@ -557,7 +562,7 @@ Step Driver::orders()
     report("orders_answer_gap_ms", afterTap.longestMs());
     co_await settled();
     double plain = 0;
-    co_await plainTable(1200, 6, &plain);
+    co_await plainTable(savedOrders + 1000, 6, &plain);
     report("plain_orders_ms", plain);
     co_return true;
 }
