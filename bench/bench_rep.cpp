@@ -32,10 +32,14 @@
 // VELMO_BENCH_PERF_CONTROL=<fifo>: "enable" and "disable" written there around the first
 // opening of "Marcas", for a perf record started disabled on that control fifo;
 // VELMO_BENCH_PERF_STEP=orders: around the tap on "Pedidos" until the saved orders have
-// painted instead; =refresh: from home showing the downloaded catalogue until the last
-// picture of its refresh was served (with perf record -a -C <the two cores>, every
-// process on them).
+// painted instead; =orderssent: until the sent orders have painted; =refresh: from home
+// showing the downloaded catalogue until the last picture of its refresh was served (with
+// perf record -a -C <the two cores>, every process on them). Under valgrind --tool=callgrind
+// --instr-atstart=no the same step alone is instrumented and dumped (callgrind counts
+// instructions where this guest's perf cannot).
 // VELMO_BENCH_BRANDS: the catalogue's brands (the yardstick's rows).
+// VELMO_BENCH_SAVED: the saved orders on the device (with the 1,000 sent, the orders
+// screen's yardstick's rows).
 // VELMO_BENCH_PICTURE_LOG / VELMO_BENCH_PICTURE_LIST: the picture server's access log
 // ("<seconds> <status> <path>" lines) and the addresses the refresh fetches.
 // VELMO_BENCH_API_LOG: the same log of the server in front of the back office, whose
@@ -67,6 +71,9 @@
 #include <cstdlib>
 
 #include <malloc.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 using namespace rep;
 
@@ -201,6 +208,9 @@ const QByteArray sentOrdersAnswerPath = "/api/orders";
 struct Driver {
     const int unsent = setting("VELMO_BENCH_UNSENT");
     const int brands = setting("VELMO_BENCH_BRANDS", 700);
+    // The saved orders on the device: with the server's 1,000 sent ones, the rows the
+    // orders screen lists, and so the rows of its plain table.
+    const int savedOrders = setting("VELMO_BENCH_SAVED", 200);
     const bool offline = setting("VELMO_BENCH_OFFLINE") != 0;
     GapProbe startProbe;
     PictureLog pictures;
@@ -249,7 +259,22 @@ void perfControl(const char *step, const char *command)
 {
     const QString path = qEnvironmentVariable("VELMO_BENCH_PERF_CONTROL");
     const QString chosen = qEnvironmentVariable("VELMO_BENCH_PERF_STEP", QStringLiteral("marcas"));
-    if (path.isEmpty() || chosen != QLatin1String(step))
+    if (chosen != QLatin1String(step))
+        return;
+#if __has_include(<valgrind/callgrind.h>)
+    // Under callgrind started with --instr-atstart=no, the step alone is counted (and the
+    // rest runs at a tenth of the cost it would instrumented).
+    if (RUNNING_ON_VALGRIND) {
+        if (qstrcmp(command, "enable") == 0) {
+            CALLGRIND_START_INSTRUMENTATION;
+            CALLGRIND_ZERO_STATS;
+        } else {
+            CALLGRIND_DUMP_STATS_AT(step);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
+    }
+#endif
+    if (path.isEmpty())
         return;
     QFile fifo(path);
     if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -514,6 +539,7 @@ Step Driver::orders()
     });
     plan("orders", button);
     perfControl("orders", "enable");
+    perfControl("orderssent", "enable");
     const double tapped = nowMs();
     // The tap is handled within it (the events go straight to the window); whatever holds
     // the main thread after that (the server's answer among it) is the probe's.
@@ -528,6 +554,7 @@ Step Driver::orders()
     if (!co_await until(QStringLiteral("the sent orders to paint"), [&sent] { return sent.frameDone(); }, 120000))
         co_return false;
     afterTap.stop();
+    perfControl("orderssent", "disable");
     report("orders_sent_ms", sent.frameEnd() - tapped);
     // From the answer's last byte, as the server in front of the back office sent it.
     if (const double lastByte = answers.lastEnded(sentOrdersAnswerPath); lastByte > wallAt(tapped))
@@ -535,7 +562,7 @@ Step Driver::orders()
     report("orders_answer_gap_ms", afterTap.longestMs());
     co_await settled();
     double plain = 0;
-    co_await plainTable(1200, 6, &plain);
+    co_await plainTable(savedOrders + 1000, 6, &plain);
     report("plain_orders_ms", plain);
     co_return true;
 }

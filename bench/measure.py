@@ -243,17 +243,19 @@ def device_serving(folder, name, display, data, unsent=0, saved=0):
         device.close()
 
 
-def drive(device, steps, data, unsent=0, brands=700, offline=False, timeout=900, yardsticks=None):
+def drive(device, steps, data, unsent=0, brands=700, saved=200, offline=False, timeout=900, yardsticks=None):
     """Runs bench_rep with `steps`; its "key value" lines, its plan and, when it closed its
     window, the time until its process ended. `yardsticks`: the file of the yardsticks it
     takes right after the login's refresh."""
     env = dict(device.env, VELMO_BENCH_YARDSTICKS=yardsticks or "", VELMO_BENCH_STEPS=",".join(steps), VELMO_BENCH_UNSENT=str(unsent),
-               VELMO_BENCH_BRANDS=str(brands), VELMO_BENCH_OFFLINE="1" if offline else "0",
+               VELMO_BENCH_BRANDS=str(brands), VELMO_BENCH_SAVED=str(saved), VELMO_BENCH_OFFLINE="1" if offline else "0",
                VELMO_BENCH_PICTURE_LOG=servers.access_log if not offline else "",
                VELMO_BENCH_API_LOG=servers.api_log if not offline else "",
                VELMO_BENCH_PICTURE_LIST=os.path.join(data, "pictures.txt"), VELMO_BENCH_SHOTS=device.folder)
     log(f"bench_rep {','.join(steps)}")
-    stderr = open(os.path.join(device.folder, f"bench_rep-{'-'.join(steps)}.log"), "w")
+    # Numbered: the same steps run again (the start online, then offline) keep both logs.
+    drive.count = getattr(drive, "count", 0) + 1
+    stderr = open(os.path.join(device.folder, f"bench_rep-{drive.count}-{'-'.join(steps)}.log"), "w")
     # VELMO_BENCH_PREFIX runs it under a profiler, e.g. "perf record -g -o /tmp/rep.data --".
     command = os.environ.get("VELMO_BENCH_PREFIX", "").split() + [os.path.join(BENCH, "bench_rep")]
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=stderr, env=env, text=True)
@@ -446,7 +448,7 @@ def memory_run(device, data, plan, pages, unsent, catalogue_bytes):
         until_quiet(process.pid, window=2.0)
         after_scrolling = resident_kib(process.pid)
         keep_smaps(process.pid, "after-scrolling")
-        if VERBOSE:
+        if VERBOSE and shutil.which("import"):
             shot = os.path.join(device.folder, "after-scrolling.png")
             subprocess.run(["import", "-window", "root", shot], env=env, check=False)
             log(f"  screenshot {shot}")
@@ -534,16 +536,22 @@ def session_orders(folder, display, data, figures):
         got, _ = drive(device, ["start", "marcas", "home", "orders", "quit"], orders_data)
         figures.update({f"after_marcas_{key}": value for key, value in got.items() if key.startswith(wanted)})
     with device_serving(folder, "orders5000", display, orders_data, saved=5000) as device:
-        got, _ = drive(device, ["login", "orders", "quit"], orders_data)
+        got, _ = drive(device, ["login", "orders", "quit"], orders_data, saved=5000)
         figures.update({f"saved5000_{key}": value for key, value in got.items() if key.startswith(wanted)})
+        got, _ = drive(device, ["start", "marcas", "home", "orders", "quit"], orders_data, saved=5000)
+        figures.update({f"saved5000_after_marcas_{key}": value for key, value in got.items() if key.startswith(wanted)})
 
 
-def session_brands2800(folder, display, data, figures):
-    """A catalogue of 2,800 brands: the first opening of "Marcas"."""
-    big_data, _ = data["brands2800"]
-    with device_serving(folder, "brands2800", display, big_data) as device:
-        got, _ = drive(device, ["login", "marcas", "quit"], big_data, brands=2800)
-        figures["marcas2800_ms"] = got["marcas_ms"]
+def session_brands(brands):
+    """A catalogue of `brands` brands: the first opening of "Marcas", beside its plain table."""
+    def session(folder, display, data, figures):
+        big_data, _ = data[f"brands{brands}"]
+        with device_serving(folder, f"brands{brands}", display, big_data) as device:
+            got, _ = drive(device, ["login", "marcas", "quit"], big_data, brands=brands)
+            figures[f"marcas{brands}_ms"] = got["marcas_ms"]
+            figures[f"plain_marcas{brands}_ms"] = got["plain_marcas_ms"]
+    session.__doc__ = f"A catalogue of {brands} brands: the first opening of \"Marcas\", beside its plain table."
+    return session
 
 
 def session_memory(folder, display, data, figures):
@@ -591,7 +599,7 @@ def session_inprocess(folder, display, data, figures):
 
 
 SESSIONS = {"rep": session_rep, "rep400": session_rep400, "orders": session_orders,
-            "brands2800": session_brands2800, "memory": session_memory, "trips": session_trips,
+            "brands175": session_brands(175), "brands2800": session_brands(2800), "memory": session_memory, "trips": session_trips,
             "inprocess": session_inprocess}
 
 
@@ -670,8 +678,13 @@ def rows(runs):
         ("\"Marcas\" (700 brands) after the login, home → brochure menu → \"Marcas\", first opening: tap until "
          "its rows have painted", of("marcas_ms"), "plain QTableView of 8,400 rows in a new window",
          of("plain_marcas_ms"), "ms", 1.5, 60, None),
-        ("\"Marcas\" with 2,800 brands, first opening", of("marcas2800_ms"), "the 700-brand figure",
-         of("marcas_ms"), "ms", 1.3, None, None),
+        ("\"Marcas\" with 175 brands, first opening", of("marcas175_ms"),
+         "plain QTableView of 2,100 rows in a new window", of("plain_marcas175_ms"), "ms", 1.5, None, None),
+        ("\"Marcas\" with 2,800 brands, first opening", of("marcas2800_ms"),
+         "plain QTableView of 33,600 rows in a new window", of("plain_marcas2800_ms"), "ms", 1.5, None, None),
+        ("\"Marcas\" flat in the brands: the first opening with 2,800 brands", of("marcas2800_ms"),
+         "the 175-brand figure", of("marcas175_ms"), "ms", 1.3, None,
+         "beside the 700-brand figure: " + spread(ratios_of(of("marcas2800_ms"), of("marcas_ms")), "×")),
         ("\"Marcas\" skimmed to its end and back (%s frames): the longest frame" % spread(of("scroll_frames"), ""),
          of("scroll_longest_ms"), "a frame", frame, "ms", 1.0, None,
          "plain QTableView skimmed alike: " + spread(of("plain_scroll_longest_ms"), " ms")),
@@ -687,6 +700,14 @@ def rows(runs):
          "window", of("after_marcas_plain_orders_ms"), "ms", 1.5, 60,
          "longest main-thread gap after the tap's handling until the sent orders have painted: "
          + spread(of("after_marcas_orders_answer_gap_ms"), " ms")),
+        ("orders screen with 5,000 saved orders (1,000 sent): tap on \"Pedidos\" until the saved orders have "
+         "painted", of("saved5000_orders_saved_ms"), "plain QTableView of 6,000 rows in a new window",
+         of("saved5000_plain_orders_ms"), "ms", 1.5, None, None),
+        ("orders screen with 5,000 saved orders at the next start, right after a visit to \"Marcas\": tap on "
+         "\"Pedidos\" until the saved orders have painted", of("saved5000_after_marcas_orders_saved_ms"),
+         "plain QTableView of 6,000 rows in a new window", of("saved5000_after_marcas_plain_orders_ms"), "ms", 1.5,
+         None, "answer's last byte until the sent orders have painted: "
+         + spread(of("saved5000_after_marcas_orders_answer_to_sent_ms"), " ms")),
         ("orders screen with 5,000 saved orders: the answer's last byte (as the server in front of the back "
          "office sent it) until the sent orders have painted (decoded, merged on the worker, shown)",
          of("saved5000_orders_answer_to_sent_ms"), "a frame", frame, "ms", None, 50,
@@ -726,6 +747,10 @@ def rows(runs):
         table.append(("typed catalogue decode (in process)", of("typed_decode_ms"), "Qt's bare parse",
                       of("bare_decode_ms"), "ms", None, None, None))
     return table
+
+
+def ratios_of(figures, yardsticks):
+    return [f / y if f == f and y == y and y else float("nan") for f, y in zip(figures, yardsticks)]
 
 
 def median_ratio(figures, yardsticks, bound):
@@ -817,6 +842,7 @@ def main():
         servers = Servers(sandbox)
         data = {"rep": seed_server(sandbox, "data-rep", 700, True),
                 "orders": seed_server(sandbox, "data-orders", 700, False),
+                "brands175": seed_server(sandbox, "data-brands175", 175, False),
                 "brands2800": seed_server(sandbox, "data-brands2800", 2800, False)}
         cores = sorted(os.sched_getaffinity(0))
         other_cores = "loaded by stress-ng" if os.environ.get("VELMO_BENCH_LOAD") == "stress" else "as they were"

@@ -11,6 +11,7 @@
 #include "platform/keychain/KeychainQueue.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QHash>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 // The catalogue the file holds, shared with the writer that may still be writing it.
@@ -111,6 +113,45 @@ bool saveSessionFile(const T &value, const QString &fileName)
 {
     return writeSessionFile(fileName, encodeJSON(encodeJsonValue(value)),
                             QStringLiteral("the value holds a number that JSON cannot carry"));
+}
+
+// Whether the documents file holds exactly `bytes`, compared a piece at a time (the
+// catalogue runs to megabytes).
+bool documentHolds(const QString &fileName, const QByteArray &bytes)
+{
+    const std::optional<QString> path = documentFilePath(fileName);
+    if (!path)
+        return false;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    constexpr qint64 piece = 1 << 20;
+    QByteArray read(qMin<qint64>(piece, bytes.size()), Qt::Uninitialized);
+    for (qint64 at = 0; at < bytes.size();) {
+        const qint64 got = file.read(read.data(), qMin<qint64>(piece, bytes.size() - at));
+        if (got <= 0 || std::memcmp(read.constData(), bytes.constData() + at, size_t(got)) != 0)
+            return false;
+        at += got;
+    }
+    return true;
+}
+
+// writeSessionFile for what a download brings, which is most often what was stored last
+// time (a start with the remembered login downloads the catalogue it stored then): the
+// file or copy that holds those bytes already is left as it is. Writing the catalogue
+// twice over (a file and its copy, each synced) held home's veil for a tenth of a second
+// after the answer had come.
+bool writeSessionFileUnlessHeld(const QString &fileName, const std::optional<QByteArray> &bytes,
+                                const QString &encodingError = {})
+{
+    if (!bytes)
+        return writeSessionFile(fileName, bytes, encodingError);
+    if (!documentHolds(fileName, *bytes) && !writeDocumentFile(fileName, bytes, encodingError))
+        return false;
+    const QString copy = AppSingleton::copyFileName(fileName);
+    if (!documentHolds(copy, *bytes) && !writeDocumentFile(copy, bytes, encodingError))
+        qInfo().noquote() << QStringLiteral("The copy of %1 could not be written; the earlier copy stays").arg(fileName);
+    return true;
 }
 
 bool documentPresent(const QString &fileName)
@@ -392,7 +433,7 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
         // On the session writer, so it lands in order with the writes of focus changes.
         QSemaphore written;
         sessionWriter().start(sessionFiles(), [&] {
-            if (writeSessionFile(AppSingleton::applicationInformationFileName(), bytes)) {
+            if (writeSessionFileUnlessHeld(AppSingleton::applicationInformationFileName(), bytes)) {
                 if (stored) {
                     std::lock_guard guard(stored->lock);
                     stored->value = decoded;
@@ -401,7 +442,8 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
                 qInfo().noquote() << "The downloaded catalogue could not be stored; it is written at the next save";
             }
             if (login)
-                saveSessionFile(*login, AppSingleton::loginResultFileName());
+                writeSessionFileUnlessHeld(AppSingleton::loginResultFileName(), encodeJSON(encodeJsonValue(*login)),
+                                           QStringLiteral("the value holds a number that JSON cannot carry"));
             written.release();
         });
         written.acquire();

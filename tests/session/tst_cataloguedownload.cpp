@@ -27,6 +27,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 const QString catalogueFile = AppSingleton::applicationInformationFileName();
 const QString loginFile = AppSingleton::loginResultFileName();
@@ -150,6 +152,8 @@ private slots:
     void answerDecodesAsThroughQtsTree();
     void neitherAFocusLossNorTheQuitEncodesItAgain();
     void aKillRightAfterTheDownloadStillStartsOffline();
+    void whatHoldsTheDownloadedBytesIsNotWrittenAgain_data();
+    void whatHoldsTheDownloadedBytesIsNotWrittenAgain();
 
 private:
     std::unique_ptr<BackofficePeer> m_peer;
@@ -274,6 +278,54 @@ void TestCatalogueDownload::neitherAFocusLossNorTheQuitEncodesItAgain()
     QVERIFY(stored.ok());
     QVERIFY(stored->pairings.isEmpty());
     QVERIFY(*stored == *session.applicationInformation);
+}
+
+namespace {
+// The file's inode: a replacing write (a new file renamed over the old) changes it.
+ino_t inodeOf(const QString &fileName)
+{
+    struct stat info = {};
+    const std::optional<QString> path = documentFilePath(fileName);
+    return path && ::stat(QFile::encodeName(*path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+}
+
+void TestCatalogueDownload::whatHoldsTheDownloadedBytesIsNotWrittenAgain_data()
+{
+    QTest::addColumn<bool>("fileHoldsThem");
+    QTest::addColumn<bool>("copyHoldsThem");
+    QTest::newRow("both hold them (the start after the one that stored them)") << true << true;
+    QTest::newRow("the copy is an older catalogue") << true << false;
+    QTest::newRow("the file is an older catalogue") << false << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void TestCatalogueDownload::whatHoldsTheDownloadedBytesIsNotWrittenAgain()
+{
+    QFETCH(bool, fileHoldsThem);
+    QFETCH(bool, copyHoldsThem);
+    QByteArray body = sampleCatalogue();
+    body.replace("http://127.0.0.1:8080", m_peer->baseAddress().toUtf8());
+    m_peer->script(QStringLiteral("/api/appInformationURL"), ScriptedAnswer::json(200, body));
+    // An older catalogue of the same length as the answer, so only the bytes tell them apart.
+    QByteArray older = body;
+    older[older.size() - 2] = older.at(older.size() - 2) == ' ' ? '\n' : ' ';
+    const QString copyFile = AppSingleton::copyFileName(catalogueFile);
+    QVERIFY(writeDocumentFile(catalogueFile, fileHoldsThem ? body : older));
+    QVERIFY(writeDocumentFile(copyFile, copyHoldsThem ? body : older));
+    const ino_t fileBefore = inodeOf(catalogueFile);
+    const ino_t copyBefore = inodeOf(copyFile);
+    QVERIFY(fileBefore != 0 && copyBefore != 0);
+
+    Fetched fetched;
+    fetch(*m_client, fetched, receivedCatalogueKeeper(AppSingleton::shared()));
+    QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 30000);
+    QVERIFY(fetched.catalogue);
+    QCOMPARE(fetched.kept, 1);
+    QCOMPARE(readDocumentFile(catalogueFile).value_or(QByteArray()), body);
+    QCOMPARE(readDocumentFile(copyFile).value_or(QByteArray()), body);
+    QCOMPARE(inodeOf(catalogueFile) == fileBefore, fileHoldsThem);
+    QCOMPARE(inodeOf(copyFile) == copyBefore, copyHoldsThem);
 }
 
 void TestCatalogueDownload::aKillRightAfterTheDownloadStillStartsOffline()

@@ -96,8 +96,19 @@ void WelcomeViewController::tryToUploadOrders()
         dispatchToMain(this, [self] { self->showVeil(false); });
         return;
     }
+    const std::shared_ptr<GatheredOrders> gathered = std::exchange(m_gatheredOrders, nullptr);
     if (!wanted) {
         beginUploadRun({});
+        return;
+    }
+    if (gathered) {
+        if (gathered->done)
+            beginUploadRun(gathered->orders);
+        else
+            gathered->then = [self](const PendingOrders &orders) {
+                if (self)
+                    self->beginUploadRun(orders);
+            };
         return;
     }
     // Reading the files and making the request bodies are the only parts that may leave
@@ -107,6 +118,29 @@ void WelcomeViewController::tryToUploadOrders()
         dispatchToMain([self, orders = std::move(orders)] {
             if (self)
                 self->beginUploadRun(orders);
+        });
+    });
+}
+
+void WelcomeViewController::gatherPendingOrdersAhead()
+{
+    m_gatheredOrders.reset();
+    const std::optional<LoginResult> &loginResult = AppSingleton::shared().loginResult;
+    if (!loginResult || !loginResult->sendOrderInformation.value_or(false) || !NetworkManager::isConnectedToNetwork())
+        return;
+    // Nothing the rep does under the veil changes the order files meanwhile.
+    auto gathered = std::make_shared<GatheredOrders>();
+    m_gatheredOrders = gathered;
+    QPointer<WelcomeViewController> self(this);
+    GlobalQueue::start([self, gathered] {
+        PendingOrders orders = gatherPendingOrders();
+        dispatchToMain([self, gathered, orders = std::move(orders)] {
+            if (!self)
+                return;
+            gathered->done = true;
+            gathered->orders = orders;
+            if (const auto then = std::exchange(gathered->then, nullptr))
+                then(gathered->orders);
         });
     });
 }

@@ -92,6 +92,7 @@ void WelcomeViewController::refreshApplicationInformation()
         self->m_imagesCount->reset();
         self->showVeil(true);
         self->setVeilText(updatingInformationText());
+        self->gatherPendingOrdersAhead();
         // The answer is decoded and its bytes stored off the main thread; the screen only
         // hears the decoded catalogue.
         downloadCatalogue(

@@ -11,6 +11,7 @@ struct ApplicationInformation;
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -133,6 +134,17 @@ private:
     void setVeilProgress(double fraction);
     void placeNotificationsPanel();
     void beginUploadRun(const PendingOrders &orders);
+    // The pending orders read on a worker while the catalogue is on its way, when the
+    // login answer asks for their copy: the copy after the refresh starts from them
+    // instead of reading the files only then, with home still veiled.
+    void gatherPendingOrdersAhead();
+    struct GatheredOrders {
+        bool done = false;
+        PendingOrders orders;
+        // Set when the copy is due before the reading is done; called on the main thread.
+        std::function<void(const PendingOrders &)> then;
+    };
+    std::shared_ptr<GatheredOrders> m_gatheredOrders;
     void showImagesProgress(qsizetype done, qsizetype total);
     // The downloaded catalogue taken in, in turns of the event loop: the session's and the
     // notifications, then the progress prefetch, then the background one.

@@ -1,5 +1,6 @@
 #include "orders/list/LocalOrderRows.h"
 
+#include "orders/list/OrderFolderWatch.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/ThreadOwner.h"
 #include "platform/foundation/UserTurn.h"
@@ -83,6 +84,16 @@ const QList<LocalFolder> &localFolders()
         {Dir::outbox, OrderTypeTraits<SaveTextileOrder>::folderName(), false},
     };
     return folders;
+}
+}
+
+namespace {
+QStringList localFolderPaths(const OrderDiskManager &disk)
+{
+    QStringList paths;
+    for (const LocalFolder &folder : localFolders())
+        paths.append(disk.typeFolderPath(folder.directory, folder.typeFolder));
+    return paths;
 }
 }
 
@@ -286,13 +297,20 @@ std::shared_ptr<LocalOrderRowsRead> LocalOrderRowsRead::startOn(bool ahead, cons
     (ahead ? threads->ahead() : threads->screen()).start([reading, &disk, guard = QPointer<QObject>(context), read = std::move(read),
                 earlier = std::move(earlier)]() mutable {
         reading->m_startedAtNs.store(std::max<qint64>(1, steadyNowNs()), std::memory_order_relaxed);
-        reading->m_state = localOrderFilesState(disk);
-        const bool listed = std::all_of(reading->m_state.cbegin(), reading->m_state.cend(),
-                                        [](const OrderFolderState &folder) { return folder.listed; });
+        // Taken before the folders are listed, as their state is.
+        const std::optional<quint64> watchMark = OrderFolderWatch::mark(localFolderPaths(disk));
         // An earlier reading still under way (one made ahead, on its own thread) is not
         // waited for; one that is done has settled its rows and state.
         if (earlier && !earlier->isDone())
             earlier.reset();
+        // Nothing changed in the folders since the earlier reading listed them: its state
+        // stands, without statting every file again.
+        const bool unchanged = earlier && watchMark && earlier->m_watchMark
+                               && OrderFolderWatch::unchangedSince(*earlier->m_watchMark);
+        reading->m_state = unchanged ? earlier->m_state : localOrderFilesState(disk);
+        reading->m_watchMark = watchMark;
+        const bool listed = std::all_of(reading->m_state.cbegin(), reading->m_state.cend(),
+                                        [](const OrderFolderState &folder) { return folder.listed; });
         if (earlier && listed && earlier->m_state == reading->m_state) {
             reading->m_rows = earlier->m_rows;
             reading->m_progress.files.store(0, std::memory_order_relaxed);

@@ -125,6 +125,9 @@ private:
     LocalOrderFilesState m_state;
     // Made with an earlier reading that was done: taking its rows only lists the folders.
     bool m_fromDoneReading = false;
+    // The folders' watch when the reading began (OrderFolderWatch), if they are watched;
+    // written by the worker before `m_done`.
+    std::optional<quint64> m_watchMark;
     LocalOrderReadingProgress m_progress;
     // When the worker began the reading (QElapsedTimer's clock); 0 until it has.
     std::atomic<qint64> m_startedAtNs{0};

@@ -88,6 +88,8 @@ private slots:
     void aListingAgainReadsOnlyWhatChangedAndListsAsAFreshOne();
     void aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime_data();
     void aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime();
+    void aReadingAfterADoneOneSeesEveryChangeMadeSince_data();
+    void aReadingAfterADoneOneSeesEveryChangeMadeSince();
 
 private:
     OrdersTestFixture m_fixture;
@@ -458,6 +460,79 @@ void TestOrdersLoading::aListingAgainReadsOnlyWhatChangedAndListsAsAFreshOne()
         return lines;
     };
     QCOMPARE(described(again), described(listLocalOrderRows(disk)));
+}
+
+void TestOrdersLoading::aReadingAfterADoneOneSeesEveryChangeMadeSince_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("a draft written again by the store") << "overwritten";
+    QTest::newRow("a file rewritten in place, behind the store") << "in place";
+    QTest::newRow("a file added behind the store") << "added";
+    QTest::newRow("a file removed behind the store") << "removed";
+    QTest::newRow("a creation record removed behind the store") << "record";
+    QTest::newRow("a textile file renamed behind the store") << "renamed";
+}
+
+// A reading made after one that is done takes that one's rows when nothing changed in the
+// folders since; whatever did change, by the store or behind it, it lists exactly what a
+// fresh reading of the files lists.
+void TestOrdersLoading::aReadingAfterADoneOneSeesEveryChangeMadeSince()
+{
+    QFETCH(QString, change);
+    const OrderDiskManager &disk = OrderDiskManager::shared();
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Primero"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Segundo"), OrdersTestFixture::brochureOrder(5), Dir::outbox));
+    QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), OrdersTestFixture::textileOrder(), Dir::draft));
+    const auto first = LocalOrderRowsRead::start(disk, this);
+    QTRY_VERIFY_WITH_TIMEOUT(first->filesRead() >= 0, 10000);
+    QCOMPARE(first->rowsWithin(std::chrono::milliseconds(0))->size(), 3);
+
+    const QString drafts = disk.typeFolderPath(Dir::draft, OrderTypeTraits<SaveBrochuresOrder>::folderName());
+    const QString outbox = disk.typeFolderPath(Dir::outbox, OrderTypeTraits<SaveBrochuresOrder>::folderName());
+    const QString textiles = disk.typeFolderPath(Dir::draft, OrderTypeTraits<SaveTextileOrder>::folderName());
+    if (change == "overwritten") {
+        QVERIFY(disk.overwriteOrder(OrdersTestFixture::brochureOrder(std::nullopt, BrochureType::beer,
+                                                                     QStringLiteral("ORV-2"), QStringLiteral("Bar Sol")),
+                                    QStringLiteral("Primero.qzd"), Dir::draft));
+    } else if (change == "in place") {
+        QFile other(QDir(outbox).filePath(QStringLiteral("Segundo.qzd")));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QFile file(QDir(drafts).filePath(QStringLiteral("Primero.qzd")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(other.readAll()) > 0);
+    } else if (change == "added") {
+        QVERIFY(QFile::copy(QDir(outbox).filePath(QStringLiteral("Segundo.qzd")),
+                            QDir(drafts).filePath(QStringLiteral("Copia.qzd"))));
+    } else if (change == "removed") {
+        QVERIFY(QFile::remove(QDir(drafts).filePath(QStringLiteral("Primero.qzd"))));
+    } else if (change == "record") {
+        QVERIFY(QFile::remove(QDir(drafts).filePath(QStringLiteral(".created/Primero.qzd"))));
+    } else if (change == "renamed") {
+        QVERIFY(QFile::rename(QDir(textiles).filePath(QStringLiteral("Polos.qzd")),
+                              QDir(textiles).filePath(QStringLiteral("Camisetas.qzd"))));
+    }
+
+    const auto second = LocalOrderRowsRead::start(disk, this, {}, first);
+    QTRY_VERIFY_WITH_TIMEOUT(second->filesRead() >= 0, 10000);
+    const auto described = [](const QList<SavedOrderRow> &list) {
+        QStringList lines;
+        for (const SavedOrderRow &row : list) {
+            const std::optional<QByteArray> order = row.unreadable ? QByteArray("unreadable")
+                : row.brochureOrder                                 ? encodeJSON(*row.brochureOrder)
+                                                                    : encodeJSON(*row.textileOrder);
+            lines.append(QStringLiteral("%1|%2|%3|%4")
+                             .arg(row.filename, OrderDiskManager::rawValue(*row.state),
+                                  row.date.toString(Qt::ISODateWithMs), QString::fromUtf8(order.value_or("?"))));
+        }
+        return lines;
+    };
+    const QStringList fresh = described(listLocalOrderRows(disk));
+    QCOMPARE(described(*second->rowsWithin(std::chrono::milliseconds(0))), fresh);
+    if (change == "nothing")
+        QCOMPARE(second->filesRead(), qsizetype(0));
+    else if (change != "record") // the date may come out the same from the file itself
+        QVERIFY(fresh != described(*first->rowsWithin(std::chrono::milliseconds(0))));
 }
 
 void TestOrdersLoading::aReadingIsWaitedForOnlyWhenItsPaceSaysItEndsInTime_data()
