@@ -462,6 +462,7 @@ void AppDelegate::setRootViewController(ViewController *screen, std::function<vo
         m_window->setRootViewController(screen);
         if (installed)
             installed();
+        deliverLaunchURL();
         return;
     }
     if (!m_window->isVisible()) {
@@ -514,19 +515,23 @@ void AppDelegate::installRoot(ViewController *screen, const QPixmap &snapshot, c
         new RootSwapSnapshot(snapshot, screen);
     if (installed)
         installed();
-    if (m_launchURL)
-        openURL(*std::exchange(m_launchURL, std::nullopt));
+    deliverLaunchURL();
 }
 
 void AppDelegate::openLaunchURL(const QUrl &url)
 {
-    // The first screen's change takes turns of the event loop: a link opened meanwhile
-    // would find no screen to answer it.
-    if (m_pendingRoot) {
-        m_launchURL = url;
+    // The launch screen waits for the keychain, and the first screen's change takes turns
+    // of the event loop: a link opened meanwhile would find no screen to answer it.
+    m_launchURL = url;
+    deliverLaunchURL();
+}
+
+void AppDelegate::deliverLaunchURL()
+{
+    if (!m_launchURL || m_pendingRoot || !m_window
+        || qobject_cast<LaunchViewController *>(m_window->rootViewController()))
         return;
-    }
-    openURL(url);
+    openURL(*std::exchange(m_launchURL, std::nullopt));
 }
 
 void AppDelegate::abandonPendingRoot()

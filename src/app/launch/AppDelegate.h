@@ -153,6 +153,7 @@ private:
     // The last step of a root change: `screen` made the window's root, under `snapshot`'s
     // fade when there is one.
     void installRoot(ViewController *screen, const QPixmap &snapshot, const std::function<void()> &installed);
+    void deliverLaunchURL();
     // A root change still under way is dropped with its screen.
     void abandonPendingRoot();
 
@@ -169,6 +170,7 @@ private:
     // The screen of a root change under way (not yet the window's root), and how many
     // changes have begun or been dropped: a step of an older one does nothing.
     QPointer<ViewController> m_pendingRoot;
+    // The launch link, opened once the launch has chosen its first screen.
     std::optional<QUrl> m_launchURL;
     quint64 m_rootChanges = 0;
     Qt::ApplicationState m_state = Qt::ApplicationActive;

@@ -85,6 +85,7 @@ private slots:
     void oneDamagedCopyOfTheStoredSessionStillOpensHome();
     void acceptedAutomaticLoginKeepsTheKeychainToken();
     void anotherAccountsOrderInProgressWaitsWithItsOrders();
+    void aLinkTheProgramStartsWithLogsIn_data();
     void aLinkTheProgramStartsWithLogsIn();
     void theChangeToHomeFindsItsPicturesDecoded();
     void leavingTheForegroundWritesBothSessionFiles();
@@ -383,12 +384,21 @@ void TestAppDelegate::anotherAccountsOrderInProgressWaitsWithItsOrders()
     QCOMPARE(back->filename, std::optional<QString>(QStringLiteral("Bar de Ana")));
 }
 
-// The program started with a link and no remembered login, as the program starts: the
-// login screen takes the launch screen's place over turns of the event loop, and the
-// link, opened right after the launch, logs in once the login screen is there.
+// The program started with a link, as the program starts (the launch screen first): the
+// login screen takes its place over turns of the event loop, also only once the keychain
+// has answered that nothing is remembered, and the link, opened right after the launch,
+// logs in once the login screen is there.
+void TestAppDelegate::aLinkTheProgramStartsWithLogsIn_data()
+{
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("no remembered login") << false;
+    QTest::newRow("a remembered login the keychain does not hold") << true;
+}
+
 void TestAppDelegate::aLinkTheProgramStartsWithLogsIn()
 {
-    StoredSettings::setBool(flagKey, false);
+    QFETCH(bool, remembered);
+    StoredSettings::setBool(flagKey, remembered);
     m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
     auto delegate = makeDelegate(true);
     delegate->window()->setRootViewController(new LaunchViewController);
