@@ -15,6 +15,7 @@
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -260,12 +261,28 @@ private slots:
     }
 
     // The back office out of reach when the upload starts (its port refuses): the upload
-    // waits for it and posts once it is there, within its time.
+    // waits for it and posts once it is there, within its time. Unless another account
+    // has logged in meanwhile: the draft, set aside with its account's orders, never goes
+    // under the new account's token.
+    void anUploadWaitsForTheBackOffice_data()
+    {
+        QTest::addColumn<bool>("otherAccountMeanwhile");
+        QTest::newRow("the same account") << false;
+        QTest::newRow("another account logged in meanwhile") << true;
+    }
     void anUploadWaitsForTheBackOffice()
     {
+        QFETCH(bool, otherAccountMeanwhile);
         OrderSyncManager::Options options;
         options.connectionRetryMs = 50;
         OrderSyncManager::installShared(std::make_unique<OrderSyncManager>(options));
+        const QString ana = QStringLiteral("ana@velmo.es");
+        QVERIFY(OrderAccounts().takeOver(ana));
+        NetworkManager::shared().setAccessTokenAccount(ana);
+        const auto cleanUp = qScopeGuard([] {
+            NetworkManager::shared().setAccessTokenAccount(std::nullopt);
+            QDir(OrderAccounts::waitingFolder()).removeRecursively();
+        });
         m_fixture->goOffline();
         const SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
         QVERIFY(SyncTestFixture::saveDraft(barPepe, order));
@@ -274,46 +291,22 @@ private slots:
         manager().syncPendingBrochureOrder(order, m_fixture->editingState());
         QTRY_VERIFY_WITH_TIMEOUT(waiting.size() >= 1, 5000);
         QCOMPARE(finished.size(), 0);
+        if (otherAccountMeanwhile) {
+            const QString bea = QStringLiteral("bea@velmo.es");
+            QVERIFY(OrderAccounts().takeOver(bea));
+            NetworkManager::shared().setAccessTokenAccount(bea);
+        }
 
         BackofficePeer back;
         QVERIFY(back.start(m_fixture->offlinePort()));
         back.script(SyncTestFixture::savePath, ScriptedAnswer::json(200, "{\"order_id\":71}"));
         QVERIFY(finished.wait(10000));
-        QCOMPARE(finished.first().first().toBool(), true);
-        QCOMPARE(back.requestsTo(SyncTestFixture::savePath).size(), 1);
+        QCOMPARE(finished.first().first().toBool(), !otherAccountMeanwhile);
+        QCOMPARE(back.requestsTo(SyncTestFixture::savePath).size(), otherAccountMeanwhile ? 0 : 1);
+        if (otherAccountMeanwhile)
+            return;
         QCOMPARE(SyncTestFixture::loadDraft(barPepe)->orderIdentifier, std::optional<qint64>(71));
         QCOMPARE(notifications().last().content.title, QStringLiteral("Pedido guardado"));
-    }
-
-    // Another account logs in while the upload waits for the back office: the draft,
-    // set aside with its account's orders, never goes under the new account's token.
-    void anUploadWaitingForTheBackOfficeStaysWithItsAccount()
-    {
-        OrderSyncManager::Options options;
-        options.connectionRetryMs = 50;
-        OrderSyncManager::installShared(std::make_unique<OrderSyncManager>(options));
-        const QString ana = QStringLiteral("ana@velmo.es");
-        QVERIFY(OrderAccounts().takeOver(ana));
-        NetworkManager::shared().setAccessTokenAccount(ana);
-        m_fixture->goOffline();
-        const SaveBrochuresOrder order = SyncTestFixture::order(barPepe);
-        QVERIFY(SyncTestFixture::saveDraft(barPepe, order));
-        QSignalSpy finished(&manager(), &OrderSyncManager::uploadFinished);
-        QSignalSpy waiting(&manager(), &OrderSyncManager::waitingForConnection);
-        manager().syncPendingBrochureOrder(order, m_fixture->editingState());
-        QTRY_VERIFY_WITH_TIMEOUT(waiting.size() >= 1, 5000);
-
-        const QString bea = QStringLiteral("bea@velmo.es");
-        QVERIFY(OrderAccounts().takeOver(bea));
-        NetworkManager::shared().setAccessTokenAccount(bea);
-        BackofficePeer back;
-        QVERIFY(back.start(m_fixture->offlinePort()));
-        back.script(SyncTestFixture::savePath, ScriptedAnswer::json(200, "{\"order_id\":71}"));
-        QVERIFY(finished.wait(10000));
-        QCOMPARE(finished.first().first().toBool(), false);
-        QVERIFY(back.requestsTo(SyncTestFixture::savePath).isEmpty());
-        NetworkManager::shared().setAccessTokenAccount(std::nullopt);
-        QVERIFY(QDir(OrderAccounts::waitingFolder()).removeRecursively());
     }
 
     // The mark that keeps the draft's key cannot be written (its place on the disk is
