@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,12 +35,24 @@ public:
                 // hold it is watched, and its making is a change.
                 while (!QFileInfo(path).isDir() && QFileInfo(path).dir().path() != path)
                     path = QFileInfo(path).dir().path();
-                if (m_watched.contains(path))
-                    continue;
+                // A watch follows its folder, not its name: a folder moved away with one
+                // of its parents (the orders of an account put aside for another's) leaves
+                // the name to another folder, which is a change, and is watched anew.
+                struct stat status {};
+                if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+                    return std::nullopt;
+                const auto known = m_watched.constFind(path);
+                if (known != m_watched.cend()) {
+                    if (known->device == status.st_dev && known->inode == status.st_ino)
+                        continue;
+                    ::inotify_rm_watch(m_descriptor, known->descriptor);
+                    m_watched.erase(known);
+                    ++m_generation;
+                }
                 const int watch = ::inotify_add_watch(m_descriptor, QFile::encodeName(path).constData(), watchedEvents);
                 if (watch < 0)
                     return std::nullopt;
-                m_watched.insert(path, watch);
+                m_watched.insert(path, Watched{watch, status.st_dev, status.st_ino});
             }
         }
         drain();
@@ -70,7 +83,7 @@ private:
                 // A folder gone or moved, or its watch dropped: watched anew at the next mark.
                 if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
                     for (auto it = m_watched.begin(); it != m_watched.end();) {
-                        if (it.value() == event->wd)
+                        if (it->descriptor == event->wd)
                             it = m_watched.erase(it);
                         else
                             ++it;
@@ -81,9 +94,15 @@ private:
         }
     }
 
+    struct Watched {
+        int descriptor = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+
     std::mutex m_mutex;
     const int m_descriptor;
-    QHash<QString, int> m_watched;
+    QHash<QString, Watched> m_watched;
     quint64 m_generation = 0;
 };
 

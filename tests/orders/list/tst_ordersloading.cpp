@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -472,6 +473,7 @@ void TestOrdersLoading::aReadingAfterADoneOneSeesEveryChangeMadeSince_data()
     QTest::newRow("a file removed behind the store") << "removed";
     QTest::newRow("a creation record removed behind the store") << "record";
     QTest::newRow("a textile file renamed behind the store") << "renamed";
+    QTest::newRow("the folder put aside for another account's") << "account";
 }
 
 // A reading made after one that is done takes that one's rows when nothing changed in the
@@ -511,7 +513,18 @@ void TestOrdersLoading::aReadingAfterADoneOneSeesEveryChangeMadeSince()
     } else if (change == "renamed") {
         QVERIFY(QFile::rename(QDir(textiles).filePath(QStringLiteral("Polos.qzd")),
                               QDir(textiles).filePath(QStringLiteral("Camisetas.qzd"))));
+    } else if (change == "account") {
+        // The same folder names, other folders: the orders of whoever held the device
+        // wait aside, and the new account's own are in place.
+        QVERIFY(QDir(OrderAccounts::waitingFolder()).removeRecursively());
+        QVERIFY(OrderAccounts().takeOver(QStringLiteral("ana@velmo.es")));
+        QVERIFY(OrderAccounts().takeOver(QStringLiteral("bea@velmo.es")));
+        QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("De Bea"), OrdersTestFixture::brochureOrder(), Dir::draft));
     }
+    const auto forgetAccounts = qScopeGuard([] {
+        QDir(OrderAccounts::waitingFolder()).removeRecursively();
+        QFile::remove(QDir(OrderDiskManager::shared().ordersDirectoryURL()).filePath(OrderAccounts::recordFileName()));
+    });
 
     const auto second = LocalOrderRowsRead::start(disk, this, {}, first);
     QTRY_VERIFY_WITH_TIMEOUT(second->filesRead() >= 0, 10000);
