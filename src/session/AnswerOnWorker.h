@@ -13,15 +13,22 @@
 // values and error texts of any other answer, and only the outcome comes back to the main
 // thread, through NetworkManager::handleResponse (exactly one callback, called there).
 // `afterDecoding`, when given, runs on that worker with the bytes as received and their
-// decoding, before the callbacks are called. A failed request is handled at once, as any
-// other: its body is a few bytes of messages.
+// decoding, before the callbacks are called; `decodedAlready`, when given, runs there
+// before the decode and may answer with a value held for those very bytes, taken then
+// instead of decoding them. A failed request is handled at once, as any other: its body
+// is a few bytes of messages.
 template <JsonRecordOrList T>
 std::function<void(const http::RawResponse &)>
 answerDecodedOnWorker(NetworkManager::Success<T> success, NetworkManager::Failure failure,
-                      std::function<void(const QByteArray &body, const T &decoded)> afterDecoding = {})
+                      std::function<void(const QByteArray &body, const T &decoded)> afterDecoding = {},
+                      std::function<std::optional<T>(const QByteArray &body)> decodedAlready = {})
 {
     using Response = http::DataResponse<T>;
-    auto decode = [](const QByteArray &body) -> std::variant<T, QString> {
+    auto decode = [decodedAlready = std::move(decodedAlready)](const QByteArray &body) -> std::variant<T, QString> {
+        if (decodedAlready) {
+            if (std::optional<T> held = decodedAlready(body))
+                return std::move(*held);
+        }
         auto decoded = decodeJSON<T>(body);
         if (decoded.ok())
             return std::move(decoded).value();

@@ -25,10 +25,25 @@
 #include <cstring>
 #include <mutex>
 
+#include <sys/stat.h>
+
 // The catalogue the file holds, shared with the writer that may still be writing it.
 struct StoredCatalogue {
+    // What tells one version of a file from another: a replacing write makes a new inode.
+    struct FileStamp {
+        ino_t inode = 0;
+        qint64 size = 0;
+        qint64 modifiedSeconds = 0;
+        qint64 modifiedNanoseconds = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+
     std::mutex lock;
     std::optional<ApplicationInformation> value;
+    // Set while `value` is the decoding of the file's own bytes, as it was when stamped
+    // (read at launch, or decoded from the download written to it); an encoding of ours
+    // is not, whatever it decodes to.
+    std::optional<FileStamp> decodedFrom;
 };
 
 namespace {
@@ -154,6 +169,17 @@ bool writeSessionFileUnlessHeld(const QString &fileName, const std::optional<QBy
     return true;
 }
 
+using FileStamp = StoredCatalogue::FileStamp;
+
+std::optional<FileStamp> documentStamp(const QString &fileName)
+{
+    const std::optional<QString> path = documentFilePath(fileName);
+    struct stat info = {};
+    if (!path || ::stat(QFile::encodeName(*path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{info.st_ino, qint64(info.st_size), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+}
+
 bool documentPresent(const QString &fileName)
 {
     const std::optional<QString> path = documentFilePath(fileName);
@@ -233,13 +259,16 @@ namespace {
 // although one of them is there (a missing pair is a first start, not a fault). A file
 // that does not read while its copy does is written again from the copy, on the writer.
 template <class T>
-std::optional<T> loadSessionFile(const QString &fileName, bool &unreadable)
+std::optional<T> loadSessionFile(const QString &fileName, bool &unreadable, bool *fromTheFile = nullptr)
 {
     bool present = false;
     const std::optional<QByteArray> bytes = readDocumentIfPresent(fileName, present);
     if (bytes) {
-        if (std::optional<T> value = decodeJSON<T>(*bytes).toOptional())
+        if (std::optional<T> value = decodeJSON<T>(*bytes).toOptional()) {
+            if (fromTheFile)
+                *fromTheFile = true;
             return value;
+        }
     }
     bool copyPresent = false;
     const QString copyName = AppSingleton::copyFileName(fileName);
@@ -266,13 +295,17 @@ bool AppSingleton::restoreStoredSession()
     sessionWriter().waitFor(sessionFiles());
     bool unreadable = false;
     loginResult = loadSessionFile<LoginResult>(loginResultFileName(), unreadable);
-    applicationInformation = loadSessionFile<ApplicationInformation>(applicationInformationFileName(), unreadable);
+    bool catalogueFromTheFile = false;
+    applicationInformation =
+        loadSessionFile<ApplicationInformation>(applicationInformationFileName(), unreadable, &catalogueFromTheFile);
     m_storedSessionUnreadable = unreadable;
     if (!m_storedCatalogue)
         m_storedCatalogue = std::make_shared<StoredCatalogue>();
     {
         std::lock_guard guard(m_storedCatalogue->lock);
         m_storedCatalogue->value = applicationInformation;
+        m_storedCatalogue->decodedFrom = catalogueFromTheFile ? documentStamp(applicationInformationFileName())
+                                                              : std::nullopt;
     }
 
     m_storedLoginResult = loginResult;
@@ -350,6 +383,7 @@ void AppSingleton::saveStoredSession() const
         if (saveSessionFile(*applicationInformation, applicationInformationFileName())) {
             std::lock_guard guard(m_storedCatalogue->lock);
             m_storedCatalogue->value = applicationInformation;
+            m_storedCatalogue->decodedFrom.reset();
         }
     }
 }
@@ -366,6 +400,7 @@ void AppSingleton::saveStoredSessionInBackground() const
         // failed write forgets it, and the next save tries again.
         std::lock_guard guard(stored->lock);
         stored->value = snapshot;
+        stored->decodedFrom.reset();
     }
     sessionWriter().start({applicationInformationFileName()}, [snapshot, stored] {
         if (saveSessionFile(snapshot, applicationInformationFileName()))
@@ -435,8 +470,10 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
         sessionWriter().start(sessionFiles(), [&] {
             if (writeSessionFileUnlessHeld(AppSingleton::applicationInformationFileName(), bytes)) {
                 if (stored) {
+                    const std::optional<FileStamp> stamp = documentStamp(AppSingleton::applicationInformationFileName());
                     std::lock_guard guard(stored->lock);
                     stored->value = decoded;
+                    stored->decodedFrom = stamp;
                 }
             } else {
                 qInfo().noquote() << "The downloaded catalogue could not be stored; it is written at the next save";
@@ -447,6 +484,37 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
             written.release();
         });
         written.acquire();
+    };
+}
+
+HeldCatalogue storedCatalogueDecoding(AppSingleton &session)
+{
+    return [stored = storedCatalogues().value(&session)](const QByteArray &bytes) -> std::optional<ApplicationInformation> {
+        if (!stored)
+            return std::nullopt;
+        // On the session writer, so the file is not rewritten between its comparison and
+        // the value taken for it; a value set meanwhile on the main thread is of a write
+        // queued behind this.
+        std::optional<ApplicationInformation> held;
+        QSemaphore compared;
+        sessionWriter().start({}, [&] {
+            const QString fileName = AppSingleton::applicationInformationFileName();
+            std::optional<ApplicationInformation> value;
+            std::optional<FileStamp> decodedFrom;
+            {
+                std::lock_guard guard(stored->lock);
+                decodedFrom = stored->decodedFrom;
+                if (decodedFrom)
+                    value = stored->value;
+            }
+            // A file written behind the session's back since is another file, whatever
+            // it holds.
+            if (value && documentStamp(fileName) == decodedFrom && documentHolds(fileName, bytes))
+                held = std::move(value);
+            compared.release();
+        });
+        compared.acquire();
+        return held;
     };
 }
 

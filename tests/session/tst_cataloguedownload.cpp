@@ -1,8 +1,9 @@
 // The catalogue download as the home screen runs it: the answer decoded off the main
 // thread with the values and error texts of a decode through Qt's tree, its bytes stored
 // exactly as received (and nothing stored for an answer that does not decode), no
-// re-encoding at a focus loss or the quit, and a process killed right after the
-// catalogue arrived still opening offline in the next one.
+// re-encoding at a focus loss or the quit, the catalogue read at launch taken for an
+// answer of the file's own bytes instead of a second decode, and a process killed right
+// after the catalogue arrived still opening offline in the next one.
 #include "support/LargeCatalogue.h"
 
 #include "backofficepeer/BackofficePeer.h"
@@ -75,7 +76,7 @@ struct Fetched {
     bool keptOffMainThread = true;
 };
 
-void fetch(NetworkManager &client, Fetched &out, KeepReceivedCatalogue keep)
+void fetch(NetworkManager &client, Fetched &out, KeepReceivedCatalogue keep, HeldCatalogue held = {})
 {
     downloadCatalogue(
         client,
@@ -94,7 +95,8 @@ void fetch(NetworkManager &client, Fetched &out, KeepReceivedCatalogue keep)
             ++out.kept;
             out.keptOffMainThread = QThread::currentThread() != qApp->thread();
             keep(bytes, decoded);
-        });
+        },
+        std::move(held));
 }
 
 void removeSessionFiles()
@@ -154,6 +156,8 @@ private slots:
     void aKillRightAfterTheDownloadStillStartsOffline();
     void whatHoldsTheDownloadedBytesIsNotWrittenAgain_data();
     void whatHoldsTheDownloadedBytesIsNotWrittenAgain();
+    void theLaunchDecodingIsTakenOnlyForTheFilesOwnBytes_data();
+    void theLaunchDecodingIsTakenOnlyForTheFilesOwnBytes();
 
 private:
     std::unique_ptr<BackofficePeer> m_peer;
@@ -326,6 +330,62 @@ void TestCatalogueDownload::whatHoldsTheDownloadedBytesIsNotWrittenAgain()
     QCOMPARE(readDocumentFile(copyFile).value_or(QByteArray()), body);
     QCOMPARE(inodeOf(catalogueFile) == fileBefore, fileHoldsThem);
     QCOMPARE(inodeOf(copyFile) == copyBefore, copyHoldsThem);
+}
+
+void TestCatalogueDownload::theLaunchDecodingIsTakenOnlyForTheFilesOwnBytes_data()
+{
+    QTest::addColumn<bool>("launchReadsTheAnswer");
+    QTest::addColumn<bool>("answerWrittenBehind");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the file holds the answer's bytes (the start after the one that stored them)")
+        << true << false << true;
+    QTest::newRow("the file holds another catalogue") << false << false << false;
+    // Another catalogue read at launch, then the answer's bytes written over it by
+    // someone else: the file holds them, but the value held is not their decoding.
+    QTest::newRow("the answer's bytes written behind the session after the launch read") << false << true << false;
+}
+
+void TestCatalogueDownload::theLaunchDecodingIsTakenOnlyForTheFilesOwnBytes()
+{
+    QFETCH(bool, launchReadsTheAnswer);
+    QFETCH(bool, answerWrittenBehind);
+    QFETCH(bool, taken);
+    QByteArray body = sampleCatalogue();
+    body.replace("http://127.0.0.1:8080", m_peer->baseAddress().toUtf8());
+    m_peer->script(QStringLiteral("/api/appInformationURL"), ScriptedAnswer::json(200, body));
+    const QByteArray other = edited([](QJsonObject &root) {
+        QJsonArray products = root.value(QStringLiteral("products")).toArray();
+        products.removeLast();
+        root.insert(QStringLiteral("products"), products);
+    });
+    const std::optional<ApplicationInformation> answer = throughQtsTree(body).toOptional();
+    QVERIFY(answer);
+    QVERIFY(throughQtsTree(other).toOptional() != answer);
+
+    QVERIFY(writeDocumentFile(catalogueFile, launchReadsTheAnswer ? body : other));
+    AppSingleton &session = AppSingleton::shared();
+    session.restoreStoredSession();
+    QVERIFY(session.applicationInformation);
+    const ApplicationInformation launch = *session.applicationInformation;
+    if (answerWrittenBehind)
+        QVERIFY(writeDocumentFile(catalogueFile, body));
+
+    Fetched fetched;
+    fetch(*m_client, fetched, receivedCatalogueKeeper(session), storedCatalogueDecoding(session));
+    QTRY_VERIFY_WITH_TIMEOUT(fetched.done, 30000);
+    QVERIFY(fetched.catalogue);
+    QVERIFY(*fetched.catalogue == *answer);
+    QCOMPARE(fetched.catalogue->products.isSharedWith(launch.products), taken);
+    QCOMPARE(fetched.kept, 1);
+    QCOMPARE(readDocumentFile(catalogueFile).value_or(QByteArray()), body);
+
+    // Once the answer is stored, its decoding is what the file holds: the next download
+    // of the same bytes takes it.
+    Fetched again;
+    fetch(*m_client, again, receivedCatalogueKeeper(session), storedCatalogueDecoding(session));
+    QTRY_VERIFY_WITH_TIMEOUT(again.done, 30000);
+    QVERIFY(again.catalogue);
+    QVERIFY(again.catalogue->products.isSharedWith(fetched.catalogue->products));
 }
 
 void TestCatalogueDownload::aKillRightAfterTheDownloadStillStartsOffline()

@@ -94,7 +94,9 @@ void WelcomeViewController::refreshApplicationInformation()
         self->setVeilText(updatingInformationText());
         self->gatherPendingOrdersAhead();
         // The answer is decoded and its bytes stored off the main thread; the screen only
-        // hears the decoded catalogue.
+        // hears the decoded catalogue. Bytes the stored file holds already (most starts
+        // download the catalogue they stored the time before) take the catalogue decoded
+        // from that file at launch instead of a second decode of megabytes.
         downloadCatalogue(
             NetworkManager::shared(),
             [self](const ApplicationInformation &catalogue) {
@@ -115,7 +117,7 @@ void WelcomeViewController::refreshApplicationInformation()
                                                   HomeShell::loginNavigationIdentifier);
                     });
             },
-            receivedCatalogueKeeper(AppSingleton::shared()));
+            receivedCatalogueKeeper(AppSingleton::shared()), storedCatalogueDecoding(AppSingleton::shared()));
     });
 }
 
