@@ -250,6 +250,8 @@ void TestWelcomeViewController::secondRefreshWithWarmCacheRequestsNoImage()
     QTRY_COMPARE_WITH_TIMEOUT(m_resourcesEnded, 1, 10000);
     QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/images/")), 6);
     QTRY_VERIFY_WITH_TIMEOUT(home->silentImagePrefetcher()->isFinished(), 5000);
+    QVERIFY(AppSingleton::shared().applicationInformation);
+    const auto firstProducts = AppSingleton::shared().applicationInformation->products;
 
     m_fixture.peer->clearRequests();
     QSignalSpy textSpy(home, &WelcomeViewController::veilTextChanged);
@@ -258,6 +260,9 @@ void TestWelcomeViewController::secondRefreshWithWarmCacheRequestsNoImage()
     QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/images/")), 0);
     QCOMPARE(m_fixture.requestsUnder(QStringLiteral("/api/")), 2);
     QCOMPARE(home->imagePrefetcher()->report().skipped.size(), 5);
+    // The same bytes as the stored file's: the catalogue decoded from them the first time
+    // is taken again, not decoded anew.
+    QVERIFY(AppSingleton::shared().applicationInformation->products.isSharedWith(firstProducts));
     // Skipped in one go: the veil shows the first and the last count only.
     QCOMPARE(texts(textSpy).filter(QStringLiteral("Actualizando imágenes")),
              (QStringList{"Actualizando imágenes 0/5", "Actualizando imágenes 5/5"}));
