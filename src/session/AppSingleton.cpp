@@ -151,21 +151,31 @@ bool documentHolds(const QString &fileName, const QByteArray &bytes)
     return true;
 }
 
-// writeSessionFile for what a download brings, which is most often what was stored last
-// time (a start with the remembered login downloads the catalogue it stored then): the
-// file or copy that holds those bytes already is left as it is. Writing the catalogue
-// twice over (a file and its copy, each synced) held home's veil for a tenth of a second
-// after the answer had come.
+// writeDocumentFile for what a download brings, which is most often what was stored last
+// time (a start with the remembered login downloads the catalogue it stored then): a file
+// that holds those bytes already is left as it is. Writing the catalogue twice over (a
+// file and its copy, each synced) held home's veil for a tenth of a second after the
+// answer had come.
+bool writeDocumentUnlessHeld(const QString &fileName, const QByteArray &bytes, const QString &encodingError = {})
+{
+    return documentHolds(fileName, bytes) || writeDocumentFile(fileName, bytes, encodingError);
+}
+
+void writeCopyUnlessHeld(const QString &fileName, const QByteArray &bytes, const QString &encodingError = {})
+{
+    const QString copy = AppSingleton::copyFileName(fileName);
+    if (!writeDocumentUnlessHeld(copy, bytes, encodingError))
+        qInfo().noquote() << QStringLiteral("The copy of %1 could not be written; the earlier copy stays").arg(fileName);
+}
+
 bool writeSessionFileUnlessHeld(const QString &fileName, const std::optional<QByteArray> &bytes,
                                 const QString &encodingError = {})
 {
     if (!bytes)
         return writeSessionFile(fileName, bytes, encodingError);
-    if (!documentHolds(fileName, *bytes) && !writeDocumentFile(fileName, bytes, encodingError))
+    if (!writeDocumentUnlessHeld(fileName, *bytes, encodingError))
         return false;
-    const QString copy = AppSingleton::copyFileName(fileName);
-    if (!documentHolds(copy, *bytes) && !writeDocumentFile(copy, bytes, encodingError))
-        qInfo().noquote() << QStringLiteral("The copy of %1 could not be written; the earlier copy stays").arg(fileName);
+    writeCopyUnlessHeld(fileName, *bytes, encodingError);
     return true;
 }
 
@@ -465,12 +475,26 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
     }
     return [stored = storedCatalogues().value(&session), login](const QByteArray &bytes,
                                                                  const ApplicationInformation &decoded) {
+        const QString fileName = AppSingleton::applicationInformationFileName();
         // On the session writer, so it lands in order with the writes of focus changes.
         QSemaphore written;
         sessionWriter().start(sessionFiles(), [&] {
-            if (writeSessionFileUnlessHeld(AppSingleton::applicationInformationFileName(), bytes)) {
+            // The decoding taken from the file for these very bytes (they were just
+            // compared with it, on this writer): unless a write since has replaced the
+            // file, it holds them already, and the stored value is theirs. A fresh decode
+            // never shares its lists with the stored value.
+            bool fileHoldsThem = false;
+            if (stored && !decoded.products.isEmpty()) {
+                std::lock_guard guard(stored->lock);
+                fileHoldsThem = stored->value && stored->decodedFrom &&
+                                stored->value->products.isSharedWith(decoded.products) &&
+                                documentStamp(fileName) == stored->decodedFrom;
+            }
+            if (fileHoldsThem) {
+                // Nothing to write, nothing new to note.
+            } else if (writeDocumentUnlessHeld(fileName, bytes)) {
                 if (stored) {
-                    const std::optional<FileStamp> stamp = documentStamp(AppSingleton::applicationInformationFileName());
+                    const std::optional<FileStamp> stamp = documentStamp(fileName);
                     std::lock_guard guard(stored->lock);
                     stored->value = decoded;
                     stored->decodedFrom = stamp;
@@ -484,6 +508,10 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
             written.release();
         });
         written.acquire();
+        // The copy only stands in for a damaged file, and the earlier one does until this
+        // lands: megabytes compared or written behind the answer, not before it. A save of
+        // the catalogue waits for it as for the file, so the copy is never left older.
+        sessionWriter().start({fileName}, [fileName, bytes] { writeCopyUnlessHeld(fileName, bytes); });
     };
 }
 

@@ -327,6 +327,8 @@ void TestCatalogueDownload::whatHoldsTheDownloadedBytesIsNotWrittenAgain()
     QVERIFY(fetched.catalogue);
     QCOMPARE(fetched.kept, 1);
     QCOMPARE(readDocumentFile(catalogueFile).value_or(QByteArray()), body);
+    // The copy is seen to behind the answer.
+    AppSingleton::waitForStoredSession();
     QCOMPARE(readDocumentFile(copyFile).value_or(QByteArray()), body);
     QCOMPARE(inodeOf(catalogueFile) == fileBefore, fileHoldsThem);
     QCOMPARE(inodeOf(copyFile) == copyBefore, copyHoldsThem);

@@ -7,11 +7,9 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -19,6 +17,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/foundation/AppPaths.h"
@@ -127,19 +126,21 @@ QList<bool> ImageCache::containsEach(const QStringList &cacheKeys) const
         for (qsizetype i = 0; i < cacheKeys.size(); ++i)
             held[i] = !cacheKeys.at(i).isEmpty() && m_memory.contains(cacheKeys.at(i));
     }
-    // No folder (a first start, a cache just emptied) holds nothing.
-    QSet<QString> files;
-    QDirIterator listing(m_folder, QDir::Files);
-    while (listing.hasNext()) {
-        listing.next();
-        files.insert(listing.fileName());
-    }
-    if (files.isEmpty())
+    // Each name is looked up in the folder, opened once: the folder keeps every picture
+    // the rep has seen, many times the keys asked about, so listing it costs more the
+    // longer the app is used. No folder (a first start, a cache just emptied) holds
+    // nothing.
+    const int folder = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return held;
     for (qsizetype i = 0; i < cacheKeys.size(); ++i) {
-        if (!held.at(i) && !cacheKeys.at(i).isEmpty())
-            held[i] = files.contains(diskFileName(cacheKeys.at(i)));
+        if (held.at(i) || cacheKeys.at(i).isEmpty())
+            continue;
+        const QByteArray name = QCryptographicHash::hash(cacheKeys.at(i).toUtf8(), QCryptographicHash::Sha256).toHex();
+        struct stat info = {};
+        held[i] = ::fstatat(folder, name.constData(), &info, 0) == 0 && S_ISREG(info.st_mode);
     }
+    ::close(folder);
     return held;
 }
 

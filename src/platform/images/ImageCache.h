@@ -51,8 +51,8 @@ public:
     bool holdsInMemory(const QString &cacheKey) const;
     // Held in memory or on disk, without reading the disk file.
     bool contains(const QString &cacheKey) const;
-    // contains() for each key, in their order, from one listing of the folder: a
-    // catalogue's thousands of pictures would otherwise be asked about one file at a time.
+    // contains() for each key, in their order, from one opening of the folder: a
+    // catalogue's thousands of pictures are asked about together, on a worker.
     QList<bool> containsEach(const QStringList &cacheKeys) const;
     // Whether an image read from disk stays in memory: a caller that keeps its own copy
     // (a store of ready pixmaps) skips it, so that the picture is not held twice.

@@ -45,7 +45,7 @@ void ImagePrefetcher::start()
         QTimer::singleShot(0, this, [this] { handled(); });
         return;
     }
-    // Which images the cache holds is a folder listing and thousands of names for a
+    // Which images the cache holds is thousands of names looked up in its folder for a
     // catalogue: a worker asks, and the answer comes back to this thread. A cache gone
     // meanwhile holds nothing.
     ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
