@@ -441,8 +441,16 @@ Step Driver::start()
     report("picture_requests", pictures.requests());
     // What the rep waits for once the catalogue's last byte has come: home without its veil.
     if (const double lastByte = answers.lastEnded(catalogueAnswerPath);
-        done && lastByte > wallAt(firstPaint.at()) && unveiled.seen())
+        done && lastByte > wallAt(firstPaint.at()) && unveiled.seen()) {
         report("start_unveiled_ms", (wallAt(unveiled.at()) - lastByte) * 1000.0);
+        // Where the wait goes: the catalogue taken in, the pictures checked and the fonts,
+        // the orders waiting sent.
+        if (qEnvironmentVariableIsSet("VELMO_BENCH_VERBOSE") && uploadShown.seen())
+            note(QStringLiteral("last byte to the pictures' count %1 ms, to the upload's %2 ms, to no veil %3 ms")
+                     .arg((wallAt(catalogueShown.at()) - lastByte) * 1000.0, 0, 'f', 1)
+                     .arg((wallAt(uploadShown.at()) - lastByte) * 1000.0, 0, 'f', 1)
+                     .arg((wallAt(unveiled.at()) - lastByte) * 1000.0, 0, 'f', 1));
+    }
     co_return done;
 }
 
