@@ -478,6 +478,7 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
         const QString fileName = AppSingleton::applicationInformationFileName();
         // On the session writer, so it lands in order with the writes of focus changes.
         QSemaphore written;
+        bool fileStored = false;
         sessionWriter().start(sessionFiles(), [&] {
             // The decoding taken from the file for these very bytes (they were just
             // compared with it, on this writer): unless a write since has replaced the
@@ -490,17 +491,14 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
                                 stored->value->products.isSharedWith(decoded.products) &&
                                 documentStamp(fileName) == stored->decodedFrom;
             }
-            if (fileHoldsThem) {
-                // Nothing to write, nothing new to note.
-            } else if (writeDocumentUnlessHeld(fileName, bytes)) {
-                if (stored) {
-                    const std::optional<FileStamp> stamp = documentStamp(fileName);
-                    std::lock_guard guard(stored->lock);
-                    stored->value = decoded;
-                    stored->decodedFrom = stamp;
-                }
-            } else {
+            fileStored = fileHoldsThem || writeDocumentUnlessHeld(fileName, bytes);
+            if (!fileStored) {
                 qInfo().noquote() << "The downloaded catalogue could not be stored; it is written at the next save";
+            } else if (stored && !fileHoldsThem) {
+                const std::optional<FileStamp> stamp = documentStamp(fileName);
+                std::lock_guard guard(stored->lock);
+                stored->value = decoded;
+                stored->decodedFrom = stamp;
             }
             if (login)
                 writeSessionFileUnlessHeld(AppSingleton::loginResultFileName(), encodeJSON(encodeJsonValue(*login)),
@@ -510,8 +508,10 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
         written.acquire();
         // The copy only stands in for a damaged file, and the earlier one does until this
         // lands: megabytes compared or written behind the answer, not before it. A save of
-        // the catalogue waits for it as for the file, so the copy is never left older.
-        sessionWriter().start({fileName}, [fileName, bytes] { writeCopyUnlessHeld(fileName, bytes); });
+        // the catalogue waits for it as for the file, so the copy is never left older. A
+        // file that could not be stored leaves its copy as it was.
+        if (fileStored)
+            sessionWriter().start({fileName}, [fileName, bytes] { writeCopyUnlessHeld(fileName, bytes); });
     };
 }
 

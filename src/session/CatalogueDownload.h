@@ -30,7 +30,7 @@ void downloadCatalogue(NetworkManager &client, NetworkManager::Success<Applicati
 // and count as the file's content from then on, so neither a focus loss nor the quit
 // encodes the catalogue again. The login answer of the time the request was sent is
 // written beside it (without its tokens), so an app killed right after a login still
-// opens offline.
+// opens offline. The catalogue's copy is seen to on the writer after the call returns.
 KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session);
 // The catalogue `session` holds as its file's content, for a download whose bytes are the
 // file's own (a start with the remembered login downloads the catalogue it stored the

@@ -136,7 +136,7 @@ QList<bool> ImageCache::containsEach(const QStringList &cacheKeys) const
     for (qsizetype i = 0; i < cacheKeys.size(); ++i) {
         if (held.at(i) || cacheKeys.at(i).isEmpty())
             continue;
-        const QByteArray name = QCryptographicHash::hash(cacheKeys.at(i).toUtf8(), QCryptographicHash::Sha256).toHex();
+        const QByteArray name = QFile::encodeName(diskFileName(cacheKeys.at(i)));
         struct stat info = {};
         held[i] = ::fstatat(folder, name.constData(), &info, 0) == 0 && S_ISREG(info.st_mode);
     }
