@@ -48,7 +48,5 @@ QString transportFailureText(const http::HttpError &error)
         return NetworkMessages::incidentText;
     if (error.code == http::ErrorCode::timedOut || error.timedOut)
         return NetworkMessages::timeOutText;
-    if (error.code == http::ErrorCode::secureConnectionFailed)
-        return NetworkMessages::secureConnectionText;
     return NetworkMessages::incidentText;
 }

@@ -77,13 +77,9 @@ inline const QString timeOutText = QStringLiteral(
     "No podemos procesar su petición por exceso de tiempo. Inténtelo más tarde.");
 inline const QString incidentText = QStringLiteral(
     "Se ha producido una incidencia. Por favor, póngase en contacto con el equipo de soporte.");
-// A certificate refused (self-signed, expired, for another name) or a handshake that
-// failed: nothing was sent, and the server is not at fault.
-inline const QString secureConnectionText = QStringLiteral(
-    "No se puede establecer una conexión segura con el servidor.");
 }
 
 // The text for a request that failed without an answer to read: the time-out text for a
-// time-out (also one before anything went out), the secure-connection text for a TLS
-// failure, the incident text for anything else.
+// time-out (also one before anything went out), the incident text for anything else, a
+// refused certificate among it (nothing of the request went out then).
 QString transportFailureText(const http::HttpError &error);

@@ -248,17 +248,18 @@ private slots:
         QCOMPARE(std::get<http::HttpError>(*o.error).code, http::ErrorCode::timedOut);
     }
 
-    // A failure without an answer is told as what it is: a request that got no connection
-    // in time (six others held them all with answers dripping) says it took too long and
+    // A failure without an answer is told by its code: a request that got no connection in
+    // time (six others held them all with answers dripping) says it took too long and
     // counts as the server out of reach; a server whose certificate no authority vouches
-    // for says that no secure connection could be made, and nothing of the request went.
+    // for gets the incident text, as every other failure does, and nothing of the request
+    // went.
     void failuresWithoutAnAnswerAreToldAsWhatTheyAre_data()
     {
         QTest::addColumn<bool>("secure");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("unreached");
         QTest::newRow("no connection in time") << false << timeOut << true;
-        QTest::newRow("a certificate nobody vouches for") << true << NetworkMessages::secureConnectionText << false;
+        QTest::newRow("a certificate nobody vouches for") << true << incident << false;
     }
     void failuresWithoutAnAnswerAreToldAsWhatTheyAre()
     {

@@ -56,7 +56,7 @@ private slots:
     void keychainThatDoesNotAnswerHoldsNeitherFormNorLogin();
     void failedLoginShowsTheServersReason_data();
     void failedLoginShowsTheServersReason();
-    void aServerWithoutASecureConnectionIsToldSo();
+    void aServerWithoutASecureConnectionIsRefused();
     void withoutNetworkNothingIsSent();
     void emptyFieldSendsNothingAndShowsNothing_data();
     void emptyFieldSendsNothingAndShowsNothing();
@@ -293,8 +293,8 @@ void TestLogin::failedLoginShowsTheServersReason()
 }
 
 // A server whose certificate no authority vouches for gets nothing of the login, and the
-// rep reads that no secure connection could be made, not the text of a server fault.
-void TestLogin::aServerWithoutASecureConnectionIsToldSo()
+// rep reads the incident text, as for every failure that is not a time-out.
+void TestLogin::aServerWithoutASecureConnectionIsRefused()
 {
     if (!QSslSocket::supportsSsl())
         QSKIP("no TLS backend");
@@ -312,7 +312,7 @@ void TestLogin::aServerWithoutASecureConnectionIsToldSo()
     showLogin();
     typeAndLogin(ana, QStringLiteral("secreta"));
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), 1, 10000);
-    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("No se puede establecer una conexión segura con el servidor."));
+    QCOMPARE(m_fixture.alerts->last().message(), NetworkMessages::incidentText);
     QCOMPARE(m_fixture.alerts->last().buttonTitles(), QStringList{QStringLiteral("Aceptar")});
     QVERIFY(handshakes > 0);
     QVERIFY(login()->loginButton->isEnabled());
