@@ -77,7 +77,9 @@ void AuthManager::load(const std::shared_ptr<InternetPasswordStore> &store, cons
         if (result.status != KeychainStatus::success || !result.item)
             return done(std::nullopt);
         auto credentials = decodeJSON<AuthCredentials>(result.item->data);
-        if (!credentials.ok())
+        // Without a password nobody can be logged in again with it, at a start or by a
+        // silent re-login (an empty one would send a login bound to fail).
+        if (!credentials.ok() || credentials->password.isEmpty())
             return done(std::nullopt);
         done(StoredCredentials{result.item->account, std::move(credentials).value()});
     });
@@ -90,16 +92,6 @@ void AuthManager::remove(const std::shared_ptr<InternetPasswordStore> &store, co
         if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound)
             logFailure("delete", status);
         done(status == KeychainStatus::success);
-    });
-}
-
-void AuthManager::clearStored(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
-                              std::function<void(bool)> done)
-{
-    load(store, server, [store, server, done = std::move(done)](std::optional<StoredCredentials> stored) {
-        if (!stored)
-            return done(false);
-        write(store, server, stored->account, AuthCredentials{}, false, done);
     });
 }
 
@@ -181,14 +173,5 @@ void AuthManager::deleteCredentials(QObject *receiver, WriteDone done)
     StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
     KeychainQueue::run<bool>(
         receiver, [store = m_store, server = m_server()](WriteDone answer) { remove(store, server, std::move(answer)); },
-        std::move(done));
-}
-
-void AuthManager::clearStoredCredentials(QObject *receiver, WriteDone done)
-{
-    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
-    KeychainQueue::run<bool>(
-        receiver,
-        [store = m_store, server = m_server()](WriteDone answer) { clearStored(store, server, std::move(answer)); },
         std::move(done));
 }

@@ -17,6 +17,8 @@ class QObject;
 //
 // Whenever the credentials are deleted or blanked, the stored setting
 // "loadIntoInitialViewController" goes back to false, so the next start shows the login.
+// An item without a password (what a logout of earlier versions left: the account, a
+// blank password and token) is no remembered login: it loads as nothing.
 // No password, token or account is ever written to the log.
 class AuthManager {
 public:
@@ -42,8 +44,8 @@ public:
     // Stores the credentials; an item that already exists is updated, so a refused add
     // never leaves an old password in place.
     bool saveCredentials(const QString &account, const AuthCredentials &credentials);
-    // Nothing when there is no item, the keychain refuses, or the data is not
-    // credentials of ours.
+    // Nothing when there is no item, the keychain refuses, the data is not credentials
+    // of ours, or they hold no password.
     std::optional<StoredCredentials> loadCredentials() const;
     bool deleteCredentials();
     // Keeps the account, blanks password and token.
@@ -60,9 +62,8 @@ public:
                            WriteDone done);
     void saveCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
                          WriteDone done);
+    // Also the logout's: a rep who has left is remembered no more.
     void deleteCredentials(QObject *receiver, WriteDone done);
-    // The logout: blanks password and token of whatever item is stored, keeping its account.
-    void clearStoredCredentials(QObject *receiver, WriteDone done);
 
 private:
     static void write(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
@@ -71,9 +72,6 @@ private:
     static void load(const std::shared_ptr<InternetPasswordStore> &store, const QString &server, LoadDone done);
     static void remove(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
                        std::function<void(bool)> done);
-    // Blanks password and token of the item stored, keeping its account.
-    static void clearStored(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,
-                            std::function<void(bool)> done);
 
     std::shared_ptr<InternetPasswordStore> m_store;
     std::function<QString()> m_server;

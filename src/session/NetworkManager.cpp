@@ -24,6 +24,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 using http::Method;
 using http::ParameterEncoding;
@@ -80,14 +84,41 @@ void NetworkManager::setAccessTokenAccount(const std::optional<QString> &account
 {
     QMutexLocker lock(&m_tokenMutex);
     m_accessTokenAccount = account;
+    m_sessionEnded = false;
+    ++m_sessionNumber;
 }
 
 bool NetworkManager::goesAs(const QString &account)
 {
     QMutexLocker lock(&m_tokenMutex);
+    if (m_sessionEnded)
+        return false;
     if (!m_accessTokenAccount)
         m_accessTokenAccount = account;
     return m_accessTokenAccount->trimmed().compare(account.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+void NetworkManager::endSession()
+{
+    {
+        QMutexLocker lock(&m_tokenMutex);
+        m_accessToken.clear();
+        m_accessTokenAccount.reset();
+        m_sessionEnded = true;
+        ++m_sessionNumber;
+    }
+    // A request of the session that ended is not sent again in the next one.
+    const auto waits = std::exchange(m_retryLaterWaits, {});
+    for (auto it = waits.cbegin(); it != waits.cend(); ++it) {
+        delete it.key();
+        it.value()(false, 0);
+    }
+}
+
+quint64 NetworkManager::sessionNumber() const
+{
+    QMutexLocker lock(&m_tokenMutex);
+    return m_sessionNumber;
 }
 
 QNetworkRequest NetworkManager::adaptRequest(const QNetworkRequest &request)
@@ -111,7 +142,19 @@ void NetworkManager::shouldRetryRequest(const http::HttpRequest &request, const 
             return;
         }
         ++request.retryLaterRepeats;
-        completion(true, m_retryLaterDelay);
+        // The wait is the client's, not the session's: a logout meanwhile fails the request
+        // (endSession) rather than let it go out again after the session it belonged to.
+        auto *wait = new QTimer(this);
+        wait->setSingleShot(true);
+        wait->setInterval(std::chrono::milliseconds(qint64(std::max(0.0, m_retryLaterDelay) * 1000.0)));
+        connect(wait, &QTimer::timeout, this, [this, wait] {
+            const Completion repeat = m_retryLaterWaits.take(wait);
+            wait->deleteLater();
+            if (repeat)
+                repeat(true, 0);
+        });
+        m_retryLaterWaits.insert(wait, std::move(completion));
+        wait->start();
         return;
     }
     if (*statusCode == 401 && m_unauthorizedHandler) {

@@ -39,6 +39,7 @@ struct SearchMapsResponse;
 struct SellingSheetOrder;
 struct SellingSheetOrderListResponse;
 enum class OrderRequestType : qint64;
+class QTimer;
 
 // A record the client can decode an answer into: a type with a static fromJson, or a
 // list of such records (a JSON array).
@@ -149,12 +150,23 @@ public:
     void setAccessToken(const QString &token);
     // The account the bearer token was given to, which its silent re-login may only log
     // in as again; nothing when no login has said (a run the system timer started).
+    // Naming an account (a login) begins a session.
     std::optional<QString> accessTokenAccount() const;
     void setAccessTokenAccount(const std::optional<QString> &account);
     // True when requests go under `account`'s token: the token is that account's, or no
     // login has said whose it is and from now on it is that account's (case aside, as
-    // the back office takes an e-mail address).
+    // the back office takes an e-mail address). False for every account once the session
+    // has ended, until a login names one.
     bool goesAs(const QString &account);
+    // What a logout does here: the token and its account go, nothing goes as any account
+    // until the next login, and a repeat of a 419 still waiting fails instead of going
+    // out again.
+    void endSession();
+    // Counts the sessions: a login that names an account and every end begin a new one.
+    // What was begun in one session (a silent re-login) must not finish in another.
+    quint64 sessionNumber() const;
+    // How many requests wait to go out again after a 419.
+    qsizetype requestsWaitingToRepeat() const { return m_retryLaterWaits.size(); }
 
     QNetworkRequest adaptRequest(const QNetworkRequest &request) override;
     void shouldRetryRequest(const http::HttpRequest &request, const http::HttpError &error,
@@ -302,6 +314,10 @@ private:
     mutable QMutex m_tokenMutex; // the adapter's own guard, never held while calling out
     QString m_accessToken;
     std::optional<QString> m_accessTokenAccount;
+    bool m_sessionEnded = false;
+    quint64 m_sessionNumber = 0;
+    // The 419 answers waiting to go out again, by their timers. Main thread only.
+    QHash<QTimer *, Completion> m_retryLaterWaits;
     UnauthorizedHandler m_unauthorizedHandler;
     double m_retryLaterDelay = defaultRetryLaterDelaySeconds;
     int m_maximumRetryLaterRepeats = defaultMaximumRetryLaterRepeats;

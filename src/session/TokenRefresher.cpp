@@ -5,8 +5,11 @@
 #include <QMutexLocker>
 
 TokenRefresher::TokenRefresher(LoadCredentials loadCredentials, Login login,
-                               std::function<void(const QString &)> storeAccessToken)
-    : m_loadCredentials(std::move(loadCredentials)), m_login(std::move(login)), m_storeAccessToken(std::move(storeAccessToken))
+                               std::function<void(const QString &)> storeAccessToken, StillWanted stillWanted)
+    : m_loadCredentials(std::move(loadCredentials)),
+      m_login(std::move(login)),
+      m_storeAccessToken(std::move(storeAccessToken)),
+      m_stillWanted(std::move(stillWanted))
 {
 }
 
@@ -61,6 +64,10 @@ void TokenRefresher::credentialsLoaded(const std::optional<AuthManager::StoredCr
 void TokenRefresher::finishTokenRefresh(bool succeeded, std::optional<QString> token)
 {
     QMutexLocker lock(&m_tokenRefreshLock);
+    if (m_stillWanted && !m_stillWanted()) {
+        succeeded = false;
+        token.reset();
+    }
     if (token)
         m_storeAccessToken(*token);
     QList<Waiting> waiting;

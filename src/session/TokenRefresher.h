@@ -39,7 +39,14 @@ public:
     using CredentialsDone = std::function<void(std::optional<AuthManager::StoredCredentials>)>;
     using LoadCredentials = std::function<void(CredentialsDone done)>;
 
-    TokenRefresher(LoadCredentials loadCredentials, Login login, std::function<void(const QString &token)> storeAccessToken);
+    // Asked when a re-login's outcome comes: false when the session that met the 401 has
+    // ended meanwhile (a logout, another login), and the outcome then counts as a failed
+    // re-login, its token not stored and no waiting request repeated. Without it every
+    // outcome counts.
+    using StillWanted = std::function<bool()>;
+
+    TokenRefresher(LoadCredentials loadCredentials, Login login, std::function<void(const QString &token)> storeAccessToken,
+                   StillWanted stillWanted = {});
 
     void shouldRetryRequest(const http::HttpRequest &request, const http::HttpError &error,
                             std::optional<int> statusCode, Completion completion) override;
@@ -60,6 +67,7 @@ private:
     LoadCredentials m_loadCredentials;
     Login m_login;
     std::function<void(const QString &)> m_storeAccessToken;
+    StillWanted m_stillWanted;
 
     mutable QMutex m_tokenRefreshLock; // not re-entrant: nothing under it takes it again
     bool m_isTokenRefreshing = false;

@@ -105,14 +105,17 @@ void TestAuthManager::updateReplacesTheAccount()
     QCOMPARE(loaded->credentials, (AuthCredentials{QStringLiteral("p2"), QStringLiteral("t2")}));
 }
 
+// The item keeps its account with a blank password and token, which is no remembered
+// login: nothing loads.
 void TestAuthManager::clearKeepsTheAccountAndBlanksTheSecrets()
 {
     QVERIFY(m_manager->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("p"), QStringLiteral("t")}));
     QVERIFY(m_manager->clearCredentials(QStringLiteral("ana@velmo.es")));
-    const auto loaded = m_manager->loadCredentials();
-    QVERIFY(loaded);
-    QCOMPARE(loaded->account, QStringLiteral("ana@velmo.es"));
-    QCOMPARE(loaded->credentials, AuthCredentials{});
+    const KeychainCopyResult raw = m_store->copy(m_server);
+    QVERIFY(raw.item);
+    QCOMPARE(raw.item->account, QStringLiteral("ana@velmo.es"));
+    QCOMPARE(raw.item->data, QByteArray("{\n    \"password\": \"\",\n    \"token\": \"\"\n}\n"));
+    QVERIFY(!m_manager->loadCredentials());
     QCOMPARE(StoredSettings::boolValue(flagKey, true), false);
 }
 
@@ -133,6 +136,8 @@ void TestAuthManager::undecodableItemCountsAsNoCredentials_data()
     QTest::newRow("null token") << QByteArray("{\"password\": \"p\", \"token\": null}");
     QTest::newRow("not JSON") << QByteArray("password=p");
     QTest::newRow("empty") << QByteArray();
+    // What a logout of earlier versions left: nobody logs in again with it.
+    QTest::newRow("no password") << QByteArray("{\"password\": \"\", \"token\": \"t\"}");
 }
 
 void TestAuthManager::undecodableItemCountsAsNoCredentials()

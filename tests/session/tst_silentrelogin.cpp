@@ -6,6 +6,7 @@
 #include "session/NetworkManager.h"
 #include "session/TokenRefreshInstall.h"
 #include "session/TokenRefresher.h"
+#include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 
 #include <QFile>
@@ -33,6 +34,8 @@ private slots:
     void onlyTheTokensAccountLogsInAgain_data();
     void onlyTheTokensAccountLogsInAgain();
     void theSharedClientLogsInAgainWithTheSharedStore();
+    void nothingOfAnEndedSessionGoesOutAgain_data();
+    void nothingOfAnEndedSessionGoesOutAgain();
 
 private:
     BackofficePeer m_peer;
@@ -268,6 +271,88 @@ void TestSilentRelogin::theSharedClientLogsInAgainWithTheSharedStore()
     QCOMPARE(m_peer.requestsTo(loginPath).size(), 1);
     QCOMPARE(m_peer.requests().last().header("Authorization"), QByteArray("Bearer fresh"));
     QCOMPARE(client.accessToken(), QStringLiteral("fresh"));
+}
+
+void TestSilentRelogin::nothingOfAnEndedSessionGoesOutAgain_data()
+{
+    QTest::addColumn<QString>("when");
+    // The paths and bearer tokens of the requests, in the order the peer received them.
+    QTest::addColumn<QStringList>("wire");
+    const QString claimExpired = claimPath + QStringLiteral(" Bearer expired");
+    // HTTP drops the blank that ends a header value: the client sent "Bearer ".
+    QTest::newRow("before the refusal") << "before" << QStringList{claimPath + QStringLiteral(" Bearer")};
+    QTest::newRow("while the keychain answers") << "keychain" << QStringList{claimExpired};
+    QTest::newRow("while the re-login is under way")
+        << "login" << QStringList{claimExpired, loginPath + QStringLiteral(" Bearer expired")};
+    QTest::newRow("while a 419 waits to be repeated") << "419" << QStringList{claimExpired};
+}
+
+// Ana's session ends (what a logout does in the REST client) at some point of a request
+// the back office refuses: with her remembered login still in the keychain, nothing logs
+// in again, no new token is taken, and the request fails without going out again.
+void TestSilentRelogin::nothingOfAnEndedSessionGoesOutAgain()
+{
+    QFETCH(QString, when);
+    QFETCH(QStringList, wire);
+    const QString ana = QStringLiteral("ana@velmo.es");
+    const AuthCredentials remembered{QStringLiteral("contraseña"), QStringLiteral("old")};
+    std::optional<bool> stored;
+    const auto remember = [&](AuthManager &auth) {
+        auth.saveCredentials(ana, remembered, this, [&stored](bool done) { stored = done; });
+        QTRY_VERIFY_WITH_TIMEOUT(stored.has_value(), 10000);
+        QVERIFY(*stored);
+    };
+    // A keychain that sits on its answer, as one behind an unlock prompt does.
+    auto held = std::make_shared<InMemoryKeychain>();
+    std::unique_ptr<AuthManager> heldAuth;
+    if (when == QLatin1String("keychain")) {
+        heldAuth = std::make_unique<AuthManager>(held, [this] { return m_server; });
+        remember(*heldAuth);
+        held->hold(true);
+        m_client = std::make_unique<NetworkManager>(m_client->endpoints());
+        m_client->setAccessToken(QStringLiteral("expired"));
+        installTokenRefresh(*m_client, *heldAuth);
+    } else {
+        remember(*m_auth);
+    }
+    m_client->setAccessTokenAccount(ana);
+    m_peer.script(loginPath, ScriptedAnswer::json(200, "{\"msg\":\"ok\",\"token\":\"fresh\"}",
+                                                  when == QLatin1String("login") ? 1000 : 0));
+    if (when == QLatin1String("419"))
+        m_peer.script(claimPath, ScriptedAnswer::json(419, "{}"));
+    if (when == QLatin1String("before"))
+        m_client->endSession();
+
+    std::optional<bool> success;
+    m_client->claimOrder(
+        12, QStringLiteral("roto"), [&](const MessageResponse &) { success = true; },
+        [&](const NetworkError &, const std::optional<QStringList> &) { success = false; });
+    if (when == QLatin1String("keychain")) {
+        QTRY_VERIFY_WITH_TIMEOUT(held->heldOperations() > 0, 5000);
+        m_client->endSession();
+        held->hold(false);
+    } else if (when == QLatin1String("login")) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer.requestsTo(loginPath).size(), 1, 5000);
+        m_client->endSession();
+    } else if (when == QLatin1String("419")) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->requestsWaitingToRepeat(), qsizetype(1), 5000);
+        m_client->endSession();
+        // Failed at once, not after the wait.
+        QVERIFY(success.has_value());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(success.has_value(), 10000);
+    QVERIFY(!*success);
+    QCOMPARE(m_client->requestsWaitingToRepeat(), qsizetype(0));
+    QCOMPARE(m_client->accessToken(), QString());
+    QVERIFY(!m_client->goesAs(ana));
+    QStringList seen;
+    for (const RecordedRequest &r : m_peer.requests())
+        seen << r.path + QLatin1Char(' ') + QString::fromUtf8(r.header("Authorization").value_or(QByteArray()));
+    QCOMPARE(seen, wire);
+
+    // A login that names an account begins a session that goes as it again.
+    m_client->setAccessTokenAccount(ana);
+    QVERIFY(m_client->goesAs(ana));
 }
 
 QTEST_GUILESS_MAIN(TestSilentRelogin)

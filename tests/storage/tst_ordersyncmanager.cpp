@@ -4,6 +4,7 @@
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "core/base/AppNotifications.h"
 #include "session/NetworkManager.h"
+#include "session/SessionEnd.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/http/HttpSession.h"
@@ -263,16 +264,18 @@ private slots:
     // The back office out of reach when the upload starts (its port refuses): the upload
     // waits for it and posts once it is there, within its time. Unless another account
     // has logged in meanwhile: the draft, set aside with its account's orders, never goes
-    // under the new account's token.
+    // under the new account's token; nor after a logout, under no token.
     void anUploadWaitsForTheBackOffice_data()
     {
-        QTest::addColumn<bool>("otherAccountMeanwhile");
-        QTest::newRow("the same account") << false;
-        QTest::newRow("another account logged in meanwhile") << true;
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("the same account") << QString();
+        QTest::newRow("another account logged in meanwhile") << "another login";
+        QTest::newRow("logged out meanwhile") << "logout";
     }
     void anUploadWaitsForTheBackOffice()
     {
-        QFETCH(bool, otherAccountMeanwhile);
+        QFETCH(QString, meanwhile);
+        const bool otherAccountMeanwhile = !meanwhile.isEmpty();
         OrderSyncManager::Options options;
         options.connectionRetryMs = 50;
         OrderSyncManager::installShared(std::make_unique<OrderSyncManager>(options));
@@ -291,10 +294,12 @@ private slots:
         manager().syncPendingBrochureOrder(order, m_fixture->editingState());
         QTRY_VERIFY_WITH_TIMEOUT(waiting.size() >= 1, 5000);
         QCOMPARE(finished.size(), 0);
-        if (otherAccountMeanwhile) {
+        if (meanwhile == QLatin1String("another login")) {
             const QString bea = QStringLiteral("bea@velmo.es");
             QVERIFY(OrderAccounts().takeOver(bea));
             NetworkManager::shared().setAccessTokenAccount(bea);
+        } else if (meanwhile == QLatin1String("logout")) {
+            endSession();
         }
 
         BackofficePeer back;

@@ -15,8 +15,7 @@
 #include "app/kit/VeilView.h"
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
-#include "session/AuthManager.h"
-#include "platform/background/SystemdUserTimer.h"
+#include "session/SessionEnd.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/images/ImagePrefetcher.h"
@@ -378,10 +377,10 @@ void WelcomeViewController::logout()
         QStringLiteral("Sí"), {}, [self](const AlertTap &tap) {
             if (!self || tap.buttonIndex != AlertPresenter::destructiveButtonIndex)
                 return;
-            // Not waited for: the keychain may be locked, and the logout goes on.
-            AuthManager::shared().clearStoredCredentials(nullptr, {});
-            // Nothing starts the app for a user who has left.
-            SystemdUserTimer::shared().remove();
+            // A copy of the pending orders still under way is the session's: it stops here,
+            // not when the window lets this screen go.
+            self->uploadManager.reset();
+            endSession();
             // The new root replaces the home screen, which the window then releases.
             ViewController *login =
                 Storyboard(Storyboard::mainName()).instantiateViewController(HomeShell::loginNavigationIdentifier);

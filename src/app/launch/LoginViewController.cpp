@@ -9,6 +9,7 @@
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
 #include "session/NetworkManager.h"
+#include "session/SessionEnd.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
@@ -384,12 +385,9 @@ void LoginViewController::askBeforeChangingAccount(const QString &user, std::fun
 
 void LoginViewController::unwindToLoginView(const StoryboardSegue &)
 {
-    NetworkManager::shared().setAccessToken(QString());
-    NetworkManager::shared().setAccessTokenAccount(std::nullopt);
-    if (dataInstance) {
-        dataInstance->userEmail.reset();
-        dataInstance->userPassword.reset();
-    }
+    // Back here from the screens above is a logout, and ends the session as the home
+    // screen's does.
+    endSession();
     passwordTextField->clear();
 }
 

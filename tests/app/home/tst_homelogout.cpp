@@ -12,6 +12,7 @@
 #include "platform/background/SystemdUserUnits.h"
 #include "session/AppSingleton.h"
 #include "session/AuthManager.h"
+#include "session/NetworkManager.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/ui/AppWindow.h"
@@ -37,8 +38,8 @@ private slots:
     void init();
     void cleanup();
 
-    void confirmedLogoutBlanksTheCredentialsAndShowsLogin_data();
-    void confirmedLogoutBlanksTheCredentialsAndShowsLogin();
+    void confirmedLogoutEndsTheSessionAndShowsLogin_data();
+    void confirmedLogoutEndsTheSessionAndShowsLogin();
     void declinedLogoutChangesNothing();
     void theSystemTimerComesWithTheLoginAndGoesWithTheLogout_data();
     void theSystemTimerComesWithTheLoginAndGoesWithTheLogout();
@@ -78,14 +79,14 @@ WelcomeViewController *TestHomeLogout::openHome()
     return qobject_cast<WelcomeViewController *>(navigation->rootViewController());
 }
 
-void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin_data()
+void TestHomeLogout::confirmedLogoutEndsTheSessionAndShowsLogin_data()
 {
     QTest::addColumn<bool>("stored");
     QTest::newRow("remembered credentials") << true;
     QTest::newRow("nothing remembered") << false;
 }
 
-void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin()
+void TestHomeLogout::confirmedLogoutEndsTheSessionAndShowsLogin()
 {
     QFETCH(bool, stored);
     if (stored)
@@ -94,6 +95,10 @@ void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin()
     LoginResult result;
     result.showTextile = true;
     AppSingleton::shared().loginResult = result;
+    AppSingleton::shared().userEmail = QStringLiteral("ana@velmo.es");
+    AppSingleton::shared().userPassword = QStringLiteral("secreta");
+    NetworkManager::shared().setAccessToken(QStringLiteral("token-1"));
+    NetworkManager::shared().setAccessTokenAccount(QStringLiteral("ana@velmo.es"));
     WelcomeViewController *home = openHome();
     QVERIFY(home);
 
@@ -106,20 +111,21 @@ void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin()
 
     QTRY_COMPARE_WITH_TIMEOUT(m_window->rootViewController()->objectName(), HomeShell::loginNavigationIdentifier,
                               5000);
-    // The keychain's blanking is not waited for by the logout.
+    // The keychain is not waited for by the logout; the remembered login goes whole, and
+    // with it the start that would log it in.
     QVERIFY(settleKeychain());
-    const auto credentials = AuthManager::shared().loadCredentials();
-    if (stored) {
-        QVERIFY(credentials.has_value());
-        QCOMPARE(credentials->account, QStringLiteral("ana@velmo.es"));
-        QCOMPARE(credentials->credentials.password, QString());
-        QCOMPARE(credentials->credentials.token, QString());
-        QVERIFY(!StoredSettings::boolValue(startupFlag, true));
-    } else {
-        QVERIFY(!credentials.has_value());
-    }
-    // The session in memory stays as it was.
-    QCOMPARE(AppSingleton::shared().loginResult, std::optional<LoginResult>(result));
+    std::optional<KeychainStatus> item;
+    m_keychain->copy(m_server, [&item](const KeychainCopyResult &stored) { item = stored.status; });
+    QTRY_VERIFY_WITH_TIMEOUT(item.has_value(), 5000);
+    QCOMPARE(*item, KeychainStatus::itemNotFound);
+    QVERIFY(!StoredSettings::boolValue(startupFlag, true));
+    // Nothing of the session is left in memory.
+    QVERIFY(!AppSingleton::shared().loginResult);
+    QVERIFY(!AppSingleton::shared().userEmail);
+    QVERIFY(!AppSingleton::shared().userPassword);
+    QCOMPARE(NetworkManager::shared().accessToken(), QString());
+    QVERIFY(!NetworkManager::shared().accessTokenAccount());
+    QVERIFY(!NetworkManager::shared().goesAs(QStringLiteral("ana@velmo.es")));
 }
 
 void TestHomeLogout::declinedLogoutChangesNothing()

@@ -1,6 +1,8 @@
 #include "LaunchFixture.h"
 
+#include "app/home/WelcomeViewController.h"
 #include "app/launch/LaunchScenes.h"
+#include "app/launch/LoginViewController.h"
 #include "session/AppSingleton.h"
 #include "session/AuthManager.h"
 #include "session/DocumentFiles.h"
@@ -11,7 +13,9 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "support/KeychainSettle.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +85,14 @@ void LaunchFixture::setUp()
     Storyboard::registerScene<StandInHome>(QStringLiteral("Main"), QStringLiteral("WelcomeViewController"));
 }
 
+void LaunchFixture::startAgain()
+{
+    const QString itemServer = server;
+    AppSingleton::installShared(std::make_unique<AppSingleton>(std::make_shared<SecretServiceKeychain>(sessionService),
+                                                               [itemServer] { return itemServer; }));
+    NetworkManager::installShared(std::make_unique<NetworkManager>(NetworkManager::shared().endpoints()));
+}
+
 void LaunchFixture::tearDown()
 {
     SecretServiceKeychain().remove(server);
@@ -126,6 +138,33 @@ void LaunchFixture::writeSessionFilesAsTheAppDoes()
     AppSingleton::waitForStoredSession();
     session.loginResult.reset();
     session.applicationInformation.reset();
+}
+
+void LaunchFixture::useTheAppsHome()
+{
+    Storyboard::registerScene(QStringLiteral("Main"), QStringLiteral("WelcomeViewController"),
+                              [] { return new WelcomeViewController; });
+    QByteArray catalogue = catalogueFixture();
+    catalogue.replace("http://127.0.0.1:8080", peer.baseAddress().toUtf8());
+    peer.script(NetworkConfiguration::loadFromBundle().urls.appInformationURL, ScriptedAnswer::json(200, catalogue));
+}
+
+std::optional<AuthManager::StoredCredentials> LaunchFixture::rememberedLogin()
+{
+    std::optional<std::optional<AuthManager::StoredCredentials>> answer;
+    QObject receiver;
+    AuthManager::shared().loadCredentials(&receiver, [&answer](std::optional<AuthManager::StoredCredentials> stored) {
+        answer = std::move(stored);
+    });
+    if (!settleKeychain() || !answer)
+        qFatal("the keychain has not answered");
+    return *answer;
+}
+
+LoginViewController *LaunchFixture::loginScreen(const AppWindow *window)
+{
+    auto *navigation = window ? qobject_cast<NavigationController *>(window->rootViewController()) : nullptr;
+    return navigation ? qobject_cast<LoginViewController *>(navigation->rootViewController()) : nullptr;
 }
 
 bool LaunchFixture::documentExists(const QString &name)

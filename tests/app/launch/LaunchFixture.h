@@ -8,6 +8,7 @@
 
 #include "backofficepeer/BackofficePeer.h"
 #include "core/base/LoginResult.h"
+#include "session/AuthManager.h"
 #include "platform/ui/RecordingAlertPresenter.h"
 #include "platform/ui/UrlOpener.h"
 #include "platform/ui/ViewController.h"
@@ -16,8 +17,10 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class AppWindow;
+class LoginViewController;
 
 // The stand-in of the home screen the login's segue leads to.
 class StandInHome : public ViewController {
@@ -36,6 +39,9 @@ public:
     // session, fresh scenes and a fresh REST client.
     void setUp();
     void tearDown();
+    // The program started again on the same device: a fresh session state and REST client;
+    // the keychain, the settings and the files stay.
+    void startAgain();
 
     QString loginPath() const { return QStringLiteral("/api/login"); }
     QList<RecordedRequest> loginRequests() const { return peer.requestsTo(loginPath()); }
@@ -43,10 +49,20 @@ public:
     static QByteArray loginAnswer(const QString &token);
     static LoginResult sampleLoginResult();
 
+    // The app's own home screen after a login through the login screen, in place of the
+    // stand-in, and the catalogue it downloads served by the peer (its pictures and fonts
+    // are not found there).
+    void useTheAppsHome();
+    // What the keychain remembers, asked as the screens ask (without waiting in line),
+    // once every keychain call asked for before has ended.
+    static std::optional<AuthManager::StoredCredentials> rememberedLogin();
+    // The login screen the window shows (under what a login pushed on it), or null.
+    static LoginViewController *loginScreen(const AppWindow *window);
+
     // Writes the two session files (either may be left out).
     static void writeSessionFiles(bool loginResult, bool catalogue);
-    // Writes both session files, and their copies, as the app does when it leaves the
-    // foreground; the session's fields are emptied again afterwards.
+    // Writes both session files as the app does when it leaves the foreground; the
+    // session's fields are emptied again afterwards.
     static void writeSessionFilesAsTheAppDoes();
     static bool documentExists(const QString &name);
     static void removeDocument(const QString &name);

@@ -75,6 +75,8 @@ private slots:
     void unwindEndsTheSession();
     void returnKeyMovesToTheNextField();
     void loginLeadsToTheHomeScreen();
+    void aLoginAfterALogoutCarriesNothingOfTheSessionBefore_data();
+    void aLoginAfterALogoutCarriesNothingOfTheSessionBefore();
 
 private:
     LoginViewController *login() const;
@@ -623,7 +625,9 @@ void TestLogin::unwindEndsTheSession()
     QVERIFY(!AppSingleton::shared().userPassword);
     QVERIFY(login()->passwordTextField->text().isEmpty());
     QCOMPARE(login()->emailTextField->text(), ana);
-    QVERIFY(AppSingleton::shared().loginResult);
+    // The way back here is a logout: the session ends whole.
+    QVERIFY(!AppSingleton::shared().loginResult);
+    QVERIFY(!NetworkManager::shared().accessTokenAccount());
 }
 
 void TestLogin::returnKeyMovesToTheNextField()
@@ -659,6 +663,93 @@ void TestLogin::loginLeadsToTheHomeScreen()
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WelcomeViewController *>(navigation->topViewController()), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.peer.requestsTo(cataloguePath).size(), 1, 5000);
     QCOMPARE(m_fixture.peer.requestsTo(cataloguePath).first().header("Authorization"), QByteArray("Bearer fresh"));
+}
+
+void TestLogin::aLoginAfterALogoutCarriesNothingOfTheSessionBefore_data()
+{
+    QTest::addColumn<bool>("anasOrder"); // an order of Ana's is on the device
+    QTest::addColumn<QString>("next");   // who logs in after her logout
+    QTest::addColumn<QString>("question"); // what the login screen asks first, if anything
+    QTest::newRow("another account, nothing of Ana's on the device") << false << bea << QString();
+    QTest::newRow("another account, an order of Ana's on the device")
+        << true << bea
+        << QStringLiteral("En este dispositivo hay pedidos de ana@velmo.es. ¿Desea iniciar sesión como bea@velmo.es? "
+                          "Los pedidos de ana@velmo.es se guardarán hasta que esa cuenta vuelva a iniciar sesión.");
+    QTest::newRow("Ana again") << true << ana << QString();
+}
+
+// Ana logs in (remembered), her home screen refreshes under her token, she taps "Cerrar
+// sesión" and "Sí"; then someone logs in on the login screen that follows. That login, and
+// everything after it, goes without Ana's token, and the login screen asks about a
+// session that is open no more only what the orders on the device call for.
+void TestLogin::aLoginAfterALogoutCarriesNothingOfTheSessionBefore()
+{
+    QFETCH(bool, anasOrder);
+    QFETCH(QString, next);
+    QFETCH(QString, question);
+    m_fixture.useTheAppsHome();
+    const QString cataloguePath = NetworkManager::shared().endpoints().paths.value(QStringLiteral("appInformationURL"));
+    m_fixture.peer.script(m_fixture.loginPath(), {ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("token-de-ana"))),
+                                                 ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("token-siguiente")))});
+    showLogin();
+    login()->emailTextField->setText(ana);
+    login()->passwordTextField->setText(QStringLiteral("clave"));
+    QTest::mouseClick(login()->rememberPasswordSwitch, Qt::LeftButton);
+    QVERIFY(login()->rememberPasswordSwitch->isChecked());
+    QTest::mouseClick(login()->loginButton, Qt::LeftButton);
+    const auto homeShown = [this, &cataloguePath](int catalogues) -> WelcomeViewController * {
+        auto *navigation = qobject_cast<NavigationController *>(m_delegate->window()->rootViewController());
+        auto *home = navigation ? qobject_cast<WelcomeViewController *>(navigation->topViewController()) : nullptr;
+        const bool refreshed = home && home->isVisible() && home->progressVeilView->isHidden()
+                               && m_fixture.peer.requestsTo(cataloguePath).size() == catalogues;
+        return refreshed ? home : nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(homeShown(1), 10000);
+    QCOMPARE(m_fixture.peer.requestsTo(cataloguePath).last().header("Authorization"), QByteArray("Bearer token-de-ana"));
+    QVERIFY(LaunchFixture::rememberedLogin());
+    if (anasOrder) {
+        const OrderDiskManager store;
+        QVERIFY(store.saveOrder(QStringLiteral("Sin enviar"), SaveBrochuresOrder{}, OrderDiskManager::DirectoryName::outbox));
+    }
+
+    WelcomeViewController *home = homeShown(1);
+    const LoginViewController *anasLogin = login();
+    QTest::mouseClick(home->logoutButton, Qt::LeftButton);
+    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("¿Desea cerrar sesión?"));
+    const qsizetype afterLogout = m_fixture.peer.requests().size();
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Sí")));
+    QTRY_VERIFY_WITH_TIMEOUT(login() && login() != anasLogin && login()->isVisible(), 5000);
+    // Nothing of Ana's session is left, in memory or in the keychain.
+    QCOMPARE(NetworkManager::shared().accessToken(), QString());
+    QVERIFY(!NetworkManager::shared().accessTokenAccount());
+    QVERIFY(!AppSingleton::shared().loginResult);
+    QVERIFY(!AppSingleton::shared().userEmail);
+    QVERIFY(!AppSingleton::shared().userPassword);
+    QVERIFY(!LaunchFixture::rememberedLogin());
+    QVERIFY(login()->emailTextField->text().isEmpty());
+
+    m_fixture.alerts->clear();
+    typeAndLogin(next, QStringLiteral("otra-clave"));
+    if (question.isEmpty()) {
+        QVERIFY(m_fixture.alerts->isEmpty());
+    } else {
+        QCOMPARE(m_fixture.alerts->count(), 1);
+        QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Cambio de usuario"));
+        QCOMPARE(m_fixture.alerts->last().message(), question);
+        QVERIFY(m_fixture.alerts->tap(QStringLiteral("Sí")));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.loginRequests().size(), 2, 5000);
+    const RecordedRequest second = m_fixture.loginRequests().last();
+    QVERIFY(second.formItems().contains(qMakePair(QStringLiteral("login"), next)));
+    // No token: "Bearer " alone, whose last blank HTTP drops.
+    QCOMPARE(second.header("Authorization"), QByteArray("Bearer"));
+    QTRY_VERIFY_WITH_TIMEOUT(homeShown(2), 10000);
+    QCOMPARE(m_fixture.peer.requestsTo(cataloguePath).last().header("Authorization"), QByteArray("Bearer token-siguiente"));
+    // No request since the logout went with Ana's token.
+    const QList<RecordedRequest> requests = m_fixture.peer.requests();
+    for (qsizetype i = afterLogout; i < requests.size(); ++i)
+        QVERIFY2(!requests.at(i).header("Authorization").value_or(QByteArray()).contains("token-de-ana"),
+                 qPrintable(requests.at(i).path));
 }
 
 QTEST_MAIN(TestLogin)
