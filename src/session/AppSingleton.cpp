@@ -12,7 +12,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QObject>
 #include <QHash>
 #include <QMutex>
@@ -109,25 +108,18 @@ QStringList sessionFiles()
     return {AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()};
 }
 
-// Each session file is written twice, the file and then its copy, so that one copy
-// damaged on the disk (cut short, zeroed, emptied) still leaves the other to open the
-// session offline. The copy is written only once the file is, so a write that fails
-// leaves both as they were.
-bool writeSessionFile(const QString &fileName, const std::optional<QByteArray> &bytes,
-                      const QString &encodingError = {})
+const QString &unencodableNumber()
 {
-    if (!writeDocumentFile(fileName, bytes, encodingError))
-        return false;
-    if (!writeDocumentFile(AppSingleton::copyFileName(fileName), bytes, encodingError))
-        qInfo().noquote() << QStringLiteral("The copy of %1 could not be written; the earlier copy stays").arg(fileName);
-    return true;
+    static const QString reason = QStringLiteral("the value holds a number that JSON cannot carry");
+    return reason;
 }
 
+// Through the one checked write: a write that fails (a full disk) leaves the file as it
+// was, whole, and that earlier file is what opens the session offline.
 template <class T>
 bool saveSessionFile(const T &value, const QString &fileName)
 {
-    return writeSessionFile(fileName, encodeJSON(encodeJsonValue(value)),
-                            QStringLiteral("the value holds a number that JSON cannot carry"));
+    return writeDocumentFile(fileName, encodeJSON(encodeJsonValue(value)), unencodableNumber());
 }
 
 // Whether the documents file holds exactly `bytes`, compared a piece at a time (the
@@ -153,30 +145,12 @@ bool documentHolds(const QString &fileName, const QByteArray &bytes)
 
 // writeDocumentFile for what a download brings, which is most often what was stored last
 // time (a start with the remembered login downloads the catalogue it stored then): a file
-// that holds those bytes already is left as it is. Writing the catalogue twice over (a
-// file and its copy, each synced) held home's veil for a tenth of a second after the
-// answer had come.
-bool writeDocumentUnlessHeld(const QString &fileName, const QByteArray &bytes, const QString &encodingError = {})
+// that holds those bytes already is left as it is. Writing megabytes of catalogue again,
+// synced, held home's veil for a tenth of a second after the answer had come.
+bool writeDocumentUnlessHeld(const QString &fileName, const std::optional<QByteArray> &bytes,
+                             const QString &encodingError = {})
 {
-    return documentHolds(fileName, bytes) || writeDocumentFile(fileName, bytes, encodingError);
-}
-
-void writeCopyUnlessHeld(const QString &fileName, const QByteArray &bytes, const QString &encodingError = {})
-{
-    const QString copy = AppSingleton::copyFileName(fileName);
-    if (!writeDocumentUnlessHeld(copy, bytes, encodingError))
-        qInfo().noquote() << QStringLiteral("The copy of %1 could not be written; the earlier copy stays").arg(fileName);
-}
-
-bool writeSessionFileUnlessHeld(const QString &fileName, const std::optional<QByteArray> &bytes,
-                                const QString &encodingError = {})
-{
-    if (!bytes)
-        return writeSessionFile(fileName, bytes, encodingError);
-    if (!writeDocumentUnlessHeld(fileName, *bytes, encodingError))
-        return false;
-    writeCopyUnlessHeld(fileName, *bytes, encodingError);
-    return true;
+    return (bytes && documentHolds(fileName, *bytes)) || writeDocumentFile(fileName, bytes, encodingError);
 }
 
 using FileStamp = StoredCatalogue::FileStamp;
@@ -188,18 +162,6 @@ std::optional<FileStamp> documentStamp(const QString &fileName)
     if (!path || ::stat(QFile::encodeName(*path).constData(), &info) != 0)
         return std::nullopt;
     return FileStamp{info.st_ino, qint64(info.st_size), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
-}
-
-bool documentPresent(const QString &fileName)
-{
-    const std::optional<QString> path = documentFilePath(fileName);
-    return path && QFileInfo::exists(*path);
-}
-
-std::optional<QByteArray> readDocumentIfPresent(const QString &fileName, bool &present)
-{
-    present = documentPresent(fileName);
-    return present ? readDocumentFile(fileName) : std::nullopt;
 }
 
 std::atomic<int> &readCount()
@@ -264,51 +226,16 @@ void AppSingleton::installShared(std::unique_ptr<AppSingleton> session)
     appSingletonSlot() = std::move(session);
 }
 
-namespace {
-// The value of a session file, else of its copy; `unreadable` is set when neither reads
-// although one of them is there (a missing pair is a first start, not a fault). A file
-// that does not read while its copy does is written again from the copy, on the writer.
-template <class T>
-std::optional<T> loadSessionFile(const QString &fileName, bool &unreadable, bool *fromTheFile = nullptr)
-{
-    bool present = false;
-    const std::optional<QByteArray> bytes = readDocumentIfPresent(fileName, present);
-    if (bytes) {
-        if (std::optional<T> value = decodeJSON<T>(*bytes).toOptional()) {
-            if (fromTheFile)
-                *fromTheFile = true;
-            return value;
-        }
-    }
-    bool copyPresent = false;
-    const QString copyName = AppSingleton::copyFileName(fileName);
-    const std::optional<QByteArray> copy = readDocumentIfPresent(copyName, copyPresent);
-    if (copy) {
-        if (std::optional<T> value = decodeJSON<T>(*copy).toOptional()) {
-            qInfo().noquote() << QStringLiteral("%1 does not read; its copy does, and takes its place").arg(fileName);
-            sessionWriter().start({fileName}, [fileName, good = *copy] { writeDocumentFile(fileName, good); });
-            return value;
-        }
-    }
-    if (present || copyPresent) {
-        qInfo().noquote() << QStringLiteral("Neither %1 nor its copy reads").arg(fileName);
-        unreadable = true;
-    }
-    return std::nullopt;
-}
-}
-
 bool AppSingleton::restoreStoredSession()
 {
     ++readCount();
     // Only what is still on its way to these two files holds the read.
     sessionWriter().waitFor(sessionFiles());
-    bool unreadable = false;
-    loginResult = loadSessionFile<LoginResult>(loginResultFileName(), unreadable);
-    bool catalogueFromTheFile = false;
-    applicationInformation =
-        loadSessionFile<ApplicationInformation>(applicationInformationFileName(), unreadable, &catalogueFromTheFile);
-    m_storedSessionUnreadable = unreadable;
+    // A file that is missing, does not read or does not decode is no stored session, and
+    // nothing is said of it: the login screen follows, as after a first start.
+    loginResult = loadDocumentJSON<LoginResult>(loginResultFileName());
+    applicationInformation = loadDocumentJSON<ApplicationInformation>(applicationInformationFileName());
+    const bool catalogueFromTheFile = applicationInformation.has_value();
     if (!m_storedCatalogue)
         m_storedCatalogue = std::make_shared<StoredCatalogue>();
     {
@@ -478,7 +405,6 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
         const QString fileName = AppSingleton::applicationInformationFileName();
         // On the session writer, so it lands in order with the writes of focus changes.
         QSemaphore written;
-        bool fileStored = false;
         sessionWriter().start(sessionFiles(), [&] {
             // The decoding taken from the file for these very bytes (they were just
             // compared with it, on this writer): unless a write since has replaced the
@@ -491,7 +417,7 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
                                 stored->value->products.isSharedWith(decoded.products) &&
                                 documentStamp(fileName) == stored->decodedFrom;
             }
-            fileStored = fileHoldsThem || writeDocumentUnlessHeld(fileName, bytes);
+            const bool fileStored = fileHoldsThem || writeDocumentUnlessHeld(fileName, bytes);
             if (!fileStored) {
                 qInfo().noquote() << "The downloaded catalogue could not be stored; it is written at the next save";
             } else if (stored && !fileHoldsThem) {
@@ -501,17 +427,11 @@ KeepReceivedCatalogue receivedCatalogueKeeper(AppSingleton &session)
                 stored->decodedFrom = stamp;
             }
             if (login)
-                writeSessionFileUnlessHeld(AppSingleton::loginResultFileName(), encodeJSON(encodeJsonValue(*login)),
-                                           QStringLiteral("the value holds a number that JSON cannot carry"));
+                writeDocumentUnlessHeld(AppSingleton::loginResultFileName(), encodeJSON(encodeJsonValue(*login)),
+                                        unencodableNumber());
             written.release();
         });
         written.acquire();
-        // The copy only stands in for a damaged file, and the earlier one does until this
-        // lands: megabytes compared or written behind the answer, not before it. A save of
-        // the catalogue waits for it as for the file, so the copy is never left older. A
-        // file that could not be stored leaves its copy as it was.
-        if (fileStored)
-            sessionWriter().start({fileName}, [fileName, bytes] { writeCopyUnlessHeld(fileName, bytes); });
     };
 }
 

@@ -37,9 +37,6 @@ public:
 
     static QString loginResultFileName() { return QStringLiteral("QZLOGINRESULT"); }
     static QString applicationInformationFileName() { return QStringLiteral("QZAPPLICATIONINFORMATION"); }
-    // The copy kept beside each of the two: written after the file, read when the file
-    // does not read.
-    static QString copyFileName(const QString &fileName) { return fileName + QStringLiteral(".copy"); }
 
     QString version;
     QString compilation;
@@ -56,9 +53,9 @@ public:
     std::optional<QString> pushToken;
     bool appendPromotionToMenu = false;
 
-    // Reads both stored files back, replacing both fields; a file that does not read or
-    // decode gives way to its copy, and when neither reads the field stays empty. True
-    // when both hold a value afterwards.
+    // Reads both stored files back, replacing both fields: a file that is missing, does
+    // not read or does not decode leaves its field empty, and says nothing. True when
+    // both hold a value afterwards.
     // It waits for the writes still on their way to these two files, and for no other.
     // The tokens come from the keychain afterwards, on the main thread.
     bool restoreStoredSession();
@@ -85,8 +82,6 @@ public:
     // keychain has not answered by then (what is left is abandoned at the end of the
     // program, which does not wait for it). Main thread only.
     static bool waitForKeychain(std::chrono::milliseconds limit);
-    // Whether the last reading found a stored file that did not read, nor its copy.
-    bool storedSessionUnreadable() const { return m_storedSessionUnreadable; }
     // How many times the stored files were read back in this process.
     static int storedSessionReads();
 
@@ -100,7 +95,6 @@ private:
     // The values the stored files hold, as far as this session knows.
     mutable std::optional<LoginResult> m_storedLoginResult;
     mutable std::shared_ptr<struct StoredCatalogue> m_storedCatalogue;
-    bool m_storedSessionUnreadable = false;
     // Guards the keychain's late answers: they are dropped once the session is gone.
     std::unique_ptr<QObject> m_keychainReceiver;
 };

@@ -83,6 +83,8 @@ private slots:
     void restoreReplacesBothFields();
     void damagedFilesCountAsAbsent_data();
     void damagedFilesCountAsAbsent();
+    void savedFilesDamagedOnTheDiskCountAsAbsent_data();
+    void savedFilesDamagedOnTheDiskCountAsAbsent();
     void loginWithoutTokensForgetsStoredTokens();
     void refusingKeychainStillKeepsTokensOutOfTheFile();
     void unchangedValuesAreNotWrittenAgain();
@@ -234,6 +236,45 @@ void TestAppSingleton::damagedFilesCountAsAbsent()
     const auto session = makeSession();
     QVERIFY(!session->restoreStoredSession());
     QVERIFY(!(session->loginResult && session->applicationInformation));
+}
+
+void TestAppSingleton::savedFilesDamagedOnTheDiskCountAsAbsent_data()
+{
+    QTest::addColumn<bool>("loginDamaged");
+    QTest::addColumn<bool>("catalogueDamaged");
+    QTest::newRow("the login answer cut short") << true << false;
+    QTest::newRow("the catalogue cut short") << false << true;
+    QTest::newRow("both cut short") << true << true;
+}
+
+// The files as the session writes them, then cut short on the disk: what does not decode
+// is no stored session, and nothing stands in for it or says so.
+void TestAppSingleton::savedFilesDamagedOnTheDiskCountAsAbsent()
+{
+    QFETCH(bool, loginDamaged);
+    QFETCH(bool, catalogueDamaged);
+    const auto before = makeSession();
+    before->loginResult = sampleLogin();
+    before->applicationInformation = m_catalogue;
+    before->saveStoredSession();
+    AppSingleton::waitForStoredSession();
+    QVERIFY(settleKeychain());
+    for (const auto &[damaged, name] : {std::pair{loginDamaged, AppSingleton::loginResultFileName()},
+                                        std::pair{catalogueDamaged, AppSingleton::applicationInformationFileName()}}) {
+        if (damaged)
+            putFile(name, contentsOf(name).left(contentsOf(name).size() / 2));
+    }
+
+    LogCapture log;
+    const auto after = makeSession();
+    QVERIFY(!after->restoreStoredSession());
+    QCOMPARE(bool(after->loginResult), !loginDamaged);
+    QCOMPARE(bool(after->applicationInformation), !catalogueDamaged);
+    AppSingleton::waitForStoredSession();
+    QVERIFY(settleKeychain());
+    QCOMPARE(log.lines(), QStringList());
+    // Only the two files lie in the folder.
+    QCOMPARE(QDir(AppPaths::documents()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void TestAppSingleton::loginWithoutTokensForgetsStoredTokens()

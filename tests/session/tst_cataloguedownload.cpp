@@ -297,29 +297,22 @@ ino_t inodeOf(const QString &fileName)
 void TestCatalogueDownload::whatHoldsTheDownloadedBytesIsNotWrittenAgain_data()
 {
     QTest::addColumn<bool>("fileHoldsThem");
-    QTest::addColumn<bool>("copyHoldsThem");
-    QTest::newRow("both hold them (the start after the one that stored them)") << true << true;
-    QTest::newRow("the copy is an older catalogue") << true << false;
-    QTest::newRow("the file is an older catalogue") << false << true;
-    QTest::newRow("neither") << false << false;
+    QTest::newRow("the file holds them (the start after the one that stored them)") << true;
+    QTest::newRow("the file is an older catalogue") << false;
 }
 
 void TestCatalogueDownload::whatHoldsTheDownloadedBytesIsNotWrittenAgain()
 {
     QFETCH(bool, fileHoldsThem);
-    QFETCH(bool, copyHoldsThem);
     QByteArray body = sampleCatalogue();
     body.replace("http://127.0.0.1:8080", m_peer->baseAddress().toUtf8());
     m_peer->script(QStringLiteral("/api/appInformationURL"), ScriptedAnswer::json(200, body));
     // An older catalogue of the same length as the answer, so only the bytes tell them apart.
     QByteArray older = body;
     older[older.size() - 2] = older.at(older.size() - 2) == ' ' ? '\n' : ' ';
-    const QString copyFile = AppSingleton::copyFileName(catalogueFile);
     QVERIFY(writeDocumentFile(catalogueFile, fileHoldsThem ? body : older));
-    QVERIFY(writeDocumentFile(copyFile, copyHoldsThem ? body : older));
     const ino_t fileBefore = inodeOf(catalogueFile);
-    const ino_t copyBefore = inodeOf(copyFile);
-    QVERIFY(fileBefore != 0 && copyBefore != 0);
+    QVERIFY(fileBefore != 0);
 
     Fetched fetched;
     fetch(*m_client, fetched, receivedCatalogueKeeper(AppSingleton::shared()));
@@ -327,11 +320,11 @@ void TestCatalogueDownload::whatHoldsTheDownloadedBytesIsNotWrittenAgain()
     QVERIFY(fetched.catalogue);
     QCOMPARE(fetched.kept, 1);
     QCOMPARE(readDocumentFile(catalogueFile).value_or(QByteArray()), body);
-    // The copy is seen to behind the answer.
     AppSingleton::waitForStoredSession();
-    QCOMPARE(readDocumentFile(copyFile).value_or(QByteArray()), body);
     QCOMPARE(inodeOf(catalogueFile) == fileBefore, fileHoldsThem);
-    QCOMPARE(inodeOf(copyFile) == copyBefore, copyHoldsThem);
+    // The file alone: nothing is written beside it.
+    QCOMPARE(QDir(AppPaths::documents()).entryList({catalogueFile + QStringLiteral("*")}, QDir::Files),
+             QStringList{catalogueFile});
 }
 
 void TestCatalogueDownload::theLaunchDecodingIsTakenOnlyForTheFilesOwnBytes_data()

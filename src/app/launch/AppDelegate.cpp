@@ -22,8 +22,6 @@
 #include "platform/foundation/UserTurn.h"
 #include "platform/push/PushClient.h"
 #include "platform/reachability/Reachability.h"
-#include "platform/ui/AlertPresenter.h"
-#include "platform/ui/Alerts.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 #include "storage/OrderAccounts.h"
@@ -31,6 +29,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -242,15 +241,21 @@ AppWindow *AppDelegate::takePreparedWindow()
 void AppDelegate::restoreSessionAtLaunch()
 {
     const QStringList sessionFiles{AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()};
-    QStringList written = sessionFiles + sectionDocumentFiles();
+    // Earlier versions kept a copy beside each session file; nothing reads them any more,
+    // and the catalogue's is megabytes. Removed on the writer, so the start does not wait.
+    QStringList retiredCopies;
     for (const QString &file : sessionFiles)
-        written.append(AppSingleton::copyFileName(file));
-    sweepUnfinishedDocumentWrites(written);
+        retiredCopies.append(file + QStringLiteral(".copy"));
+    sweepUnfinishedDocumentWrites(sessionFiles + retiredCopies + sectionDocumentFiles());
+    AppSingleton::writeInBackground([retiredCopies] {
+        for (const QString &copy : retiredCopies) {
+            if (const std::optional<QString> path = documentFilePath(copy))
+                QFile::remove(*path);
+        }
+    });
     // Before anything reads a setting or writes one over a damaged file.
-    const bool settingsUnreadable = StoredSettings::restoreFromCopyIfDamaged() == StoredSettings::Reading::unreadable;
-    AppSingleton &session = AppSingleton::shared();
-    session.restoreStoredSession();
-    m_storedSessionUnreadable = settingsUnreadable || session.storedSessionUnreadable();
+    StoredSettings::restoreFromCopyIfDamaged();
+    AppSingleton::shared().restoreStoredSession();
     m_sessionReadAtLaunch = true;
     // While the launch screen shows and the keychain answers: the change to home, which
     // comes next on most roads, then finds its pictures decoded.
@@ -343,7 +348,7 @@ void AppDelegate::loadInitialViewController()
     const int choice = ++m_initialChoice;
     if (!StoredSettings::boolValue(loadIntoInitialViewControllerKey)) {
         StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
-        showLoginAtLaunch();
+        setRootViewController(instantiate(RootScreen::loginNavigation));
         return;
     }
     // The keychain answers when it can (a locked one waits for its unlock prompt); the
@@ -356,7 +361,7 @@ void AppDelegate::loadInitialViewController()
         ++m_initialChoice;
         // The setting stays: the remembered login is not known to be gone, only late.
         qInfo().noquote() << "The keychain has not answered; the login screen opens";
-        showLoginAtLaunch();
+        setRootViewController(instantiate(RootScreen::loginNavigation));
     });
     AuthManager::shared().loadCredentials(this, [this, choice](std::optional<AuthManager::StoredCredentials> stored) {
         if (choice != m_initialChoice)
@@ -370,7 +375,7 @@ void AppDelegate::continueLaunch(const std::optional<AuthManager::StoredCredenti
 {
     if (!stored) {
         StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
-        showLoginAtLaunch();
+        setRootViewController(instantiate(RootScreen::loginNavigation));
         return;
     }
     // The remembered login is the account that logs in: the orders on the device become
@@ -418,22 +423,7 @@ void AppDelegate::restoreSessionOffline()
     const bool restored = m_sessionReadAtLaunch ? session.loginResult && session.applicationInformation
                                                 : session.restoreStoredSession();
     m_sessionReadAtLaunch = false;
-    if (!restored) {
-        showLoginAtLaunch();
-        return;
-    }
-    m_storedSessionUnreadable = false;
-    setRootViewController(instantiate(RootScreen::mainNavigation));
-}
-
-void AppDelegate::showLoginAtLaunch()
-{
-    ViewController *login = instantiate(RootScreen::loginNavigation);
-    setRootViewController(login);
-    if (!std::exchange(m_storedSessionUnreadable, false) || !login || !m_window)
-        return;
-    Alerts::showOneButtonAlert(AlertPresenter::shared(), login, QStringLiteral("Atención"),
-                               QStringLiteral("No se ha podido leer la sesión guardada."));
+    setRootViewController(instantiate(restored ? RootScreen::mainNavigation : RootScreen::loginNavigation));
 }
 
 void AppDelegate::completeAutoLogin(const LoginResult &result)
@@ -441,7 +431,6 @@ void AppDelegate::completeAutoLogin(const LoginResult &result)
     // The access token stays the one from the keychain; the home screen's refresh
     // fetches the user information and the catalogue with it.
     AppSingleton::shared().loginResult = result;
-    m_storedSessionUnreadable = false;
     // Posted once home is the root: it hears the notification from then on.
     setRootViewController(instantiate(RootScreen::mainNavigation),
                           [] { NotificationCenter::shared().post(AppNotification::NeedToUpdateResources); });

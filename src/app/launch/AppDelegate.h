@@ -136,9 +136,6 @@ private:
     void continueLaunch(const std::optional<AuthManager::StoredCredentials> &stored);
     void autoLoginOnline(const QString &account, const QString &password);
     void restoreSessionOffline();
-    // The login screen as the launch ends on it, saying once that the stored session did
-    // not read when that is why.
-    void showLoginAtLaunch();
     void completeAutoLogin(const LoginResult &result);
     void saveSessionFiles();
     void applicationStateChanged(Qt::ApplicationState state);
@@ -179,9 +176,6 @@ private:
     bool m_switchersInstalled = false;
     // The launch has just read the session files; the first offline restore uses them.
     bool m_sessionReadAtLaunch = false;
-    // The launch found the stored session (a session file and its copy, or the settings
-    // and theirs) unreadable, and has not said so yet.
-    bool m_storedSessionUnreadable = false;
     // Counts first-screen choices, so a keychain answer that comes too late is ignored.
     int m_initialChoice = 0;
 };

@@ -81,8 +81,8 @@ private slots:
 
     void firstScreenFollowsItsRoad_data();
     void firstScreenFollowsItsRoad();
-    void oneDamagedCopyOfTheStoredSessionStillOpensHome_data();
-    void oneDamagedCopyOfTheStoredSessionStillOpensHome();
+    void aDamagedStoredSessionIsAbsentWithoutAMessage_data();
+    void aDamagedStoredSessionIsAbsentWithoutAMessage();
     void acceptedAutomaticLoginKeepsTheKeychainToken();
     void anotherAccountsOrderInProgressWaitsWithItsOrders();
     void aLinkTheProgramStartsWithLogsIn_data();
@@ -283,56 +283,60 @@ bool damage(const QString &path, const QString &how)
 }
 }
 
-void TestAppDelegate::oneDamagedCopyOfTheStoredSessionStillOpensHome_data()
+void TestAppDelegate::aDamagedStoredSessionIsAbsentWithoutAMessage_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("damaged");
     QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("copyToo");
-    for (const char *file : {"catalogue", "login answer", "settings"}) {
-        for (const char *how : {"cut", "zeroed", "random", "empty"}) {
-            QTest::addRow("%s %s", file, how) << file << how << false;
-            QTest::addRow("%s and its copy %s", file, how) << file << how << true;
-        }
+    QTest::addColumn<QString>("firstScreen");
+    const QString login = QStringLiteral("LoginNavigationController");
+    for (const char *how : {"cut", "zeroed", "random", "empty"}) {
+        QTest::addRow("catalogue %s", how) << QStringList{"catalogue"} << how << login;
+        QTest::addRow("login answer %s", how) << QStringList{"login answer"} << how << login;
+        QTest::addRow("both session files %s", how) << QStringList{"catalogue", "login answer"} << how << login;
+        // The settings keep a copy of their own, which stands in for them.
+        QTest::addRow("settings %s", how) << QStringList{"settings"} << how << QStringLiteral("StandInMain");
+        QTest::addRow("settings and their copy %s", how) << QStringList{"settings", "settings copy"} << how << login;
     }
 }
 
-// Offline, with a remembered login: the session opens from the copy of a damaged file,
-// which takes the file's place again; when the copy is damaged too the login screen
-// says once that the stored session could not be read.
-void TestAppDelegate::oneDamagedCopyOfTheStoredSessionStillOpensHome()
+// Offline, with a remembered login: a session file that does not read is no stored
+// session, whatever an earlier version kept beside it. The login screen opens, as after
+// a first start, and nothing is said; the copies of earlier versions go.
+void TestAppDelegate::aDamagedStoredSessionIsAbsentWithoutAMessage()
 {
-    QFETCH(QString, file);
+    QFETCH(QStringList, damaged);
     QFETCH(QString, how);
-    QFETCH(bool, copyToo);
+    QFETCH(QString, firstScreen);
 
     StoredSettings::setBool(flagKey, true);
     QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
     LaunchFixture::writeSessionFilesAsTheAppDoes();
-    const QString path = file == QLatin1String("settings") ? settingsPath()
-        : file == QLatin1String("catalogue")               ? documentPath(AppSingleton::applicationInformationFileName())
-                                                           : documentPath(AppSingleton::loginResultFileName());
-    const QString copy = file == QLatin1String("settings") ? StoredSettings::copyFileName() : path + QStringLiteral(".copy");
-    const QByteArray good = contents(path);
-    QCOMPARE(contents(copy), good);
-    QVERIFY(damage(path, how));
-    if (copyToo)
-        QVERIFY(damage(copy, how));
+    const QStringList sessionFiles{AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()};
+    // Whole copies, as an earlier version kept them beside the session files.
+    for (const QString &file : sessionFiles)
+        QVERIFY(QFile::copy(documentPath(file), documentPath(file + QStringLiteral(".copy"))));
+    const auto pathOf = [](const QString &file) {
+        if (file == QLatin1String("settings"))
+            return settingsPath();
+        if (file == QLatin1String("settings copy"))
+            return StoredSettings::copyFileName();
+        return documentPath(file == QLatin1String("catalogue") ? AppSingleton::applicationInformationFileName()
+                                                               : AppSingleton::loginResultFileName());
+    };
+    for (const QString &file : damaged)
+        QVERIFY2(damage(pathOf(file), how), qPrintable(file));
 
     auto delegate = makeDelegate(false);
     delegate->restoreSessionAtLaunch();
     delegate->loadInitialViewController();
-    if (!copyToo) {
-        QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInMain"), 5000);
-        QVERIFY(m_fixture.alerts->isEmpty());
-        AppSingleton::waitForStoredSession();
-        QCOMPARE(contents(path), good);
-        return;
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), QStringLiteral("LoginNavigationController"),
-                              5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.alerts->count(), 1, 5000);
-    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Atención"));
-    QCOMPARE(m_fixture.alerts->last().message(), QStringLiteral("No se ha podido leer la sesión guardada."));
+    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), firstScreen, 5000);
+    QVERIFY(m_fixture.alerts->isEmpty());
+    AppSingleton &session = AppSingleton::shared();
+    QCOMPARE(bool(session.applicationInformation), !damaged.contains(QStringLiteral("catalogue")));
+    QCOMPARE(bool(session.loginResult), !damaged.contains(QStringLiteral("login answer")));
+    AppSingleton::waitForStoredSession();
+    for (const QString &file : sessionFiles)
+        QVERIFY2(!QFile::exists(documentPath(file + QStringLiteral(".copy"))), qPrintable(file));
 }
 
 void TestAppDelegate::acceptedAutomaticLoginKeepsTheKeychainToken()
