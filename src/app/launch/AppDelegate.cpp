@@ -378,9 +378,19 @@ void AppDelegate::continueLaunch(const std::optional<AuthManager::StoredCredenti
         setRootViewController(instantiate(RootScreen::loginNavigation));
         return;
     }
+    // The start follows the account that logged in last, whose the orders on the device
+    // are: a remembered login that another account's login (a link, a login that was not
+    // remembered) has followed opens the login screen, and takes nothing.
+    const OrderAccounts accounts;
+    if (const std::optional<QString> last = accounts.owner(); last && !OrderAccounts::sameAccount(*last, stored->account)) {
+        qInfo().noquote() << "Another account logged in after the remembered one; the login screen opens";
+        StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
+        setRootViewController(instantiate(RootScreen::loginNavigation));
+        return;
+    }
     // The remembered login is the account that logs in: the orders on the device become
     // its own, and another account's wait aside, before anything can send them.
-    if (!OrderAccounts().takeOver(stored->account)) {
+    if (!accounts.takeOver(stored->account)) {
         qInfo().noquote() << "The orders of the device cannot be given to the remembered account; the login screen opens";
         setRootViewController(instantiate(RootScreen::loginNavigation));
         return;

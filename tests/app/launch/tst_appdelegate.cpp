@@ -26,11 +26,13 @@
 #include "platform/push/PushClient.h"
 #include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "program/SectionLinks.h"
 #include "storage/OrderAccounts.h"
+#include "storage/StoredOrderTypes.h"
 #include "support/KeychainSettle.h"
 
 #include <QComboBox>
@@ -84,7 +86,9 @@ private slots:
     void aDamagedStoredSessionIsAbsentWithoutAMessage_data();
     void aDamagedStoredSessionIsAbsentWithoutAMessage();
     void acceptedAutomaticLoginKeepsTheKeychainToken();
-    void anotherAccountsOrderInProgressWaitsWithItsOrders();
+    void anotherAccountsRememberedLoginLeavesTheOrderInProgress();
+    void aStartFollowsTheAccountThatLoggedInLast_data();
+    void aStartFollowsTheAccountThatLoggedInLast();
     void aLinkTheProgramStartsWithLogsIn_data();
     void aLinkTheProgramStartsWithLogsIn();
     void theChangeToHomeFindsItsPicturesDecoded();
@@ -356,9 +360,10 @@ void TestAppDelegate::acceptedAutomaticLoginKeepsTheKeychainToken()
 }
 
 // The order Ana was composing (its working file, and the order in memory) is hers as her
-// orders are: Bea's remembered login at the next start finds a fresh order, with nothing
-// of Ana's to place, and Ana finds hers again when she logs in.
-void TestAppDelegate::anotherAccountsOrderInProgressWaitsWithItsOrders()
+// orders are. She logged in last, after Bea's remembered login: the next start opens the
+// login screen, and Bea's remembered login takes nothing of Ana's, her order in progress
+// least of all.
+void TestAppDelegate::anotherAccountsRememberedLoginLeavesTheOrderInProgress()
 {
     QVERIFY(OrderAccounts().takeOver(account));
     SaveBrochuresOrder composing;
@@ -373,19 +378,141 @@ void TestAppDelegate::anotherAccountsOrderInProgressWaitsWithItsOrders()
     m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
     auto delegate = makeDelegate(true);
     delegate->loadInitialViewController();
-    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), QStringLiteral("StandInMain"), 5000);
-    QVERIFY(OrderAccounts().belongTo(bea));
-    QVERIFY(!TemporalBrochureFiles::load());
-    QVERIFY(!BrochureIntermediateData::shared()->fileName);
-    const QList<OrderAccounts::Waiting> waiting = OrderAccounts().waitingAccounts();
-    QCOMPARE(waiting.size(), 1);
-    QCOMPARE(waiting.first().account, account);
-    QCOMPARE(waiting.first().orders, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(delegate->window()), QStringLiteral("LoginNavigationController"),
+                              5000);
+    QVERIFY(m_fixture.loginRequests().isEmpty());
+    QVERIFY(OrderAccounts().belongTo(account));
+    QVERIFY(OrderAccounts().waitingAccounts().isEmpty());
+    const std::optional<SaveBrochuresOrder> kept = TemporalBrochureFiles::load();
+    QVERIFY(kept);
+    QCOMPARE(kept->filename, std::optional<QString>(QStringLiteral("Bar de Ana")));
+    QCOMPARE(BrochureIntermediateData::shared()->fileName, std::optional<QString>(QStringLiteral("Bar de Ana")));
+    QVERIFY(!StoredSettings::boolValue(flagKey));
+}
 
-    QVERIFY(OrderAccounts().takeOver(account));
-    const std::optional<SaveBrochuresOrder> back = TemporalBrochureFiles::load();
-    QVERIFY(back);
-    QCOMPARE(back->filename, std::optional<QString>(QStringLiteral("Bar de Ana")));
+void TestAppDelegate::aStartFollowsTheAccountThatLoggedInLast_data()
+{
+    QTest::addColumn<bool>("logout");       // Ana taps "Cerrar sesión" before the link comes
+    QTest::addColumn<QString>("linked");     // who logs in by link then
+    QTest::addColumn<QString>("question");   // what the login screen asks first, if anything
+    QTest::addColumn<QString>("firstScreen"); // where the next start ends
+    const QString bea = QStringLiteral("bea@velmo.es");
+    const QString login = QStringLiteral("LoginNavigationController");
+    QTest::newRow("Ana logs out, Bea logs in by link")
+        << true << bea
+        << QStringLiteral("En este dispositivo hay pedidos de ana@velmo.es. ¿Desea iniciar sesión como bea@velmo.es? "
+                          "Los pedidos de ana@velmo.es se guardarán hasta que esa cuenta vuelva a iniciar sesión.")
+        << login;
+    QTest::newRow("Bea logs in by link over Ana's remembered session")
+        << false << bea
+        << QStringLiteral("La sesión abierta es de ana@velmo.es. ¿Desea cerrarla e iniciar sesión como bea@velmo.es?")
+        << login;
+    QTest::newRow("Ana logs out, then in again by link") << true << account << QString() << login;
+    QTest::newRow("Ana logs in again by link") << false << account << QString() << QStringLiteral("StandInMain");
+}
+
+// Ana logs in on the login screen with "Recordar contraseña", has an order in the outbox
+// and one she is composing, maybe logs out on her home screen, and someone logs in by a
+// link; the window is closed, and the program starts again. The start logs in only the
+// account that logged in last, with its own remembered password; else it shows the login
+// screen, sends nothing and hands nobody's orders to anybody.
+void TestAppDelegate::aStartFollowsTheAccountThatLoggedInLast()
+{
+    QFETCH(bool, logout);
+    QFETCH(QString, linked);
+    QFETCH(QString, question);
+    QFETCH(QString, firstScreen);
+    m_fixture.useTheAppsHome();
+    m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
+    const QString cataloguePath = NetworkManager::shared().endpoints().paths.value(QStringLiteral("appInformationURL"));
+
+    auto delegate = makeDelegate(true);
+    delegate->restoreSessionAtLaunch();
+    delegate->loadInitialViewController();
+    QTRY_VERIFY_WITH_TIMEOUT(LaunchFixture::loginScreen(delegate->window()), 5000);
+    QVERIFY(settleKeychain());
+    LoginViewController *login = LaunchFixture::loginScreen(delegate->window());
+    login->emailTextField->setText(account);
+    login->passwordTextField->setText(QStringLiteral("secreto"));
+    QTest::mouseClick(login->rememberPasswordSwitch, Qt::LeftButton);
+    QTest::mouseClick(login->loginButton, Qt::LeftButton);
+    int homesShown = 0;
+    const auto homeShown = [&]() -> WelcomeViewController * {
+        auto *navigation = qobject_cast<NavigationController *>(delegate->window()->rootViewController());
+        auto *home = navigation ? qobject_cast<WelcomeViewController *>(navigation->topViewController()) : nullptr;
+        const bool refreshed = home && home->isVisible() && home->progressVeilView->isHidden()
+                               && m_fixture.peer.requestsTo(cataloguePath).size() == homesShown;
+        return refreshed ? home : nullptr;
+    };
+    ++homesShown;
+    QTRY_VERIFY_WITH_TIMEOUT(homeShown(), 10000);
+    QCOMPARE(LaunchFixture::rememberedLogin().value_or(AuthManager::StoredCredentials{}).account, account);
+    const OrderDiskManager store;
+    QVERIFY(store.saveOrder(QStringLiteral("Sin enviar"), SaveBrochuresOrder{}, OrderDiskManager::DirectoryName::outbox));
+    SaveBrochuresOrder composing;
+    composing.filename = QStringLiteral("Bar de Ana");
+    QVERIFY(TemporalBrochureFiles::write(composing));
+    QVERIFY(TemporalBrochureFiles::waitForWrites());
+    BrochureIntermediateData::replaceSharedWithFresh()->fileName = QStringLiteral("Bar de Ana");
+
+    if (logout) {
+        QTest::mouseClick(homeShown()->logoutButton, Qt::LeftButton);
+        QVERIFY(m_fixture.alerts->tap(QStringLiteral("Sí")));
+        QTRY_VERIFY_WITH_TIMEOUT(LaunchFixture::loginScreen(delegate->window())
+                                     && LaunchFixture::loginScreen(delegate->window()) != login,
+                                 5000);
+        QVERIFY(settleKeychain());
+    }
+    m_fixture.alerts->clear();
+    QVERIFY(delegate->openURL(QUrl(QStringLiteral("velmopedidos://login?login=%1&token=T2").arg(linked))));
+    if (!question.isEmpty()) {
+        QCOMPARE(m_fixture.alerts->count(), 1);
+        QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("Cambio de usuario"));
+        QCOMPARE(m_fixture.alerts->last().message(), question);
+        QVERIFY(m_fixture.alerts->tap(QStringLiteral("Sí")));
+    } else {
+        QVERIFY(m_fixture.alerts->isEmpty());
+    }
+    m_fixture.peer.clearRequests();
+    homesShown = 1;
+    QTRY_VERIFY_WITH_TIMEOUT(homeShown(), 10000);
+    QVERIFY(OrderAccounts().belongTo(linked));
+    const QList<OrderAccounts::Waiting> waitingBefore = OrderAccounts().waitingAccounts();
+    // The window is closed.
+    delegate->applicationWillTerminate();
+    delegate.reset();
+
+    m_fixture.startAgain();
+    BrochureIntermediateData::replaceSharedWithFresh();
+    m_fixture.peer.clearRequests();
+    m_fixture.alerts->clear();
+    auto again = makeDelegate(true);
+    again->restoreSessionAtLaunch();
+    again->loadInitialViewController();
+    QTRY_COMPARE_WITH_TIMEOUT(LaunchFixture::rootName(again->window()), firstScreen, 5000);
+    QVERIFY(m_fixture.alerts->isEmpty());
+    const bool loggedIn = firstScreen == QLatin1String("StandInMain");
+    QCOMPARE(m_fixture.loginRequests().size(), loggedIn ? 1 : 0);
+    if (loggedIn) {
+        QVERIFY(m_fixture.loginRequests().first().formItems().contains(qMakePair(QStringLiteral("login"), linked)));
+        QVERIFY(m_fixture.loginRequests().first().formItems().contains(
+            qMakePair(QStringLiteral("password"), QStringLiteral("secreto"))));
+    }
+    // Nothing changed hands: the orders on the device stay the last account's, the others'
+    // wait as they did, and the order being composed is still whoever's it was.
+    QVERIFY(OrderAccounts().belongTo(linked));
+    const QList<OrderAccounts::Waiting> waiting = OrderAccounts().waitingAccounts();
+    QCOMPARE(waiting.size(), waitingBefore.size());
+    const bool anasStay = OrderAccounts::sameAccount(linked, account);
+    const std::optional<SaveBrochuresOrder> inProgress = TemporalBrochureFiles::load();
+    QCOMPARE(inProgress.has_value(), anasStay);
+    QCOMPARE(store.listOrderFiles<SaveBrochuresOrder>(OrderDiskManager::DirectoryName::outbox).size(), anasStay ? 1 : 0);
+    if (!anasStay) {
+        // Her order in the outbox and the one she was composing.
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(waiting.first().account, account);
+        QCOMPARE(waiting.first().orders, 2);
+    }
 }
 
 // The program started with a link, as the program starts (the launch screen first): the
