@@ -316,8 +316,15 @@ void TestSilentRelogin::nothingOfAnEndedSessionGoesOutAgain()
         remember(*m_auth);
     }
     m_client->setAccessTokenAccount(ana);
-    m_peer.script(loginPath, ScriptedAnswer::json(200, "{\"msg\":\"ok\",\"token\":\"fresh\"}",
-                                                  when == QLatin1String("login") ? 1000 : 0));
+    m_peer.script(loginPath, ScriptedAnswer::json(200, "{\"msg\":\"ok\",\"token\":\"fresh\"}"));
+    // The session ends as the re-login reaches the back office, before its answer goes.
+    QObject whileTheLoginIsAnswered;
+    if (when == QLatin1String("login")) {
+        connect(&m_peer, &BackofficePeer::requestReceived, &whileTheLoginIsAnswered, [this](const RecordedRequest &r) {
+            if (r.path == loginPath)
+                m_client->endSession();
+        });
+    }
     if (when == QLatin1String("419"))
         m_peer.script(claimPath, ScriptedAnswer::json(419, "{}"));
     if (when == QLatin1String("before"))
@@ -331,9 +338,6 @@ void TestSilentRelogin::nothingOfAnEndedSessionGoesOutAgain()
         QTRY_VERIFY_WITH_TIMEOUT(held->heldOperations() > 0, 5000);
         m_client->endSession();
         held->hold(false);
-    } else if (when == QLatin1String("login")) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_peer.requestsTo(loginPath).size(), 1, 5000);
-        m_client->endSession();
     } else if (when == QLatin1String("419")) {
         QTRY_COMPARE_WITH_TIMEOUT(m_client->requestsWaitingToRepeat(), qsizetype(1), 5000);
         m_client->endSession();
