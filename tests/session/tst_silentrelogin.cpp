@@ -282,6 +282,8 @@ void TestSilentRelogin::nothingOfAnEndedSessionGoesOutAgain_data()
     // HTTP drops the blank that ends a header value: the client sent "Bearer ".
     QTest::newRow("before the refusal") << "before" << QStringList{claimPath + QStringLiteral(" Bearer")};
     QTest::newRow("while the keychain answers") << "keychain" << QStringList{claimExpired};
+    // Her new session is not the one the refusal met.
+    QTest::newRow("while the keychain answers, Ana logging in anew") << "keychain, again" << QStringList{claimExpired};
     QTest::newRow("while the re-login is under way")
         << "login" << QStringList{claimExpired, loginPath + QStringLiteral(" Bearer expired")};
     QTest::newRow("while a 419 waits to be repeated") << "419" << QStringList{claimExpired};
@@ -305,7 +307,8 @@ void TestSilentRelogin::nothingOfAnEndedSessionGoesOutAgain()
     // A keychain that sits on its answer, as one behind an unlock prompt does.
     auto held = std::make_shared<InMemoryKeychain>();
     std::unique_ptr<AuthManager> heldAuth;
-    if (when == QLatin1String("keychain")) {
+    const bool keychainHeld = when.startsWith(QLatin1String("keychain"));
+    if (keychainHeld) {
         heldAuth = std::make_unique<AuthManager>(held, [this] { return m_server; });
         remember(*heldAuth);
         held->hold(true);
@@ -334,9 +337,11 @@ void TestSilentRelogin::nothingOfAnEndedSessionGoesOutAgain()
     m_client->claimOrder(
         12, QStringLiteral("roto"), [&](const MessageResponse &) { success = true; },
         [&](const NetworkError &, const std::optional<QStringList> &) { success = false; });
-    if (when == QLatin1String("keychain")) {
+    if (keychainHeld) {
         QTRY_VERIFY_WITH_TIMEOUT(held->heldOperations() > 0, 5000);
         m_client->endSession();
+        if (when == QLatin1String("keychain, again"))
+            m_client->setAccessTokenAccount(ana);
         held->hold(false);
     } else if (when == QLatin1String("419")) {
         QTRY_COMPARE_WITH_TIMEOUT(m_client->requestsWaitingToRepeat(), qsizetype(1), 5000);
@@ -348,7 +353,7 @@ void TestSilentRelogin::nothingOfAnEndedSessionGoesOutAgain()
     QVERIFY(!*success);
     QCOMPARE(m_client->requestsWaitingToRepeat(), qsizetype(0));
     QCOMPARE(m_client->accessToken(), QString());
-    QVERIFY(!m_client->goesAs(ana));
+    QCOMPARE(m_client->goesAs(ana), when == QLatin1String("keychain, again"));
     QStringList seen;
     for (const RecordedRequest &r : m_peer.requests())
         seen << r.path + QLatin1Char(' ') + QString::fromUtf8(r.header("Authorization").value_or(QByteArray()));

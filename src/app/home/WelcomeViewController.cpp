@@ -377,9 +377,6 @@ void WelcomeViewController::logout()
         QStringLiteral("Sí"), {}, [self](const AlertTap &tap) {
             if (!self || tap.buttonIndex != AlertPresenter::destructiveButtonIndex)
                 return;
-            // A copy of the pending orders still under way is the session's: it stops here,
-            // not when the window lets this screen go.
-            self->uploadManager.reset();
             endSession();
             // The new root replaces the home screen, which the window then releases.
             ViewController *login =
