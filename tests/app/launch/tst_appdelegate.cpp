@@ -317,8 +317,11 @@ void TestAppDelegate::aDamagedStoredSessionIsAbsentWithoutAMessage()
     LaunchFixture::writeSessionFilesAsTheAppDoes();
     const QStringList sessionFiles{AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()};
     // Whole copies, as an earlier version kept them beside the session files.
-    for (const QString &file : sessionFiles)
-        QVERIFY(QFile::copy(documentPath(file), documentPath(file + QStringLiteral(".copy"))));
+    for (const QString &file : sessionFiles) {
+        const QString copy = documentPath(file + QStringLiteral(".copy"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(documentPath(file), copy));
+    }
     const auto pathOf = [](const QString &file) {
         if (file == QLatin1String("settings"))
             return settingsPath();
