@@ -406,32 +406,9 @@ void NetworkManager::deleteSellingSheetOrder(qint64 orderId, const QString &orde
                             std::move(success), std::move(failure));
 }
 
-namespace {
-// A draft saved in the cloud is answered with its number. A 200 without it confirms
-// nothing, while the uploads mark the draft synchronised on success: such an answer
-// reaches `failure` with the incident text, as one that does not decode does. `what`
-// names the operation in the log.
-template <class Answer>
-NetworkManager::Success<Answer> confirmedBy(std::function<bool(const Answer &)> confirms, const QString &what,
-                                            NetworkManager::Success<Answer> success, NetworkManager::Failure failure)
-{
-    return [confirms = std::move(confirms), what, success = std::move(success),
-            failure = std::move(failure)](const Answer &answer) {
-        if (confirms(answer)) {
-            success(answer);
-            return;
-        }
-        qInfo().noquote() << QStringLiteral("The server's answer does not confirm the %1").arg(what);
-        failure(http::HttpError::decodingFailure(QStringLiteral("the answer does not confirm the %1").arg(what)),
-                QStringList{NetworkMessages::incidentText});
-    };
-}
-}
-
 void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success,
                                            Failure failure)
 {
-    // What confirms a placing is the hand-over's to judge (its kinds' table).
     sendOrder<SellingSheetOrder, GenericOrderResponse>(QStringLiteral("sellingSheetOrderSendURL"), order,
                                                        std::move(success), std::move(failure));
 }
@@ -439,7 +416,6 @@ void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Succe
 void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success,
                                         Failure failure)
 {
-    // What confirms a placing is the hand-over's to judge (its kinds' table).
     sendOrder<PromotionOrder, GenericOrderResponse>(QStringLiteral("promotionOrderSendURL"), order, std::move(success),
                                                     std::move(failure));
 }
@@ -447,7 +423,6 @@ void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<Gen
 void NetworkManager::sendActivationOrder(const ActivationOrder &order,
                                          Success<SaveBrochuresOrderActivationResponse> success, Failure failure)
 {
-    // What confirms a placing is the hand-over's to judge (its kinds' table).
     sendOrder<ActivationOrder, SaveBrochuresOrderActivationResponse>(QStringLiteral("activationOrderURL"), order,
                                                                      std::move(success), std::move(failure));
 }
@@ -455,11 +430,6 @@ void NetworkManager::sendActivationOrder(const ActivationOrder &order,
 void NetworkManager::createTextileOrder(const SaveTextileOrder &order, Success<SaveTextileOrderResponse> success,
                                         Failure failure)
 {
-    // A draft is in the cloud only once the server has given it a number.
-    if (order.save == OrderRequestType::saveCloud)
-        success = confirmedBy<SaveTextileOrderResponse>(
-            [](const SaveTextileOrderResponse &answer) { return answer.orderId.has_value(); },
-            QStringLiteral("textile cloud draft"), std::move(success), failure);
     sendOrder<SaveTextileOrder, SaveTextileOrderResponse>(QStringLiteral("createTextileOrder"), order,
                                                           std::move(success), std::move(failure));
 }
@@ -542,11 +512,6 @@ void NetworkManager::fetchActivationUserQuota(Success<ActivationsUserQuota> succ
 void NetworkManager::uploadBrochureOrder(const SaveBrochuresOrder &order, Success<SaveBrochuresOrderResponse> success,
                                          Failure failure)
 {
-    // A draft is in the cloud only once the server has given it a number.
-    if (order.save == OrderRequestType::saveCloud)
-        success = confirmedBy<SaveBrochuresOrderResponse>(
-            [](const SaveBrochuresOrderResponse &answer) { return answer.orderId.has_value(); },
-            QStringLiteral("brochure cloud draft"), std::move(success), failure);
     sendOrder<SaveBrochuresOrder, SaveBrochuresOrderResponse>(QStringLiteral("saveOrderURL"), order,
                                                               std::move(success), std::move(failure));
 }

@@ -259,7 +259,10 @@ public:
 
     // The order sends: the order's own JSON (sorted keys, the app's dates) read back
     // and sent as one compact JSON object. An order that cannot be encoded sends nothing
-    // and fails with the incident text.
+    // and fails with the incident text. Every 200 whose body decodes as the answer reaches
+    // `success`, whatever fields it leaves out: it is the back office's word about the
+    // order, and what it means is the caller's to tell. A body that does not decode is a
+    // failure, one whose outcome is unknown.
     //
     // Every order goes once (http::HttpRequest::sendOnce) with its key in the header
     // "Idempotency-Key" (OrderKey): the key the order carries (its screen's or its

@@ -73,7 +73,9 @@ void leave(const std::shared_ptr<Run> &run)
 void notifyOrderSynced(const SaveBrochuresOrderResponse &response, Draft draft, const std::shared_ptr<Run> &run)
 {
     if (!response.orderId) {
-        // The server gave no id: the draft stays as it is and goes again later.
+        // The server gave no id: the draft stays as it is and goes again later. The answer
+        // settles this upload all the same.
+        DraftSyncRecords().settle(draft.fileName);
         draft.claim.reset();
         leave(run);
         return;

@@ -234,6 +234,10 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
                     DraftSyncRecords().settle(*fileName);
                 else
                     DraftSyncRecords().markSynced(*fileName, *response.orderId);
+            } else if (fileName) {
+                // Answered without a number: the draft stays as saved, and the upload is
+                // settled all the same.
+                DraftSyncRecords().settle(*fileName);
             }
             claim->reset();
             success(response);
@@ -384,8 +388,12 @@ void OrderSyncManager::waitForConnection(std::shared_ptr<Upload> upload)
 void OrderSyncManager::orderSynced(std::shared_ptr<Upload> upload, const SaveBrochuresOrderResponse &response)
 {
     if (!response.orderId) {
-        // Taken, perhaps, but not confirmed.
-        orderSyncFailed(upload, http::HttpError::decodingFailure(QStringLiteral("the answer has no order id")));
+        // The server's word, without a number for the draft: nothing is written or told,
+        // and the draft waits for a later run as it is. No failure: the answer settles
+        // the upload, so none goes again under its key.
+        if (upload->draftFileName)
+            DraftSyncRecords().settle(*upload->draftFileName);
+        finishUpload(upload, false);
         return;
     }
     const qint64 id = *response.orderId;

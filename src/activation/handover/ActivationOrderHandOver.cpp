@@ -30,9 +30,8 @@ void ActivationOrderHandOver::sendOrder(const QString &errors)
             if (!self)
                 return;
             self->endRequest();
-            if (!self->confirmsPlacing(PlacingAnswer{.orderPage = answer.urlOrder.has_value(),
-                                                     .orderNumber = answer.orderId.has_value()}))
-                return;
+            // Whatever the answer names, the back office has the activation: the counters
+            // and the texts follow from what it gives.
             self->placingSettled();
             self->handleAnswer(answer);
         },
@@ -92,8 +91,7 @@ void ActivationOrderHandOver::showOrderDocument(const QString &successText,
     const bool hasDocument = answer.urlOrder.has_value();
     display().showAlert(placedAlert(successText, [self, hasDocument] {
         if (self && !hasDocument)
-            self->display().showMessage(
-                QStringLiteral("Error"), QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
+            self->tellNoOrderPage();
     }));
     setVeil(false);
 }

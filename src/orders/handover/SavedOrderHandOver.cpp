@@ -50,15 +50,12 @@ std::function<void(const Answer &)> SavedOrderHandOver::placingAnswered(const St
                                                                        std::function<void()> sent)
 {
     return [self = QPointer<SavedOrderHandOver>(this), filename = order.filename, directory = order.directory,
-            sent](const Answer &answer) {
+            sent](const Answer &) {
         if (!self)
             return;
         self->endRequest();
-        // An answer that confirms nothing (a captive portal's or a proxy's 200): the file
-        // stays.
-        if (!self->confirmsPlacing(
-                PlacingAnswer{.orderPage = answer.urlOrder.has_value(), .orderNumber = answer.orderId.has_value()}))
-            return;
+        // An answer that decodes is the back office's word that it has the order, whatever
+        // it names; its content is not read.
         self->setVeil(false);
         if (!OrderDiskManager::shared().deleteOrder<Order>(filename, directory)) {
             self->display().showMessage(QStringLiteral("Enviado"),

@@ -32,13 +32,9 @@ void PromotionOrderHandOver::sendOrder(PromotionOrder order, const QStringList &
 
 void PromotionOrderHandOver::handleResponse(OrderRequestType requestType, const GenericOrderResponse &response)
 {
-    if (requestType == OrderRequestType::sendToPrint
-        && !confirmsPlacing(PlacingAnswer{.orderNumber = response.orderIdentifier.has_value(),
-                                          .document = response.PDFURL.has_value(),
-                                          .refusal = response.errors.has_value()}))
-        return;
     setVeil(false);
-    // Taken or refused, the placing is settled: the next one is another order.
+    // Taken or refused, whatever else the answer names, the placing is settled: the next
+    // one is another order.
     if (requestType == OrderRequestType::sendToPrint)
         placingSettled();
     if (tellsRefusal(response.refusalText()))

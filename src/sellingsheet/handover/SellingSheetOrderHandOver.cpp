@@ -56,13 +56,9 @@ void SellingSheetOrderHandOver::send(const SellingSheetOrder &order, OrderReques
             if (!self)
                 return;
             self->endRequest();
-            if (requestType == OrderRequestType::sendToPrint
-                && !self->confirmsPlacing(PlacingAnswer{.orderNumber = answer.orderIdentifier.has_value(),
-                                                        .document = answer.PDFURL.has_value(),
-                                                        .refusal = answer.errors.has_value()}))
-                return;
             self->setVeil(false);
             // A refusal keeps the draft and its file: the sheet did not reach the server.
+            // Any other answer that decodes is the server's: what it names is not examined.
             if (self->tellsRefusal(answer.refusalText()))
                 return;
             taken(answer);
