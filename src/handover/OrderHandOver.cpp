@@ -194,8 +194,8 @@ void OrderHandOver::handleAnswer(OrderRequestType requestType, const std::option
     setVeil(false);
     switch (requestType) {
     case OrderRequestType::sendToPrint:
-        // Whatever the answer names, the back office has the order.
-        placingSettled();
+        // Whatever the answer names, the back office has the order (and its key is
+        // settled: the REST client saw the answer first).
         if (toldWithoutPage(urlOrder))
             return;
         orderPlaced();
@@ -225,8 +225,6 @@ void OrderHandOver::handleFailure(OrderRequestType requestType, const NetworkErr
         sendOrderOffline(requestType);
         return;
     }
-    if (requestType == OrderRequestType::sendToPrint && refusesOrder(error))
-        placingSettled();
     // The server's update-needed answer is its own alert, whatever the kind tells.
     if (requestType == OrderRequestType::sendToPrint
         && orderKindPolicy(m_kind).failedPlacing == FailedPlacing::offerToEdit
@@ -240,18 +238,24 @@ void OrderHandOver::handleFailure(OrderRequestType requestType, const NetworkErr
         handCloudSaveToBackground();
 }
 
-std::optional<QString> OrderHandOver::requestKey(OrderRequestType requestType, const QString &placingKey,
+std::optional<QString> OrderHandOver::requestKey(OrderRequestType requestType, QString &placingKey,
                                                  const std::optional<QString> &draftKey)
 {
     switch (requestType) {
     case OrderRequestType::sendToPrint:
-        return placingKey;
+        return currentPlacingKey(placingKey);
     case OrderRequestType::sendPreview:
         return OrderKey::make();
     case OrderRequestType::saveCloud:
         return draftKey;
     }
     return std::nullopt;
+}
+
+QString OrderHandOver::currentPlacingKey(QString &placingKey)
+{
+    placingKey = SettledOrderKeys::unsettled(placingKey, QStringLiteral("placing"));
+    return placingKey;
 }
 
 QString OrderHandOver::nameTooLongText()

@@ -3,6 +3,7 @@
 #include "session/NetworkResponses.h"
 #include "core/base/OrderKey.h"
 #include "core/base/OrderRequestType.h"
+#include "storage/DraftPlacingKey.h"
 #include "storage/DraftSyncRecords.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderKey.h"
@@ -333,20 +334,23 @@ protected:
     virtual void handCloudSaveToBackground() {}
     // A placing the server took, before the user is told.
     virtual void orderPlaced() {}
-    // A placing is settled, taken or refused by an answer about it: the kind's next
-    // placing is another order, under a new key. A placing whose outcome is unknown (no
-    // answer, a 5xx, a gateway's time-out, a body that does not decode) keeps its key.
-    virtual void placingSettled() {}
     // "Editar pedido" in the offer after a failed placing (FailedPlacing::offerToEdit):
     // what opens the order to edit, taken when the offer is made.
     virtual std::function<void()> editingOffer() const { return {}; }
 
     OrderHandOverDisplay &display() const { return m_display; }
     // The key a request goes under: a placing the order's `placingKey` (every tap until
-    // an answer settles it), a preview a new one each time (it places nothing), a cloud
-    // save the key of the draft it saves.
-    static std::optional<QString> requestKey(OrderRequestType requestType, const QString &placingKey,
+    // an answer settles it, on whatever road: the next tap then goes under the next key,
+    // which `placingKey` takes), a preview a new one each time (it places nothing), a
+    // cloud save the key of the draft it saves, which its sender moves on (cloudSaveKey)
+    // once an answer has settled it. An answer that says nothing of the order (none, a
+    // 5xx, a body that does not decode) settles nothing.
+    static std::optional<QString> requestKey(OrderRequestType requestType, QString &placingKey,
                                              const std::optional<QString> &draftKey);
+    // The key the order's next placing goes under, which `placingKey` takes: itself until
+    // an answer settles it, then the next (SettledOrderKeys::unsettled). What the outbox
+    // keeps and what "Guardar como" hands to the draft is this one.
+    static QString currentPlacingKey(QString &placingKey);
 
     // The kind's alert of what the order lacks, `errors` one a line, when there are any;
     // true when the order may go on.
@@ -411,6 +415,10 @@ protected:
         if (order && (!order->idempotencyKey || order->idempotencyKey->isEmpty()))
             order->idempotencyKey = OrderKey::make();
         const std::optional<QString> name = order ? OrderDiskManager::shared().saveUnsentOrder(*order) : std::nullopt;
+        // The outbox's file is that placing now: a draft kept from the order from here on
+        // is another one (DraftPlacingKey::adopt).
+        if (name)
+            DraftPlacingKey::noteKeptInOutbox(*order->idempotencyKey);
         setVeil(false);
         reportUnsentOrder(name);
     }
@@ -484,7 +492,7 @@ private:
         if (!replaced)
             return;
         const QString key = storedOrderKey(*replaced, directory, fileName);
-        if (DraftSyncRecords::of<T>().isUnconfirmed(fileName, key))
+        if (DraftSyncRecords::of<T>().isUnconfirmed(fileName, cloudSaveKey(key)))
             draft.idempotencyKey = key;
     }
 

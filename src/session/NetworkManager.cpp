@@ -207,7 +207,7 @@ std::variant<http::HttpRequest, http::HttpError> NetworkManager::makeOrderReques
 }
 
 void NetworkManager::sendOrderRequest(const QString &url, const std::optional<QVariantMap> &parameters,
-                                      std::function<void(const http::RawResponse &)> done)
+                                      std::function<void(const QString &, const http::RawResponse &)> done)
 {
     QVariantMap body = parameters.value_or(QVariantMap());
     QString key = takeOrderKey(body);
@@ -216,36 +216,31 @@ void NetworkManager::sendOrderRequest(const QString &url, const std::optional<QV
         http::RawResponse response;
         response.body = QByteArray();
         response.error = *error;
-        done(response);
+        done(key, response);
         return;
     }
     http::HttpRequest request = std::get<http::HttpRequest>(std::move(encoded));
     request.acceptableStatusCodes = {200};
-    QByteArray fingerprint;
     if (key.isEmpty()) {
         QCryptographicHash digest(QCryptographicHash::Sha256);
         digest.addData(url.toUtf8());
         digest.addData(QByteArrayView("\n"));
         digest.addData(request.body);
-        fingerprint = digest.result();
-        key = unsettledOrderKey(fingerprint);
+        key = unsettledOrderKey(digest.result());
     }
     sendAsOrder(request, key);
-    QPointer<NetworkManager> self(this);
-    m_session->send(request, notingServerState(request.url, [self, fingerprint, done = std::move(done)](
+    m_session->send(request, notingServerState(request.url, [key, done = std::move(done)](
                                                                 const http::RawResponse &response) {
-        // Only an answer about the order tells what became of it (taken, or refused): a
-        // later send of the same body is then another order. A status of the server or
-        // of a gateway (5xx, a 504) says nothing, and the next send is still this one.
-        if (self && !fingerprint.isEmpty() && response.statusCode
-            && (response.succeeded() || (response.error && refusesOrder(*response.error))))
-            self->settleOrderKey(fingerprint);
-        done(response);
+        done(key, response);
     }));
 }
 
 QString NetworkManager::unsettledOrderKey(const QByteArray &fingerprint)
 {
+    // Only an answer about the order tells what became of it (taken, or refused): a later
+    // send of the same body is then another order. A status of the server or of a
+    // gateway (5xx, a 504) says nothing, and the next send is still this one.
+    m_unsettledOrderKeys.removeIf([](const auto &entry) { return SettledOrderKeys::isSettled(entry.second); });
     for (const auto &[sent, key] : std::as_const(m_unsettledOrderKeys))
         if (sent == fingerprint)
             return key;
@@ -255,9 +250,12 @@ QString NetworkManager::unsettledOrderKey(const QByteArray &fingerprint)
     return m_unsettledOrderKeys.last().second;
 }
 
-void NetworkManager::settleOrderKey(const QByteArray &fingerprint)
+QString NetworkManager::orderKeyOf(const http::HttpRequest &request)
 {
-    m_unsettledOrderKeys.removeIf([&](const auto &entry) { return entry.first == fingerprint; });
+    for (const auto &[name, value] : request.headers)
+        if (name.compare(QByteArray(OrderKey::header), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(value);
+    return QString();
 }
 
 void NetworkManager::failWithIncident(const Failure &failure, const QString &why)

@@ -252,8 +252,10 @@ void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTas
         }
         // Every upload of the draft goes under its key, so the server takes it once
         // however often a run asks (a draft the last upload left sent, not confirmed,
-        // included: the first answer, given again, settles it).
-        current->idempotencyKey = storedOrderKey(*current, Dir::draft, draft.fileName);
+        // included: the first answer, given again, settles it). Once an answer has
+        // settled it (taken without a number, refused) the draft's next upload is
+        // another save, under the next key.
+        current->idempotencyKey = cloudSaveKey(storedOrderKey(*current, Dir::draft, draft.fileName));
         current->save = OrderRequestType::saveCloud;
         draft.order = std::move(*current);
         chosen.append(std::move(draft));

@@ -13,6 +13,7 @@
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/StoredOrderKey.h"
 #include "storage/OrderAccounts.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -188,6 +189,9 @@ void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order, std::w
         if (!upload->order.idempotencyKey)
             upload->order.idempotencyKey = records.draftKey(*upload->draftFileName);
     }
+    // Under the draft's key until an answer settles it, then the next (cloudSaveKey).
+    if (upload->order.idempotencyKey)
+        upload->order.idempotencyKey = cloudSaveKey(*upload->order.idempotencyKey);
     m_uploads.insert(upload->id, upload);
     prepareBackgroundUpload(upload);
 }
@@ -216,8 +220,13 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
         if (!order.idempotencyKey)
             order.idempotencyKey = DraftSyncRecords().draftKey(*fileName);
     }
+    // Under the draft's key until an answer settles it, then the next (cloudSaveKey); the
+    // draft keeps its own key when it takes its number.
+    SaveBrochuresOrder sent = order;
+    if (sent.idempotencyKey)
+        sent.idempotencyKey = cloudSaveKey(*sent.idempotencyKey);
     bool unconfirmedBefore = false;
-    if (fileName && !noteUploadGoingOut(*fileName, order.idempotencyKey, &unconfirmedBefore)) {
+    if (fileName && !noteUploadGoingOut(*fileName, sent.idempotencyKey, &unconfirmedBefore)) {
         logUnmarked(*fileName);
         claim->reset();
         failure(http::HttpError::encodingFailure(QStringLiteral("the draft cannot be marked as sent")),
@@ -225,7 +234,7 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
         return;
     }
     NetworkManager::shared().uploadBrochureOrder(
-        order,
+        sent,
         [order, fileName, claim, success = std::move(success)](const SaveBrochuresOrderResponse &response) mutable {
             if (fileName && response.orderId) {
                 // Written while the claim is held: a run that starts after it finds the id.
@@ -356,6 +365,7 @@ void OrderSyncManager::sendOrder(std::shared_ptr<Upload> upload)
                 self->waitForConnection(upload);
                 return;
             }
+            NetworkManager::settleOrderKey<SaveBrochuresOrderResponse>(NetworkManager::orderKeyOf(*upload->request), raw);
             const auto response = http::decodeResponse<SaveBrochuresOrderResponse>(
                 raw, [](const QByteArray &body) -> std::variant<SaveBrochuresOrderResponse, QString> {
                     auto decoded = decodeAnswer<SaveBrochuresOrderResponse>(body);

@@ -237,6 +237,10 @@ private slots:
     void aPlacingTheServerTookMakesTheNextAnotherOrder();
     void aPlacingsAnswerSettlesItOnlyWhenItDecodes_data();
     void aPlacingsAnswerSettlesItOnlyWhenItDecodes();
+    void aRefusalSettlesTheKeyOfEveryKind_data();
+    void aRefusalSettlesTheKeyOfEveryKind();
+    void anOutboxOrderWhoseKeyWasSettledElsewhereIsANewPlacing_data();
+    void anOutboxOrderWhoseKeyWasSettledElsewhereIsANewPlacing();
     void anIncompleteOrderIsToldAsTheKindSays_data();
     void anIncompleteOrderIsToldAsTheKindSays();
     void theActivationCountsItsQuota_data();
@@ -1155,6 +1159,99 @@ void TestOrderHandOver::aPlacingsAnswerSettlesItOnlyWhenItDecodes()
     QCOMPARE(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"), settled);
     QCOMPARE(placings.last().repeat, !settled);
     QCOMPARE(fixture.peer->ordersTaken(order.path), settled ? 2 : 1);
+}
+
+void TestOrderHandOver::aRefusalSettlesTheKeyOfEveryKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ScriptedAnswer>("answer");
+    // The next placing of the same order goes under another key: the answer settled it.
+    QTest::addColumn<bool>("settled");
+    const ScriptedAnswer refused = ScriptedAnswer::json(400, R"({"msg":"Pedido no válido."})");
+    const ScriptedAnswer unavailable = ScriptedAnswer::json(503, R"({"msg":"En mantenimiento."})");
+    for (const char *kind :
+         {"brochure", "textile", "selling sheet", "promotion", "activation", "saved order", "saved textile order"}) {
+        QTest::addRow("%s, refused", kind) << kind << refused << true;
+        QTest::addRow("%s, the server unavailable", kind) << kind << unavailable << false;
+    }
+    // The sheet's refusal comes in a 200, its "errors".
+    QTest::newRow("selling sheet, errors in its answer")
+        << "selling sheet" << ScriptedAnswer::json(200, R"({"errors":{"title":["El título es obligatorio."]}})")
+        << true;
+}
+
+// A refusal is an answer about the order, on whatever road it was placed: the order, kept
+// where it was and placed again, is another placing under another key, which a back office
+// that honours the keys reads anew (a sheet refused in a 200 is not refused again from the
+// back office's memory). A status that speaks of the server says nothing of the order: the
+// next placing is a repeat under the same key.
+void TestOrderHandOver::aRefusalSettlesTheKeyOfEveryKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(ScriptedAnswer, answer);
+    QFETCH(bool, settled);
+    KindUnderTest order = makeKind(kind);
+    fixture.peer->honourIdempotencyKeys();
+    fixture.peer->script(order.path, {answer, ScriptedAnswer::json(400, R"({"msg":"Otra vez no."})")});
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !order.handOver->requestInFlight(), 5000);
+    QVERIFY(order.outbox().isEmpty() || kind.startsWith(QLatin1String("saved")));
+    display = RecordedDisplay{};
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !order.handOver->requestInFlight(), 5000);
+    const auto placings = fixture.peer->requestsTo(order.path);
+    QCOMPARE(placings.size(), 2);
+    QCOMPARE(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"), settled);
+    QVERIFY(!placings.last().repeat);
+}
+
+void TestOrderHandOver::anOutboxOrderWhoseKeyWasSettledElsewhereIsANewPlacing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("brochure") << "brochure";
+    QTest::newRow("textile") << "textile";
+}
+
+// Without a connection the order goes to the outbox under its placing's key; back online,
+// the order in progress is placed from its screen (taken); then "Enviar" on the outbox's
+// row: the placing its key named is settled, so the row places another order, under
+// another key, and the back office that honours the keys takes it as a new one.
+void TestOrderHandOver::anOutboxOrderWhoseKeyWasSettledElsewhereIsANewPlacing()
+{
+    QFETCH(QString, kind);
+    const bool textile = kind == QLatin1String("textile");
+    KindUnderTest order = makeKind(kind);
+    fixture.peer->honourIdempotencyKeys();
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"url_order":"https://example.com/pedido/51",)"
+                                                               R"("order_id":51,"message":"Pedido 51 recibido."})"));
+    fixture.connected = false;
+    order.send(OrderRequestType::sendToPrint);
+    const QStringList kept = order.outbox();
+    QCOMPARE(kept.size(), 1);
+    fixture.connected = true;
+    display = RecordedDisplay{};
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !order.handOver->requestInFlight(), 5000);
+    QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
+
+    SavedOrderHandOver::StoredOrder stored;
+    stored.filename = kept.first() + QStringLiteral(".qzd");
+    stored.directory = OrderDiskManager::DirectoryName::outbox;
+    if (textile)
+        stored.textile = OrderDiskManager::shared().loadOrder<SaveTextileOrder>(stored.filename, stored.directory);
+    else
+        stored.brochure = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(stored.filename, stored.directory);
+    QVERIFY(stored.textile || stored.brochure);
+    SavedOrderHandOver row(display);
+    display = RecordedDisplay{};
+    row.sendOrder(stored, [this] { ++rowsSent; }, [this] { ++editsAsked; });
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !row.requestInFlight(), 5000);
+    const auto placings = fixture.peer->requestsTo(order.path);
+    QCOMPARE(placings.size(), 2);
+    QVERIFY(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"));
+    QVERIFY(!placings.last().repeat);
+    QCOMPARE(fixture.peer->ordersTaken(order.path), 2);
+    QCOMPARE(rowsSent, 1);
 }
 
 void TestOrderHandOver::anIncompleteOrderIsToldAsTheKindSays_data()

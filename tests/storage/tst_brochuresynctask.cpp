@@ -529,8 +529,9 @@ private slots:
     // draft's key, and so does the next run while it stays unconfirmed, so a back office
     // that honours it answers as the first time and takes the draft once. A draft written
     // before drafts kept keys goes under the same key at every upload too. A 200 without a
-    // number is the server's word: it settles the upload, and the draft, still without
-    // a number, goes again at a later upload.
+    // number is the server's word: it settles the upload and its key, and the draft, still
+    // without a number, goes again at a later upload as another save, under the next key,
+    // whichever road sends it.
     void anUnansweredUploadIsAskedAgainUnderItsKey_data()
     {
         QTest::addColumn<bool>("keyed");
@@ -576,19 +577,27 @@ private slots:
         QCOMPARE(finished.first().first().toBool(), settledId.has_value());
         auto posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
         QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts.last().header("Idempotency-Key"), key);
-        QVERIFY(posts.last().repeat);
+        const QByteArray secondKey = posts.last().header("Idempotency-Key").value_or(QByteArray());
+        QCOMPARE(secondKey == key, !answered);
+        QCOMPARE(posts.last().repeat, !answered);
         QVERIFY(!posts.last().body.contains("idempotency_key"));
-        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), 1);
+        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), answered ? 2 : 1);
         QCOMPARE(SyncTestFixture::loadDraft(name)->orderIdentifier, settledId);
         QVERIFY(!DraftSyncRecords().isUnconfirmed(fileName, QString::fromUtf8(key)));
 
-        // A draft without a number goes again at the next run; a numbered one is not sent.
+        // A draft without a number goes again at the next run, after an answer under the
+        // next key again; a numbered one is not sent.
         QCOMPARE(runOnce(), std::optional(true));
         posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
         QCOMPARE(posts.size(), settledId ? 2 : 3);
-        QCOMPARE(posts.last().header("Idempotency-Key"), key);
-        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), 1);
+        if (answered) {
+            const QByteArray thirdKey = posts.last().header("Idempotency-Key").value_or(QByteArray());
+            QVERIFY(thirdKey != key && thirdKey != secondKey);
+            QVERIFY(!posts.last().repeat);
+        } else {
+            QCOMPARE(posts.last().header("Idempotency-Key"), key);
+        }
+        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), answered ? 3 : 1);
     }
 
     void aRunDoesNotPostADraftTheSendScreenPlacedMeanwhile()

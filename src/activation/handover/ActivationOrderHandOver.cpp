@@ -21,7 +21,7 @@ void ActivationOrderHandOver::sendOrder(const QString &errors)
     // it: a tap after an answer that never came is the same activation.
     if (!m_order->idempotencyKey)
         m_order->idempotencyKey = OrderKey::make();
-    m_order->idempotencyKey = requestKey(requestType, *m_order->idempotencyKey, std::nullopt);
+    currentPlacingKey(*m_order->idempotencyKey);
     startRequest();
     QPointer<ActivationOrderHandOver> self(this);
     NetworkManager::shared().sendActivationOrder(
@@ -30,18 +30,11 @@ void ActivationOrderHandOver::sendOrder(const QString &errors)
             if (!self)
                 return;
             self->endRequest();
-            // Whatever the answer names, the back office has the activation: the counters
-            // and the texts follow from what it gives.
-            self->placingSettled();
+            // Whatever the answer names, the back office has the activation (its key is
+            // settled): the counters and the texts follow from what it gives.
             self->handleAnswer(answer);
         },
         failureHandler(requestType));
-}
-
-void ActivationOrderHandOver::placingSettled()
-{
-    if (m_order)
-        m_order->idempotencyKey = OrderKey::make();
 }
 
 void ActivationOrderHandOver::handleAnswer(const SaveBrochuresOrderActivationResponse &answer)

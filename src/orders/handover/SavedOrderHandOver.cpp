@@ -36,7 +36,11 @@ QString SavedOrderHandOver::placingKey(const Order &order, OrderDiskManager::Dir
                                        const QString &fileName)
 {
     const QString stored = storedOrderKey(order, directory, fileName);
-    return directory == OrderDiskManager::DirectoryName::outbox ? stored : DraftPlacingKey::of(stored);
+    // An outbox file's key is its placing's until an answer settles it, on any road (its
+    // own "Enviar", or the order it was kept from placed meanwhile): then it is another.
+    if (directory == OrderDiskManager::DirectoryName::outbox)
+        return SettledOrderKeys::unsettled(stored, QStringLiteral("outbox placing"));
+    return DraftPlacingKey::of(stored);
 }
 
 // "Editar" opens a stored order under the key its "Enviar" would place it with.

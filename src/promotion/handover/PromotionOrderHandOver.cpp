@@ -33,10 +33,8 @@ void PromotionOrderHandOver::sendOrder(PromotionOrder order, const QStringList &
 void PromotionOrderHandOver::handleResponse(OrderRequestType requestType, const GenericOrderResponse &response)
 {
     setVeil(false);
-    // Taken or refused, whatever else the answer names, the placing is settled: the next
-    // one is another order.
-    if (requestType == OrderRequestType::sendToPrint)
-        placingSettled();
+    // Taken or refused, whatever else the answer names, the placing is settled (the REST
+    // client has settled its key): the next one is another order.
     if (tellsRefusal(response.refusalText()))
         return;
     if (requestType == OrderRequestType::sendPreview) {
@@ -44,9 +42,4 @@ void PromotionOrderHandOver::handleResponse(OrderRequestType requestType, const 
         return;
     }
     display().showAlert(placedAlert());
-}
-
-void PromotionOrderHandOver::placingSettled()
-{
-    m_placingKey = OrderKey::make();
 }

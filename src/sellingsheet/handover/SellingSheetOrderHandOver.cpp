@@ -23,7 +23,8 @@ void SellingSheetOrderHandOver::previewDraft(const SellingSheetOrder &draft)
     SellingSheetOrder order = draft;
     order.save = false;
     // A preview is no placing of the sheet: it must not take the sheet's key.
-    order.idempotencyKey = requestKey(requestType, QString(), std::nullopt);
+    QString sheetKey;
+    order.idempotencyKey = requestKey(requestType, sheetKey, std::nullopt);
     send(order, requestType, [this](const GenericOrderResponse &answer) { showPreviewAnswer(answer.PDFURL); });
 }
 
@@ -32,7 +33,10 @@ void SellingSheetOrderHandOver::sendDraft(const QString &filename, const Selling
     const auto requestType = OrderRequestType::sendToPrint;
     if (requestInFlight() || !mayGoOut(requestType))
         return;
+    // The sheet goes under the key its file keeps until an answer settles it (a refusal
+    // too: the sheet sent again after it is a new one).
     SellingSheetOrder order = withStoredOrderKey(draft, draftFolder, filename);
+    order.idempotencyKey = currentPlacingKey(*order.idempotencyKey);
     order.save = true;
     send(order, requestType, [this, filename](const GenericOrderResponse &) {
         display().showAlert(placedAlert());
