@@ -109,26 +109,17 @@ OrderAlert OrderHandOver::placedAlert(const std::optional<QString> &text, std::f
                       policy.placedButton.toString(), std::move(then)};
 }
 
-bool OrderHandOver::confirmsPlacing(const PlacingAnswer &answer)
+bool OrderHandOver::toldWithoutPage(const std::optional<QUrl> &orderPage)
 {
-    const OrderKindPolicy &policy = orderKindPolicy(m_kind);
-    if (policy.confirms(answer))
-        return true;
-    switch (policy.unconfirmedPlacing) {
-    case UnconfirmedPlacing::noOrderLink:
-        setVeil(false);
-        m_display.showMessage(errorTitle, noOrderLinkText);
-        break;
-    case UnconfirmedPlacing::failure:
-        // Nothing says the order was placed, nor that it was not: a failure whose outcome
-        // is unknown, as an answer that does not decode is.
-        qInfo().noquote() << "The server's answer does not confirm the order";
-        handleFailure(OrderRequestType::sendToPrint,
-                      http::HttpError::decodingFailure(QStringLiteral("the answer does not confirm the order")),
-                      QStringList{NetworkMessages::incidentText});
-        break;
-    }
-    return false;
+    if (orderPage || orderKindPolicy(m_kind).placedWithoutPage != PlacedWithoutPage::toldInstead)
+        return false;
+    tellNoOrderPage();
+    return true;
+}
+
+void OrderHandOver::tellNoOrderPage()
+{
+    m_display.showMessage(errorTitle, noOrderLinkText);
 }
 
 bool OrderHandOver::tellsRefusal(const std::optional<QString> &refusal)
@@ -203,10 +194,11 @@ void OrderHandOver::handleAnswer(OrderRequestType requestType, const std::option
     setVeil(false);
     switch (requestType) {
     case OrderRequestType::sendToPrint:
-        if (!confirmsPlacing(PlacingAnswer{.orderPage = urlOrder.has_value(), .orderNumber = orderId.has_value()}))
+        // Whatever the answer names, the back office has the order (and its key is
+        // settled: the REST client saw the answer first).
+        if (toldWithoutPage(urlOrder))
             return;
         orderPlaced();
-        placingSettled();
         if (urlOrder)
             showPlacedOrder(*urlOrder);
         m_display.showAlert(placedAlert(orderKindPolicy(m_kind).placedText.isEmpty()
@@ -233,8 +225,6 @@ void OrderHandOver::handleFailure(OrderRequestType requestType, const NetworkErr
         sendOrderOffline(requestType);
         return;
     }
-    if (requestType == OrderRequestType::sendToPrint && refusesOrder(error))
-        placingSettled();
     // The server's update-needed answer is its own alert, whatever the kind tells.
     if (requestType == OrderRequestType::sendToPrint
         && orderKindPolicy(m_kind).failedPlacing == FailedPlacing::offerToEdit
@@ -248,18 +238,24 @@ void OrderHandOver::handleFailure(OrderRequestType requestType, const NetworkErr
         handCloudSaveToBackground();
 }
 
-std::optional<QString> OrderHandOver::requestKey(OrderRequestType requestType, const QString &placingKey,
+std::optional<QString> OrderHandOver::requestKey(OrderRequestType requestType, QString &placingKey,
                                                  const std::optional<QString> &draftKey)
 {
     switch (requestType) {
     case OrderRequestType::sendToPrint:
-        return placingKey;
+        return currentPlacingKey(placingKey);
     case OrderRequestType::sendPreview:
         return OrderKey::make();
     case OrderRequestType::saveCloud:
         return draftKey;
     }
     return std::nullopt;
+}
+
+QString OrderHandOver::currentPlacingKey(QString &placingKey)
+{
+    placingKey = SettledOrderKeys::unsettled(placingKey, QStringLiteral("placing"));
+    return placingKey;
 }
 
 QString OrderHandOver::nameTooLongText()

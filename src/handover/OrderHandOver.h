@@ -3,6 +3,7 @@
 #include "session/NetworkResponses.h"
 #include "core/base/OrderKey.h"
 #include "core/base/OrderRequestType.h"
+#include "storage/DraftPlacingKey.h"
 #include "storage/DraftSyncRecords.h"
 #include "storage/OrderDiskManager.h"
 #include "storage/StoredOrderKey.h"
@@ -99,20 +100,28 @@ public:
 // |               | a line, offering "Editar pedido"     | the stored file goes                         |
 // |               | (an update-needed answer: its alert) |                                              |
 //
-// | kind          | the 200 of a placing confirms it by  | a 200 that confirms nothing                  | a preview without a document | once placed, the place button
-// |---------------|--------------------------------------|----------------------------------------------|------------------------------|------------------------------
-// | brochure      | the order's page ("url_order")       | "Error" / "No hay url para ver el pedido     | "Error" / "No hay url que    | opens the order's page
-// |               |                                      | realizado. Contacte con soporte."            | previsualizar. …"            |
-// | textile       | the order's page                     | as the brochure                              | as the brochure              | opens the order's page
-// | selling sheet | a refusal, a number or a document    | a failure: the incident text                 | opens the preview, empty     | (the draft is gone)
-// | promotion     | a refusal, a number or a document    | a failure: the incident text                 | nothing more is shown        | places again: another order
-// | activation    | a number or the order's document     | a failure: the incident text                 | (no preview)                 | opens the order's document
-// | saved order   | the order's page or its number       | a failure: the offer "Editar pedido"         | (no preview)                 | (the row is gone)
+// | kind          | a placing's 200 without the order's page     | a preview without a document | once placed, the place button
+// |---------------|----------------------------------------------|------------------------------|------------------------------
+// | brochure      | "Error" / "No hay url para ver el pedido     | "Error" / "No hay url que    | opens the order's page
+// |               | realizado. Contacte con soporte." instead of | previsualizar. …"            |
+// |               | "Éxito"                                      |                              |
+// | textile       | as the brochure                              | as the brochure              | opens the order's page
+// | selling sheet | (not read): "Pedido enviado correctamente"   | opens the preview, empty     | (the draft is gone)
+// | promotion     | (not read): "Pedido realizado correctamente" | nothing more is shown        | places again: another order
+// | activation    | "Éxito", then "Error" / "No hay url para ver | (no preview)                 | opens the order's document
+// |               | el pedido realizado. …"                      |                              |
+// | saved order   | (not read): "Éxito", the stored file goes    | (no preview)                 | (the row is gone)
 //
-// A failure whose outcome is unknown (no answer, a 5xx, a 200 that confirms nothing)
-// keeps the placing's key; a refusal, and a placing taken, settle it. A preview is titled
-// "El pedido no se puede previsualizar" and a cloud save "… sincronizar" for every kind
-// that has them. The table the code reads is orderKindPolicies below.
+// A 200 whose body decodes is the back office's word about the order: it took it (or,
+// with "errors" where the kind reads them, refused it), whatever else the answer leaves
+// out. A number, a page or the counters missing change only what is told, never whether
+// the order went: an empty object decodes to an answer with every field none, and the
+// back office that sends it has the order. A body that does not decode (empty, a page, a
+// value of the wrong type) says nothing of the order: a failure whose outcome is unknown.
+// Such a failure (no answer, a 5xx, a body that does not decode) keeps the placing's key;
+// a refusal, and every 200 that decodes, settle it. A preview is titled "El pedido no se
+// puede previsualizar" and a cloud save "… sincronizar" for every kind that has them. The
+// table the code reads is orderKindPolicies below.
 enum class OrderKind : quint8 { brochure, textile, sellingSheet, promotion, activation, savedOrder };
 
 // What a kind does without a connection, looked at before anything is sent.
@@ -130,18 +139,13 @@ enum class FailedPlacing : quint8 {
                  // is its own alert all the same)
 };
 
-// What a 200 answer to a placing carries, of what may confirm it.
-struct PlacingAnswer {
-    bool orderPage = false;   // the placed order's page ("url_order", the activation's "url")
-    bool orderNumber = false; // the order's number ("order_id")
-    bool document = false;    // the order's document ("url")
-    bool refusal = false;     // "errors", even none: the server answered about the order
-};
-
-// What a placing's 200 that confirms nothing is told as.
-enum class UnconfirmedPlacing : quint8 {
-    noOrderLink, // "Error" / "No hay url para ver el pedido realizado. Contacte con soporte."
-    failure,     // a failed request (the kind's failure road) with the incident text
+// What a placing's 200 that names no page of the placed order ("url_order", the
+// activation's "url") shows.
+enum class PlacedWithoutPage : quint8 {
+    toldInstead, // "Error" / "No hay url para ver el pedido realizado. Contacte con soporte."
+                 // in place of the success
+    toldAfter,   // the success, and once it is read that same "Error"
+    notRead,     // the kind reads no page: the success alone
 };
 
 // What a preview answered without a document shows.
@@ -176,20 +180,12 @@ struct OrderKindPolicy {
     // empty: a 200 is never read as one.
     QStringView refusalTitle = {};
     QStringView refusalButton = {};
-    // What in a placing's 200 answer confirms the order, and what one that confirms
-    // nothing is told as.
-    PlacingAnswer confirmedBy;
-    UnconfirmedPlacing unconfirmedPlacing;
+    // What a placing's 200 without the placed order's page shows.
+    PlacedWithoutPage placedWithoutPage;
     PreviewWithoutDocument previewWithoutDocument;
     // Once the order is placed, the place button opens the placed order's page (instead
     // of placing another).
     bool placedOrderOpensPage;
-
-    constexpr bool confirms(const PlacingAnswer &answer) const
-    {
-        return (confirmedBy.orderPage && answer.orderPage) || (confirmedBy.orderNumber && answer.orderNumber)
-               || (confirmedBy.document && answer.document) || (confirmedBy.refusal && answer.refusal);
-    }
 };
 
 inline constexpr OrderKindPolicy orderKindPolicies[] = {
@@ -202,8 +198,7 @@ inline constexpr OrderKindPolicy orderKindPolicies[] = {
      .failedPlacing = FailedPlacing::alert,
      .placedTitle = u"Éxito",
      .placedButton = u"Aceptar",
-     .confirmedBy = {.orderPage = true},
-     .unconfirmedPlacing = UnconfirmedPlacing::noOrderLink,
+     .placedWithoutPage = PlacedWithoutPage::toldInstead,
      .previewWithoutDocument = PreviewWithoutDocument::told,
      .placedOrderOpensPage = true},
     {.kind = OrderKind::textile,
@@ -216,8 +211,7 @@ inline constexpr OrderKindPolicy orderKindPolicies[] = {
      .placedTitle = u"Éxito",
      .placedText = u"Pedido realizado correctamente.",
      .placedButton = u"Aceptar",
-     .confirmedBy = {.orderPage = true},
-     .unconfirmedPlacing = UnconfirmedPlacing::noOrderLink,
+     .placedWithoutPage = PlacedWithoutPage::toldInstead,
      .previewWithoutDocument = PreviewWithoutDocument::told,
      .placedOrderOpensPage = true},
     {.kind = OrderKind::sellingSheet,
@@ -232,8 +226,7 @@ inline constexpr OrderKindPolicy orderKindPolicies[] = {
      .placedButton = u"Aceptar",
      .refusalTitle = u"¡Atención!",
      .refusalButton = u"Ok",
-     .confirmedBy = {.orderNumber = true, .document = true, .refusal = true},
-     .unconfirmedPlacing = UnconfirmedPlacing::failure,
+     .placedWithoutPage = PlacedWithoutPage::notRead,
      .previewWithoutDocument = PreviewWithoutDocument::opensEmpty,
      .placedOrderOpensPage = false},
     {.kind = OrderKind::promotion,
@@ -250,8 +243,7 @@ inline constexpr OrderKindPolicy orderKindPolicies[] = {
      .placedButton = u"Ok",
      .refusalTitle = u"¡Atención!",
      .refusalButton = u"Ok",
-     .confirmedBy = {.orderNumber = true, .document = true, .refusal = true},
-     .unconfirmedPlacing = UnconfirmedPlacing::failure,
+     .placedWithoutPage = PlacedWithoutPage::notRead,
      .previewWithoutDocument = PreviewWithoutDocument::nothing,
      .placedOrderOpensPage = false},
     {.kind = OrderKind::activation,
@@ -265,8 +257,7 @@ inline constexpr OrderKindPolicy orderKindPolicies[] = {
      .placedTitle = u"Éxito",
      .placedText = u"Pedido realizado correctamente.",
      .placedButton = u"Aceptar",
-     .confirmedBy = {.orderPage = true, .orderNumber = true},
-     .unconfirmedPlacing = UnconfirmedPlacing::failure,
+     .placedWithoutPage = PlacedWithoutPage::toldAfter,
      .previewWithoutDocument = PreviewWithoutDocument::noPreview,
      .placedOrderOpensPage = true},
     {.kind = OrderKind::savedOrder,
@@ -279,8 +270,7 @@ inline constexpr OrderKindPolicy orderKindPolicies[] = {
      .placedTitle = u"Éxito",
      .placedText = u"Pedido realizado correctamente.",
      .placedButton = u"Aceptar",
-     .confirmedBy = {.orderPage = true, .orderNumber = true},
-     .unconfirmedPlacing = UnconfirmedPlacing::failure,
+     .placedWithoutPage = PlacedWithoutPage::notRead,
      .previewWithoutDocument = PreviewWithoutDocument::noPreview,
      .placedOrderOpensPage = false},
 };
@@ -344,20 +334,23 @@ protected:
     virtual void handCloudSaveToBackground() {}
     // A placing the server took, before the user is told.
     virtual void orderPlaced() {}
-    // A placing is settled, taken or refused by an answer about it: the kind's next
-    // placing is another order, under a new key. A placing whose outcome is unknown (no
-    // answer, a 5xx, a gateway's time-out, an answer that confirms nothing) keeps its key.
-    virtual void placingSettled() {}
     // "Editar pedido" in the offer after a failed placing (FailedPlacing::offerToEdit):
     // what opens the order to edit, taken when the offer is made.
     virtual std::function<void()> editingOffer() const { return {}; }
 
     OrderHandOverDisplay &display() const { return m_display; }
     // The key a request goes under: a placing the order's `placingKey` (every tap until
-    // an answer settles it), a preview a new one each time (it places nothing), a cloud
-    // save the key of the draft it saves.
-    static std::optional<QString> requestKey(OrderRequestType requestType, const QString &placingKey,
+    // an answer settles it, on whatever road: the next tap then goes under the next key,
+    // which `placingKey` takes), a preview a new one each time (it places nothing), a
+    // cloud save the key of the draft it saves, which its sender moves on (cloudSaveKey)
+    // once an answer has settled it. An answer that says nothing of the order (none, a
+    // 5xx, a body that does not decode) settles nothing.
+    static std::optional<QString> requestKey(OrderRequestType requestType, QString &placingKey,
                                              const std::optional<QString> &draftKey);
+    // The key the order's next placing goes under, which `placingKey` takes: itself until
+    // an answer settles it, then the next (SettledOrderKeys::unsettled). What the outbox
+    // keeps and what "Guardar como" hands to the draft is this one.
+    static QString currentPlacingKey(QString &placingKey);
 
     // The kind's alert of what the order lacks, `errors` one a line, when there are any;
     // true when the order may go on.
@@ -382,9 +375,11 @@ protected:
     void handleAnswer(OrderRequestType requestType, const std::optional<QUrl> &urlOrder,
                       const std::optional<QUrl> &urlPDF, std::optional<qint64> orderId, const QString &answerMessage,
                       const std::function<void(qint64 orderId)> &numbered);
-    // The 200 answer of a placing: true when it confirms the order as the kind's row has
-    // it; otherwise it has been told as the row has it, and the placing keeps its key.
-    bool confirmsPlacing(const PlacingAnswer &answer);
+    // The 200 answer of a placing without the placed order's page, as the kind's row has
+    // it: true when it is told in place of the success (which then is not told).
+    bool toldWithoutPage(const std::optional<QUrl> &orderPage);
+    // The "Error" of a placed order without its page, told after the success.
+    void tellNoOrderPage();
     // The refusal a 200 answer carries (its "errors"), for a kind that reads one: told,
     // and true; false when there is none or the kind does not read it.
     bool tellsRefusal(const std::optional<QString> &refusal);
@@ -420,6 +415,10 @@ protected:
         if (order && (!order->idempotencyKey || order->idempotencyKey->isEmpty()))
             order->idempotencyKey = OrderKey::make();
         const std::optional<QString> name = order ? OrderDiskManager::shared().saveUnsentOrder(*order) : std::nullopt;
+        // The outbox's file is that placing now: a draft kept from the order from here on
+        // is another one (DraftPlacingKey::adopt).
+        if (name)
+            DraftPlacingKey::noteKeptInOutbox(*order->idempotencyKey);
         setVeil(false);
         reportUnsentOrder(name);
     }
@@ -493,7 +492,7 @@ private:
         if (!replaced)
             return;
         const QString key = storedOrderKey(*replaced, directory, fileName);
-        if (DraftSyncRecords::of<T>().isUnconfirmed(fileName, key))
+        if (DraftSyncRecords::of<T>().isUnconfirmed(fileName, cloudSaveKey(key)))
             draft.idempotencyKey = key;
     }
 

@@ -23,10 +23,8 @@ void installSectionLinks()
         [](const SaveTextileOrder &order, const std::optional<OpenedPlacing> &placing) {
             const auto opened = TextileIntermediateData::replaceSharedWithFresh();
             opened->loadOrder(order);
-            if (placing) {
+            if (placing)
                 opened->placingKey = placing->key;
-                opened->placingDraftKey = placing->draftKey;
-            }
         });
     // A saved brochure order, a cloud draft the server sends back or a sent order copied
     // into a draft: the orders section reaches the brochure editing state and the brochure
@@ -39,7 +37,6 @@ void installSectionLinks()
         const auto opened = BrochureIntermediateData::replaceSharedWithFresh();
         opened->loadOrder(order);
         opened->placingKey = placing.key;
-        opened->placingDraftKey = placing.draftKey;
     };
     brochure.openServerOrder = [](const RetrieveBrochureOrderListResponse &answer, qint64 identifier,
                                   const QList<qint64> &keptBrands) {

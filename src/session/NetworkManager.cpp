@@ -250,7 +250,7 @@ std::variant<http::HttpRequest, http::HttpError> NetworkManager::makeOrderReques
 }
 
 void NetworkManager::sendOrderRequest(const QString &url, const std::optional<QVariantMap> &parameters,
-                                      std::function<void(const http::RawResponse &)> done)
+                                      std::function<void(const QString &, const http::RawResponse &)> done)
 {
     QVariantMap body = parameters.value_or(QVariantMap());
     QString key = takeOrderKey(body);
@@ -259,36 +259,31 @@ void NetworkManager::sendOrderRequest(const QString &url, const std::optional<QV
         http::RawResponse response;
         response.body = QByteArray();
         response.error = *error;
-        done(response);
+        done(key, response);
         return;
     }
     http::HttpRequest request = std::get<http::HttpRequest>(std::move(encoded));
     request.acceptableStatusCodes = {200};
-    QByteArray fingerprint;
     if (key.isEmpty()) {
         QCryptographicHash digest(QCryptographicHash::Sha256);
         digest.addData(url.toUtf8());
         digest.addData(QByteArrayView("\n"));
         digest.addData(request.body);
-        fingerprint = digest.result();
-        key = unsettledOrderKey(fingerprint);
+        key = unsettledOrderKey(digest.result());
     }
     sendAsOrder(request, key);
-    QPointer<NetworkManager> self(this);
-    m_session->send(request, notingServerState(request.url, [self, fingerprint, done = std::move(done)](
+    m_session->send(request, notingServerState(request.url, [key, done = std::move(done)](
                                                                 const http::RawResponse &response) {
-        // Only an answer about the order tells what became of it (taken, or refused): a
-        // later send of the same body is then another order. A status of the server or
-        // of a gateway (5xx, a 504) says nothing, and the next send is still this one.
-        if (self && !fingerprint.isEmpty() && response.statusCode
-            && (response.succeeded() || (response.error && refusesOrder(*response.error))))
-            self->settleOrderKey(fingerprint);
-        done(response);
+        done(key, response);
     }));
 }
 
 QString NetworkManager::unsettledOrderKey(const QByteArray &fingerprint)
 {
+    // Only an answer about the order tells what became of it (taken, or refused): a later
+    // send of the same body is then another order. A status of the server or of a
+    // gateway (5xx, a 504) says nothing, and the next send is still this one.
+    m_unsettledOrderKeys.removeIf([](const auto &entry) { return SettledOrderKeys::isSettled(entry.second); });
     for (const auto &[sent, key] : std::as_const(m_unsettledOrderKeys))
         if (sent == fingerprint)
             return key;
@@ -298,9 +293,12 @@ QString NetworkManager::unsettledOrderKey(const QByteArray &fingerprint)
     return m_unsettledOrderKeys.last().second;
 }
 
-void NetworkManager::settleOrderKey(const QByteArray &fingerprint)
+QString NetworkManager::orderKeyOf(const http::HttpRequest &request)
 {
-    m_unsettledOrderKeys.removeIf([&](const auto &entry) { return entry.first == fingerprint; });
+    for (const auto &[name, value] : request.headers)
+        if (name.compare(QByteArray(OrderKey::header), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(value);
+    return QString();
 }
 
 void NetworkManager::failWithIncident(const Failure &failure, const QString &why)
@@ -449,32 +447,9 @@ void NetworkManager::deleteSellingSheetOrder(qint64 orderId, const QString &orde
                             std::move(success), std::move(failure));
 }
 
-namespace {
-// A draft saved in the cloud is answered with its number. A 200 without it confirms
-// nothing, while the uploads mark the draft synchronised on success: such an answer
-// reaches `failure` with the incident text, as one that does not decode does. `what`
-// names the operation in the log.
-template <class Answer>
-NetworkManager::Success<Answer> confirmedBy(std::function<bool(const Answer &)> confirms, const QString &what,
-                                            NetworkManager::Success<Answer> success, NetworkManager::Failure failure)
-{
-    return [confirms = std::move(confirms), what, success = std::move(success),
-            failure = std::move(failure)](const Answer &answer) {
-        if (confirms(answer)) {
-            success(answer);
-            return;
-        }
-        qInfo().noquote() << QStringLiteral("The server's answer does not confirm the %1").arg(what);
-        failure(http::HttpError::decodingFailure(QStringLiteral("the answer does not confirm the %1").arg(what)),
-                QStringList{NetworkMessages::incidentText});
-    };
-}
-}
-
 void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Success<GenericOrderResponse> success,
                                            Failure failure)
 {
-    // What confirms a placing is the hand-over's to judge (its kinds' table).
     sendOrder<SellingSheetOrder, GenericOrderResponse>(QStringLiteral("sellingSheetOrderSendURL"), order,
                                                        std::move(success), std::move(failure));
 }
@@ -482,7 +457,6 @@ void NetworkManager::sendSellingSheetOrder(const SellingSheetOrder &order, Succe
 void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<GenericOrderResponse> success,
                                         Failure failure)
 {
-    // What confirms a placing is the hand-over's to judge (its kinds' table).
     sendOrder<PromotionOrder, GenericOrderResponse>(QStringLiteral("promotionOrderSendURL"), order, std::move(success),
                                                     std::move(failure));
 }
@@ -490,7 +464,6 @@ void NetworkManager::sendPromotionOrder(const PromotionOrder &order, Success<Gen
 void NetworkManager::sendActivationOrder(const ActivationOrder &order,
                                          Success<SaveBrochuresOrderActivationResponse> success, Failure failure)
 {
-    // What confirms a placing is the hand-over's to judge (its kinds' table).
     sendOrder<ActivationOrder, SaveBrochuresOrderActivationResponse>(QStringLiteral("activationOrderURL"), order,
                                                                      std::move(success), std::move(failure));
 }
@@ -498,11 +471,6 @@ void NetworkManager::sendActivationOrder(const ActivationOrder &order,
 void NetworkManager::createTextileOrder(const SaveTextileOrder &order, Success<SaveTextileOrderResponse> success,
                                         Failure failure)
 {
-    // A draft is in the cloud only once the server has given it a number.
-    if (order.save == OrderRequestType::saveCloud)
-        success = confirmedBy<SaveTextileOrderResponse>(
-            [](const SaveTextileOrderResponse &answer) { return answer.orderId.has_value(); },
-            QStringLiteral("textile cloud draft"), std::move(success), failure);
     sendOrder<SaveTextileOrder, SaveTextileOrderResponse>(QStringLiteral("createTextileOrder"), order,
                                                           std::move(success), std::move(failure));
 }
@@ -585,11 +553,6 @@ void NetworkManager::fetchActivationUserQuota(Success<ActivationsUserQuota> succ
 void NetworkManager::uploadBrochureOrder(const SaveBrochuresOrder &order, Success<SaveBrochuresOrderResponse> success,
                                          Failure failure)
 {
-    // A draft is in the cloud only once the server has given it a number.
-    if (order.save == OrderRequestType::saveCloud)
-        success = confirmedBy<SaveBrochuresOrderResponse>(
-            [](const SaveBrochuresOrderResponse &answer) { return answer.orderId.has_value(); },
-            QStringLiteral("brochure cloud draft"), std::move(success), failure);
     sendOrder<SaveBrochuresOrder, SaveBrochuresOrderResponse>(QStringLiteral("saveOrderURL"), order,
                                                               std::move(success), std::move(failure));
 }

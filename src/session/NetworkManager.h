@@ -3,7 +3,9 @@
 #include "core/base/ApplicationKinds.h"
 #include "core/base/JSONCoders.h"
 #include "core/base/LoginResult.h"
+#include "core/base/SettledOrderKeys.h"
 #include "session/NetworkResponses.h"
+#include "session/ServerReachability.h"
 #include "core/base/UserProfile.h"
 
 #include "platform/http/HttpSession.h"
@@ -271,15 +273,32 @@ public:
 
     // The order sends: the order's own JSON (sorted keys, the app's dates) read back
     // and sent as one compact JSON object. An order that cannot be encoded sends nothing
-    // and fails with the incident text.
+    // and fails with the incident text. Every 200 whose body decodes as the answer reaches
+    // `success`, whatever fields it leaves out: it is the back office's word about the
+    // order, and what it means is the caller's to tell. A body that does not decode is a
+    // failure, one whose outcome is unknown.
     //
     // Every order goes once (http::HttpRequest::sendOnce) with its key in the header
     // "Idempotency-Key" (OrderKey): the key the order carries (its screen's or its
     // file's), which leaves the body, or for an order without one the key of the last
     // send of the same body to the same address that no answer about the order has
-    // settled yet (none, or a 5xx: a repeat is the same order), else a new one.
+    // settled yet (none, or a 5xx: a repeat is the same order), else a new one. The
+    // answer settles the key it went under (settleOrderKey) before the callbacks run.
     template <JsonRecord Order, JsonRecordOrList Answer>
     void sendOrder(const QString &endpointKey, const Order &order, Success<Answer> success, Failure failure);
+
+    // An answer to an order request sent under `key`, as it came: when it speaks of the
+    // order (a 200 whose body decodes as T, the order taken; a refusal, refusesOrder, or
+    // the update-needed answer) the key is settled (SettledOrderKeys), whichever road sent
+    // it. One that says nothing of it (none came, a 5xx, a body that does not decode)
+    // settles nothing. Every placing and save of an order passes its answer here: the
+    // sends above and the uploads of drafts on a session of their own. The copies of
+    // stored orders (sendRawOrder) place nothing and go under keys of their own, made for
+    // the copy, which no placing goes under: their answers settle nothing.
+    template <JsonRecordOrList T>
+    static void settleOrderKey(const QString &key, const http::RawResponse &answer);
+    // The order key a request made by makeOrderRequest() carries.
+    static QString orderKeyOf(const http::HttpRequest &request);
 
     // The request that sends an order's JSON object (`parameters`) to `url` as the sends
     // above do, its key taken out of the body into the header (a new key when it has
@@ -299,14 +318,18 @@ private:
                                              const QString &key);
     void sendJSONBody(const QString &url, http::Method method, QByteArray body,
                       std::function<void(const http::RawResponse &)> done, const QString &key);
+    // Sends an order's object; `done` has the answer and the key it went under.
     void sendOrderRequest(const QString &url, const std::optional<QVariantMap> &parameters,
-                          std::function<void(const http::RawResponse &)> done);
+                          std::function<void(const QString &key, const http::RawResponse &)> done);
     // The key for an order sent without its own: see sendOrder.
     QString unsettledOrderKey(const QByteArray &fingerprint);
-    void settleOrderKey(const QByteArray &fingerprint);
     // Decodes an answer as T and hands the outcome to handleResponse.
     template <JsonRecordOrList T>
     static std::function<void(const http::RawResponse &)> answerHandler(Success<T> success, Failure failure);
+    // The same for the answer to an order request, which first settles its key.
+    template <JsonRecordOrList T>
+    static std::function<void(const QString &key, const http::RawResponse &)> orderAnswerHandler(Success<T> success,
+                                                                                               Failure failure);
     static void failWithIncident(const Failure &failure, const QString &why);
 
     Endpoints m_endpoints;
@@ -323,8 +346,8 @@ private:
     int m_maximumRetryLaterRepeats = defaultMaximumRetryLaterRepeats;
     std::function<std::optional<QString>()> m_pushToken;
     std::function<std::optional<SectionIdentifier>()> m_section;
-    // Sends of orders without a key of their own that have had no answer yet: a digest
-    // of address and body, and the key they went with. Main thread only.
+    // Sends of orders without a key of their own: a digest of address and body, and the
+    // key they went with, until an answer settles it. Main thread only.
     QList<std::pair<QByteArray, QString>> m_unsettledOrderKeys;
 };
 
@@ -341,6 +364,33 @@ std::function<void(const http::RawResponse &)> NetworkManager::answerHandler(Suc
             return decoded.error().toString();
         });
         handleResponse<T>(response, success, failure);
+    };
+}
+
+template <JsonRecordOrList T>
+void NetworkManager::settleOrderKey(const QString &key, const http::RawResponse &answer)
+{
+    if (key.isEmpty() || !answer.statusCode)
+        return;
+    bool settles = false;
+    if (!answer.error)
+        settles = decodeAnswer<T>(answer.body.value_or(QByteArray())).ok();
+    else if (answer.error->isStatusRejection() && answer.error->code == 505 && answer.body)
+        settles = decodeAnswer<OutdatedVersionErrorResponse>(*answer.body).ok() || refusesOrder(*answer.error);
+    else
+        settles = refusesOrder(*answer.error);
+    if (settles)
+        SettledOrderKeys::settle(key);
+}
+
+template <JsonRecordOrList T>
+std::function<void(const QString &, const http::RawResponse &)>
+NetworkManager::orderAnswerHandler(Success<T> success, Failure failure)
+{
+    return [handle = answerHandler<T>(std::move(success), std::move(failure))](const QString &key,
+                                                                             const http::RawResponse &raw) {
+        settleOrderKey<T>(key, raw);
+        handle(raw);
     };
 }
 
@@ -408,5 +458,5 @@ void NetworkManager::sendOrder(const QString &endpointKey, const Order &order, S
     if (document.isObject())
         parameters = document.object().toVariantMap();
     sendOrderRequest(m_endpoints.address(endpointKey), parameters,
-                     answerHandler<Answer>(std::move(success), std::move(failure)));
+                     orderAnswerHandler<Answer>(std::move(success), std::move(failure)));
 }

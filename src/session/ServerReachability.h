@@ -14,8 +14,7 @@ bool cannotReachServer(const NetworkError &error);
 // answer said what became of it (a time-out or a connection lost after sending, an
 // answer too large to read, a status that speaks of the server or a gateway rather than
 // of the request: 5xx, 408, 409, 425, 429), or an accepted answer does not say (it does
-// not decode, or confirms nothing). A refusal, a request that never went out and one
-// never built are not.
+// not decode). A refusal, a request that never went out and one never built are not.
 bool outcomeUnknown(const http::HttpError &error);
 bool outcomeUnknown(const NetworkError &error);
 

@@ -73,7 +73,9 @@ void leave(const std::shared_ptr<Run> &run)
 void notifyOrderSynced(const SaveBrochuresOrderResponse &response, Draft draft, const std::shared_ptr<Run> &run)
 {
     if (!response.orderId) {
-        // The server gave no id: the draft stays as it is and goes again later.
+        // The server gave no id: the draft stays as it is and goes again later. The answer
+        // settles this upload all the same.
+        DraftSyncRecords().settle(draft.fileName);
         draft.claim.reset();
         leave(run);
         return;
@@ -250,8 +252,10 @@ void handleBrochuresSyncTask(std::shared_ptr<BackgroundTask> task, BackgroundTas
         }
         // Every upload of the draft goes under its key, so the server takes it once
         // however often a run asks (a draft the last upload left sent, not confirmed,
-        // included: the first answer, given again, settles it).
-        current->idempotencyKey = storedOrderKey(*current, Dir::draft, draft.fileName);
+        // included: the first answer, given again, settles it). Once an answer has
+        // settled it (taken without a number, refused) the draft's next upload is
+        // another save, under the next key.
+        current->idempotencyKey = cloudSaveKey(storedOrderKey(*current, Dir::draft, draft.fileName));
         current->save = OrderRequestType::saveCloud;
         draft.order = std::move(*current);
         chosen.append(std::move(draft));

@@ -88,8 +88,8 @@ public:
     bool recordUnconfirmed(const QString &fileName, const QString &key,
                            const QDateTime &when = QDateTime::currentDateTimeUtc()) const;
     bool isUnconfirmed(const QString &fileName, const QString &key) const;
-    // An answer settled it: the server refused the draft (an id settles it through
-    // markSynced).
+    // An answer settled it: the server refused the draft, or took it without giving a
+    // number (an id settles it through markSynced).
     void settle(const QString &fileName) const;
 
     // The server accepted the draft as order `orderIdentifier`: the draft is read again

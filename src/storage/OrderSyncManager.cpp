@@ -13,6 +13,7 @@
 #include "storage/BrochureSyncNotifications.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/DraftSyncRecords.h"
+#include "storage/StoredOrderKey.h"
 #include "storage/OrderAccounts.h"
 #include "storage/StoredOrderTypes.h"
 
@@ -188,6 +189,9 @@ void OrderSyncManager::syncPendingBrochureOrder(SaveBrochuresOrder order, std::w
         if (!upload->order.idempotencyKey)
             upload->order.idempotencyKey = records.draftKey(*upload->draftFileName);
     }
+    // Under the draft's key until an answer settles it, then the next (cloudSaveKey).
+    if (upload->order.idempotencyKey)
+        upload->order.idempotencyKey = cloudSaveKey(*upload->order.idempotencyKey);
     m_uploads.insert(upload->id, upload);
     prepareBackgroundUpload(upload);
 }
@@ -216,8 +220,13 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
         if (!order.idempotencyKey)
             order.idempotencyKey = DraftSyncRecords().draftKey(*fileName);
     }
+    // Under the draft's key until an answer settles it, then the next (cloudSaveKey); the
+    // draft keeps its own key when it takes its number.
+    SaveBrochuresOrder sent = order;
+    if (sent.idempotencyKey)
+        sent.idempotencyKey = cloudSaveKey(*sent.idempotencyKey);
     bool unconfirmedBefore = false;
-    if (fileName && !noteUploadGoingOut(*fileName, order.idempotencyKey, &unconfirmedBefore)) {
+    if (fileName && !noteUploadGoingOut(*fileName, sent.idempotencyKey, &unconfirmedBefore)) {
         logUnmarked(*fileName);
         claim->reset();
         failure(http::HttpError::encodingFailure(QStringLiteral("the draft cannot be marked as sent")),
@@ -225,7 +234,7 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
         return;
     }
     NetworkManager::shared().uploadBrochureOrder(
-        order,
+        sent,
         [order, fileName, claim, success = std::move(success)](const SaveBrochuresOrderResponse &response) mutable {
             if (fileName && response.orderId) {
                 // Written while the claim is held: a run that starts after it finds the id.
@@ -234,6 +243,10 @@ void OrderSyncManager::uploadSavedDraft(SaveBrochuresOrder order,
                     DraftSyncRecords().settle(*fileName);
                 else
                     DraftSyncRecords().markSynced(*fileName, *response.orderId);
+            } else if (fileName) {
+                // Answered without a number: the draft stays as saved, and the upload is
+                // settled all the same.
+                DraftSyncRecords().settle(*fileName);
             }
             claim->reset();
             success(response);
@@ -352,6 +365,7 @@ void OrderSyncManager::sendOrder(std::shared_ptr<Upload> upload)
                 self->waitForConnection(upload);
                 return;
             }
+            NetworkManager::settleOrderKey<SaveBrochuresOrderResponse>(NetworkManager::orderKeyOf(*upload->request), raw);
             const auto response = http::decodeResponse<SaveBrochuresOrderResponse>(
                 raw, [](const QByteArray &body) -> std::variant<SaveBrochuresOrderResponse, QString> {
                     auto decoded = decodeAnswer<SaveBrochuresOrderResponse>(body);
@@ -384,8 +398,12 @@ void OrderSyncManager::waitForConnection(std::shared_ptr<Upload> upload)
 void OrderSyncManager::orderSynced(std::shared_ptr<Upload> upload, const SaveBrochuresOrderResponse &response)
 {
     if (!response.orderId) {
-        // Taken, perhaps, but not confirmed.
-        orderSyncFailed(upload, http::HttpError::decodingFailure(QStringLiteral("the answer has no order id")));
+        // The server's word, without a number for the draft: nothing is written or told,
+        // and the draft waits for a later run as it is. No failure: the answer settles
+        // the upload, so none goes again under its key.
+        if (upload->draftFileName)
+            DraftSyncRecords().settle(*upload->draftFileName);
+        finishUpload(upload, false);
         return;
     }
     const qint64 id = *response.orderId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/OrderKey.h"
+#include "core/base/SettledOrderKeys.h"
 #include "storage/OrderDiskManager.h"
 
 // The key of an order kept in the file `fileName` of `directory`: the one the file holds,
@@ -22,4 +23,12 @@ T withStoredOrderKey(T order, OrderDiskManager::DirectoryName directory, const Q
 {
     order.idempotencyKey = storedOrderKey(order, directory, fileName);
     return order;
+}
+
+// The key the next save in the cloud of the draft keyed `draftKey` goes under: that key
+// until an answer settles it, then the draft's next save (SettledOrderKeys::unsettled).
+// The draft keeps `draftKey` in its file and its records; this is only what is sent.
+inline QString cloudSaveKey(const QString &draftKey)
+{
+    return SettledOrderKeys::unsettled(draftKey, QStringLiteral("cloud save"));
 }

@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ScriptedAnswer)
+
 namespace {
 const char *const endpointKeys[] = {"saveOrderURL", "createTextileOrder", "sellingSheetOrderSendURL",
                                     "promotionOrderSendURL", "activationOrderURL"};
@@ -233,6 +235,12 @@ private slots:
     void onceThePlacingIsTakenThePlaceButtonDoesAsTheKindSays();
     void aPlacingTheServerTookMakesTheNextAnotherOrder_data();
     void aPlacingTheServerTookMakesTheNextAnotherOrder();
+    void aPlacingsAnswerSettlesItOnlyWhenItDecodes_data();
+    void aPlacingsAnswerSettlesItOnlyWhenItDecodes();
+    void aRefusalSettlesTheKeyOfEveryKind_data();
+    void aRefusalSettlesTheKeyOfEveryKind();
+    void anOutboxOrderWhoseKeyWasSettledElsewhereIsANewPlacing_data();
+    void anOutboxOrderWhoseKeyWasSettledElsewhereIsANewPlacing();
     void anIncompleteOrderIsToldAsTheKindSays_data();
     void anIncompleteOrderIsToldAsTheKindSays();
     void theActivationCountsItsQuota_data();
@@ -508,6 +516,11 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
                                           << QString() << none << qint64(-1) << 1 << 0 << QString();
         row("Guardar como") << kind << save << "online" << QByteArray(R"({"order_id":55})") << savedTitle
                             << savedText << QString() << none << qint64(55) << 1 << 0 << QString();
+        // The server's word without a number: saved, the draft keeps none, nothing more
+        // goes.
+        row("Guardar como, answered without a number") << kind << save << "online" << QByteArray("{}") << savedTitle
+                                                       << savedText << QString() << none << qint64(0) << 1 << 0
+                                                       << QString();
         row("placing offline") << kind << place << "offline" << QByteArray() << noConnection << keptUnsent
                                << QString() << unsent << qint64(-1) << 0 << 0 << QString();
         row("preview offline") << kind << preview << "offline" << QByteArray() << error
@@ -582,10 +595,10 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
     sheet("placing, server error") << "selling sheet" << place << "refused" << QByteArray("{}") << cannotPlace
                                    << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
                                    << QString();
-    // A 200 that confirms no order placed nothing known: the draft stays.
-    sheet("placing, empty answer") << "selling sheet" << place << "online" << QByteArray("{}") << cannotPlace
-                                   << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
-                                   << QString();
+    // The server's word, whatever it names: its content is not examined, the draft goes.
+    sheet("placing, empty answer") << "selling sheet" << place << "online" << QByteArray("{}") << untitled
+                                   << QStringLiteral("Pedido enviado correctamente") << QString() << none
+                                   << qint64(-1) << 1 << 0 << QStringLiteral("Aceptar");
     sheet("placing, list answer") << "selling sheet" << place << "online" << QByteArray("[1,2,3]") << cannotPlace
                                   << NetworkMessages::incidentText << QString() << none << qint64(0) << 1 << 0
                                   << QString();
@@ -627,10 +640,10 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
                                << QStringLiteral("El pedido no se puede previsualizar")
                                << QStringLiteral("No permitido") << QString() << none << qint64(-1) << 1 << 0
                                << QString();
-    // A 200 that names no order placed nothing known: no "realizado".
-    poster("placing, empty answer") << "promotion" << place << "online" << QByteArray("{}") << cannotGenerate
-                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
-                                    << QString();
+    // No "errors": the order is placed, whatever else the answer names.
+    poster("placing, empty answer") << "promotion" << place << "online" << QByteArray("{}") << untitled
+                                    << QStringLiteral("Pedido realizado correctamente") << QString() << none
+                                    << qint64(-1) << 1 << 0 << ok;
     poster("placing, list answer") << "promotion" << place << "online" << QByteArray("[1,2,3]") << cannotGenerate
                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
                                    << QString();
@@ -666,14 +679,14 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
                                                   << QByteArray(R"({"order_id": "x"})") << cannotPlace
                                                   << NetworkMessages::incidentText << QString() << none << qint64(-1)
                                                   << 1 << 0 << QString();
-    // A 200 naming no order and no document placed nothing known.
-    event("placing, empty answer") << "activation" << place << "online" << QByteArray("{}") << cannotPlace
-                                   << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
-                                   << QString();
+    // Placed, without a document: the success, then that there is no page to see it.
+    event("placing, empty answer") << "activation" << place << "online" << QByteArray("{}")
+                                   << QStringLiteral("Éxito") << QStringLiteral("Pedido realizado correctamente. ")
+                                   << QString() << none << qint64(-1) << 1 << 0 << QStringLiteral("Aceptar");
     event("placing, counters only") << "activation" << place << "online"
-                                    << QByteArray(R"({"quota": 6, "number_made": 3})") << cannotPlace
-                                    << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
-                                    << QString();
+                                    << QByteArray(R"({"quota": 6, "number_made": 3})") << QStringLiteral("Éxito")
+                                    << QStringLiteral("Pedido realizado correctamente. ") << QString() << none
+                                    << qint64(-1) << 1 << 0 << QStringLiteral("Aceptar");
     event("placing, list answer") << "activation" << place << "online" << QByteArray("[1,2,3]") << cannotPlace
                                   << NetworkMessages::incidentText << QString() << none << qint64(-1) << 1 << 0
                                   << QString();
@@ -699,13 +712,14 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt_data()
     QTest::newRow("saved order, a textile one, placing")
         << "saved textile order" << place << "online" << textilePlaced << QStringLiteral("Éxito")
         << QStringLiteral("Pedido realizado correctamente.") << QString() << none << qint64(-1) << 1 << 0 << QString();
-    QTest::newRow("saved order, a textile one, nothing confirmed")
-        << "saved textile order" << place << "online" << QByteArray(R"({"message":"Ok"})") << cannotPlace
-        << NetworkMessages::incidentText << QString() << unsent << qint64(-1) << 1 << 0 << editOrder;
-    // An answer that names neither the order's page nor its number confirms nothing.
-    saved("placing, nothing confirmed") << "saved order" << place << "online" << QByteArray(R"({"message":"Ok"})")
-                                        << cannotPlace << NetworkMessages::incidentText << QString() << unsent
-                                        << qint64(-1) << 1 << 0 << editOrder;
+    // An answer that decodes is the server's word, though it names neither the order's
+    // page nor its number: the stored file goes.
+    QTest::newRow("saved order, a textile one, no page nor number")
+        << "saved textile order" << place << "online" << QByteArray(R"({"message":"Ok"})") << QStringLiteral("Éxito")
+        << QStringLiteral("Pedido realizado correctamente.") << QString() << none << qint64(-1) << 1 << 0 << QString();
+    saved("placing, no page nor number") << "saved order" << place << "online" << QByteArray(R"({"message":"Ok"})")
+                                         << QStringLiteral("Éxito") << QStringLiteral("Pedido realizado correctamente.")
+                                         << QString() << none << qint64(-1) << 1 << 0 << QString();
 }
 
 void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
@@ -753,11 +767,18 @@ void TestOrderHandOver::eachRoadEndsAsTheScreenShowsIt()
                                  || (title.isEmpty() && shown.isEmpty() && !order.handOver->requestInFlight()),
                              5000);
 
-    QCOMPARE(display.alerts.size(), title.isEmpty() ? 0 : 1);
+    // An activation placed without its document says so once the success is read.
+    const bool noDocumentAfter =
+        kind == QLatin1String("activation") && title == QStringLiteral("Éxito") && shown != QLatin1String("placed");
+    QCOMPARE(display.alerts.size(), title.isEmpty() ? 0 : noDocumentAfter ? 2 : 1);
     if (!title.isEmpty()) {
         QCOMPARE(display.alerts.first().first, title);
         QCOMPARE(display.alerts.first().second, message);
     }
+    if (noDocumentAfter)
+        QCOMPARE(display.alerts.at(1),
+                 qMakePair(QStringLiteral("Error"),
+                           QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte.")));
     QCOMPARE(display.placedOrder.has_value(), shown == QLatin1String("placed"));
     QCOMPARE(display.preview.has_value(), shown == QLatin1String("preview"));
     QVERIFY(!display.veil);
@@ -1040,6 +1061,197 @@ void TestOrderHandOver::aPlacingTheServerTookMakesTheNextAnotherOrder()
     QCOMPARE(placings.size(), 2);
     QVERIFY(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"));
     QCOMPARE(fixture.peer->ordersTaken(order.path), 2);
+}
+
+void TestOrderHandOver::aPlacingsAnswerSettlesItOnlyWhenItDecodes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ScriptedAnswer>("answer");
+    // The first alert told, as title and message.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    // The order's file (the selling sheet's draft, the saved order's outbox file) is still
+    // on the device; a kind without one keeps nothing in the outbox either way.
+    QTest::addColumn<bool>("fileKept");
+    // The next placing of the same order goes under another key: the answer settled it.
+    QTest::addColumn<bool>("settled");
+
+    const QString error = QStringLiteral("Error");
+    const QString noLink = QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte.");
+    const QString untitled = QStringLiteral("<none>");
+    const QString success = QStringLiteral("Éxito");
+    const QString cannotPlace = QStringLiteral("El pedido no se puede realizar");
+    const QString incident = NetworkMessages::incidentText;
+    const ScriptedAnswer empty = ScriptedAnswer::json(200, "{}");
+    const ScriptedAnswer nothing = ScriptedAnswer::json(200, "");
+    const ScriptedAnswer page = ScriptedAnswer::of(200, "<html><body>Bienvenido</body></html>", "text/html");
+
+    // Per kind: the answer that names neither page nor number, one with only what the
+    // kind does not need to tell the order (its counters, a customer), and the failed
+    // ones: an empty body and a portal's page.
+    struct Kind {
+        const char *name;
+        QByteArray partial;
+        QString title;
+        QString message;
+        bool hasFile;
+        QString failure;
+    };
+    const QList<Kind> kinds{
+        {"brochure", R"({"customer_id":3,"message":"Recibido"})", error, noLink, false, cannotPlace},
+        {"textile", R"({"order_id":8})", error, noLink, false, cannotPlace},
+        {"selling sheet", R"({"order_id":91})", untitled, QStringLiteral("Pedido enviado correctamente"), true,
+         cannotPlace},
+        {"promotion", R"({"order_id":31})", untitled, QStringLiteral("Pedido realizado correctamente"), false,
+         QStringLiteral("El pedido no se puede generar")},
+        {"activation", R"({"quota":6,"number_made":3})", success, QStringLiteral("Pedido realizado correctamente. "),
+         false, cannotPlace},
+        {"saved order", R"({"customer_id":3})", success, QStringLiteral("Pedido realizado correctamente."), true,
+         cannotPlace},
+        {"saved textile order", R"({"customer_id":3})", success, QStringLiteral("Pedido realizado correctamente."),
+         true, cannotPlace},
+    };
+    for (const Kind &kind : kinds) {
+        QTest::addRow("%s, {}", kind.name) << kind.name << empty << kind.title << kind.message << false << true;
+        QTest::addRow("%s, %s", kind.name, kind.partial.constData())
+            << kind.name << ScriptedAnswer::json(200, kind.partial) << kind.title << kind.message << false << true;
+        QTest::addRow("%s, an empty body", kind.name)
+            << kind.name << nothing << kind.failure << incident << kind.hasFile << false;
+        QTest::addRow("%s, a page", kind.name) << kind.name << page << kind.failure << incident << kind.hasFile << false;
+    }
+}
+
+// A 200 whose body decodes is the server's word, whatever it names: the kind tells what
+// its screen tells of it, a stored order's file goes, and the next placing is another
+// order under another key. A body that does not decode says nothing of the order: the
+// failure road, nothing deleted, and the order placed again is the same one.
+void TestOrderHandOver::aPlacingsAnswerSettlesItOnlyWhenItDecodes()
+{
+    QFETCH(QString, kind);
+    QFETCH(ScriptedAnswer, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(bool, fileKept);
+    QFETCH(bool, settled);
+    KindUnderTest order = makeKind(kind);
+    fixture.peer->honourIdempotencyKeys();
+    fixture.peer->script(order.path, answer);
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !order.handOver->requestInFlight(), 5000);
+    QCOMPARE(display.alerts.first(), qMakePair(title, message));
+    QVERIFY(!display.veil);
+    QVERIFY(!display.placedOrder);
+    QCOMPARE(order.outbox().isEmpty(), !fileKept || kind == QLatin1String("selling sheet"));
+    QCOMPARE(order.draft() == qint64(0), fileKept && kind == QLatin1String("selling sheet"));
+    if (kind.startsWith(QLatin1String("saved")))
+        QCOMPARE(rowsSent, fileKept ? 0 : 1);
+    // A stored order placed is gone: nothing is left to place under its key.
+    if (kind == QLatin1String("selling sheet") || kind.startsWith(QLatin1String("saved"))) {
+        if (!fileKept)
+            return;
+    }
+
+    display = RecordedDisplay{};
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !order.handOver->requestInFlight(), 5000);
+    const auto placings = fixture.peer->requestsTo(order.path);
+    QCOMPARE(placings.size(), 2);
+    QCOMPARE(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"), settled);
+    QCOMPARE(placings.last().repeat, !settled);
+    QCOMPARE(fixture.peer->ordersTaken(order.path), settled ? 2 : 1);
+}
+
+void TestOrderHandOver::aRefusalSettlesTheKeyOfEveryKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ScriptedAnswer>("answer");
+    // The next placing of the same order goes under another key: the answer settled it.
+    QTest::addColumn<bool>("settled");
+    const ScriptedAnswer refused = ScriptedAnswer::json(400, R"({"msg":"Pedido no válido."})");
+    const ScriptedAnswer unavailable = ScriptedAnswer::json(503, R"({"msg":"En mantenimiento."})");
+    for (const char *kind :
+         {"brochure", "textile", "selling sheet", "promotion", "activation", "saved order", "saved textile order"}) {
+        QTest::addRow("%s, refused", kind) << kind << refused << true;
+        QTest::addRow("%s, the server unavailable", kind) << kind << unavailable << false;
+    }
+    // The sheet's refusal comes in a 200, its "errors".
+    QTest::newRow("selling sheet, errors in its answer")
+        << "selling sheet" << ScriptedAnswer::json(200, R"({"errors":{"title":["El título es obligatorio."]}})")
+        << true;
+}
+
+// A refusal is an answer about the order, on whatever road it was placed: the order, kept
+// where it was and placed again, is another placing under another key, which a back office
+// that honours the keys reads anew (a sheet refused in a 200 is not refused again from the
+// back office's memory). A status that speaks of the server says nothing of the order: the
+// next placing is a repeat under the same key.
+void TestOrderHandOver::aRefusalSettlesTheKeyOfEveryKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(ScriptedAnswer, answer);
+    QFETCH(bool, settled);
+    KindUnderTest order = makeKind(kind);
+    fixture.peer->honourIdempotencyKeys();
+    fixture.peer->script(order.path, {answer, ScriptedAnswer::json(400, R"({"msg":"Otra vez no."})")});
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !order.handOver->requestInFlight(), 5000);
+    QVERIFY(order.outbox().isEmpty() || kind.startsWith(QLatin1String("saved")));
+    display = RecordedDisplay{};
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !order.handOver->requestInFlight(), 5000);
+    const auto placings = fixture.peer->requestsTo(order.path);
+    QCOMPARE(placings.size(), 2);
+    QCOMPARE(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"), settled);
+    QVERIFY(!placings.last().repeat);
+}
+
+void TestOrderHandOver::anOutboxOrderWhoseKeyWasSettledElsewhereIsANewPlacing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("brochure") << "brochure";
+    QTest::newRow("textile") << "textile";
+}
+
+// Without a connection the order goes to the outbox under its placing's key; back online,
+// the order in progress is placed from its screen (taken); then "Enviar" on the outbox's
+// row: the placing its key named is settled, so the row places another order, under
+// another key, and the back office that honours the keys takes it as a new one.
+void TestOrderHandOver::anOutboxOrderWhoseKeyWasSettledElsewhereIsANewPlacing()
+{
+    QFETCH(QString, kind);
+    const bool textile = kind == QLatin1String("textile");
+    KindUnderTest order = makeKind(kind);
+    fixture.peer->honourIdempotencyKeys();
+    fixture.peer->script(order.path, ScriptedAnswer::json(200, R"({"url_order":"https://example.com/pedido/51",)"
+                                                               R"("order_id":51,"message":"Pedido 51 recibido."})"));
+    fixture.connected = false;
+    order.send(OrderRequestType::sendToPrint);
+    const QStringList kept = order.outbox();
+    QCOMPARE(kept.size(), 1);
+    fixture.connected = true;
+    display = RecordedDisplay{};
+    order.send(OrderRequestType::sendToPrint);
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !order.handOver->requestInFlight(), 5000);
+    QCOMPARE(fixture.peer->ordersTaken(order.path), 1);
+
+    SavedOrderHandOver::StoredOrder stored;
+    stored.filename = kept.first() + QStringLiteral(".qzd");
+    stored.directory = OrderDiskManager::DirectoryName::outbox;
+    if (textile)
+        stored.textile = OrderDiskManager::shared().loadOrder<SaveTextileOrder>(stored.filename, stored.directory);
+    else
+        stored.brochure = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(stored.filename, stored.directory);
+    QVERIFY(stored.textile || stored.brochure);
+    SavedOrderHandOver row(display);
+    display = RecordedDisplay{};
+    row.sendOrder(stored, [this] { ++rowsSent; }, [this] { ++editsAsked; });
+    QTRY_VERIFY_WITH_TIMEOUT(display.hasReported() && !row.requestInFlight(), 5000);
+    const auto placings = fixture.peer->requestsTo(order.path);
+    QCOMPARE(placings.size(), 2);
+    QVERIFY(placings.first().header("Idempotency-Key") != placings.last().header("Idempotency-Key"));
+    QVERIFY(!placings.last().repeat);
+    QCOMPARE(fixture.peer->ordersTaken(order.path), 2);
+    QCOMPARE(rowsSent, 1);
 }
 
 void TestOrderHandOver::anIncompleteOrderIsToldAsTheKindSays_data()

@@ -745,20 +745,25 @@ private slots:
         QCOMPARE(peer->ordersTaken(path), 3);
     }
 
-    // A draft is in the cloud once the server has numbered it; a 200 that gives no number
-    // confirms nothing and is a failure with the incident text.
-    void aCloudSaveNeedsItsNumber_data()
+    // A cloud save answered with a 200 whose body decodes is the server's word, numbered
+    // or not: the caller has the answer and tells the rep as its screen does. A body that
+    // does not decode is a failure with the incident text.
+    void aCloudSaveIsTheServersWordWhenItsAnswerDecodes_data()
     {
         QTest::addColumn<bool>("textile");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("saved");
         QTest::newRow("brochure numbered") << false << QByteArray("{\"order_id\":5}") << true;
-        QTest::newRow("brochure empty") << false << QByteArray("{}") << false;
-        QTest::newRow("brochure with a message only") << false << QByteArray("{\"message\":\"Guardado\"}") << false;
+        QTest::newRow("brochure empty") << false << QByteArray("{}") << true;
+        QTest::newRow("brochure with a message only") << false << QByteArray("{\"message\":\"Guardado\"}") << true;
+        QTest::newRow("brochure, an empty body") << false << QByteArray() << false;
+        QTest::newRow("brochure, a page") << false << QByteArray("<html><body>Hola</body></html>") << false;
         QTest::newRow("textile numbered") << true << QByteArray("{\"order_id\":5}") << true;
-        QTest::newRow("textile empty") << true << QByteArray("{}") << false;
+        QTest::newRow("textile empty") << true << QByteArray("{}") << true;
+        QTest::newRow("textile, an empty body") << true << QByteArray() << false;
+        QTest::newRow("textile, a number as text") << true << QByteArray("{\"order_id\":\"5\"}") << false;
     }
-    void aCloudSaveNeedsItsNumber()
+    void aCloudSaveIsTheServersWordWhenItsAnswerDecodes()
     {
         QFETCH(bool, textile);
         QFETCH(QByteArray, answer);

@@ -528,23 +528,30 @@ private slots:
     // the upload the send screen starts after its failure asks again at once under the
     // draft's key, and so does the next run while it stays unconfirmed, so a back office
     // that honours it answers as the first time and takes the draft once. A draft written
-    // before drafts kept keys goes under the same key at every upload too.
+    // before drafts kept keys goes under the same key at every upload too. A 200 without a
+    // number is the server's word: it settles the upload and its key, and the draft, still
+    // without a number, goes again at a later upload as another save, under the next key,
+    // whichever road sends it.
     void anUnansweredUploadIsAskedAgainUnderItsKey_data()
     {
         QTest::addColumn<bool>("keyed");
         QTest::addColumn<ScriptedAnswer>("first");
         QTest::addColumn<std::optional<qint64>>("settledId");
+        // The first answer is about the draft (numbered or not).
+        QTest::addColumn<bool>("answered");
         const ScriptedAnswer numbered = ScriptedAnswer::json(200, "{\"order_id\":77}");
-        QTest::newRow("answer lost") << true << ScriptedAnswer::dropped(numbered) << std::optional<qint64>(77);
+        QTest::newRow("answer lost") << true << ScriptedAnswer::dropped(numbered) << std::optional<qint64>(77) << false;
         QTest::newRow("answer lost, draft written before keys")
-            << false << ScriptedAnswer::dropped(numbered) << std::optional<qint64>(77);
-        QTest::newRow("accepted without a number") << true << ScriptedAnswer::json(200, "{}") << std::optional<qint64>();
+            << false << ScriptedAnswer::dropped(numbered) << std::optional<qint64>(77) << false;
+        QTest::newRow("accepted without a number")
+            << true << ScriptedAnswer::json(200, "{}") << std::optional<qint64>() << true;
     }
     void anUnansweredUploadIsAskedAgainUnderItsKey()
     {
         QFETCH(bool, keyed);
         QFETCH(ScriptedAnswer, first);
         QFETCH(std::optional<qint64>, settledId);
+        QFETCH(bool, answered);
         m_fixture->peer().honourIdempotencyKeys();
         m_fixture->peer().script(SyncTestFixture::savePath, first);
         const QString name = QStringLiteral("Sin respuesta");
@@ -561,7 +568,7 @@ private slots:
         QVERIFY(!key.isEmpty());
         if (keyed)
             QCOMPARE(key, order.idempotencyKey->toUtf8());
-        QVERIFY(DraftSyncRecords().isUnconfirmed(fileName, QString::fromUtf8(key)));
+        QCOMPARE(DraftSyncRecords().isUnconfirmed(fileName, QString::fromUtf8(key)), !answered);
         QVERIFY(!SyncTestFixture::loadDraft(name)->orderIdentifier);
 
         QSignalSpy finished(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
@@ -570,20 +577,27 @@ private slots:
         QCOMPARE(finished.first().first().toBool(), settledId.has_value());
         auto posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
         QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts.last().header("Idempotency-Key"), key);
-        QVERIFY(posts.last().repeat);
+        const QByteArray secondKey = posts.last().header("Idempotency-Key").value_or(QByteArray());
+        QCOMPARE(secondKey == key, !answered);
+        QCOMPARE(posts.last().repeat, !answered);
         QVERIFY(!posts.last().body.contains("idempotency_key"));
-        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), 1);
+        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), answered ? 2 : 1);
         QCOMPARE(SyncTestFixture::loadDraft(name)->orderIdentifier, settledId);
-        QCOMPARE(DraftSyncRecords().isUnconfirmed(fileName, QString::fromUtf8(key)), !settledId);
+        QVERIFY(!DraftSyncRecords().isUnconfirmed(fileName, QString::fromUtf8(key)));
 
-        // Still unconfirmed, the next run asks under the same key again; a settled draft
-        // is not sent.
+        // A draft without a number goes again at the next run, after an answer under the
+        // next key again; a numbered one is not sent.
         QCOMPARE(runOnce(), std::optional(true));
         posts = m_fixture->peer().requestsTo(SyncTestFixture::savePath);
         QCOMPARE(posts.size(), settledId ? 2 : 3);
-        QCOMPARE(posts.last().header("Idempotency-Key"), key);
-        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), 1);
+        if (answered) {
+            const QByteArray thirdKey = posts.last().header("Idempotency-Key").value_or(QByteArray());
+            QVERIFY(thirdKey != key && thirdKey != secondKey);
+            QVERIFY(!posts.last().repeat);
+        } else {
+            QCOMPARE(posts.last().header("Idempotency-Key"), key);
+        }
+        QCOMPARE(m_fixture->peer().ordersTaken(SyncTestFixture::savePath), answered ? 3 : 1);
     }
 
     void aRunDoesNotPostADraftTheSendScreenPlacedMeanwhile()

@@ -161,17 +161,23 @@ private slots:
         QTest::addColumn<bool>("offline");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("offline") << true << 0 << QByteArray();
-        QTest::newRow("refused") << false << 500 << QByteArray("{\"msg\":\"No\"}");
-        QTest::newRow("validation errors") << false << 422 << QByteArray("{\"errors\":{\"menu\":[\"Falta\"]}}");
-        QTest::newRow("accepted without id") << false << 200 << QByteArray("{}");
-        QTest::newRow("answer not an answer") << false << 200 << QByteArray("[1,2]");
+        // No answer said what became of the upload: it stays sent, not confirmed, and the
+        // next one asks again under its key.
+        QTest::addColumn<bool>("unconfirmed");
+        QTest::newRow("offline") << true << 0 << QByteArray() << false;
+        QTest::newRow("refused") << false << 500 << QByteArray("{\"msg\":\"No\"}") << true;
+        QTest::newRow("validation errors") << false << 422 << QByteArray("{\"errors\":{\"menu\":[\"Falta\"]}}")
+                                           << false;
+        // The server's word, without a number: settled, and the draft waits for the task.
+        QTest::newRow("accepted without id") << false << 200 << QByteArray("{}") << false;
+        QTest::newRow("answer not an answer") << false << 200 << QByteArray("[1,2]") << true;
     }
     void anUnacceptedUploadLeavesTheDraftForTheTask()
     {
         QFETCH(bool, offline);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, unconfirmed);
         if (offline) {
             // Waits for a connection that does not come within its time.
             OrderSyncManager::Options options;
@@ -197,6 +203,8 @@ private slots:
         QCOMPARE(notifications().first().content.title, QStringLiteral("Borrador Encolado"));
         QCOMPARE(m_fixture->editingState()->orderIdentifier, std::nullopt);
         QCOMPARE(manager().backgroundTaskID(), std::optional<qint64>(OrderSyncManager::invalidBackgroundTask));
+        const QString fileName = barPepe + QStringLiteral(".qzd");
+        QCOMPARE(DraftSyncRecords().isUnconfirmed(fileName, *DraftSyncRecords().draftKey(fileName)), unconfirmed);
 
         // The task is armed for a run one second on, with a network.
         const auto pending = m_fixture->scheduler().pendingTaskRequests();

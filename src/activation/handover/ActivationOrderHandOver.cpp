@@ -21,7 +21,7 @@ void ActivationOrderHandOver::sendOrder(const QString &errors)
     // it: a tap after an answer that never came is the same activation.
     if (!m_order->idempotencyKey)
         m_order->idempotencyKey = OrderKey::make();
-    m_order->idempotencyKey = requestKey(requestType, *m_order->idempotencyKey, std::nullopt);
+    currentPlacingKey(*m_order->idempotencyKey);
     startRequest();
     QPointer<ActivationOrderHandOver> self(this);
     NetworkManager::shared().sendActivationOrder(
@@ -30,19 +30,11 @@ void ActivationOrderHandOver::sendOrder(const QString &errors)
             if (!self)
                 return;
             self->endRequest();
-            if (!self->confirmsPlacing(PlacingAnswer{.orderPage = answer.urlOrder.has_value(),
-                                                     .orderNumber = answer.orderId.has_value()}))
-                return;
-            self->placingSettled();
+            // Whatever the answer names, the back office has the activation (its key is
+            // settled): the counters and the texts follow from what it gives.
             self->handleAnswer(answer);
         },
         failureHandler(requestType));
-}
-
-void ActivationOrderHandOver::placingSettled()
-{
-    if (m_order)
-        m_order->idempotencyKey = OrderKey::make();
 }
 
 void ActivationOrderHandOver::handleAnswer(const SaveBrochuresOrderActivationResponse &answer)
@@ -92,8 +84,7 @@ void ActivationOrderHandOver::showOrderDocument(const QString &successText,
     const bool hasDocument = answer.urlOrder.has_value();
     display().showAlert(placedAlert(successText, [self, hasDocument] {
         if (self && !hasDocument)
-            self->display().showMessage(
-                QStringLiteral("Error"), QStringLiteral("No hay url para ver el pedido realizado. Contacte con soporte."));
+            self->tellNoOrderPage();
     }));
     setVeil(false);
 }

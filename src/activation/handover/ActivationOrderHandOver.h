@@ -31,9 +31,6 @@ signals:
     // the order `orderId`.
     void relateRequested(std::optional<qint64> orderId);
 
-protected:
-    void placingSettled() override;
-
 private:
     void handleAnswer(const SaveBrochuresOrderActivationResponse &answer);
     void showOrderDocument(const QString &successText, const SaveBrochuresOrderActivationResponse &answer);

@@ -196,12 +196,9 @@ public:
     std::optional<qint64> orderIdentifier;
     // The key of placing this order (see OrderKey), made when the order is started and
     // kept in the working file, so that a placing whose answer was lost, repeated after
-    // a restart, is the same order. A new one once an answer takes or refuses it.
+    // a restart, is the same order. Once an answer takes or refuses it, on whatever road,
+    // the next placing goes under the next key (OrderHandOver::currentPlacingKey).
     QString placingKey = OrderKey::make();
-    // The key of the draft this order was opened from, when its placingKey is made from
-    // it (DraftPlacingKey): an answer that settles the placing moves that draft on to
-    // its next placing key.
-    std::optional<QString> placingDraftKey;
     bool includeDigitalBrochure = true;
     bool includeDigitalBrochureTmp = true;
     bool printDigitalBrochure = true;

@@ -30,16 +30,6 @@ void BrochureOrderHandOver::orderPlaced()
     TemporalBrochureFiles::remove();
 }
 
-void BrochureOrderHandOver::placingSettled()
-{
-    const auto editing = BrochureIntermediateData::shared();
-    if (editing->placingDraftKey)
-        DraftPlacingKey::settle(*editing->placingDraftKey);
-    DraftPlacingKey::settlePlacing(editing->placingKey);
-    editing->placingDraftKey.reset();
-    editing->placingKey = OrderKey::make();
-}
-
 void BrochureOrderHandOver::placeOrder(bool printedMyself)
 {
     if (requestInFlight())
@@ -123,7 +113,7 @@ void BrochureOrderHandOver::keepInOutbox()
         const auto editing = BrochureIntermediateData::shared();
         auto order = editing->makeSaveBrochuresOrder(OrderRequestType::sendToPrint, true);
         if (order)
-            order->idempotencyKey = editing->placingKey;
+            order->idempotencyKey = currentPlacingKey(editing->placingKey);
         return order;
     });
 }
@@ -163,7 +153,8 @@ void BrochureOrderHandOver::saveDraft(const QString &name, std::optional<SaveBro
             m_draftKey = written.idempotencyKey;
             // The draft is this order: placed from here or from the draft, one placing.
             if (written.idempotencyKey)
-                DraftPlacingKey::adopt(*written.idempotencyKey, BrochureIntermediateData::shared()->placingKey);
+                DraftPlacingKey::adopt(*written.idempotencyKey,
+                                       currentPlacingKey(BrochureIntermediateData::shared()->placingKey));
             validateOrder(OrderRequestType::saveCloud);
         });
 }

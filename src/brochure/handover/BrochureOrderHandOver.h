@@ -33,7 +33,6 @@ protected:
     void keepInOutbox() override;
     void handCloudSaveToBackground() override;
     void orderPlaced() override;
-    void placingSettled() override;
 
 private:
     void handleOrderResponse(const SaveBrochuresOrderResponse &response, OrderRequestType requestType);

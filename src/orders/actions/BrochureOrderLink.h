@@ -11,11 +11,9 @@
 
 // The key an order opened from the device is placed under: the key its row's "Enviar"
 // places it with, so that either, after a placing whose answer was lost, is the same
-// order; and the draft key it was made from (nothing for an outbox order, whose own key
-// it is), which an answer that settles the placing moves on (DraftPlacingKey).
+// order. An answer that settles it, on either road, moves both on (SettledOrderKeys).
 struct OpenedPlacing {
     QString key;
-    std::optional<QString> draftKey;
 };
 
 // What the orders screen asks of the brochure section, which it does not link: the

@@ -33,10 +33,7 @@ std::optional<OpenedPlacing> placingOf(const Order &order, const SavedOrderRow &
 {
     if (!row.state)
         return std::nullopt;
-    OpenedPlacing placing{SavedOrderHandOver::placingKey(order, *row.state, row.filename), std::nullopt};
-    if (*row.state == OrderDiskManager::DirectoryName::draft)
-        placing.draftKey = storedOrderKey(order, *row.state, row.filename);
-    return placing;
+    return OpenedPlacing{SavedOrderHandOver::placingKey(order, *row.state, row.filename)};
 }
 
 // The brands of a stored brochure order, one per entry (0 for an entry without brand).

@@ -36,7 +36,11 @@ QString SavedOrderHandOver::placingKey(const Order &order, OrderDiskManager::Dir
                                        const QString &fileName)
 {
     const QString stored = storedOrderKey(order, directory, fileName);
-    return directory == OrderDiskManager::DirectoryName::outbox ? stored : DraftPlacingKey::of(stored);
+    // An outbox file's key is its placing's until an answer settles it, on any road (its
+    // own "Enviar", or the order it was kept from placed meanwhile): then it is another.
+    if (directory == OrderDiskManager::DirectoryName::outbox)
+        return SettledOrderKeys::unsettled(stored, QStringLiteral("outbox placing"));
+    return DraftPlacingKey::of(stored);
 }
 
 // "Editar" opens a stored order under the key its "Enviar" would place it with.
@@ -50,15 +54,12 @@ std::function<void(const Answer &)> SavedOrderHandOver::placingAnswered(const St
                                                                        std::function<void()> sent)
 {
     return [self = QPointer<SavedOrderHandOver>(this), filename = order.filename, directory = order.directory,
-            sent](const Answer &answer) {
+            sent](const Answer &) {
         if (!self)
             return;
         self->endRequest();
-        // An answer that confirms nothing (a captive portal's or a proxy's 200): the file
-        // stays.
-        if (!self->confirmsPlacing(
-                PlacingAnswer{.orderPage = answer.urlOrder.has_value(), .orderNumber = answer.orderId.has_value()}))
-            return;
+        // An answer that decodes is the back office's word that it has the order, whatever
+        // it names; its content is not read.
         self->setVeil(false);
         if (!OrderDiskManager::shared().deleteOrder<Order>(filename, directory)) {
             self->display().showMessage(QStringLiteral("Enviado"),

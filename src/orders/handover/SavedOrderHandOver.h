@@ -43,8 +43,8 @@ public:
     static QString placingKey(const Order &order, OrderDiskManager::DirectoryName directory, const QString &fileName);
 
 private:
-    // What a placing's answer does to the order's file: gone once the answer confirms the
-    // order, kept otherwise.
+    // What a placing's answer does to the order's file: gone once an answer that decodes
+    // says the back office has the order (a failure keeps it).
     template <StorableOrder Order, class Answer>
     std::function<void(const Answer &)> placingAnswered(const StoredOrder &order, std::function<void()> sent);
 

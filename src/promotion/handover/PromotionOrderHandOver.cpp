@@ -32,15 +32,9 @@ void PromotionOrderHandOver::sendOrder(PromotionOrder order, const QStringList &
 
 void PromotionOrderHandOver::handleResponse(OrderRequestType requestType, const GenericOrderResponse &response)
 {
-    if (requestType == OrderRequestType::sendToPrint
-        && !confirmsPlacing(PlacingAnswer{.orderNumber = response.orderIdentifier.has_value(),
-                                          .document = response.PDFURL.has_value(),
-                                          .refusal = response.errors.has_value()}))
-        return;
     setVeil(false);
-    // Taken or refused, the placing is settled: the next one is another order.
-    if (requestType == OrderRequestType::sendToPrint)
-        placingSettled();
+    // Taken or refused, whatever else the answer names, the placing is settled (the REST
+    // client has settled its key): the next one is another order.
     if (tellsRefusal(response.refusalText()))
         return;
     if (requestType == OrderRequestType::sendPreview) {
@@ -48,9 +42,4 @@ void PromotionOrderHandOver::handleResponse(OrderRequestType requestType, const 
         return;
     }
     display().showAlert(placedAlert());
-}
-
-void PromotionOrderHandOver::placingSettled()
-{
-    m_placingKey = OrderKey::make();
 }

@@ -22,9 +22,6 @@ signals:
     // The request of `requestType` left for the server.
     void requestSent(OrderRequestType requestType);
 
-protected:
-    void placingSettled() override;
-
 private:
     void handleResponse(OrderRequestType requestType, const GenericOrderResponse &response);
 

@@ -23,7 +23,8 @@ void SellingSheetOrderHandOver::previewDraft(const SellingSheetOrder &draft)
     SellingSheetOrder order = draft;
     order.save = false;
     // A preview is no placing of the sheet: it must not take the sheet's key.
-    order.idempotencyKey = requestKey(requestType, QString(), std::nullopt);
+    QString sheetKey;
+    order.idempotencyKey = requestKey(requestType, sheetKey, std::nullopt);
     send(order, requestType, [this](const GenericOrderResponse &answer) { showPreviewAnswer(answer.PDFURL); });
 }
 
@@ -32,7 +33,10 @@ void SellingSheetOrderHandOver::sendDraft(const QString &filename, const Selling
     const auto requestType = OrderRequestType::sendToPrint;
     if (requestInFlight() || !mayGoOut(requestType))
         return;
+    // The sheet goes under the key its file keeps until an answer settles it (a refusal
+    // too: the sheet sent again after it is a new one).
     SellingSheetOrder order = withStoredOrderKey(draft, draftFolder, filename);
+    order.idempotencyKey = currentPlacingKey(*order.idempotencyKey);
     order.save = true;
     send(order, requestType, [this, filename](const GenericOrderResponse &) {
         display().showAlert(placedAlert());
@@ -56,13 +60,9 @@ void SellingSheetOrderHandOver::send(const SellingSheetOrder &order, OrderReques
             if (!self)
                 return;
             self->endRequest();
-            if (requestType == OrderRequestType::sendToPrint
-                && !self->confirmsPlacing(PlacingAnswer{.orderNumber = answer.orderIdentifier.has_value(),
-                                                        .document = answer.PDFURL.has_value(),
-                                                        .refusal = answer.errors.has_value()}))
-                return;
             self->setVeil(false);
             // A refusal keeps the draft and its file: the sheet did not reach the server.
+            // Any other answer that decodes is the server's: what it names is not examined.
             if (self->tellsRefusal(answer.refusalText()))
                 return;
             taken(answer);

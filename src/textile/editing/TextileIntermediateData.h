@@ -69,13 +69,10 @@ public:
     std::optional<QString> filename;
     std::optional<qint64> orderIdentifier;
     // The key of placing this order (see OrderKey), made when the order is started: a
-    // placing whose answer was lost, tapped again, is the same order. A new one once an
-    // answer takes or refuses it.
+    // placing whose answer was lost, tapped again, is the same order. Once an answer takes
+    // or refuses it, on whatever road, the next placing goes under the next key
+    // (OrderHandOver::currentPlacingKey).
     QString placingKey = OrderKey::make();
-    // The key of the draft this order was opened from, when its placingKey is made from
-    // it (DraftPlacingKey): an answer that settles the placing moves that draft on to
-    // its next placing key.
-    std::optional<QString> placingDraftKey;
 
     TextileIntermediateData() = default;
 

@@ -43,24 +43,29 @@ void TextileOrderHandOver::sendOrder(OrderRequestType requestType, const std::op
         return;
     }
     built->idempotencyKey = requestKey(requestType, state->placingKey, key);
+    // A cloud save goes under the draft's key until an answer settles it, then under the
+    // next (cloudSaveKey); the draft keeps its own key when it takes its number.
+    const SaveTextileOrder kept = *built;
+    SaveTextileOrder order = *built;
+    if (requestType == OrderRequestType::saveCloud && order.idempotencyKey)
+        order.idempotencyKey = cloudSaveKey(*order.idempotencyKey);
     // The mark goes before the upload, so a kill or a lost answer leaves it: no cloud
     // save goes out without it. The draft itself is on the device already.
-    if (requestType == OrderRequestType::saveCloud && !markCloudSave(*built)) {
+    if (requestType == OrderRequestType::saveCloud && !markCloudSave(order)) {
         tellSavedOnlyLocally();
         return;
     }
     startRequest();
     QPointer<TextileOrderHandOver> self(this);
-    const SaveTextileOrder order = *built;
     NetworkManager::shared().createTextileOrder(
         order,
-        [self, order, requestType](const SaveTextileOrderResponse &response) {
+        [self, order, kept, requestType](const SaveTextileOrderResponse &response) {
             if (requestType == OrderRequestType::saveCloud)
                 noteCloudSave(order, std::nullopt);
             if (!self)
                 return;
             self->endRequest();
-            self->handleResponse(requestType, order, response);
+            self->handleResponse(requestType, kept, response);
         },
         // A refused placing stays where it is: nothing goes to the outbox.
         [self, order, requestType](const NetworkError &error, const std::optional<QStringList> &messages) {
@@ -93,19 +98,9 @@ void TextileOrderHandOver::keepInOutbox()
         const auto state = TextileIntermediateData::shared();
         auto order = state->makeSaveTextileOrder(OrderRequestType::sendToPrint, true);
         if (order)
-            order->idempotencyKey = state->placingKey;
+            order->idempotencyKey = currentPlacingKey(state->placingKey);
         return order;
     });
-}
-
-void TextileOrderHandOver::placingSettled()
-{
-    const auto editing = TextileIntermediateData::shared();
-    if (editing->placingDraftKey)
-        DraftPlacingKey::settle(*editing->placingDraftKey);
-    DraftPlacingKey::settlePlacing(editing->placingKey);
-    editing->placingDraftKey.reset();
-    editing->placingKey = OrderKey::make();
 }
 
 bool TextileOrderHandOver::markCloudSave(const SaveTextileOrder &order)
@@ -157,7 +152,7 @@ void TextileOrderHandOver::saveDraftAs()
                 state->orderIdentifier.reset();
                 // The draft is this order: placed from here or from the draft, one placing.
                 if (written.idempotencyKey)
-                    DraftPlacingKey::adopt(*written.idempotencyKey, state->placingKey);
+                    DraftPlacingKey::adopt(*written.idempotencyKey, currentPlacingKey(state->placingKey));
                 self->sendOrder(OrderRequestType::saveCloud, written.idempotencyKey);
             });
     });

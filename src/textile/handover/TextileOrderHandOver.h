@@ -26,7 +26,6 @@ public:
 
 protected:
     void keepInOutbox() override;
-    void placingSettled() override;
 
 private:
     // What became of a cloud save of the draft `order` names, for its next save under

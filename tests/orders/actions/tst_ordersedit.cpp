@@ -2,6 +2,8 @@
 // with the order, the download of a cloud draft, and what stays as it was otherwise.
 #include "orders/support/OrdersTestFixture.h"
 
+#include "brochure/content/BrochureContentScenes.h"
+#include "brochure/content/style/BrochureStyleSelectorViewController.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/EditingFixture.h"
 #include "brochure/flow/BrochureFlowScenes.h"
@@ -16,11 +18,14 @@
 #include "orders/list/OrdersTableCells.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AppWindow.h"
+#include "storage/OrderSyncManager.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 
@@ -93,6 +98,8 @@ private slots:
     void aDraftPlacedAgainAfterALostAnswerIsOneOrder();
     void anOrderPlacedRightAfterGuardarComoIsItsDraftsPlacing_data();
     void anOrderPlacedRightAfterGuardarComoIsItsDraftsPlacing();
+    void aDraftKeptAfterItsOrderWentToTheOutboxIsAnotherPlacing_data();
+    void aDraftKeptAfterItsOrderWentToTheOutboxIsAnotherPlacing();
     void aCloudDraftIsDownloadedByItsNumberAndOpened();
     void aCloudDraftNeedsAConnection();
     void aFailedDownloadOpensNothing();
@@ -146,14 +153,35 @@ private:
         QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
         return true;
     }
-    // A complete brochure order kept as the draft `name`.
-    static bool saveCompleteDraft(const QString &name)
+    // Taps "Enviar" on the row named `filename`; false when it has none.
+    static bool tapSend(AllOrdersManagementViewController *screen, const QString &filename)
+    {
+        for (int i = 0; i < screen->saved->draftsOrderList.size(); ++i) {
+            if (screen->saved->draftsOrderList.at(i).filename != filename)
+                continue;
+            auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, i}));
+            if (!cell || cell->sendButton->isHidden())
+                return false;
+            QTest::mouseClick(cell->sendButton, Qt::LeftButton);
+            return true;
+        }
+        return false;
+    }
+    // The alert open now, when it is titled `title`.
+    bool openTitled(const QString &title) const
+    {
+        const RecordingAlertPresenter::Record *open = m_fixture.alerts->open();
+        return open && open->title() == title;
+    }
+    // A complete brochure order of `cards` brochures kept as the draft `name`, with a
+    // third brand, so that the style step offers the three logos its cover asks for.
+    static bool saveCompleteDraft(const QString &name, qint64 cards = 20)
     {
         EditingFixture editing;
         const auto made = editing.makeCompleteOrder(BrochureType::beer);
-        if (!made->selectSecondPriceType(std::nullopt))
+        if (!made->selectSecondPriceType(std::nullopt) || !made->selectProduct(true, 301, 3))
             return false;
-        made->selectedNumberOfBrochures = BrochureIntermediateData::MainAndSecondary{20, std::nullopt};
+        made->selectedNumberOfBrochures = BrochureIntermediateData::MainAndSecondary{cards, std::nullopt};
         auto order = made->makeSaveBrochuresOrder(OrderRequestType::saveCloud, false);
         if (!order)
             return false;
@@ -381,6 +409,122 @@ void TestOrdersEdit::anOrderPlacedRightAfterGuardarComoIsItsDraftsPlacing()
              placingsTaken == 1);
     // The cloud save is an order of its own at that path.
     QCOMPARE(m_fixture.peer->ordersTaken(path), 1 + placingsTaken);
+}
+
+// The walk's pending twin. With no connection, "Editar" of a draft, "Realizar pedido" (the
+// order goes to the outbox as "Sin enviar"), then "Guardar como" keeps the same order as
+// another draft; back online, "Enviar" on the pending row places it; then "Editar" of the
+// kept draft, its cards changed from 50 to 100, "Realizar pedido": the draft is another
+// placing, so the back office, which honours the keys, takes two orders under two keys,
+// the second with the change, and the rep is told the second order's own answer. So is the
+// draft the order was opened from, once the pending row's placing is settled.
+void TestOrdersEdit::aDraftKeptAfterItsOrderWentToTheOutboxIsAnotherPlacing_data()
+{
+    QTest::addColumn<QString>("changed");
+    QTest::newRow("the draft kept with Guardar como") << "Bar Alameda 2.qzd";
+    QTest::newRow("the draft the order was opened from") << "Bar Alameda.qzd";
+}
+
+void TestOrdersEdit::aDraftKeptAfterItsOrderWentToTheOutboxIsAnotherPlacing()
+{
+    QFETCH(QString, changed);
+    QVERIFY(saveCompleteDraft("Bar Alameda", 50));
+    registerBrochureConfigurationScenes();
+    registerBrochureStyleScenes();
+    const QString path = OrdersTestFixture::endpointPath("saveOrderURL");
+    const auto placedAs = [](int number) {
+        return ScriptedAnswer::json(200, QStringLiteral("{\"url_order\":\"https://example.com/pedido/%1\","
+                                                        "\"order_id\":%1,\"message\":\"Pedido %1 recibido.\"}")
+                                             .arg(number)
+                                             .toUtf8());
+    };
+    m_fixture.peer->honourIdempotencyKeys();
+    // The draft's save in the cloud, then every order taken, in turn.
+    m_fixture.peer->script(path, {ScriptedAnswer::json(200, "{\"order_id\":41}"), placedAs(6001), placedAs(6002),
+                                  placedAs(6003)});
+    const auto placings = [this, path] {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : m_fixture.peer->requestsTo(path)) {
+            if (request.jsonBody().value("save").toInt() == int(OrderRequestType::sendToPrint))
+                found.append(request);
+        }
+        return found;
+    };
+
+    AllOrdersManagementViewController *screen = show();
+    QVERIFY(screen);
+    m_fixture.connected = false;
+    BrochureSendViewController *send = editToSend(screen, "Bar Alameda.qzd");
+    QVERIFY(send);
+    QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
+    QVERIFY(openTitled(QStringLiteral("Sin conexión a internet.")));
+    QVERIFY2(m_fixture.alerts->open()->message().contains(QStringLiteral("\"Sin enviar\"")),
+             qPrintable(m_fixture.alerts->open()->message()));
+    QVERIFY(m_fixture.alerts->tapIndex(0));
+    QSignalSpy uploaded(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
+    QTest::mouseClick(send->saveButton, Qt::LeftButton);
+    QVERIFY(m_fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Bar Alameda 2")}));
+    QTRY_VERIFY_WITH_TIMEOUT(openTitled(QStringLiteral("Guardado sólo localmente")), 10000);
+    QVERIFY(m_fixture.alerts->tapIndex(0));
+    // The draft's own upload, which the save hands on, is over before the walk goes on.
+    QTRY_COMPARE_WITH_TIMEOUT(uploaded.count(), 1, 10000);
+    QVERIFY(placings().isEmpty());
+
+    // Back online, the pending row is sent from the list.
+    m_fixture.connected = true;
+    BrochureMenuViewController *menu = menuOver(screen);
+    QVERIFY(menu);
+    menu->closeSceneAction();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->presentedViewController(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QVERIFY(tapSend(screen, "Sin enviar.qzd"));
+    QTRY_VERIFY_WITH_TIMEOUT(placings().size() == 1 && m_fixture.alerts->open(), 10000);
+    QVERIFY2(openTitled(QStringLiteral("Éxito")),
+             qPrintable(m_fixture.alerts->open()->title() + QStringLiteral(": ") + m_fixture.alerts->open()->message()));
+    QVERIFY(m_fixture.alerts->tapIndex(0));
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+
+    // A draft, changed and placed.
+    QVERIFY(tapEdit(screen, changed));
+    QVERIFY(m_fixture.alerts->tap("Sí"));
+    menu = menuOver(screen);
+    QVERIFY(menu);
+    QTest::mouseClick(menu->menuButton(BrochureMenuViewController::ownStylePosition), Qt::LeftButton);
+    auto *style = qobject_cast<BrochureStyleSelectorViewController *>(menu->activeViewController());
+    QVERIFY(style);
+    QVERIFY(style->numberBrochuresTextField->isVisible());
+    QCOMPARE(style->numberBrochuresTextField->text(), QStringLiteral("50"));
+    // The cover's brands, as the step asks of an order opened with it.
+    QCOMPARE(style->firstBrandPicker->numberOfRowsInComponent(0), 4); // no logo, and the three
+    style->firstBrandPicker->pickRow(1, 0);
+    style->secondBrandPicker->pickRow(2, 0);
+    style->thirdBrandPicker->pickRow(3, 0);
+    style->numberBrochuresTextField->setFocus();
+    style->numberBrochuresTextField->selectAll();
+    QTest::keyClicks(style->numberBrochuresTextField, QStringLiteral("100"));
+    QTest::mouseClick(menu->menuButton(BrochureMenuViewController::sendPosition), Qt::LeftButton);
+    send = qobject_cast<BrochureSendViewController *>(menu->activeViewController());
+    QVERIFY(send);
+    const int shownBefore = m_fixture.alerts->count();
+    QTest::mouseClick(send->makeOrderButton, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(placings().size() == 2 && m_fixture.alerts->count() > shownBefore
+                                  && m_fixture.alerts->open(),
+                              qPrintable(QStringLiteral("%1 placings; %2: %3")
+                                             .arg(placings().size())
+                                             .arg(m_fixture.alerts->last().title(), m_fixture.alerts->last().message())),
+                              10000);
+    const QList<RecordedRequest> sent = placings();
+    QVERIFY(sent.first().header("Idempotency-Key") != sent.last().header("Idempotency-Key"));
+    QVERIFY(!sent.last().repeat);
+    QCOMPARE(m_fixture.peer->ordersTaken(path), 3); // the cloud save and the two placings
+    const QJsonArray lines = sent.last().jsonBody().value("order_lines").toArray();
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first().toObject().value("quantity").toInteger(), qint64(100));
+    QCOMPARE(sent.first().jsonBody().value("order_lines").toArray().first().toObject().value("quantity").toInteger(),
+             qint64(50));
+    QVERIFY2(openTitled(QStringLiteral("Éxito")),
+             qPrintable(m_fixture.alerts->open()->title() + QStringLiteral(": ") + m_fixture.alerts->open()->message()));
+    QCOMPARE(m_fixture.alerts->open()->message(), QStringLiteral("Pedido 6002 recibido."));
 }
 
 void TestOrdersEdit::aCloudDraftIsDownloadedByItsNumberAndOpened()

@@ -74,8 +74,8 @@ private slots:
     void aTextileOrderGoesToItsOwnEndpoint();
     void copiesOfAPendingOrderThenEnviarPlaceItOnce_data();
     void copiesOfAPendingOrderThenEnviarPlaceItOnce();
-    void anAnswerThatConfirmsNothingKeepsTheFile_data();
-    void anAnswerThatConfirmsNothingKeepsTheFile();
+    void onlyAnAnswerThatDecodesDeletesTheFile_data();
+    void onlyAnAnswerThatDecodesDeletesTheFile();
 
 private:
     AllOrdersManagementViewController *show()
@@ -285,36 +285,45 @@ void TestOrdersSend::copiesOfAPendingOrderThenEnviarPlaceItOnce()
     QCOMPARE(m_fixture.peer->ordersTaken(savePath), 1);
 }
 
-void TestOrdersSend::anAnswerThatConfirmsNothingKeepsTheFile_data()
+void TestOrdersSend::onlyAnAnswerThatDecodesDeletesTheFile_data()
 {
     QTest::addColumn<bool>("textile");
-    QTest::newRow("brochure") << false;
-    QTest::newRow("textile") << true;
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("brochure, {}") << false << QByteArray("{}") << true;
+    QTest::newRow("textile, {}") << true << QByteArray("{}") << true;
+    QTest::newRow("brochure, an empty body") << false << QByteArray() << false;
+    QTest::newRow("textile, an empty body") << true << QByteArray() << false;
 }
 
-// A 200 with neither the order's page nor its number (a captive portal's, a proxy's):
-// nothing says the order is placed, so the file stays and the rep hears of an incident.
-void TestOrdersSend::anAnswerThatConfirmsNothingKeepsTheFile()
+// A 200 whose body decodes is the server's word that it has the order, though it names
+// neither the order's page nor its number: the file goes and the rep hears "Éxito". One
+// that does not decode (a captive portal's, a proxy's empty answer) says nothing of the
+// order: the file stays and the rep hears of an incident.
+void TestOrdersSend::onlyAnAnswerThatDecodesDeletesTheFile()
 {
     QFETCH(bool, textile);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, sent);
     if (textile)
         QVERIFY(OrdersTestFixture::saveTextile("Sin enviar", OrdersTestFixture::textileOrder(), Dir::outbox));
     else
         QVERIFY(OrdersTestFixture::saveBrochure("Sin enviar", OrdersTestFixture::brochureOrder(), Dir::outbox));
     const QString path = textile ? textilePath : savePath;
-    m_fixture.peer->script(path, ScriptedAnswer::json(200, "{}"));
+    m_fixture.peer->script(path, ScriptedAnswer::json(200, answer));
     AllOrdersManagementViewController *screen = show();
     QVERIFY(screen);
     QTest::mouseClick(sendButton(screen, "Sin enviar.qzd"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture.alerts->open(), 5000);
     QCOMPARE(m_fixture.peer->requestsTo(path).size(), 1);
-    QCOMPARE(m_fixture.alerts->last().title(), QStringLiteral("El pedido no se puede realizar"));
-    QCOMPARE(m_fixture.alerts->last().message(), NetworkMessages::incidentText);
+    QCOMPARE(m_fixture.alerts->last().title(), sent ? QStringLiteral("Éxito") : QStringLiteral("El pedido no se puede realizar"));
+    QCOMPARE(m_fixture.alerts->last().message(),
+             sent ? QStringLiteral("Pedido realizado correctamente.") : NetworkMessages::incidentText);
     QVERIFY(screen->veloView->isHidden());
-    QVERIFY(listed(screen, "Sin enviar.qzd"));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(screen, "Sin enviar.qzd"), !sent, 5000);
     const bool kept = textile ? OrderDiskManager::shared().orderExists<SaveTextileOrder>("Sin enviar", Dir::outbox)
                               : OrderDiskManager::shared().orderExists<SaveBrochuresOrder>("Sin enviar", Dir::outbox);
-    QVERIFY(kept);
+    QCOMPARE(kept, !sent);
 }
 
 QTEST_MAIN(TestOrdersSend)

@@ -341,9 +341,9 @@ private slots:
         QCOMPARE(screen->orderURL, QUrl(QStringLiteral("http://127.0.0.1:8080/web/orders/61")));
     }
 
-    // A save answered with 200 but no number has not reached the cloud for all the app
-    // knows: no "sincronizado", the incident text, and the draft stays as saved locally.
-    void aCloudSaveWithoutItsNumberIsNotSynchronised()
+    // A save answered with a 200 that decodes but gives no number is the server's word:
+    // "Pedido guardado", and the draft stays as saved locally, without a number.
+    void aCloudSaveWithoutItsNumberIsSavedWithoutOne()
     {
         fixture.peer->script(createPath, ScriptedAnswer::json(200, "{}"));
         TextileSampleOrder::fillCompleteOrder();
@@ -351,10 +351,12 @@ private slots:
         QTest::mouseClick(screen->saveButton, Qt::LeftButton);
         QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin numero")}));
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
-        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede sincronizar"));
-        QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
+        QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Pedido guardado"));
+        QCOMPARE(fixture.alerts->last().message(),
+                 QStringLiteral("El pedido se encuentra guardado en local y sincronizado"));
         QVERIFY(!draftNamed(QStringLiteral("Sin numero")).orderIdentifier);
         QVERIFY(!TextileIntermediateData::shared()->orderIdentifier);
+        QCOMPARE(fixture.peer->requestsTo(createPath).size(), 1);
         QVERIFY(screen->veilView->isHidden());
     }
 

@@ -14,6 +14,7 @@
 #include "platform/usernotifications/RecordingNotificationCenter.h"
 #include "program/SectionLinks.h"
 #include "storage/BrochureSyncTask.h"
+#include "storage/DraftSyncRecords.h"
 #include "storage/OrderSyncManager.h"
 #include "support/LostAnswerCases.h"
 #include "support/SmallDisk.h"
@@ -68,7 +69,7 @@ private slots:
     void redirectedPlacingIsNotSentOn();
     void aLostAnswerTakesTheOrderOnce_data();
     void aLostAnswerTakesTheOrderOnce();
-    void saveAsAnsweredWithoutANumberIsNotSynchronised();
+    void saveAsAnsweredWithoutANumberIsSavedWithoutOne();
     void saveAsExistingNameAsksToOverwrite_data();
     void saveAsExistingNameAsksToOverwrite();
     void saveAsEmptyNameSavesNothing();
@@ -697,30 +698,29 @@ void TestBrochureSend::aLostAnswerTakesTheOrderOnce()
     QCOMPARE(fixture.peer->ordersTaken(path), 1);
 }
 
-// A save answered with 200 but no number has not reached the cloud for all the app knows:
-// no "sincronizado" but the incident text; the upload after the failure asks again at
-// once under the draft's key, and with no number in that answer either the draft keeps
-// none.
-void TestBrochureSend::saveAsAnsweredWithoutANumberIsNotSynchronised()
+// A save answered with a 200 that decodes but gives no number is the server's word: the
+// draft is saved and synchronised as the rep is told, it keeps no number, and nothing is
+// handed on to ask again.
+void TestBrochureSend::saveAsAnsweredWithoutANumberIsSavedWithoutOne()
 {
     useCompleteOrder();
     fixture.peer->script(FlowTestFixture::endpointPath(QStringLiteral("saveOrderURL")), ScriptedAnswer::json(200, "{}"));
     openScreen();
-    QSignalSpy fallbackUploads(&OrderSyncManager::shared(), &OrderSyncManager::uploadFinished);
     QTest::mouseClick(screen->saveButton, Qt::LeftButton);
     QVERIFY(fixture.alerts->tap(QStringLiteral("Guardar"), {QStringLiteral("Sin numero")}));
     QTRY_VERIFY_WITH_TIMEOUT(fixture.alerts->open(), 5000);
-    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("El pedido no se puede sincronizar"));
-    QCOMPARE(fixture.alerts->last().message(), NetworkMessages::incidentText);
-    QTRY_COMPARE_WITH_TIMEOUT(fallbackUploads.size(), 1, 5000);
-    QCOMPARE(fallbackUploads.first().first().toBool(), false);
-    QCOMPARE(orderRequests().size(), 2);
-    QCOMPARE(orderRequests().last().header("Idempotency-Key"), orderRequests().first().header("Idempotency-Key"));
+    QCOMPARE(fixture.alerts->last().title(), QStringLiteral("Pedido guardado"));
+    QCOMPARE(fixture.alerts->last().message(), QStringLiteral("El pedido se encuentra guardado en local y sincronizado"));
+    QCOMPARE(OrderSyncManager::shared().uploadsUnderWay(), 0);
+    QCOMPARE(orderRequests().size(), 1);
     const auto draft = OrderDiskManager::shared().loadOrder<SaveBrochuresOrder>(QStringLiteral("Sin numero.qzd"), drafts);
     QVERIFY(draft && !draft->orderIdentifier);
     QVERIFY(!BrochureIntermediateData::shared()->orderIdentifier);
-    // The background sync is armed to ask again.
-    QCOMPARE(BackgroundTaskScheduler::shared().pendingTaskRequests().size(), 1);
+    // The upload is settled: it is not left sent, not confirmed.
+    QVERIFY(!DraftSyncRecords().isUnconfirmed(QStringLiteral("Sin numero.qzd"),
+                                              QString::fromUtf8(orderRequests().first().header("Idempotency-Key")
+                                                                    .value_or(QByteArray()))));
+    QVERIFY(BackgroundTaskScheduler::shared().pendingTaskRequests().isEmpty());
 }
 
 void TestBrochureSend::saveAsExistingNameAsksToOverwrite_data()
