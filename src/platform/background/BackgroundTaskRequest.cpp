@@ -1,9 +1,13 @@
 #include "platform/background/BackgroundTaskRequest.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 const QString identifierKey = QStringLiteral("identifier");
 const QString earliestBeginDateKey = QStringLiteral("earliestBeginDate");
 const QString requiresNetworkKey = QStringLiteral("requiresNetworkConnectivity");
+const QString requestsKey = QStringLiteral("requests");
 
 std::optional<BackgroundTaskRequest> failed(QString *error, const QString &message)
 {
@@ -48,4 +52,36 @@ std::optional<BackgroundTaskRequest> BackgroundTaskRequest::fromJson(const QJson
         return failed(error, QStringLiteral("\"requiresNetworkConnectivity\" is not a Boolean"));
     request.requiresNetworkConnectivity = network.toBool(false);
     return request;
+}
+
+std::optional<QList<BackgroundTaskRequest>> BackgroundTaskRequests::read(const QByteArray &bytes, QString *problem)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (problem)
+            *problem = parseError.errorString();
+        return std::nullopt;
+    }
+    if (!document.isObject() || !document.object().value(requestsKey).isArray()) {
+        if (problem)
+            *problem = QStringLiteral("no \"requests\" list");
+        return std::nullopt;
+    }
+    QList<BackgroundTaskRequest> requests;
+    for (const QJsonValue &entry : document.object().value(requestsKey).toArray()) {
+        std::optional<BackgroundTaskRequest> request = BackgroundTaskRequest::fromJson(entry, problem);
+        if (!request)
+            return std::nullopt;
+        requests.append(std::move(*request));
+    }
+    return requests;
+}
+
+QByteArray BackgroundTaskRequests::text(const QList<BackgroundTaskRequest> &requests)
+{
+    QJsonArray list;
+    for (const BackgroundTaskRequest &request : requests)
+        list.append(request.toJson());
+    return QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Indented);
 }
