@@ -80,6 +80,13 @@ private:
         QTest::keyClick(fixture->window->windowHandle(), key, modifiers);
     }
 
+    // The result row that has the keyboard, -1 when the focus is on none.
+    static int focusedResultRow()
+    {
+        auto *row = qobject_cast<CustomerViewCell *>(QApplication::focusWidget());
+        return row ? row->indexPath().row : -1;
+    }
+
     // The search open with a code, its answer `answer` listed, the window active.
     CustomerSearchViewController *openWithAnswer(const QByteArray &answer, int rows)
     {
@@ -369,14 +376,14 @@ private slots:
         search->customerTable->setFocus(Qt::TabFocusReason);
         QVERIFY(qobject_cast<CustomerViewCell *>(QApplication::focusWidget()));
         press(Qt::Key_Down);
-        QCOMPARE(search->customerTable->focusedRow().value_or(IndexPath{-1, -1}).row, 1);
+        QCOMPARE(focusedResultRow(), 1);
         press(Qt::Key_Tab);
         QWidget *after = QApplication::focusWidget();
         QVERIFY(after);
         QVERIFY(!search->customerTable->isAncestorOf(after));
         QVERIFY(search->isAncestorOf(after));
         press(Qt::Key_Backtab);
-        QCOMPARE(search->customerTable->focusedRow().value_or(IndexPath{-1, -1}).row, 1);
+        QCOMPARE(focusedResultRow(), 1);
         QVERIFY(chooser.chosen.isEmpty());
     }
 
