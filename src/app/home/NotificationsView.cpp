@@ -6,7 +6,6 @@
 #include "platform/images/ImageDownloader.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -72,6 +71,8 @@ NotificationsView::NotificationsView(QWidget *parent) : QWidget(parent)
     // reaches the section buttons behind it.
     KeyboardScope::ownWhileShown(this);
     KeyboardScope::pressOnReturn(closeButton);
+    // "Cerrar" is the panel's cancel button.
+    KeyboardScope::pressOnEscape(this, closeButton);
 }
 
 int NotificationsView::numberOfRowsInSection(int) const
@@ -135,17 +136,6 @@ void NotificationsView::mousePressEvent(QMouseEvent *event)
 {
     emit tapped(event->position().toPoint());
     QWidget::mousePressEvent(event);
-}
-
-void NotificationsView::keyPressEvent(QKeyEvent *event)
-{
-    // "Cerrar" is the panel's cancel button.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        hideNotifications();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void NotificationsView::paintEvent(QPaintEvent *)

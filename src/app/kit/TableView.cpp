@@ -253,6 +253,14 @@ void TableView::reloadData()
         placed.insert(cell.data());
     for (const QPointer<QWidget> &header : std::as_const(m_headers))
         placed.insert(header.data());
+    if (m_keyboardRows) {
+        QList<QPointer<QWidget>> leaving;
+        for (const QPointer<QWidget> &view : std::as_const(previous)) {
+            if (view && !placed.contains(view.data()))
+                leaving.append(view);
+        }
+        keepRowFocusThroughReload(leaving);
+    }
     for (const QPointer<QWidget> &view : std::as_const(previous)) {
         if (!view || placed.contains(view.data()))
             continue;
@@ -401,6 +409,9 @@ TableViewCell *TableView::placeRow(int item, const IndexPath &path, int width)
         connect(cell, &TableViewCell::deleteRequested, this, [this, cell] { commitDelete(cell->indexPath()); });
     }
     cell->installEventFilter(this);
+    if (m_keyboardRows)
+        // Not a Tab stop of its own: Tab reaches the table, which hands the focus on.
+        cell->setFocusPolicy(Qt::ClickFocus);
     cell->setGeometry(0, m_tops.at(item), width, m_heights.at(item));
     cell->show();
     m_cells.insert(item, cell);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
@@ -44,6 +45,11 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A row that holds the keyboard's focus (see TableView::setRowsTakeKeyboardFocus)
+    // shows it with a frame.
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     friend class TableView;
@@ -185,8 +191,21 @@ public:
     // The reorder handle of a row, or null when it shows none.
     QWidget *reorderControl(const IndexPath &indexPath) const;
 
+    // For a list whose rows are what the person picks (a search's results): the table is
+    // one Tab stop, and the focus it takes goes to a row, the one that had it last (else
+    // the first); Up and Down (Home, End) move the focus from row to row, the list
+    // scrolling along; Return, Enter or Space select the focused row as a tap does; Tab
+    // and Backtab leave the list for the controls beside it. Off by default: the rows of
+    // other tables hold controls of their own, which Tab reaches.
+    void setRowsTakeKeyboardFocus(bool take);
+    bool rowsTakeKeyboardFocus() const { return m_keyboardRows; }
+    // The row whose cell has the focus, if any.
+    std::optional<IndexPath> focusedRow() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct PendingRowUpdates {
@@ -210,6 +229,17 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool m_editing = false;
     QHash<TableViewCell *, QPointer<QWidget>> m_reorderControls;
+
+    // Rows chosen by keyboard.
+    bool keyboardRowKey(TableViewCell *cell, QKeyEvent *event);
+    void focusRow(const IndexPath &indexPath, Qt::FocusReason reason);
+    std::optional<IndexPath> rowBeside(const IndexPath &indexPath, int step) const;
+    std::optional<IndexPath> edgeRow(bool first) const;
+    // Before the cells a reload no longer uses leave: the focus on one of them goes to
+    // the row now in its place.
+    void keepRowFocusThroughReload(const QList<QPointer<QWidget>> &leaving);
+    bool m_keyboardRows = false;
+    std::optional<IndexPath> m_keyboardRow;
 
     // The rows and headers in one list of items: for each section its header (height 0
     // when it has none) and then its rows. Heights and tops are in content points.

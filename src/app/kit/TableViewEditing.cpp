@@ -92,6 +92,14 @@ void TableView::updateReorderControl(TableViewCell *cell)
 
 bool TableView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_keyboardRows && (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusIn)) {
+        if (auto *cell = qobject_cast<TableViewCell *>(watched); cell && cellForRowAt(cell->indexPath()) == cell) {
+            if (event->type() == QEvent::FocusIn)
+                m_keyboardRow = cell->indexPath();
+            else if (keyboardRowKey(cell, static_cast<QKeyEvent *>(event)))
+                return true;
+        }
+    }
     if (event->type() == QEvent::Resize) {
         if (auto *cell = qobject_cast<TableViewCell *>(watched)) {
             const QPointer<QWidget> control = m_reorderControls.value(cell);

@@ -10,6 +10,7 @@
 #include "session/NetworkManager.h"
 #include "platform/ui/AlertPresenter.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/KeyboardScope.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewTags.h"
 
@@ -143,11 +144,20 @@ CustomerSearchViewController::CustomerSearchViewController(QWidget *parent)
     customerTable->setObjectName(QStringLiteral("customerTable"));
     customerTable->registerCell<CustomerViewCell>(CustomerViewCell::reuseIdentifier());
     customerTable->registerCell<CustomerEmptyViewCell>(CustomerEmptyViewCell::reuseIdentifier());
+    // A customer is chosen by keyboard too: Tab reaches the results, the arrows go
+    // through them, Return picks one.
+    customerTable->setRowsTakeKeyboardFocus(true);
     page->addWidget(customerTable, 1);
 
     veloView = VeilView::install(this, content);
 
     connect(closeButton, &QPushButton::clicked, this, &CustomerSearchViewController::closeModalAndGoBack);
+    KeyboardScope::pressOnReturn(closeButton);
+}
+
+QAbstractButton *CustomerSearchViewController::sheetCancelButton() const
+{
+    return closeButton;
 }
 
 AlertPresenter &CustomerSearchViewController::alerts() const

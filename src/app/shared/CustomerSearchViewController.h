@@ -93,6 +93,9 @@ public:
 
     explicit CustomerSearchViewController(QWidget *parent = nullptr);
 
+    // "Cerrar": Escape closes the search as it does.
+    QAbstractButton *sheetCancelButton() const override;
+
     CustomerSearchViewControllerDelegate *delegate = nullptr;
     QString codeCustomer;
     QString nameCustomer;

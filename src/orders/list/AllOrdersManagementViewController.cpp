@@ -399,11 +399,20 @@ void AllOrdersManagementViewController::showMergedOrderLists(const MergedOrderLi
 void AllOrdersManagementViewController::orderListFailed(const NetworkError &error,
                                                         const std::optional<QStringList> &messages)
 {
+    // The answer of a list the rep has left (for the section an order opened in, or for
+    // home) tells nothing: its alert would show over whatever is on screen now. The screen
+    // loads again when it appears again.
+    const bool seen = isAppeared();
     // A back office out of reach is being offline: the local orders are what there is.
     if (cannotReachServer(error)) {
         showVeil(false);
         sent->reloadData();
-        Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
+        if (seen)
+            Alerts::showOneButtonAlert(AlertPresenter::shared(), this, offlineTitle, offlineMessage);
+        return;
+    }
+    if (!seen) {
+        showVeil(false);
         return;
     }
     const RequestErrorInfo info = requestErrorInfo(error);

@@ -2,6 +2,7 @@
 
 #include "app/kit/SharedStyle.h"
 #include "orders/list/OrdersTableCells.h"
+#include "platform/ui/KeyboardScope.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -89,6 +90,11 @@ void SyncHelpView::buildContent()
     roundedView = panel;
     closeButton = close;
     connect(close, &QPushButton::clicked, this, [this] { hideNotifications(); });
+    // Open, it lies over the whole screen: its "Cerrar" takes the focus, and Return on it
+    // or Escape closes it.
+    KeyboardScope::pressOnReturn(close);
+    KeyboardScope::pressOnEscape(this, close);
+    KeyboardScope::ownWhileShown(this);
 }
 
 void SyncHelpView::openHelpModalButton()

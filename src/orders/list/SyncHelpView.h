@@ -8,7 +8,8 @@ class QVariantAnimation;
 // The help about the four sync states of saved orders. It rests just below the bottom
 // edge of its screen; opening moves it up by its own height (so it covers the screen,
 // dimmed around a rounded panel), closing brings it back to rest. A tap outside the
-// panel closes it; a tap inside leaves it open.
+// panel closes it; a tap inside leaves it open. While it shows it owns the keyboard:
+// Tab stays on its "Cerrar", and Escape closes it as that button does.
 class SyncHelpView : public QWidget {
     Q_OBJECT
 public:

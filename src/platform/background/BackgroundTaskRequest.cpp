@@ -1,9 +1,29 @@
 #include "platform/background/BackgroundTaskRequest.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 const QString identifierKey = QStringLiteral("identifier");
 const QString earliestBeginDateKey = QStringLiteral("earliestBeginDate");
 const QString requiresNetworkKey = QStringLiteral("requiresNetworkConnectivity");
+const QString requestsKey = QStringLiteral("requests");
+
+// The file holds dates as UTC texts with a four-digit year. A date written
+// with an offset can lie outside that once turned to UTC (late on the last
+// day of year 9999 west of Greenwich, early on the first day of year 1 east
+// of it); such a date is kept at the nearest instant the file can hold, so
+// that what is written reads back.
+QDateTime withinFileRange(const QDateTime &date)
+{
+    static const QDateTime first(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    if (date < first)
+        return first;
+    if (date > last)
+        return last;
+    return date;
+}
 
 std::optional<BackgroundTaskRequest> failed(QString *error, const QString &message)
 {
@@ -18,7 +38,7 @@ QJsonObject BackgroundTaskRequest::toJson() const
     QJsonObject out;
     out.insert(identifierKey, identifier);
     if (earliestBeginDate)
-        out.insert(earliestBeginDateKey, earliestBeginDate->toUTC().toString(Qt::ISODateWithMs));
+        out.insert(earliestBeginDateKey, withinFileRange(*earliestBeginDate).toUTC().toString(Qt::ISODateWithMs));
     out.insert(requiresNetworkKey, requiresNetworkConnectivity);
     return out;
 }
@@ -40,7 +60,7 @@ std::optional<BackgroundTaskRequest> BackgroundTaskRequest::fromJson(const QJson
         const QDateTime date = QDateTime::fromString(earliest.toString(), Qt::ISODateWithMs);
         if (!earliest.isString() || !date.isValid())
             return failed(error, QStringLiteral("\"earliestBeginDate\" is not a date"));
-        request.earliestBeginDate = date;
+        request.earliestBeginDate = withinFileRange(date);
     }
 
     const QJsonValue network = in.value(requiresNetworkKey);
@@ -48,4 +68,36 @@ std::optional<BackgroundTaskRequest> BackgroundTaskRequest::fromJson(const QJson
         return failed(error, QStringLiteral("\"requiresNetworkConnectivity\" is not a Boolean"));
     request.requiresNetworkConnectivity = network.toBool(false);
     return request;
+}
+
+std::optional<QList<BackgroundTaskRequest>> BackgroundTaskRequests::read(const QByteArray &bytes, QString *problem)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (problem)
+            *problem = parseError.errorString();
+        return std::nullopt;
+    }
+    if (!document.isObject() || !document.object().value(requestsKey).isArray()) {
+        if (problem)
+            *problem = QStringLiteral("no \"requests\" list");
+        return std::nullopt;
+    }
+    QList<BackgroundTaskRequest> requests;
+    for (const QJsonValue &entry : document.object().value(requestsKey).toArray()) {
+        std::optional<BackgroundTaskRequest> request = BackgroundTaskRequest::fromJson(entry, problem);
+        if (!request)
+            return std::nullopt;
+        requests.append(std::move(*request));
+    }
+    return requests;
+}
+
+QByteArray BackgroundTaskRequests::text(const QList<BackgroundTaskRequest> &requests)
+{
+    QJsonArray list;
+    for (const BackgroundTaskRequest &request : requests)
+        list.append(request.toJson());
+    return QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Indented);
 }

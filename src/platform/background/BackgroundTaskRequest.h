@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -22,3 +24,11 @@ struct BackgroundTaskRequest {
     // Nothing, with `error` saying what is wrong, when the object is not a request.
     static std::optional<BackgroundTaskRequest> fromJson(const QJsonValue &json, QString *error = nullptr);
 };
+
+// The requests file: {"requests": [request, …]}. Another program of the user can write
+// it too, so reading takes any bytes.
+namespace BackgroundTaskRequests {
+// The requests, or nothing with `problem` saying why the bytes are no requests file.
+std::optional<QList<BackgroundTaskRequest>> read(const QByteArray &bytes, QString *problem = nullptr);
+QByteArray text(const QList<BackgroundTaskRequest> &requests);
+}

@@ -12,14 +12,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLockFile>
 #include <QPointer>
 
 namespace {
-const QString requestsKey = QStringLiteral("requests");
-
 // Ends with the application, and with it the thread that writes its requests.
 ThreadOwner::UntilApplicationEnds<BackgroundTaskScheduler> &sharedInstance()
 {
@@ -185,29 +181,15 @@ QList<BackgroundTaskRequest> BackgroundTaskScheduler::load(QString *error, bool 
         setError(error, file.errorString());
         return {};
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     QString problem;
-    QList<BackgroundTaskRequest> requests;
-    if (parseError.error != QJsonParseError::NoError) {
-        problem = parseError.errorString();
-    } else if (!document.isObject() || !document.object().value(requestsKey).isArray()) {
-        problem = QStringLiteral("no \"requests\" list");
-    } else {
-        for (const QJsonValue &entry : document.object().value(requestsKey).toArray()) {
-            auto request = BackgroundTaskRequest::fromJson(entry, &problem);
-            if (!request)
-                break;
-            requests.append(*request);
-        }
-    }
-    if (!problem.isEmpty()) {
+    const std::optional<QList<BackgroundTaskRequest>> requests = BackgroundTaskRequests::read(file.readAll(), &problem);
+    if (!requests) {
         *damaged = true;
         setError(error, problem);
         qInfo().noquote() << "Background task requests in \"" + m_storagePath + "\" cannot be read: \"" + problem + "\"";
         return {};
     }
-    return requests;
+    return *requests;
 }
 
 bool BackgroundTaskScheduler::mutate(const std::function<void(QList<BackgroundTaskRequest> &)> &change,
@@ -273,14 +255,11 @@ bool BackgroundTaskScheduler::mutate(const std::function<void(QList<BackgroundTa
         }
         return false;
     };
-    QJsonArray list;
-    for (const auto &request : std::as_const(requests))
-        list.append(request.toJson());
     PrivateFiles::makeFolder(QFileInfo(m_storagePath).absolutePath());
     CheckedWrite::Options options;
     options.permissions = PrivateFiles::fileMode;
     const CheckedWrite::Outcome written =
-        CheckedWrite::write(m_storagePath, QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Indented), options);
+        CheckedWrite::write(m_storagePath, BackgroundTaskRequests::text(requests), options);
     if (!written)
         return failed(written.error);
     return true;

@@ -16,10 +16,10 @@
 namespace {
 bool readJson(QIODevice &device, QSettings::SettingsMap &map)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(device.readAll());
-    if (!document.isObject())
+    std::optional<QVariantMap> read = StoredSettings::readSettingsText(device.readAll());
+    if (!read)
         return false;
-    map = document.object().toVariantMap();
+    map = std::move(*read);
     return true;
 }
 
@@ -27,7 +27,7 @@ bool readJson(QIODevice &device, QSettings::SettingsMap &map)
 // are flushed and checked here, so a refused flush keeps the old file.
 bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
 {
-    const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented);
+    const QByteArray bytes = StoredSettings::settingsText(map);
     auto *file = qobject_cast<QFileDevice *>(&device);
     return file && file->write(bytes) == bytes.size() && CheckedWrite::flushed(*file);
 }
@@ -62,7 +62,7 @@ std::optional<QByteArray> intactSettingsBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    if (!QJsonDocument::fromJson(bytes).isObject())
+    if (!StoredSettings::readSettingsText(bytes))
         return std::nullopt;
     return bytes;
 }
@@ -193,4 +193,17 @@ StoredSettings::Reading StoredSettings::restoreFromCopyIfDamaged()
     }
     qInfo().noquote() << "The settings file does not read; its copy takes its place";
     return Reading::restoredFromCopy;
+}
+
+std::optional<QVariantMap> StoredSettings::readSettingsText(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object().toVariantMap();
+}
+
+QByteArray StoredSettings::settingsText(const QVariantMap &settings)
+{
+    return QJsonDocument(QJsonObject::fromVariantMap(settings)).toJson(QJsonDocument::Indented);
 }

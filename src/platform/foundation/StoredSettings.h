@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
 
 // User-level switches kept between launches ("loadIntoInitialViewController", …).
 // Backed by QSettings under the application's organisation and name, in a file that is
@@ -33,4 +37,10 @@ enum class Reading {
 // place of a file that does not read whole: cut short, zeroed, emptied or of bytes that
 // are no settings text.
 Reading restoreFromCopyIfDamaged();
+
+// The settings file's text: a JSON object of the settings. Another program of the user
+// can write the file too, so reading takes any bytes: nothing when they are no settings
+// text.
+std::optional<QVariantMap> readSettingsText(const QByteArray &bytes);
+QByteArray settingsText(const QVariantMap &settings);
 }

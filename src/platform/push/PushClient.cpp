@@ -46,26 +46,37 @@ std::optional<PushClient::Registration> PushClient::load() const
         qInfo().noquote() << "Push registration unreadable:" << file.errorString();
         return std::nullopt;
     }
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    std::optional<Registration> registration = readRegistration(file.readAll());
+    if (!registration)
+        qInfo().noquote() << "Push registration damaged; a new one is made";
+    return registration;
+}
+
+std::optional<PushClient::Registration> PushClient::readRegistration(const QByteArray &bytes)
+{
+    const QJsonObject object = QJsonDocument::fromJson(bytes).object();
     const QString token = object.value(QLatin1String(registrationKey)).toString();
     const QByteArray device = QByteArray::fromHex(object.value(QLatin1String(deviceKey)).toString().toLatin1());
-    if (token.isEmpty() || device.size() != deviceTokenBytes) {
-        qInfo().noquote() << "Push registration damaged; a new one is made";
+    if (token.isEmpty() || device.size() != deviceTokenBytes)
         return std::nullopt;
-    }
     return Registration{token, device};
 }
 
-bool PushClient::save(const Registration &registration, QString *error) const
+QByteArray PushClient::registrationText(const Registration &registration)
 {
     QJsonObject object;
     object.insert(QLatin1String(registrationKey), registration.registrationToken);
     object.insert(QLatin1String(deviceKey), QString::fromLatin1(registration.deviceToken.toHex()));
+    return QJsonDocument(object).toJson();
+}
+
+bool PushClient::save(const Registration &registration, QString *error) const
+{
     // The device token identifies the device to the push service: the user's alone.
     PrivateFiles::makeFolder(QFileInfo(filePath()).absolutePath());
     CheckedWrite::Options options;
     options.permissions = PrivateFiles::fileMode;
-    const CheckedWrite::Outcome written = CheckedWrite::write(filePath(), QJsonDocument(object).toJson(), options);
+    const CheckedWrite::Outcome written = CheckedWrite::write(filePath(), registrationText(registration), options);
     if (!written)
         *error = written.error;
     return bool(written);

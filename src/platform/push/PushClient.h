@@ -35,6 +35,18 @@ public:
     void setDeviceToken(const QByteArray &deviceToken) { m_deviceToken = deviceToken; }
     QByteArray deviceToken() const { return m_deviceToken; }
 
+    // What the registration file keeps. Another program of the user can write that file
+    // too: reading takes any bytes, and a file that holds no whole registration reads as
+    // none (a new one is then made).
+    struct Registration {
+        QString registrationToken;
+        QByteArray deviceToken;
+
+        bool operator==(const Registration &) const = default;
+    };
+    static std::optional<Registration> readRegistration(const QByteArray &bytes);
+    static QByteArray registrationText(const Registration &registration);
+
 signals:
     // An empty token means the client has none.
     void registrationTokenReceived(const QString &token);
@@ -42,11 +54,6 @@ signals:
     void didFailToRegisterForRemoteNotifications(const QString &errorDescription);
 
 private:
-    struct Registration {
-        QString registrationToken;
-        QByteArray deviceToken;
-    };
-
     QString filePath() const;
     std::optional<Registration> load() const;
     bool save(const Registration &registration, QString *error) const;

@@ -154,6 +154,9 @@ void AppWindow::addPresentationLayer(ViewController *screen)
     // as it opens; Tab goes on to the screen's controls.
     host->setFocusPolicy(Qt::ClickFocus);
     KeyboardScope::ownWhileShown(host);
+    // Held by the layer, which every key inside it reaches, the focus on the layer's own
+    // too.
+    KeyboardScope::pressOnEscape(host, screen->sheetCancelButton());
     screen->show();
     m_layers->addWidget(host);
     m_layers->setCurrentWidget(host);

@@ -278,6 +278,34 @@ protected:
         return true;
     }
 };
+
+class EscapePresses : public QObject {
+public:
+    EscapePresses(QWidget *owner, QAbstractButton *cancel)
+        : QObject(owner)
+        , m_cancel(cancel)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Reached by the keys the focused widget inside leaves to its parents (a field,
+        // a button, a list: none of them takes Escape).
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        key->accept();
+        if (m_cancel && m_cancel->isVisible() && m_cancel->isEnabled())
+            m_cancel->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_cancel;
+};
 }
 
 void KeyboardScope::ownWhileShown(QWidget *owner)
@@ -290,4 +318,10 @@ void KeyboardScope::pressOnReturn(QAbstractButton *button)
 {
     if (button)
         button->installEventFilter(new ReturnPresses(button));
+}
+
+void KeyboardScope::pressOnEscape(QWidget *owner, QAbstractButton *cancel)
+{
+    if (owner && cancel)
+        owner->installEventFilter(new EscapePresses(owner, cancel));
 }

@@ -16,4 +16,7 @@ void ownWhileShown(QWidget *owner);
 // Return and Enter press `button` when it has the focus, as Space does (a tool button
 // or a push button outside a dialog answers only Space).
 void pressOnReturn(QAbstractButton *button);
+// Escape anywhere in `owner` presses `cancel` (its "Cerrar"), as Escape answers an alert
+// with its cancel button; while `cancel` is hidden or disabled, Escape does nothing.
+void pressOnEscape(QWidget *owner, QAbstractButton *cancel);
 }

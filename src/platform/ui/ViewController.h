@@ -9,6 +9,7 @@
 #include <functional>
 
 class NavigationController;
+class QAbstractButton;
 class ViewController;
 
 // One transition between two screens, handed to the source's prepareForSegue before
@@ -82,6 +83,9 @@ public:
     ViewController *presentingViewController() const;
     ModalPresentationStyle modalPresentationStyle() const { return m_modalStyle; }
     void setModalPresentationStyle(ModalPresentationStyle style) { m_modalStyle = style; }
+    // The button that leaves this screen without doing anything ("Cerrar"), if it has
+    // one: presented, Escape presses it, as Escape answers an alert with its cancel button.
+    virtual QAbstractButton *sheetCancelButton() const { return nullptr; }
 
     // Named segues of this screen. performSegue answers false (and logs) when the
     // identifier is neither a registered segue nor an unwind action of a screen below.

@@ -3,6 +3,14 @@
 #include "app/shared/CustomerSearchViewController.h"
 #include "platform/reachability/Reachability.h"
 #include "support/AccessibleNames.h"
+#include "support/LargeCatalogue.h"
+
+#include "core/base/JSONCoders.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +28,19 @@ const QByteArray twoCustomers = "[{\"id\": 7, \"name\": \"Bar Manolo\", \"cod_or
                                 "\"managed_by_me\": true, \"placePostalCode\": \"28001\", \"placeLocality\": "
                                 "\"Madrid\", \"placeProvinceName\": \"Madrid\"},"
                                 "{\"id\": 9, \"name\": \"Taberna El Puerto\"}]";
+
+// `count` customers with the identifiers 100, 101, …
+QByteArray manyCustomers(int count)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(QJsonObject{{"id", 100 + i}, {"name", QStringLiteral("Bar %1").arg(i)},
+                                {"cod_orvo", QString::number(5000 + i)}});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+// Two customers with the identifiers 100 and 101.
+const QByteArray twoCustomersInOrder = "[{\"id\": 100, \"name\": \"Bar Manolo\"}, {\"id\": 101, \"name\": \"Taberna El Puerto\"}]";
 
 QString query(const RecordedRequest &request, const QString &key)
 {
@@ -50,6 +71,32 @@ private:
         reachability::setDeviceRouteForTesting([online] { return online; });
         search->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
         presenter->present(search);
+        return search;
+    }
+
+    // The key pressed as a person presses it: to whatever has the focus in the window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(fixture->window->windowHandle(), key, modifiers);
+    }
+
+    // The result row that has the keyboard, -1 when the focus is on none.
+    static int focusedResultRow()
+    {
+        auto *row = qobject_cast<CustomerViewCell *>(QApplication::focusWidget());
+        return row ? row->indexPath().row : -1;
+    }
+
+    // The search open with a code, its answer `answer` listed, the window active.
+    CustomerSearchViewController *openWithAnswer(const QByteArray &answer, int rows)
+    {
+        fixture->peer.script(searchPath, ScriptedAnswer::json(200, answer));
+        CustomerSearchViewController *search = open(QStringLiteral("5"));
+        fixture->window->activateWindow();
+        if (!QTest::qWaitForWindowActive(fixture->window.get()))
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return search->customers.size() == rows && search->veloView->isHidden(); }, 5000))
+            return nullptr;
         return search;
     }
 
@@ -255,6 +302,115 @@ private slots:
         QVERIFY(search->customers.isEmpty());
         QCOMPARE(messageRow(search), CustomerSearchViewController::noMatchMessage);
         QVERIFY(search->veloView->isHidden());
+    }
+
+    // A rep without a mouse: Tab goes from "Cerrar" through the four fields and the
+    // province picker into the results, where the arrows walk the rows (the list scrolling
+    // along, its cells made as they come) and Return, Enter or Space picks the focused one.
+    void theKeyboardPicksACustomer_data()
+    {
+        QTest::addColumn<int>("customers");
+        QTest::addColumn<bool>("largeCatalogue");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<qint64>("chosen");
+        QTest::newRow("Return on the first row") << 2 << false << QList<int>{Qt::Key_Return} << qint64(100);
+        QTest::newRow("Down, Enter") << 2 << false << QList<int>{Qt::Key_Down, Qt::Key_Enter} << qint64(101);
+        QTest::newRow("Down past the last, Space") << 2 << false
+                                                   << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space}
+                                                   << qint64(101);
+        QTest::newRow("Down, Up, Return") << 2 << false << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}
+                                          << qint64(100);
+        QList<int> far(60, Qt::Key_Down);
+        far.append(Qt::Key_Return);
+        QTest::newRow("sixty rows down a long list, large catalogue") << 300 << true << far << qint64(160);
+        QTest::newRow("End, Up, Return, large catalogue")
+            << 300 << true << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Return} << qint64(398);
+    }
+
+    void theKeyboardPicksACustomer()
+    {
+        QFETCH(int, customers);
+        QFETCH(bool, largeCatalogue);
+        QFETCH(QList<int>, keys);
+        QFETCH(qint64, chosen);
+        if (largeCatalogue) {
+            auto large = decodeJSON<ApplicationInformation>(generateLargeCatalogue(
+                qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json")));
+            QVERIFY2(large.ok(), qPrintable(large.error().toString()));
+            fixture->catalogue() = std::move(large).value();
+        }
+        CustomerSearchViewController *search = openWithAnswer(customers == 2 ? twoCustomersInOrder : manyCustomers(customers),
+                                                              customers);
+        QVERIFY(search);
+        if (largeCatalogue)
+            QVERIFY(search->addressStates.size() >= 3);
+
+        // Tab from where the sheet put the focus: each field, the picker, then a row.
+        const QList<QWidget *> before{search->closeButton, search->customerCodeTextField, search->customerNameTextField,
+                                      search->customerZipTextField, search->cityTextField};
+        QList<QWidget *> reached;
+        for (int i = 0; i < 10 && !qobject_cast<CustomerViewCell *>(QApplication::focusWidget()); ++i) {
+            press(Qt::Key_Tab);
+            reached.append(QApplication::focusWidget());
+        }
+        for (QWidget *stop : before)
+            QVERIFY2(reached.contains(stop), qPrintable(stop->objectName()));
+        auto *row = qobject_cast<CustomerViewCell *>(QApplication::focusWidget());
+        QVERIFY2(row, "Tab never reached a result row");
+        QCOMPARE(row->indexPath().row, 0);
+        // No field took the Tab that brought the focus here for a search of its own.
+        QCOMPARE(fixture->peer.requestsTo(searchPath).size(), 1);
+
+        for (int key : keys)
+            press(Qt::Key(key));
+        QCOMPARE(chooser.chosen, QList<qint64>({chosen}));
+        QTRY_VERIFY_WITH_TIMEOUT(!presenter->presentedViewController(), 2000);
+    }
+
+    // Tab leaves the results for the controls beside them and stays inside the sheet;
+    // Backtab comes back to the row that had the focus.
+    void tabLeavesTheResultsAndComesBack()
+    {
+        CustomerSearchViewController *search = openWithAnswer(twoCustomersInOrder, 2);
+        QVERIFY(search);
+        search->customerTable->setFocus(Qt::TabFocusReason);
+        QVERIFY(qobject_cast<CustomerViewCell *>(QApplication::focusWidget()));
+        press(Qt::Key_Down);
+        QCOMPARE(focusedResultRow(), 1);
+        press(Qt::Key_Tab);
+        QWidget *after = QApplication::focusWidget();
+        QVERIFY(after);
+        QVERIFY(!search->customerTable->isAncestorOf(after));
+        QVERIFY(search->isAncestorOf(after));
+        press(Qt::Key_Backtab);
+        QCOMPARE(focusedResultRow(), 1);
+        QVERIFY(chooser.chosen.isEmpty());
+    }
+
+    // Escape is the sheet's "Cerrar", wherever the focus is inside it: nothing is chosen.
+    void escapeClosesTheSearch_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("on a field") << "customerNameTextField";
+        QTest::newRow("on a result row") << "row";
+        QTest::newRow("on Cerrar") << "closeButton";
+        QTest::newRow("on the province picker") << "provincePickerView";
+    }
+
+    void escapeClosesTheSearch()
+    {
+        QFETCH(QString, focused);
+        CustomerSearchViewController *search = openWithAnswer(twoCustomersInOrder, 2);
+        QVERIFY(search);
+        if (focused == QLatin1String("row"))
+            search->customerTable->setFocus(Qt::TabFocusReason);
+        else
+            search->findChild<QWidget *>(focused)->setFocus(Qt::TabFocusReason);
+        QVERIFY(search->isAncestorOf(QApplication::focusWidget()));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!presenter->presentedViewController(), 2000);
+        QVERIFY(chooser.chosen.isEmpty());
+        QCOMPARE(fixture->peer.requestsTo(searchPath).size(), 1);
     }
 
     void closeLeavesWithoutTellingTheForm()

@@ -18,6 +18,11 @@
 #include "platform/usernotifications/TestNotificationService.h"
 #include "storage/BrochureSyncTask.h"
 #include "storage/OrderSyncManager.h"
+#include "support/LargeCatalogue.h"
+#include "core/base/JSONCoders.h"
+#include "session/AppSingleton.h"
+
+#include <QApplication>
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -65,6 +70,8 @@ private slots:
     void aDesktopNotificationOpensTheOrdersScreen();
     void closingGoesBackToTheHomeScreen();
     void theHelpClosesOnATapOutsideItsPanel();
+    void theHelpOwnsTheKeyboard_data();
+    void theHelpOwnsTheKeyboard();
 
 private:
     OrdersTestFixture m_fixture;
@@ -300,6 +307,61 @@ void TestOrdersNavigation::theHelpClosesOnATapOutsideItsPanel()
     help->hideNotifications();
     QTRY_VERIFY_WITH_TIMEOUT(!help->isVisible(), 3000);
     QCOMPARE(help->geometry().top(), screen->height());
+}
+
+void TestOrdersNavigation::theHelpOwnsTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("largeCatalogue");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("Space") << int(Qt::Key_Space) << false;
+    QTest::newRow("Escape, large catalogue") << int(Qt::Key_Escape) << true;
+}
+
+// "Ayuda" opened from the keyboard lies over the whole screen: its "Cerrar" takes the
+// focus, Tab stays on it and never reaches the lists or the filters behind, and Escape,
+// Return or Space closes it, the focus going back to "Ayuda".
+void TestOrdersNavigation::theHelpOwnsTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(bool, largeCatalogue);
+    if (largeCatalogue) {
+        auto large = decodeJSON<ApplicationInformation>(generateLargeCatalogue(
+            qEnvironmentVariable("VELMO_TEST_DATA") + QStringLiteral("/catalogue/applicationInformation.json")));
+        QVERIFY2(large.ok(), qPrintable(large.error().toString()));
+        AppSingleton::shared().applicationInformation = std::move(large).value();
+    }
+    QVERIFY(OrdersTestFixture::saveBrochure(QStringLiteral("Primero"), OrdersTestFixture::brochureOrder(), Dir::draft));
+    AllOrdersManagementViewController *screen = nullptr;
+    auto window = m_fixture.showOrdersScreen(&screen);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersTestFixture::savedRows(screen).size(), 1, 5000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QWindow *handle = window->windowHandle();
+
+    screen->helpButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(handle, Qt::Key_Space);
+    SyncHelpView *help = screen->syncHelpView;
+    QVERIFY(help->isOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(help->geometry().top(), 0, 3000);
+    QCOMPARE(QApplication::focusWidget(), help->closeButton.data());
+
+    // As many Tabs as the screen behind has stops, and then some.
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(handle, i % 2 ? Qt::Key_Tab : Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), help->closeButton.data());
+    }
+    QVERIFY(help->isOpen());
+
+    QTest::keyClick(handle, Qt::Key(key));
+    QVERIFY(!help->isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!help->isVisible(), 3000);
+    QCOMPARE(QApplication::focusWidget(), screen->helpButton.data());
+    // Nothing behind took the key.
+    QVERIFY(m_fixture.alerts->isEmpty());
+    QCOMPARE(OrdersTestFixture::savedRows(screen).size(), 1);
 }
 
 QTEST_MAIN(TestOrdersNavigation)

@@ -397,6 +397,55 @@ private slots:
         QCOMPARE(aside.readAll(), QByteArray("{\"requests\": [ {\"identifier\": 4"));
     }
 
+    // A request read from the file survives the next write: the file that
+    // results reads back whole, nothing set aside.
+    void aRequestReadFromTheFileSurvivesTheNextWrite_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QDateTime>("keptDate");
+        QTest::newRow("a date with an offset")
+            << QByteArray("2030-06-01T12:00:00.000+02:00")
+            << QDateTime(QDate(2030, 6, 1), QTime(10, 0), Qt::UTC);
+        QTest::newRow("late on the last day of year 9999, west")
+            << QByteArray("9999-12-31T23:00:00.000-05:00")
+            << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+        QTest::newRow("early on the first day of year 1, east")
+            << QByteArray("0001-01-01T01:00:00.000+05:00")
+            << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("the last instant in UTC")
+            << QByteArray("9999-12-31T23:59:59.999Z")
+            << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    }
+
+    void aRequestReadFromTheFileSurvivesTheNextWrite()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QDateTime, keptDate);
+        const auto o = options();
+        {
+            QFile file(o.storagePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"requests\": [{\"identifier\": \"" + otherId.toUtf8()
+                       + "\", \"earliestBeginDate\": \"" + written + "\"}]}");
+        }
+        {
+            BackgroundTaskScheduler scheduler(o);
+            QCOMPARE(scheduler.pendingTaskRequests().size(), 1);
+            QVERIFY(scheduler.registerForTask(taskId, [](auto) {}));
+            QString error;
+            QVERIFY2(scheduler.submit(dueRequest(taskId), &error), qPrintable(error));
+        }
+        BackgroundTaskScheduler again(o);
+        const QList<BackgroundTaskRequest> pending = again.pendingTaskRequests();
+        QCOMPARE(pending.size(), 2);
+        QVERIFY(!QFile::exists(o.storagePath + QStringLiteral(".damaged")));
+        const auto kept = std::find_if(pending.cbegin(), pending.cend(),
+                                       [](const BackgroundTaskRequest &r) { return r.identifier == otherId; });
+        QVERIFY(kept != pending.cend());
+        QVERIFY(kept->earliestBeginDate.has_value());
+        QCOMPARE(kept->earliestBeginDate->toUTC(), keptDate);
+    }
+
     void systemdUnitsAreInstalled()
     {
         QString error;

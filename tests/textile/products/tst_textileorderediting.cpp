@@ -14,6 +14,9 @@
 #include "storage/StoredOrderTypes.h"
 #include "program/SectionLinks.h"
 #include "core/base/OrderStates.h"
+#include "core/base/AppNotifications.h"
+#include "session/NetworkManager.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -85,6 +88,60 @@ private slots:
         QVERIFY(picker);
         QCOMPARE(picker->shoppingCartCollectionView->numberOfItemsInSection(0), 1);
         QVERIFY(picker->shoppingCartCollectionView->isVisible());
+    }
+
+    // The list the rep has left for the textile section (a textile draft opened with
+    // "Editar" while a second load of the list was still out: the first answer took the
+    // veil away) says nothing when that load's answer comes at last: no alert of the list
+    // over the garments.
+    void aLeftListsLateAnswerShowsNothing_data()
+    {
+        QTest::addColumn<bool>("largeCatalogue");
+        QTest::newRow("sample catalogue") << false;
+        QTest::newRow("large catalogue") << true;
+    }
+
+    void aLeftListsLateAnswerShowsNothing()
+    {
+        QFETCH(bool, largeCatalogue);
+        if (largeCatalogue)
+            QVERIFY2(fixture.useLargeCatalogue(), qPrintable(fixture.failure));
+        SaveTextileOrder saved = OrdersTestFixture::textileOrder(std::nullopt, QStringLiteral("Bar Sol"));
+        saved.orderInformation.orderLines = {{1, 4}};
+        QVERIFY(OrdersTestFixture::saveTextile(QStringLiteral("Polos"), saved, OrderDiskManager::DirectoryName::draft));
+        const QString list = OrdersTestFixture::endpointPath(OrdersTestFixture::listKey);
+        // The second load's answer comes late, and is a failure.
+        fixture.peer->script(list, {ScriptedAnswer::json(200, OrdersTestFixture::listAnswer({})),
+                                    ScriptedAnswer::json(500, "{\"msg\": \"Error interno\"}", 1500)});
+
+        AllOrdersManagementViewController *screen = nullptr;
+        window = fixture.showOrdersScreen(&screen);
+        QVERIFY(screen);
+        // An order synchronised meanwhile: the app reloads the list while its first load is out.
+        NotificationCenter::shared().post(AppNotification::ReloadOrders);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.listRequests().size(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->saved->draftsOrderList.size(), 1, 5000);
+        auto *cell = qobject_cast<SavedOrdersCell *>(screen->savedOrdersTable->cellForRowAt(IndexPath{0, 0}));
+        QVERIFY(cell);
+        QTest::mouseClick(cell->editButton, Qt::LeftButton);
+        QVERIFY(fixture.alerts->tap(QStringLiteral("Sí")));
+        auto *menu = qobject_cast<TextileMenuViewController *>(screen->presentedViewController());
+        QVERIFY(menu);
+        const int alertsBefore = fixture.alerts->count();
+
+        // A list request of our own, made now: the peer answers it as late as the list's
+        // (its last scripted answer stays), after it. Once ours is in, so is the list's.
+        bool answered = false;
+        NetworkManager::shared().fetchOrderList(
+            QString(), QString(), QString(), QString(), 0, 0, 0, true, [&answered](const OrderList &) { answered = true; },
+            [&answered](const NetworkError &, const std::optional<QStringList> &) { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QCOMPARE(fixture.listRequests().size(), 3);
+        QCOMPARE(fixture.alerts->count(), alertsBefore);
+        QCOMPARE(screen->presentedViewController(), menu);
+        // Nor is the list left under its veil for when the rep comes back to it.
+        QVERIFY(screen->veloView->isHidden());
     }
 
     // A textile draft opened with "Editar" is placed under the key its row's "Enviar" would

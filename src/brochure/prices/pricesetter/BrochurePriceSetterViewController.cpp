@@ -57,6 +57,16 @@ QWidget *makeRow(QWidget *parent, const QString &name)
 
 // --- Raw values ---------------------------------------------------------------------------
 
+std::optional<BrochurePriceSetterViewController::FeatureType>
+BrochurePriceSetterViewController::featureTypeFromRawValue(const QString &raw)
+{
+    for (FeatureType type : {FeatureType::empty, FeatureType::brand, FeatureType::product}) {
+        if (rawValue(type) == raw)
+            return type;
+    }
+    return std::nullopt;
+}
+
 QString BrochurePriceSetterViewController::rawValue(FeatureType type)
 {
     switch (type) {

@@ -37,8 +37,9 @@ class BrochurePriceSetterViewController : public FormKeyboardViewController, pub
 public:
     using ProductRow = PriceSetterProductRow;
     using FeatureType = PriceSetterFeatureType;
-    // The highlight kinds' texts; kept with the enumeration, though nothing in the app
-    // reads or writes them.
+    // The highlight kinds' texts, read and written exactly: a text of no kind (another
+    // case included) reads as no kind.
+    static std::optional<FeatureType> featureTypeFromRawValue(const QString &raw);
     static QString rawValue(FeatureType type);
 
     enum class SegueIdentifier { showPriceAssistant, showProfitAccount, changeVolume, preview };

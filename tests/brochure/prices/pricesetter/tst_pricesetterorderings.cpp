@@ -52,6 +52,8 @@ private slots:
     void blackboardLinesWithoutFormatOrPrice();
     void defaultCandidatesLowestRankFirst();
     void rawValuesMapOnlyTheirOwnTexts();
+    void featureTypesReadOnlyTheirOwnTexts_data();
+    void featureTypesReadOnlyTheirOwnTexts();
 };
 
 void TestPriceSetterOrderings::textsCompareByCodePointsOfTheComposedForm_data()
@@ -144,6 +146,30 @@ void TestPriceSetterOrderings::rawValuesMapOnlyTheirOwnTexts()
              Screen::SegueIdentifier::showPriceAssistant);
     QCOMPARE(Screen::segueIdentifierFromRawValue("showPriceAssistantSegueIdentifier"), std::nullopt);
     QCOMPARE(Screen::rawValue(Screen::SegueIdentifier::changeVolume), QStringLiteral("changeVolumeIdentifier"));
+}
+
+using FeatureType = BrochurePriceSetterViewController::FeatureType;
+
+void TestPriceSetterOrderings::featureTypesReadOnlyTheirOwnTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<FeatureType>>("expected");
+    QTest::newRow("brand") << "brand" << std::optional(FeatureType::brand);
+    QTest::newRow("product") << "product" << std::optional(FeatureType::product);
+    QTest::newRow("empty") << "empty" << std::optional(FeatureType::empty);
+    QTest::newRow("capital B") << "Brand" << std::optional<FeatureType>();
+    QTest::newRow("trailing space") << "brand " << std::optional<FeatureType>();
+    QTest::newRow("no text") << "" << std::optional<FeatureType>();
+}
+
+void TestPriceSetterOrderings::featureTypesReadOnlyTheirOwnTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<FeatureType>, expected);
+    const auto read = BrochurePriceSetterViewController::featureTypeFromRawValue(text);
+    QCOMPARE(read, expected);
+    if (read)
+        QCOMPARE(BrochurePriceSetterViewController::rawValue(*read), text);
 }
 
 QTEST_MAIN(TestPriceSetterOrderings)
