@@ -64,7 +64,16 @@ BackgroundTaskScheduler::~BackgroundTaskScheduler()
 
 BackgroundTaskScheduler &BackgroundTaskScheduler::shared()
 {
-    return sharedInstance().get();
+    if (BackgroundTaskScheduler *made = sharedInstance().get())
+        return *made;
+    // Refused, the application's end has begun: one with no registrations (a submission
+    // fails and says so) that writes on the calling thread, as it has none of its own.
+    static auto *refusing = [] {
+        auto *scheduler = new BackgroundTaskScheduler();
+        scheduler->m_writesInLine = true;
+        return scheduler;
+    }();
+    return *refusing;
 }
 
 void BackgroundTaskScheduler::installShared(std::unique_ptr<BackgroundTaskScheduler> scheduler)
@@ -147,7 +156,9 @@ void BackgroundTaskScheduler::resubmitInBackground(const QString &identifier,
         m_resubmissions.insert(identifier, Resubmission{std::move(request), std::move(failed)});
     }
     // One write takes every resubmission waiting when it starts; a later one starts its own.
-    if (first)
+    if (first && m_writesInLine)
+        writeResubmissions();
+    else if (first)
         m_writer.start([this] { writeResubmissions(); });
 }
 
