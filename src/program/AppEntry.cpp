@@ -112,6 +112,7 @@ int runVelmoPedidos(int argc, char **argv, const std::function<void(AppDelegate 
     KeyboardNotifications::installInputMethodBridge();
 
     AppDelegate delegate;
+    delegate.holdsDataFolder = onlyCopy != nullptr;
     auto *window = new AppWindow;
     window->setWindowTitle(QStringLiteral("Velmo Pedidos"));
     // A tablet's screen: the window keeps its size whatever a screen or the window

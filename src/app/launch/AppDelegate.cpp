@@ -245,7 +245,7 @@ void AppDelegate::restoreSessionAtLaunch()
     QStringList written = sessionFiles + sectionDocumentFiles();
     for (const QString &file : sessionFiles)
         written.append(AppSingleton::copyFileName(file));
-    sweepUnfinishedDocumentWrites(written);
+    sweepUnfinishedDocumentWrites(written, holdsDataFolder);
     // Before anything reads a setting or writes one over a damaged file.
     const bool settingsUnreadable = StoredSettings::restoreFromCopyIfDamaged() == StoredSettings::Reading::unreadable;
     AppSingleton &session = AppSingleton::shared();

@@ -82,6 +82,10 @@ public:
     // call; a later change or new window drops a change still under way, and its screen.
     // `installed` runs once `screen` is the root (never for a dropped change).
     void setRootViewController(ViewController *screen, std::function<void()> installed = {});
+    // This process holds the data folder (the program's single-instance lock): nobody
+    // else writes the documents files, so what a kill left of their writes is swept at
+    // the launch however young it is.
+    bool holdsDataFolder = false;
     // Reads the stored session as the launch does, before the first screen is chosen,
     // once what a kill left of earlier writes of the documents files is swept away;
     // an offline first screen then uses what was read instead of reading it again.

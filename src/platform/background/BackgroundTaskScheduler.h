@@ -119,6 +119,8 @@ signals:
     void taskFinished(const QString &identifier, bool success, bool expired);
 
 private:
+    // What a kill left of the requests file's writes goes at the start.
+    void sweepUnfinishedWrites() const;
     struct Registration {
         LaunchHandler handler;
         HandlerQueue queue = HandlerQueue::background;

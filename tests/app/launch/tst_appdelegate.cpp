@@ -105,6 +105,7 @@ private slots:
     void theStylesPicturesOutliveAChangeOfScreen();
     void anEndingDelegateTakesTheWindowsItReplaced();
     void launchHandsOverPushTokenAndAsksForPermission();
+    void launchSweepsWhatKilledWritesLeft_data();
     void launchSweepsWhatKilledWritesLeft();
     void tappedOrderNotificationOpensTheOrderList_data();
     void tappedOrderNotificationOpensTheOrderList();
@@ -1021,8 +1022,19 @@ void TestAppDelegate::launchHandsOverPushTokenAndAsksForPermission()
 // beside it (megabytes for the catalogue); the start removes them, of the session's files
 // and of the brochure's (named by the program's links), before it reads the session, but
 // not a write that may still be under way, nor a file that only looks alike.
+void TestAppDelegate::launchSweepsWhatKilledWritesLeft_data()
+{
+    QTest::addColumn<bool>("holdsDataFolder");
+    // No other process writes the documents then: a temporary of one, however young, is
+    // what a kill left.
+    QTest::newRow("the copy that holds the data folder") << true;
+    // Another copy may be writing: only an old one is taken for a kill's.
+    QTest::newRow("a copy without the data folder's lock") << false;
+}
+
 void TestAppDelegate::launchSweepsWhatKilledWritesLeft()
 {
+    QFETCH(bool, holdsDataFolder);
     LaunchFixture::writeSessionFiles(true, true);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * UnfinishedWrites::staleAfterSeconds);
     const auto place = [&](const QString &name, bool stale) {
@@ -1040,18 +1052,20 @@ void TestAppDelegate::launchSweepsWhatKilledWritesLeft()
                                  QStringLiteral("ajeno.Ab12Cd")};
     for (const QString &name : swept + lookAlikes)
         place(name, true);
-    const QString underWay = QStringLiteral("QZLOGINRESULT.Zz11Yy");
-    place(underWay, false);
+    const QString young = QStringLiteral("QZLOGINRESULT.Zz11Yy");
+    place(young, false);
 
     auto *center = static_cast<RecordingNotificationCenter *>(&UserNotificationCenter::current());
     auto delegate = makeDelegate(false);
+    delegate->holdsDataFolder = holdsDataFolder;
     QVERIFY(delegate->didFinishLaunching());
     center->setDelegate(nullptr);
 
     for (const QString &name : swept)
         QVERIFY2(!LaunchFixture::documentExists(name), qPrintable(name));
-    for (const QString &name : lookAlikes + QStringList{underWay})
+    for (const QString &name : lookAlikes)
         QVERIFY2(LaunchFixture::documentExists(name), qPrintable(name));
+    QCOMPARE(LaunchFixture::documentExists(young), !holdsDataFolder);
     // The session files themselves are read as ever.
     QVERIFY(AppSingleton::shared().loginResult.has_value());
     QVERIFY(AppSingleton::shared().applicationInformation.has_value());
