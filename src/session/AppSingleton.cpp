@@ -387,11 +387,6 @@ void AppSingleton::writeInBackground(std::function<void()> write)
     sessionWriter().start({}, std::move(write));
 }
 
-bool AppSingleton::waitForKeychain(std::chrono::milliseconds limit)
-{
-    return KeychainQueue::waitForPending(limit);
-}
-
 bool AppSingleton::catalogueChanged() const
 {
     if (!applicationInformation)
@@ -449,7 +444,7 @@ void AppSingleton::saveStoredLogin() const
         withoutTokens.userToken.reset();
         if (m_sessionStore) {
             // Written through the keychain's queue, in order with every other keychain
-            // call; nothing here waits for it (see waitForKeychain).
+            // call; nothing here waits for it (the end of the app gives it a moment).
             const SessionTokens tokens{loginResult->token, loginResult->userToken};
             KeychainQueue::run<KeychainStatus>(
                 nullptr,

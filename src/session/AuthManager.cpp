@@ -103,49 +103,8 @@ void AuthManager::clearStored(const std::shared_ptr<InternetPasswordStore> &stor
     });
 }
 
-// The forms in line wait for the store's answer (KeychainQueue::answerInLine).
-
-bool AuthManager::updateCredentials(const QString &account, const AuthCredentials &credentials)
-{
-    return KeychainQueue::answerInLine<bool>(
-        [this, account, credentials](std::function<void(bool)> done) {
-            write(m_store, m_server(), account, credentials, false, std::move(done));
-        },
-        false);
-}
-
-bool AuthManager::saveCredentials(const QString &account, const AuthCredentials &credentials)
-{
-    return KeychainQueue::answerInLine<bool>(
-        [this, account, credentials](std::function<void(bool)> done) {
-            write(m_store, m_server(), account, credentials, true, std::move(done));
-        },
-        false);
-}
-
-std::optional<AuthManager::StoredCredentials> AuthManager::loadCredentials() const
-{
-    return KeychainQueue::answerInLine<std::optional<StoredCredentials>>(
-        [this](LoadDone done) { load(m_store, m_server(), std::move(done)); }, std::nullopt);
-}
-
-bool AuthManager::deleteCredentials()
-{
-    const bool removed = KeychainQueue::answerInLine<bool>(
-        [this](std::function<void(bool)> done) { remove(m_store, m_server(), std::move(done)); }, false);
-    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
-    return removed;
-}
-
-bool AuthManager::clearCredentials(const QString &account)
-{
-    const bool cleared = updateCredentials(account, AuthCredentials{});
-    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
-    return cleared;
-}
-
-// The forms without waiting take the server now, on the caller's thread, and the store by
-// shared ownership, so a store replaced meanwhile still finishes what it was given.
+// Each takes the server now, on the caller's thread, and the store by shared ownership, so
+// a store replaced meanwhile still finishes what it was given.
 
 void AuthManager::loadCredentials(QObject *receiver, LoadDone done) const
 {

@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "support/KeychainSettle.h"
+#include "support/CredentialsAnswers.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -64,7 +65,7 @@ void TestHomeLogout::init()
 void TestHomeLogout::cleanup()
 {
     m_window.reset();
-    m_keychain->remove(m_server);
+    KeychainAnswers::remove(*m_keychain, m_server);
     m_fixture.tearDown();
 }
 
@@ -89,8 +90,8 @@ void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin()
 {
     QFETCH(bool, stored);
     if (stored)
-        QVERIFY(AuthManager::shared().saveCredentials(QStringLiteral("ana@velmo.es"),
-                                                      {QStringLiteral("secreta"), QStringLiteral("token-1")}));
+        QVERIFY(CredentialsAnswers::save(AuthManager::shared(), QStringLiteral("ana@velmo.es"),
+                                         {QStringLiteral("secreta"), QStringLiteral("token-1")}));
     LoginResult result;
     result.showTextile = true;
     AppSingleton::shared().loginResult = result;
@@ -108,7 +109,7 @@ void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin()
                               5000);
     // The keychain's blanking is not waited for by the logout.
     QVERIFY(settleKeychain());
-    const auto credentials = AuthManager::shared().loadCredentials();
+    const auto credentials = CredentialsAnswers::load(AuthManager::shared());
     if (stored) {
         QVERIFY(credentials.has_value());
         QCOMPARE(credentials->account, QStringLiteral("ana@velmo.es"));
@@ -125,14 +126,14 @@ void TestHomeLogout::confirmedLogoutBlanksTheCredentialsAndShowsLogin()
 void TestHomeLogout::declinedLogoutChangesNothing()
 {
     const AuthCredentials secrets{QStringLiteral("secreta"), QStringLiteral("token-1")};
-    QVERIFY(AuthManager::shared().saveCredentials(QStringLiteral("ana@velmo.es"), secrets));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), QStringLiteral("ana@velmo.es"), secrets));
     WelcomeViewController *home = openHome();
     QVERIFY(home);
     home->logout();
     QVERIFY(m_fixture.alerts->tap(QStringLiteral("No")));
     QTest::qWait(50);
     QCOMPARE(m_window->rootViewController()->objectName(), QString());
-    QCOMPARE(AuthManager::shared().loadCredentials()->credentials, secrets);
+    QCOMPARE(CredentialsAnswers::load(AuthManager::shared())->credentials, secrets);
     QVERIFY(StoredSettings::boolValue(startupFlag));
 }
 

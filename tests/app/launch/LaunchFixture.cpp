@@ -13,6 +13,8 @@
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/Storyboard.h"
 
+#include "support/KeychainAnswers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -83,8 +85,10 @@ void LaunchFixture::setUp()
 
 void LaunchFixture::tearDown()
 {
-    SecretServiceKeychain().remove(server);
-    SecretServiceKeychain(sessionService).remove(server);
+    SecretServiceKeychain credentials;
+    SecretServiceKeychain session(sessionService);
+    KeychainAnswers::remove(credentials, server);
+    KeychainAnswers::remove(session, server);
 }
 
 QByteArray LaunchFixture::loginAnswer(const QString &token)
