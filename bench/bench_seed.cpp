@@ -9,15 +9,18 @@
 // fetches, one a line) and "order-body.json" (one pending order as the app posts it).
 // Prints the catalogue's size in bytes.
 //
-//   bench_seed home <unsent orders> <saved orders>
+//   bench_seed home <unsent orders> <saved orders> [<waiting orders>]
 // writes that many brochure orders into the outbox and the drafts of the current HOME, as
-// the app stores them.
+// the app stores them; with waiting orders, they are the rep's (demo@velmo.es), and that
+// many drafts of another account (otra@velmo.es) wait aside, as a change of account on
+// the device left them.
 
 #include "support/LargeCatalogue.h"
 
 #include "core/base/JSONCoders.h"
 #include "model/catalogue/ApplicationInformation.h"
 #include "model/orders/SaveBrochuresOrder.h"
+#include "storage/OrderAccounts.h"
 #include "storage/StoredOrderTypes.h"
 
 #include <QDir>
@@ -144,10 +147,20 @@ int seedServer(const QString &folder, int brands, bool askForCopies, const QStri
     return 0;
 }
 
-int seedHome(int unsent, int saved)
+int seedHome(int unsent, int saved, int waiting)
 {
     const SaveBrochuresOrder order = sampleOrder();
     const OrderDiskManager &disk = OrderDiskManager::shared();
+    if (waiting > 0) {
+        if (!OrderAccounts(disk).takeOver(QStringLiteral("otra@velmo.es")))
+            qFatal("the other account's orders cannot be recorded");
+        for (int i = 0; i < waiting; ++i) {
+            if (!disk.saveOrder(QStringLiteral("De otra %1").arg(i + 1), order, OrderDiskManager::DirectoryName::draft))
+                qFatal("the other account's orders cannot be written");
+        }
+        if (!OrderAccounts(disk).takeOver(QStringLiteral("demo@velmo.es")))
+            qFatal("the other account's orders cannot be put aside");
+    }
     for (int i = 0; i < unsent; ++i) {
         if (!disk.saveOrder(QStringLiteral("Pedido %1").arg(i + 1), order, OrderDiskManager::DirectoryName::outbox))
             qFatal("the unsent orders cannot be written");
@@ -172,9 +185,10 @@ int main(int argc, char **argv)
     if (arguments.size() == 6 && arguments.at(1) == QLatin1String("server"))
         return seedServer(arguments.at(2), arguments.at(3).toInt(), arguments.at(4) == QLatin1String("1"),
                           arguments.at(5));
-    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("home"))
-        return seedHome(arguments.at(2).toInt(), arguments.at(3).toInt());
+    if ((arguments.size() == 4 || arguments.size() == 5) && arguments.at(1) == QLatin1String("home"))
+        return seedHome(arguments.at(2).toInt(), arguments.at(3).toInt(),
+                        arguments.size() == 5 ? arguments.at(4).toInt() : 0);
     std::fprintf(stderr, "usage: bench_seed server <folder> <brands> <0|1> <picture server>\n"
-                         "       bench_seed home <unsent orders> <saved orders>\n");
+                         "       bench_seed home <unsent orders> <saved orders> [<waiting orders>]\n");
     return 2;
 }

@@ -222,8 +222,9 @@ class Device:
             return "true" in answer.stdout
         wait_for(owned, 10, "the keyring")
 
-    def seed(self, unsent, saved):
-        run([os.path.join(BENCH, "bench_seed"), "home", str(unsent), str(saved)], env=dict(self.env, QT_QPA_PLATFORM="offscreen"))
+    def seed(self, unsent, saved, waiting=0):
+        run([os.path.join(BENCH, "bench_seed"), "home", str(unsent), str(saved), str(waiting)],
+            env=dict(self.env, QT_QPA_PLATFORM="offscreen"))
 
     def close(self):
         stop(self.keyring)
@@ -231,12 +232,12 @@ class Device:
 
 
 @contextlib.contextmanager
-def device_serving(folder, name, display, data, unsent=0, saved=0):
-    """A fresh device holding `unsent` orders in its outbox and `saved` drafts, with the
-    servers answering from `data`."""
+def device_serving(folder, name, display, data, unsent=0, saved=0, waiting=0):
+    """A fresh device holding `unsent` orders in its outbox and `saved` drafts, and
+    `waiting` drafts of another account put aside, with the servers answering from `data`."""
     device = Device(folder, name, display)
     try:
-        device.seed(unsent, saved)
+        device.seed(unsent, saved, waiting)
         servers.start(data)
         yield device
     finally:
@@ -527,7 +528,8 @@ def session_rep400(folder, display, data, figures):
 def session_orders(folder, display, data, figures):
     """200 saved orders on the device and 1,000 sent ones on the server: the orders screen
     from home after the login, and again at the next start right after a visit to "Marcas";
-    then the same with 5,000 saved orders."""
+    then the same with 5,000 saved orders; and with 200 saved and 5,000 of another account
+    waiting."""
     orders_data, _ = data["orders"]
     wanted = ("orders", "plain_orders")
     with device_serving(folder, "orders", display, orders_data, saved=200) as device:
@@ -540,6 +542,9 @@ def session_orders(folder, display, data, figures):
         figures.update({f"saved5000_{key}": value for key, value in got.items() if key.startswith(wanted)})
         got, _ = drive(device, ["start", "marcas", "home", "orders", "quit"], orders_data, saved=5000)
         figures.update({f"saved5000_after_marcas_{key}": value for key, value in got.items() if key.startswith(wanted)})
+    with device_serving(folder, "waiting5000", display, orders_data, saved=200, waiting=5000) as device:
+        got, _ = drive(device, ["login", "orders", "quit"], orders_data)
+        figures.update({f"waiting5000_{key}": value for key, value in got.items() if key.startswith(wanted)})
 
 
 def session_brands(brands):
@@ -708,6 +713,13 @@ def rows(runs):
          "plain QTableView of 6,000 rows in a new window", of("saved5000_after_marcas_plain_orders_ms"), "ms", 1.5,
          None, "answer's last byte until the sent orders have painted: "
          + spread(of("saved5000_after_marcas_orders_answer_to_sent_ms"), " ms")),
+        ("orders screen with 5,000 orders of another account waiting on the device (200 saved, 1,000 sent), its "
+         "first opening after the login: tap on \"Pedidos\" until the saved orders have painted",
+         of("waiting5000_orders_saved_ms"), "plain QTableView of 1,200 rows in a new window",
+         of("waiting5000_plain_orders_ms"), "ms", 1.5, None,
+         "longest main-thread gap after the tap's handling until the sent orders have painted: "
+         + spread(of("waiting5000_orders_answer_gap_ms"), " ms")
+         + "; the same device without them (the orders screen row): " + spread(of("orders_saved_ms"), " ms")),
         ("orders screen with 5,000 saved orders: the answer's last byte (as the server in front of the back "
          "office sent it) until the sent orders have painted (decoded, merged on the worker, shown)",
          of("saved5000_orders_answer_to_sent_ms"), "a frame", frame, "ms", None, 50,

@@ -56,9 +56,17 @@ public:
     {
         m_thread->setExpiryTimeout(-1);
     }
+    // Without a thread: each write is made on the calling thread, before start() returns.
+    struct InLine {};
+    explicit SessionWriter(InLine) {}
 
     void start(QStringList files, std::function<void()> write)
     {
+        if (!m_thread) {
+            QMutexLocker lock(&m_inLine);
+            write();
+            return;
+        }
         {
             QMutexLocker lock(&m_mutex);
             for (const QString &file : std::as_const(files))
@@ -85,9 +93,15 @@ public:
             m_written.wait(&m_mutex);
     }
 
-    void waitForAll() { m_thread->waitForDone(); }
+    void waitForAll()
+    {
+        if (m_thread)
+            m_thread->waitForDone();
+    }
 
 private:
+    // One write at a time, in-line as on the thread.
+    QRecursiveMutex m_inLine;
     QMutex m_mutex;
     QWaitCondition m_written;
     QHash<QString, int> m_pending;
@@ -100,7 +114,12 @@ SessionWriter &sessionWriter()
     // Its writes land before the program ends: the thread is joined then.
     static auto *writer = new ThreadOwner::UntilApplicationEnds<SessionWriter>(
         [] { return std::make_unique<SessionWriter>(); });
-    return writer->get();
+    if (SessionWriter *made = writer->get())
+        return *made;
+    // Refused, the application's end has begun and the thread has gone: what is written
+    // then is written on the calling thread.
+    static auto *inLine = new SessionWriter(SessionWriter::InLine{});
+    return *inLine;
 }
 
 QStringList sessionFiles()
@@ -295,11 +314,6 @@ void AppSingleton::writeInBackground(std::function<void()> write)
     sessionWriter().start({}, std::move(write));
 }
 
-bool AppSingleton::waitForKeychain(std::chrono::milliseconds limit)
-{
-    return KeychainQueue::waitForPending(limit);
-}
-
 bool AppSingleton::catalogueChanged() const
 {
     if (!applicationInformation)
@@ -357,7 +371,7 @@ void AppSingleton::saveStoredLogin() const
         withoutTokens.userToken.reset();
         if (m_sessionStore) {
             // Written through the keychain's queue, in order with every other keychain
-            // call; nothing here waits for it (see waitForKeychain).
+            // call; nothing here waits for it (the end of the app gives it a moment).
             const SessionTokens tokens{loginResult->token, loginResult->userToken};
             KeychainQueue::run<KeychainStatus>(
                 nullptr,

@@ -77,11 +77,6 @@ public:
     // app's termination waits for it (waitForStoredSession) before it ends, and the
     // writer's thread is joined at the end of the program.
     static void writeInBackground(std::function<void()> write);
-    // Waits at most `limit` for the keychain reads and writes asked for so far, the
-    // event loop running meanwhile (the keychain answers through it); false when the
-    // keychain has not answered by then (what is left is abandoned at the end of the
-    // program, which does not wait for it). Main thread only.
-    static bool waitForKeychain(std::chrono::milliseconds limit);
     // How many times the stored files were read back in this process.
     static int storedSessionReads();
 

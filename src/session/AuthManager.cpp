@@ -95,49 +95,8 @@ void AuthManager::remove(const std::shared_ptr<InternetPasswordStore> &store, co
     });
 }
 
-// The forms in line wait for the store's answer (KeychainQueue::answerInLine).
-
-bool AuthManager::updateCredentials(const QString &account, const AuthCredentials &credentials)
-{
-    return KeychainQueue::answerInLine<bool>(
-        [this, account, credentials](std::function<void(bool)> done) {
-            write(m_store, m_server(), account, credentials, false, std::move(done));
-        },
-        false);
-}
-
-bool AuthManager::saveCredentials(const QString &account, const AuthCredentials &credentials)
-{
-    return KeychainQueue::answerInLine<bool>(
-        [this, account, credentials](std::function<void(bool)> done) {
-            write(m_store, m_server(), account, credentials, true, std::move(done));
-        },
-        false);
-}
-
-std::optional<AuthManager::StoredCredentials> AuthManager::loadCredentials() const
-{
-    return KeychainQueue::answerInLine<std::optional<StoredCredentials>>(
-        [this](LoadDone done) { load(m_store, m_server(), std::move(done)); }, std::nullopt);
-}
-
-bool AuthManager::deleteCredentials()
-{
-    const bool removed = KeychainQueue::answerInLine<bool>(
-        [this](std::function<void(bool)> done) { remove(m_store, m_server(), std::move(done)); }, false);
-    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
-    return removed;
-}
-
-bool AuthManager::clearCredentials(const QString &account)
-{
-    const bool cleared = updateCredentials(account, AuthCredentials{});
-    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
-    return cleared;
-}
-
-// The forms without waiting take the server now, on the caller's thread, and the store by
-// shared ownership, so a store replaced meanwhile still finishes what it was given.
+// Each takes the server now, on the caller's thread, and the store by shared ownership, so
+// a store replaced meanwhile still finishes what it was given.
 
 void AuthManager::loadCredentials(QObject *receiver, LoadDone done) const
 {
@@ -174,4 +133,10 @@ void AuthManager::deleteCredentials(QObject *receiver, WriteDone done)
     KeychainQueue::run<bool>(
         receiver, [store = m_store, server = m_server()](WriteDone answer) { remove(store, server, std::move(answer)); },
         std::move(done));
+}
+
+void AuthManager::clearCredentials(const QString &account, QObject *receiver, WriteDone done)
+{
+    StoredSettings::setBool(loadIntoInitialViewControllerKey, false);
+    updateCredentials(account, AuthCredentials{}, receiver, std::move(done));
 }

@@ -36,34 +36,27 @@ public:
     // Tests put a store of their own in place (nothing to restore the old one).
     static void installShared(std::unique_ptr<AuthManager> manager);
 
-    // The operations in line: each waits for the keychain's answer, the event loop
-    // running meanwhile (KeychainQueue::answerInLine), for a caller that cannot go on
-    // without it; the screens take the forms below.
-    // Replaces account and credentials of the stored item. Without an item nothing changes.
-    bool updateCredentials(const QString &account, const AuthCredentials &credentials);
-    // Stores the credentials; an item that already exists is updated, so a refused add
-    // never leaves an old password in place.
-    bool saveCredentials(const QString &account, const AuthCredentials &credentials);
-    // Nothing when there is no item, the keychain refuses, the data is not credentials
-    // of ours, or they hold no password.
-    std::optional<StoredCredentials> loadCredentials() const;
-    bool deleteCredentials();
-    // Keeps the account, blanks password and token.
-    bool clearCredentials(const QString &account);
-
-    // The same operations without waiting, for the screens: the keychain may sit behind
-    // an unlock prompt for long, so the work goes through the keychain's queue (in the
-    // order asked) and `done` comes later on the main thread, dropped when `receiver` is
-    // destroyed first. The setting a delete or a clear resets is written at once.
+    // Nothing waits for the keychain: it may sit behind an unlock prompt for long, so the
+    // work goes through the keychain's queue (in the order asked) and `done` comes later
+    // on the main thread, dropped when `receiver` is destroyed first. The setting a
+    // delete or a clear resets is written at once.
     using LoadDone = std::function<void(std::optional<StoredCredentials>)>;
     using WriteDone = std::function<void(bool stored)>;
+    // Nothing when there is no item, the keychain refuses, the data is not credentials
+    // of ours, or they hold no password.
     void loadCredentials(QObject *receiver, LoadDone done) const;
+    // Replaces account and credentials of the stored item. Without an item nothing changes.
     void updateCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
                            WriteDone done);
+    // Stores the credentials; an item that already exists is updated, so a refused add
+    // never leaves an old password in place.
     void saveCredentials(const QString &account, const AuthCredentials &credentials, QObject *receiver,
                          WriteDone done);
     // Also the logout's: a rep who has left is remembered no more.
     void deleteCredentials(QObject *receiver, WriteDone done);
+    // Keeps `account` on the item with a blank password and token, which loads as no
+    // remembered login.
+    void clearCredentials(const QString &account, QObject *receiver, WriteDone done);
 
 private:
     static void write(const std::shared_ptr<InternetPasswordStore> &store, const QString &server,

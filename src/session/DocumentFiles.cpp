@@ -99,8 +99,10 @@ bool deleteDocumentFile(const QString &fileName)
     return false;
 }
 
-void sweepUnfinishedDocumentWrites(const QStringList &fileNames)
+void sweepUnfinishedDocumentWrites(const QStringList &fileNames, bool soleWriter)
 {
     if (const auto folder = documentsFolder())
-        UnfinishedWrites::sweep(*folder, [&fileNames](const QString &fileName) { return fileNames.contains(fileName); });
+        UnfinishedWrites::sweep(*folder, [&fileNames](const QString &fileName) { return fileNames.contains(fileName); },
+                                soleWriter ? UnfinishedWrites::Writers::thisProcessAlone
+                                           : UnfinishedWrites::Writers::anyProcess);
 }

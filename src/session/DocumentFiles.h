@@ -33,8 +33,10 @@ bool deleteDocumentFile(const QString &fileName);
 
 // Removes what replacing writes of the named files left when a kill cut them short:
 // the whole new bytes under "<name>.XXXXXX" (megabytes for the catalogue), which
-// nothing else would ever remove. Called at start, before the files are read.
-void sweepUnfinishedDocumentWrites(const QStringList &fileNames);
+// nothing else would ever remove. Called at start, before the files are read; by a
+// process that holds the data folder (`soleWriter`: no other process writes these
+// files), whatever their age.
+void sweepUnfinishedDocumentWrites(const QStringList &fileNames, bool soleWriter = false);
 
 // Encodes the value compactly (dates "dd-MM-yyyy HH:mm:ss") and replaces the file.
 template <class T>

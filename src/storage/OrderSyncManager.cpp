@@ -53,7 +53,7 @@ std::optional<QVariantMap> requestParameters(const SaveBrochuresOrder &order)
 
 // The uploads' own thread, one for all of them: their orders are encoded one after the
 // other, away from the main thread. Joined at the end of the program.
-QThreadPool &brochureQueue()
+QThreadPool *brochureQueue()
 {
     static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>(
         [] { return ThreadOwner::namedPool(QLatin1String(OrderSyncManager::queueName), 1); });
@@ -272,14 +272,17 @@ void OrderSyncManager::prepareBackgroundUpload(std::shared_ptr<Upload> upload)
     GlobalQueue::start([self, upload, centerGuard = QPointer<UserNotificationCenter>(&center)] {
         if (UserNotificationCenter *c = centerGuard.data())
             BrochureSyncNotifications::post(*c, BrochureSyncNotifications::makeQueuedNotification(upload->order.filename));
-        brochureQueue().start([self, upload] {
-            upload->parameters = requestParameters(upload->order);
-            // The request itself is made on the main thread, where the sessions live.
-            dispatchToMain([self, upload] {
-                if (self)
-                    self->postOrderInBackground(upload);
+        // Refused once the application is ending: the draft stays for the next run.
+        if (QThreadPool *queue = brochureQueue()) {
+            queue->start([self, upload] {
+                upload->parameters = requestParameters(upload->order);
+                // The request itself is made on the main thread, where the sessions live.
+                dispatchToMain([self, upload] {
+                    if (self)
+                        self->postOrderInBackground(upload);
+                });
             });
-        });
+        }
     });
 }
 

@@ -45,7 +45,8 @@ private:
     QObject *m_home; // deleted on the thread
 };
 
-ChainThread &chainThread()
+// Null once the application's end has begun and the thread has gone.
+ChainThread *chainThread()
 {
     static auto *owner = new ThreadOwner::UntilApplicationEnds<ChainThread>([] { return std::make_unique<ChainThread>(); });
     return owner->get();
@@ -61,9 +62,12 @@ public:
     Line(QList<std::optional<Request>> requests, http::TransferPool::Options options,
          std::weak_ptr<OrderUploadManager> manager)
     {
+        ChainThread *thread = chainThread();
+        if (!thread)
+            return; // the application is ending: nothing is sent, the orders stay pending
         auto *runner = new Runner(std::move(requests), std::move(options), std::move(manager));
         m_runner = runner;
-        chainThread().adopt(runner, [runner] { runner->sendNext(); });
+        thread->adopt(runner, [runner] { runner->sendNext(); });
     }
     // An order under way is dropped with the pool, on the chains' thread: its answer comes
     // to no one. A sender the end of the application took with it is gone already.

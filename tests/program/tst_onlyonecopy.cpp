@@ -1,7 +1,10 @@
 // One copy of the app per data folder: the program itself, started twice on one data
 // folder as real processes, runs once; the second start hands its link to the copy that
 // runs or, when it cannot reach it (another session of the same user, with a runtime
-// folder of its own), says the app is already open.
+// folder of its own), says the app is already open. A start while a copy is ending waits
+// for it and runs; a lock file a kill left behind holds no start back.
+#include "support/AbandonedLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,11 +34,15 @@ private slots:
     void aSecondStartHandsItsLinkOverOrSaysTheAppIsOpen();
     void twoCopiesStartedAtOnceNeverBothRun_data();
     void twoCopiesStartedAtOnceNeverBothRun();
+    void aStartWhileACopyEndsWaitsForItAndRuns();
+    void aLockFileAKillLeftHoldsNoStartBack_data();
+    void aLockFileAKillLeftHoldsNoStartBack();
 
 private:
     // The program on the test's data folder, with the runtime folder `runtime` (one of
     // the user's sessions).
-    QProcess *start(const QString &runtime, const QStringList &arguments = {});
+    QProcess *start(const QString &runtime, const QStringList &arguments = {},
+                    const QString &program = QStringLiteral(VELMO_PROGRAM_BINARY));
     QString runtimeFolder(const QString &name) const;
     // Whether the copy that runs with `runtime` listens for links there: it then holds the
     // data folder.
@@ -77,7 +84,7 @@ bool TestOnlyOneCopy::listens(const QString &runtime) const
     return QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("velmo-pedidos-%1").arg(uint(::getuid()))));
 }
 
-QProcess *TestOnlyOneCopy::start(const QString &runtime, const QStringList &arguments)
+QProcess *TestOnlyOneCopy::start(const QString &runtime, const QStringList &arguments, const QString &program)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
@@ -88,7 +95,7 @@ QProcess *TestOnlyOneCopy::start(const QString &runtime, const QStringList &argu
     m_started.append(process);
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(QStringLiteral(VELMO_PROGRAM_BINARY), arguments);
+    process->start(program, arguments);
     return process;
 }
 
@@ -160,6 +167,62 @@ void TestOnlyOneCopy::twoCopiesStartedAtOnceNeverBothRun()
     QVERIFY2(ended->exitCode() == exitCode, ended->readAll().constData());
     QCOMPARE(running->state(), QProcess::Running);
     QTRY_VERIFY_WITH_TIMEOUT(listens(running == first ? firstRuntime : secondRuntime), 30000);
+}
+
+// The copy that is ending holds its end open (its keychain has not answered) until the
+// test lets it go: the start made meanwhile must neither hand its link to it nor give up.
+void TestOnlyOneCopy::aStartWhileACopyEndsWaitsForItAndRuns()
+{
+    const QString runtime = runtimeFolder(QStringLiteral("runtime-1"));
+    QProcess *ending = start(runtime, {}, QStringLiteral(ENDING_COPY_BINARY));
+    QVERIFY(ending->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(listens(runtime), 30000);
+    ending->write("close\n");
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(ending->peek(1 << 20)).contains(QStringLiteral("closing")), 20000);
+    QCOMPARE(ending->state(), QProcess::Running);
+
+    QProcess *next = start(runtime, {otherSchemeLink});
+    QVERIFY(next->waitForStarted(10000));
+    const QString waits = QStringLiteral("this start waits for its lock");
+    QTRY_VERIFY_WITH_TIMEOUT(next->state() == QProcess::NotRunning
+                                 || QString::fromUtf8(next->peek(1 << 20)).contains(waits),
+                             20000);
+    QVERIFY2(next->state() == QProcess::Running, next->peek(1 << 20).constData());
+    QCOMPARE(ending->state(), QProcess::Running);
+
+    ending->write("answer\n");
+    QTRY_COMPARE_WITH_TIMEOUT(ending->state(), QProcess::NotRunning, 30000);
+    const QString endingSaid = QString::fromUtf8(ending->readAll());
+    QCOMPARE(ending->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(ending->exitCode() == 0, qPrintable(endingSaid));
+    // The link is the new copy's own.
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(next->peek(1 << 20))
+                                 .contains(QStringLiteral("Ignored an opened URL of another scheme: mailto")),
+                             30000);
+    QVERIFY2(!endingSaid.contains(QStringLiteral("Ignored an opened URL")), qPrintable(endingSaid));
+    QTRY_VERIFY_WITH_TIMEOUT(listens(runtime), 30000);
+    QCOMPARE(next->state(), QProcess::Running);
+}
+
+void TestOnlyOneCopy::aLockFileAKillLeftHoldsNoStartBack_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("empty, just made") << int(AbandonedLock::Kind::emptyAndFresh);
+    QTest::newRow("empty, a minute old") << int(AbandonedLock::Kind::emptyAndOld);
+    QTest::newRow("naming a process that has ended") << int(AbandonedLock::Kind::deadOwner);
+}
+
+void TestOnlyOneCopy::aLockFileAKillLeftHoldsNoStartBack()
+{
+    QFETCH(int, kind);
+    const QString lock = m_home->filePath(
+        QStringLiteral("XDG_DATA_HOME/Velmo/Velmo Pedidos/Application Support/VelmoPedidos.lock"));
+    QVERIFY(AbandonedLock::make(lock, AbandonedLock::Kind(kind)));
+    const QString runtime = runtimeFolder(QStringLiteral("runtime-1"));
+    QProcess *copy = start(runtime);
+    QVERIFY(copy->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(copy->state() == QProcess::NotRunning || listens(runtime), 30000);
+    QVERIFY2(copy->state() == QProcess::Running, copy->readAll().constData());
 }
 
 QTEST_GUILESS_MAIN(TestOnlyOneCopy)

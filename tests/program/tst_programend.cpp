@@ -12,6 +12,7 @@
 #include "orders/list/LocalOrderRows.h"
 #include "platform/background/BackgroundTaskScheduler.h"
 #include "platform/background/SystemdUserTimer.h"
+#include "platform/foundation/GlobalQueue.h"
 #include "platform/images/ImageDownloader.h"
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/KeychainQueue.h"
@@ -241,6 +242,28 @@ bool runAndEnd(int argc, char **argv)
     }
     if (!left.isEmpty())
         return fail(QStringLiteral("threads left after the program's end: %1").arg(left.join(u", ")));
+    // Asked for once the application has ended, the process's workers are refused: no
+    // thread is made that nobody would join, and the caller learns it (or has the work
+    // done in line).
+    const bool queued = GlobalQueue::start([] {});
+    bool downloadFailed = false;
+    ImageDownloader::shared().download(
+        ImageResource{QStringLiteral("programend-late"), QUrl(QStringLiteral("http://127.0.0.1:9/late.png"))}, nullptr,
+        [&](ImageDownloader::Outcome outcome, const QImage &) {
+            downloadFailed = outcome == ImageDownloader::Outcome::failed;
+        });
+    bool writtenInLine = false;
+    AppSingleton::writeInBackground([&] { writtenInLine = true; });
+    BackgroundTaskScheduler::shared().resubmitInBackground(QStringLiteral("programend-late"), std::nullopt);
+    const QStringList late = startedSince(before);
+    if (!late.isEmpty())
+        return fail(QStringLiteral("threads made after the program's end: %1").arg(late.join(u", ")));
+    if (queued || !downloadFailed || !writtenInLine)
+        return fail(QStringLiteral("a worker asked for after the end was not refused (queued %1, download failed %2, "
+                                   "written in line %3)")
+                        .arg(queued)
+                        .arg(downloadFailed)
+                        .arg(writtenInLine));
     // Otherwise the check above would prove nothing.
     // The system shows at most 15 letters of a name.
     const QStringList idle = idleWorkers(atWork);

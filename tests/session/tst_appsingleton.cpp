@@ -8,6 +8,7 @@
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "support/KeychainSettle.h"
+#include "support/KeychainAnswers.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,7 +125,7 @@ void TestAppSingleton::cleanup()
         m_held->hold(false);
     m_held.reset();
     QVERIFY(settleKeychain());
-    m_store->remove(m_server);
+    KeychainAnswers::remove(*m_store, m_server);
     QDir(AppPaths::documents()).removeRecursively();
 }
 
@@ -432,7 +433,7 @@ void TestAppSingleton::keychainThatDoesNotAnswerHoldsNeitherRestoreNorSave()
     session.saveStoredSession();
     AppSingleton restored(m_held, [server] { return server; });
     QVERIFY(restored.restoreStoredSession());
-    QVERIFY(!AppSingleton::waitForKeychain(std::chrono::milliseconds(100)));
+    QVERIFY(!KeychainQueue::isIdle());
     QVERIFY(!restored.loginResult->token);
     QVERIFY(contentsOf(AppSingleton::loginResultFileName()).contains("Login correcto"));
 
@@ -454,7 +455,7 @@ void TestAppSingleton::lateTokensLeaveANewLoginAlone()
     const QString server = m_server;
     // The restored session reads through a held store that then answers with the
     // stored tokens; a login made meanwhile keeps its own.
-    held->setRawItem(server, *m_store->copy(server).item);
+    held->setRawItem(server, *KeychainAnswers::copy(*m_store, server).item);
     held->hold(true);
     AppSingleton session(held, [server] { return server; });
     QVERIFY(!session.restoreStoredSession());

@@ -6,6 +6,8 @@
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 
+#include "support/CredentialsAnswers.h"
+
 #include <QTest>
 #include <QUuid>
 
@@ -55,22 +57,23 @@ void TestAuthManager::init()
 
 void TestAuthManager::cleanup()
 {
-    m_store->remove(m_server);
+    KeychainAnswers::remove(*m_store, m_server);
 }
 
 void TestAuthManager::withoutItemNothingLoadsAndNothingChanges()
 {
-    QVERIFY(!m_manager->loadCredentials());
-    QVERIFY(!m_manager->updateCredentials(QStringLiteral("a@velmo.es"), {QStringLiteral("p"), QStringLiteral("t")}));
-    QVERIFY(!m_manager->clearCredentials(QStringLiteral("a@velmo.es")));
-    QVERIFY(!m_manager->loadCredentials());
+    QVERIFY(!CredentialsAnswers::load(*m_manager));
+    QVERIFY(!CredentialsAnswers::update(*m_manager, QStringLiteral("a@velmo.es"),
+                                        {QStringLiteral("p"), QStringLiteral("t")}));
+    QVERIFY(!CredentialsAnswers::clear(*m_manager, QStringLiteral("a@velmo.es")));
+    QVERIFY(!CredentialsAnswers::load(*m_manager));
 }
 
 void TestAuthManager::savedCredentialsLoadBack()
 {
     const AuthCredentials credentials{QStringLiteral("contraseña 1"), QStringLiteral("token-1")};
-    QVERIFY(m_manager->saveCredentials(QStringLiteral("ana@velmo.es"), credentials));
-    const auto loaded = m_manager->loadCredentials();
+    QVERIFY(CredentialsAnswers::save(*m_manager, QStringLiteral("ana@velmo.es"), credentials));
+    const auto loaded = CredentialsAnswers::load(*m_manager);
     QVERIFY(loaded);
     QCOMPARE(loaded->account, QStringLiteral("ana@velmo.es"));
     QCOMPARE(loaded->credentials, credentials);
@@ -78,17 +81,20 @@ void TestAuthManager::savedCredentialsLoadBack()
 
 void TestAuthManager::storedDataIsSortedPrettyJson()
 {
-    QVERIFY(m_manager->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("p"), QStringLiteral("t")}));
-    const KeychainCopyResult raw = m_store->copy(m_server);
+    QVERIFY(CredentialsAnswers::save(*m_manager, QStringLiteral("ana@velmo.es"),
+                                     {QStringLiteral("p"), QStringLiteral("t")}));
+    const KeychainCopyResult raw = KeychainAnswers::copy(*m_store, m_server);
     QVERIFY(raw.item);
     QCOMPARE(raw.item->data, QByteArray("{\n    \"password\": \"p\",\n    \"token\": \"t\"\n}\n"));
 }
 
 void TestAuthManager::savingOverAnExistingItemUpdatesIt()
 {
-    QVERIFY(m_manager->saveCredentials(QStringLiteral("old@velmo.es"), {QStringLiteral("old"), QStringLiteral("t1")}));
-    QVERIFY(m_manager->saveCredentials(QStringLiteral("new@velmo.es"), {QStringLiteral("new"), QStringLiteral("t2")}));
-    const auto loaded = m_manager->loadCredentials();
+    QVERIFY(CredentialsAnswers::save(*m_manager, QStringLiteral("old@velmo.es"),
+                                     {QStringLiteral("old"), QStringLiteral("t1")}));
+    QVERIFY(CredentialsAnswers::save(*m_manager, QStringLiteral("new@velmo.es"),
+                                     {QStringLiteral("new"), QStringLiteral("t2")}));
+    const auto loaded = CredentialsAnswers::load(*m_manager);
     QVERIFY(loaded);
     QCOMPARE(loaded->account, QStringLiteral("new@velmo.es"));
     QCOMPARE(loaded->credentials.password, QStringLiteral("new"));
@@ -97,9 +103,11 @@ void TestAuthManager::savingOverAnExistingItemUpdatesIt()
 
 void TestAuthManager::updateReplacesTheAccount()
 {
-    QVERIFY(m_manager->saveCredentials(QStringLiteral("old@velmo.es"), {QStringLiteral("p"), QStringLiteral("t")}));
-    QVERIFY(m_manager->updateCredentials(QStringLiteral("new@velmo.es"), {QStringLiteral("p2"), QStringLiteral("t2")}));
-    const auto loaded = m_manager->loadCredentials();
+    QVERIFY(CredentialsAnswers::save(*m_manager, QStringLiteral("old@velmo.es"),
+                                     {QStringLiteral("p"), QStringLiteral("t")}));
+    QVERIFY(CredentialsAnswers::update(*m_manager, QStringLiteral("new@velmo.es"),
+                                       {QStringLiteral("p2"), QStringLiteral("t2")}));
+    const auto loaded = CredentialsAnswers::load(*m_manager);
     QVERIFY(loaded);
     QCOMPARE(loaded->account, QStringLiteral("new@velmo.es"));
     QCOMPARE(loaded->credentials, (AuthCredentials{QStringLiteral("p2"), QStringLiteral("t2")}));
@@ -109,23 +117,25 @@ void TestAuthManager::updateReplacesTheAccount()
 // login: nothing loads.
 void TestAuthManager::clearKeepsTheAccountAndBlanksTheSecrets()
 {
-    QVERIFY(m_manager->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("p"), QStringLiteral("t")}));
-    QVERIFY(m_manager->clearCredentials(QStringLiteral("ana@velmo.es")));
-    const KeychainCopyResult raw = m_store->copy(m_server);
+    QVERIFY(CredentialsAnswers::save(*m_manager, QStringLiteral("ana@velmo.es"),
+                                     {QStringLiteral("p"), QStringLiteral("t")}));
+    QVERIFY(CredentialsAnswers::clear(*m_manager, QStringLiteral("ana@velmo.es")));
+    const KeychainCopyResult raw = KeychainAnswers::copy(*m_store, m_server);
     QVERIFY(raw.item);
     QCOMPARE(raw.item->account, QStringLiteral("ana@velmo.es"));
     QCOMPARE(raw.item->data, QByteArray("{\n    \"password\": \"\",\n    \"token\": \"\"\n}\n"));
-    QVERIFY(!m_manager->loadCredentials());
+    QVERIFY(!CredentialsAnswers::load(*m_manager));
     QCOMPARE(StoredSettings::boolValue(flagKey, true), false);
 }
 
 void TestAuthManager::deleteRemovesTheItemAndTheStartupFlag()
 {
-    QVERIFY(m_manager->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("p"), QStringLiteral("t")}));
-    QVERIFY(m_manager->deleteCredentials());
-    QVERIFY(!m_manager->loadCredentials());
+    QVERIFY(CredentialsAnswers::save(*m_manager, QStringLiteral("ana@velmo.es"),
+                                     {QStringLiteral("p"), QStringLiteral("t")}));
+    QVERIFY(CredentialsAnswers::remove(*m_manager));
+    QVERIFY(!CredentialsAnswers::load(*m_manager));
     QCOMPARE(StoredSettings::boolValue(flagKey, true), false);
-    QCOMPARE(m_store->copy(m_server).status, KeychainStatus::itemNotFound);
+    QCOMPARE(KeychainAnswers::copy(*m_store, m_server).status, KeychainStatus::itemNotFound);
 }
 
 void TestAuthManager::undecodableItemCountsAsNoCredentials_data()
@@ -143,19 +153,20 @@ void TestAuthManager::undecodableItemCountsAsNoCredentials_data()
 void TestAuthManager::undecodableItemCountsAsNoCredentials()
 {
     QFETCH(QByteArray, data);
-    QCOMPARE(m_store->add(m_server, QStringLiteral("ana@velmo.es"), data), KeychainStatus::success);
-    QVERIFY(!m_manager->loadCredentials());
+    QCOMPARE(KeychainAnswers::add(*m_store, m_server, QStringLiteral("ana@velmo.es"), data), KeychainStatus::success);
+    QVERIFY(!CredentialsAnswers::load(*m_manager));
 }
 
 void TestAuthManager::anotherServerDoesNotSeeTheItem()
 {
-    QVERIFY(m_manager->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("p"), QStringLiteral("t")}));
+    QVERIFY(CredentialsAnswers::save(*m_manager, QStringLiteral("ana@velmo.es"),
+                                     {QStringLiteral("p"), QStringLiteral("t")}));
     const QString stored = m_server;
     m_server = stored + QStringLiteral("/other");
-    QVERIFY(!m_manager->loadCredentials());
-    QVERIFY(!m_manager->deleteCredentials());
+    QVERIFY(!CredentialsAnswers::load(*m_manager));
+    QVERIFY(!CredentialsAnswers::remove(*m_manager));
     m_server = stored;
-    QVERIFY(m_manager->loadCredentials());
+    QVERIFY(CredentialsAnswers::load(*m_manager));
 }
 
 void TestAuthManager::refusingKeychainReportsAndLogsNoSecret()
@@ -166,13 +177,14 @@ void TestAuthManager::refusingKeychainReportsAndLogsNoSecret()
 
     capturedLog.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    const bool saved = manager.saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("SECRET-PW"), QStringLiteral("SECRET-TK")});
-    const bool deleted = manager.deleteCredentials();
+    const bool saved = CredentialsAnswers::save(manager, QStringLiteral("ana@velmo.es"),
+                                                {QStringLiteral("SECRET-PW"), QStringLiteral("SECRET-TK")});
+    const bool deleted = CredentialsAnswers::remove(manager);
     qInstallMessageHandler(previous);
 
     QVERIFY(!saved);
     QVERIFY(!deleted);
-    QVERIFY(!manager.loadCredentials());
+    QVERIFY(!CredentialsAnswers::load(manager));
     QCOMPARE(StoredSettings::boolValue(flagKey, true), false);
     QVERIFY(!capturedLog.isEmpty());
     const QString log = capturedLog.join(QLatin1Char('\n'));

@@ -8,6 +8,7 @@
 #include "session/TokenRefresher.h"
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
+#include "support/CredentialsAnswers.h"
 
 #include <QFile>
 #include <QSet>
@@ -76,7 +77,7 @@ void TestSilentRelogin::init()
 void TestSilentRelogin::cleanup()
 {
     m_client.reset();
-    m_store->remove(m_server);
+    KeychainAnswers::remove(*m_store, m_server);
     m_auth.reset();
 }
 
@@ -120,8 +121,8 @@ void TestSilentRelogin::a401LogsInAgainAndRepeatsWithTheNewToken()
     QFETCH(QString, tokenAfter);
 
     if (credentialsStored)
-        QVERIFY(m_auth->saveCredentials(QStringLiteral("ana@velmo.es"),
-                                        {QStringLiteral("contraseña"), QStringLiteral("old")}));
+        QVERIFY(CredentialsAnswers::save(*m_auth, QStringLiteral("ana@velmo.es"),
+                                         {QStringLiteral("contraseña"), QStringLiteral("old")}));
     m_peer.script(loginPath, ScriptedAnswer::json(loginStatus, loginAnswer));
 
     bool done = false;
@@ -190,7 +191,8 @@ void TestSilentRelogin::onlyTheTokensAccountLogsInAgain()
     QFETCH(QString, tokenAccount);
     QFETCH(bool, loggedIn);
     QFETCH(QString, tokenAccountAfter);
-    QVERIFY(m_auth->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("contraseña"), QStringLiteral("old")}));
+    QVERIFY(CredentialsAnswers::save(*m_auth, QStringLiteral("ana@velmo.es"),
+                                     {QStringLiteral("contraseña"), QStringLiteral("old")}));
     m_peer.script(loginPath, ScriptedAnswer::json(200, "{\"msg\":\"ok\",\"token\":\"fresh\"}"));
     m_client->setAccessTokenAccount(tokenAccount.isEmpty() ? std::nullopt : std::optional<QString>(tokenAccount));
 
@@ -207,7 +209,8 @@ void TestSilentRelogin::onlyTheTokensAccountLogsInAgain()
 
 void TestSilentRelogin::requestsRefusedTogetherShareOneLogin()
 {
-    QVERIFY(m_auth->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("contraseña"), QString()}));
+    QVERIFY(CredentialsAnswers::save(*m_auth, QStringLiteral("ana@velmo.es"),
+                                     {QStringLiteral("contraseña"), QString()}));
     // The login answers late, so every refusal arrives while it runs.
     m_peer.script(loginPath, ScriptedAnswer::json(200, "{\"msg\":\"ok\",\"token\":\"fresh\"}", 300));
 
@@ -249,7 +252,8 @@ void TestSilentRelogin::theSharedClientLogsInAgainWithTheSharedStore()
     qputenv("VELMO_RESOURCES_DIR", QFile::encodeName(bundle.path()));
     QCOMPARE(NetworkConfiguration::loadFromBundle().urls.baseURLDev, m_peer.baseAddress());
 
-    QVERIFY(AuthManager::shared().saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("contraseña"), QString()}));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), QStringLiteral("ana@velmo.es"),
+                                     {QStringLiteral("contraseña"), QString()}));
     m_peer.script(loginPath, ScriptedAnswer::json(200, "{\"msg\":\"ok\",\"token\":\"fresh\"}"));
     NetworkManager &client = NetworkManager::shared();
     client.setAccessToken(QStringLiteral("expired"));
@@ -264,7 +268,7 @@ void TestSilentRelogin::theSharedClientLogsInAgainWithTheSharedStore()
         },
         [&](const NetworkError &, const std::optional<QStringList> &) { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-    AuthManager::shared().deleteCredentials();
+    CredentialsAnswers::remove(AuthManager::shared());
     qunsetenv("VELMO_RESOURCES_DIR");
 
     QVERIFY(success);

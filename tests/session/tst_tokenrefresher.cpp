@@ -6,6 +6,7 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "support/KeychainSettle.h"
 #include "backofficepeer/BackofficePeer.h"
+#include "support/CredentialsAnswers.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -75,7 +76,8 @@ void TestTokenRefresher::init()
     m_store = std::make_shared<SecretServiceKeychain>();
     m_server = m_peer.baseAddress() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_auth = std::make_unique<AuthManager>(m_store, [this] { return m_server; });
-    QVERIFY(m_auth->saveCredentials(QStringLiteral("ana@velmo.es"), {QStringLiteral("contraseña"), QStringLiteral("old")}));
+    QVERIFY(CredentialsAnswers::save(*m_auth, QStringLiteral("ana@velmo.es"),
+                                     {QStringLiteral("contraseña"), QStringLiteral("old")}));
 
     m_adapter.accessToken = QStringLiteral("expired");
     m_session = std::make_unique<http::Session>(http::SessionConfiguration{});
@@ -111,7 +113,7 @@ void TestTokenRefresher::cleanup()
     QVERIFY(settleKeychain());
     m_held.reset();
     m_session.reset();
-    m_store->remove(m_server);
+    KeychainAnswers::remove(*m_store, m_server);
 }
 
 void TestTokenRefresher::acceptOnly(const QByteArray &token)
@@ -227,7 +229,7 @@ void TestTokenRefresher::loginAnswerWithoutTokenFailsTheWaitingRequests()
 
 void TestTokenRefresher::withoutCredentialsTheFailureArrivesAtOnce()
 {
-    QVERIFY(m_auth->deleteCredentials());
+    QVERIFY(CredentialsAnswers::remove(*m_auth));
     const auto outcome = sendOrder(QStringLiteral("one"));
     QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
     QCOMPARE(outcome->status, std::optional<int>(401));

@@ -91,8 +91,9 @@ public:
     // The readers post their answers to this object: none may still run once it goes.
     ~Loader() override { m_pool.reset(); }
 
-    // Destroyed with the application object, its readers joined then.
-    static Loader &shared()
+    // Destroyed with the application object, its readers joined then; null once the
+    // application's end has begun and it has gone (nothing is read then).
+    static Loader *shared()
     {
         static auto *owner = new ThreadOwner::UntilApplicationEnds<Loader>([] { return std::make_unique<Loader>(); });
         return owner->get();
@@ -230,8 +231,8 @@ namespace CellPictures {
 
 void setImage(QLabel *label, const ImageResource &resource)
 {
-    if (label)
-        Loader::shared().setImage(label, resource);
+    if (Loader *loader = label ? Loader::shared() : nullptr)
+        loader->setImage(label, resource);
 }
 
 QString requestedKey(const QLabel *label)
@@ -241,27 +242,32 @@ QString requestedKey(const QLabel *label)
 
 int pending()
 {
-    return Loader::shared().pending();
+    Loader *loader = Loader::shared();
+    return loader ? loader->pending() : 0;
 }
 
 void clearReady()
 {
-    Loader::shared().clearReady();
+    if (Loader *loader = Loader::shared())
+        loader->clearReady();
 }
 
 void giveBack()
 {
-    Loader::shared().giveBack();
+    if (Loader *loader = Loader::shared())
+        loader->giveBack();
 }
 
 int readyCount()
 {
-    return Loader::shared().readyCount();
+    Loader *loader = Loader::shared();
+    return loader ? loader->readyCount() : 0;
 }
 
 qint64 readyBytes()
 {
-    return Loader::shared().readyBytes();
+    Loader *loader = Loader::shared();
+    return loader ? loader->readyBytes() : 0;
 }
 
 qint64 budgetBytes()

@@ -7,6 +7,7 @@
 #include "app/launch/LaunchViewController.h"
 #include "app/launch/RootSwapSnapshot.h"
 #include "app/launch/URLParser.h"
+#include "app/launch/UrlSchemeServer.h"
 #include "app/kit/VeilView.h"
 #include "core/base/AppNotifications.h"
 #include "session/AppSingleton.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredSettings.h"
 #include "platform/foundation/UserTurn.h"
+#include "platform/keychain/KeychainQueue.h"
 #include "platform/push/PushClient.h"
 #include "platform/reachability/Reachability.h"
 #include "platform/ui/AppWindow.h"
@@ -29,6 +31,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
@@ -246,7 +249,7 @@ void AppDelegate::restoreSessionAtLaunch()
     QStringList retiredCopies;
     for (const QString &file : sessionFiles)
         retiredCopies.append(file + QStringLiteral(".copy"));
-    sweepUnfinishedDocumentWrites(sessionFiles + retiredCopies + sectionDocumentFiles());
+    sweepUnfinishedDocumentWrites(sessionFiles + retiredCopies + sectionDocumentFiles(), holdsDataFolder);
     AppSingleton::writeInBackground([retiredCopies] {
         for (const QString &copy : retiredCopies) {
             if (const std::optional<QString> path = documentFilePath(copy))
@@ -603,14 +606,50 @@ void AppDelegate::applicationWillEnterForeground()
         setRootViewController(instantiate(RootScreen::loginNavigation));
 }
 
-void AppDelegate::applicationWillTerminate()
+void AppDelegate::setLinkServer(UrlSchemeServer *server)
 {
+    m_linkServer = server;
+}
+
+void AppDelegate::endApplication()
+{
+    if (std::exchange(m_ending, true))
+        return;
+    // A start from now on finds no copy to hand its link to: it waits for this one's lock
+    // and runs, instead of handing its link to a copy that is going.
+    if (m_linkServer)
+        m_linkServer->close();
+    for (AppWindow *window : {m_window.data(), m_preparedWindow.data()}) {
+        if (window)
+            window->hide();
+    }
     // What a focus change is still writing lands first; nothing changed, nothing written.
     AppSingleton::waitForStoredSession();
     saveSessionFiles();
     // A healthy keychain takes the tokens in moments; a locked one is not waited for:
-    // closing the window ends the app now, and what the keychain did not take is lost.
-    if (!AppSingleton::waitForKeychain(keychainPatienceAtExit))
+    // what it has not taken when the patience runs out is lost.
+    // Whichever comes first quits; the other finds nothing left to do.
+    QTimer::singleShot(keychainPatienceAtExit, this, [this] {
+        if (std::exchange(m_quitAsked, true))
+            return;
+        if (!KeychainQueue::isIdle())
+            qInfo().noquote() << "The keychain has not answered; the app ends without waiting for it";
+        quitApplication();
+    });
+    KeychainQueue::whenIdle(this, [this] {
+        if (!std::exchange(m_quitAsked, true))
+            quitApplication();
+    });
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    // What a focus change is still writing lands first; nothing changed, nothing written
+    // (nor again what the end wrote a moment ago).
+    AppSingleton::waitForStoredSession();
+    saveSessionFiles();
+    // An end nobody asked for through endApplication() gives the keychain no moment.
+    if (!m_ending && !KeychainQueue::isIdle())
         qInfo().noquote() << "The keychain has not answered; the app ends without waiting for it";
 }
 

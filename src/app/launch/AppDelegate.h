@@ -6,6 +6,7 @@
 #include "platform/usernotifications/UserNotificationCenter.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,6 +21,7 @@
 struct LoginResult;
 class QGuiApplication;
 class QPixmap;
+class UrlSchemeServer;
 class ViewController;
 
 // The object the program hands control to: restores the stored session, chooses the
@@ -77,11 +79,25 @@ public:
     std::chrono::milliseconds keychainPatienceAtLaunch = std::chrono::seconds(5);
     // How long the end of the app gives the keychain to take the session's tokens.
     std::chrono::milliseconds keychainPatienceAtExit = std::chrono::milliseconds(1500);
+    // The server a later start hands its link to while this copy runs.
+    void setLinkServer(UrlSchemeServer *server);
+    // The end the rep asks for by closing the window: at once the window goes and the
+    // link server closes (a start from then on waits for this copy to end, and runs),
+    // and the session files are written; the application quits once the keychain has
+    // taken the session's tokens, or after keychainPatienceAtExit, the event loop turning
+    // as ever meanwhile. Asked again, it does nothing more.
+    void endApplication();
+    // What ends the event loop at the end of endApplication() (a test puts its own).
+    std::function<void()> quitApplication = [] { QCoreApplication::quit(); };
     // Installs `screen` as the window's root, animated when a root was shown already: in
     // turns of the event loop when the window shows, so a root shows a moment after the
     // call; a later change or new window drops a change still under way, and its screen.
     // `installed` runs once `screen` is the root (never for a dropped change).
     void setRootViewController(ViewController *screen, std::function<void()> installed = {});
+    // This process holds the data folder (the program's single-instance lock): nobody
+    // else writes the documents files, so what a kill left of their writes is swept at
+    // the launch however young it is.
+    bool holdsDataFolder = false;
     // Reads the stored session as the launch does, before the first screen is chosen,
     // once what a kill left of earlier writes of the documents files is swept away;
     // an offline first screen then uses what was read instead of reading it again.
@@ -178,6 +194,9 @@ private:
     bool m_sessionReadAtLaunch = false;
     // Counts first-screen choices, so a keychain answer that comes too late is ignored.
     int m_initialChoice = 0;
+    QPointer<UrlSchemeServer> m_linkServer;
+    bool m_quitAsked = false;
+    bool m_ending = false;
 };
 
 // Keeps the interface to the orientations of `mask` (see `orientationLock`).

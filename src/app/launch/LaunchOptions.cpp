@@ -1,6 +1,7 @@
 #include "app/launch/LaunchOptions.h"
 
 #include "app/home/WelcomeViewController.h"
+#include "app/launch/AppDelegate.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -55,7 +56,13 @@ void homeScreenPainted()
         return;
     done = true;
     qInfo().noquote() << "Home screen painted; quitting as asked";
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    // The end a closed window takes: the session written, the keychain given its moment.
+    QTimer::singleShot(0, qApp, [] {
+        if (AppDelegate *delegate = AppDelegate::shared())
+            delegate->endApplication();
+        else
+            QCoreApplication::quit();
+    });
 }
 
 void watchForHomeScreenPaint(ViewController *screen)

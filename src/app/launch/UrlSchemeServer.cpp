@@ -82,6 +82,13 @@ bool UrlSchemeServer::listen()
     return m_server->listen(m_name);
 }
 
+void UrlSchemeServer::close()
+{
+    // Qt removes the socket file it made.
+    if (m_server->isListening())
+        m_server->close();
+}
+
 namespace {
 QByteArray messageFor(const std::optional<QUrl> &url)
 {

@@ -40,6 +40,9 @@ public:
     // False when another instance already listens under the name (a socket left by
     // an ended instance is taken over), or when there is no private folder for it.
     bool listen();
+    // Takes no more links: the socket goes, so a later start finds no copy to hand its
+    // link to (the end of the app).
+    void close();
     // The socket's path.
     QString name() const { return m_name; }
 

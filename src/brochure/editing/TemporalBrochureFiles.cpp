@@ -25,11 +25,18 @@ void removeLogoNow();
 // The writer of these files alone: a read of the working file waits for the writes of
 // the working file, not for the catalogue or the login result on the session's writer.
 // One thread, so the writes land in the order of the calls.
-QThreadPool &writer()
+QThreadPool *writer()
 {
     static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>(
         [] { return ThreadOwner::namedPool(QStringLiteral("WorkingFileWriter"), 1); });
     return owner->get();
+}
+
+// Until the writes handed to the writer have landed (none while it is refused).
+void waitForWriter()
+{
+    if (QThreadPool *pool = writer())
+        pool->waitForDone();
 }
 
 // Set on the writer when a write did not land, taken by the next call that tells it.
@@ -86,7 +93,7 @@ void watchForTheEnd()
 {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
         appEnding() = true;
-        writer().waitForDone();
+        waitForWriter();
     });
 }
 
@@ -235,18 +242,21 @@ void setFailureHandler(std::function<void()> tell)
 
 bool waitForWrites()
 {
-    writer().waitForDone();
+    waitForWriter();
     return earlierWritesLanded();
 }
 
 void runAfterWrites(std::function<void()> work)
 {
-    writer().start(std::move(work));
+    if (QThreadPool *pool = writer())
+        pool->start(std::move(work));
+    else
+        work(); // the application ending: the write is made here, not lost
 }
 
 std::optional<SaveBrochuresOrder> load()
 {
-    writer().waitForDone();
+    waitForWriter();
     const std::optional<QByteArray> bytes = readDocumentFile(BrochureIntermediateData::autoSaveFileName());
     if (!bytes)
         return std::nullopt;
@@ -267,14 +277,14 @@ std::optional<SaveBrochuresOrder> load()
 void remove()
 {
     // After the writes handed over before, or one of them would bring the file back.
-    writer().waitForDone();
+    waitForWriter();
     deleteDocumentFile(BrochureIntermediateData::autoSaveFileName());
     removeLogoNow();
 }
 
 void removeLogo()
 {
-    writer().waitForDone();
+    waitForWriter();
     removeLogoNow();
 }
 

@@ -302,9 +302,13 @@ QString AllOrdersManagementViewController::otherAccountsText(const QList<OrderAc
 void AllOrdersManagementViewController::reloadAllOrders()
 {
     // The orders of other accounts are not listed, and not lost: the rep is told they wait.
-    const QString waiting = otherAccountsText(OrderAccounts().waitingAccounts());
-    otherAccountsLabel->setText(waiting);
-    otherAccountsLabel->setVisible(!waiting.isEmpty());
+    // They are counted once for each change of hands, on a worker (thousands of files),
+    // so an opening takes the count made then, at once.
+    OrderAccounts::waitingAccounts(this, [this](const QList<OrderAccounts::Waiting> &accounts) {
+        const QString waiting = otherAccountsText(accounts);
+        otherAccountsLabel->setText(waiting);
+        otherAccountsLabel->setVisible(!waiting.isEmpty());
+    });
     sent->clear();
     const bool savedShown = loadLocalOrders();
     loadServerOrders();

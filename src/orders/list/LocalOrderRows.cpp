@@ -216,8 +216,8 @@ public:
             [] { return std::make_unique<OrderReadingThreads>(); });
         if (!QCoreApplication::instance())
             return nullptr;
-        OrderReadingThreads &threads = owner->get();
-        return threads.m_stopped ? nullptr : &threads;
+        OrderReadingThreads *threads = owner->get();
+        return threads && !threads->m_stopped ? threads : nullptr;
     }
 
     QThreadPool &screen() { return *m_screen; }

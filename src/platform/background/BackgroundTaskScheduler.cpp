@@ -6,6 +6,7 @@
 #include "platform/foundation/OwnerLock.h"
 #include "platform/foundation/PrivateFiles.h"
 #include "platform/foundation/ThreadOwner.h"
+#include "platform/foundation/UnfinishedWrites.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QPointer>
+#include <QStorageInfo>
 
 namespace {
 // Ends with the application, and with it the thread that writes its requests.
@@ -28,6 +30,23 @@ void setError(QString *error, const QString &message)
 {
     if (error)
         *error = message;
+}
+
+// Why the lock of the requests file was not taken, as its lock file tells.
+QString lockRefusal(const QLockFile &lock, const QString &lockPath)
+{
+    switch (lock.error()) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("The task requests file is locked.");
+    case QLockFile::PermissionError:
+        return QStringLiteral("The lock of the task requests file cannot be made: its folder refuses it.");
+    default:
+        break;
+    }
+    const QStorageInfo disk(QFileInfo(lockPath).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() == 0)
+        return QStringLiteral("The lock of the task requests file cannot be written: the disk is full.");
+    return QStringLiteral("The lock of the task requests file cannot be written.");
 }
 }
 
@@ -60,7 +79,16 @@ BackgroundTaskScheduler::~BackgroundTaskScheduler()
 
 BackgroundTaskScheduler &BackgroundTaskScheduler::shared()
 {
-    return sharedInstance().get();
+    if (BackgroundTaskScheduler *made = sharedInstance().get())
+        return *made;
+    // Refused, the application's end has begun: one with no registrations (a submission
+    // fails and says so) that writes on the calling thread, as it has none of its own.
+    static auto *refusing = [] {
+        auto *scheduler = new BackgroundTaskScheduler();
+        scheduler->m_writesInLine = true;
+        return scheduler;
+    }();
+    return *refusing;
 }
 
 void BackgroundTaskScheduler::installShared(std::unique_ptr<BackgroundTaskScheduler> scheduler)
@@ -143,7 +171,9 @@ void BackgroundTaskScheduler::resubmitInBackground(const QString &identifier,
         m_resubmissions.insert(identifier, Resubmission{std::move(request), std::move(failed)});
     }
     // One write takes every resubmission waiting when it starts; a later one starts its own.
-    if (first)
+    if (first && m_writesInLine)
+        writeResubmissions();
+    else if (first)
         m_writer.start([this] { writeResubmissions(); });
 }
 
@@ -205,7 +235,7 @@ bool BackgroundTaskScheduler::mutate(const std::function<void(QList<BackgroundTa
     // every change reads, changes and writes the file under a lock of its own.
     QLockFile fileLock(m_storagePath + QStringLiteral(".lock"));
     if (!fileLock.tryLock(5000)) {
-        setError(error, QStringLiteral("The task requests file is locked."));
+        setError(error, lockRefusal(fileLock, fileLock.fileName()));
         return false;
     }
 
@@ -271,8 +301,25 @@ void BackgroundTaskScheduler::start()
         QMutexLocker lock(&m_registrationMutex);
         m_launchFinished = true;
     }
+    sweepUnfinishedWrites();
     m_poll.start();
     QTimer::singleShot(0, this, [this] { runDueTasks(); });
+}
+
+void BackgroundTaskScheduler::sweepUnfinishedWrites() const
+{
+    // Every write of the requests file is made under its lock (the headless run's too):
+    // while this holds it, a temporary of the file's name is one a kill left, however
+    // young. Held by another, it is left for the next start.
+    QLockFile fileLock(m_storagePath + QStringLiteral(".lock"));
+    if (!fileLock.tryLock(0))
+        return;
+    const QFileInfo requests(m_storagePath);
+    UnfinishedWrites::sweep(
+        requests.absolutePath(), [name = requests.fileName()](const QString &fileName) { return fileName == name; },
+        UnfinishedWrites::Writers::thisProcessAlone,
+        // The runner's lock has a name of the same shape; it is never removed.
+        {requests.fileName() + QStringLiteral(".runner")});
 }
 
 bool BackgroundTaskScheduler::acquireRunnerLock()

@@ -56,7 +56,9 @@ public:
 
     // The process-wide scheduler, made on first use and destroyed with the application
     // object, its writing thread joined then. A test (or main, to pass the reachability
-    // check) installs its own; the previous one is destroyed.
+    // check) installs its own; the previous one is destroyed. Asked for once the
+    // application's end has begun and the shared one has ended: one without
+    // registrations that makes its writes on the calling thread.
     static BackgroundTaskScheduler &shared();
     static void installShared(std::unique_ptr<BackgroundTaskScheduler> scheduler);
 
@@ -117,6 +119,8 @@ signals:
     void taskFinished(const QString &identifier, bool success, bool expired);
 
 private:
+    // What a kill left of the requests file's writes goes at the start.
+    void sweepUnfinishedWrites() const;
     struct Registration {
         LaunchHandler handler;
         HandlerQueue queue = HandlerQueue::background;
@@ -150,6 +154,8 @@ private:
     mutable QMutex m_resubmissionsMutex;
     mutable QHash<QString, Resubmission> m_resubmissions;
     QThreadPool m_writer;
+    // Made once the application's end had begun: no thread is started for the writes.
+    bool m_writesInLine = false;
     mutable QMutex m_registrationMutex;
     QHash<QString, Registration> m_registrations;
     bool m_launchFinished = false;

@@ -56,7 +56,15 @@ SystemdUserTimer::~SystemdUserTimer()
 
 SystemdUserTimer &SystemdUserTimer::shared()
 {
-    return sharedTimer().get();
+    if (SystemdUserTimer *made = sharedTimer().get())
+        return *made;
+    // Refused, the application's end has begun: one that starts no thread to write units.
+    static auto *refusing = [] {
+        auto *timer = new SystemdUserTimer();
+        timer->m_refusesInstalls = true;
+        return timer;
+    }();
+    return *refusing;
 }
 
 void SystemdUserTimer::installShared(std::unique_ptr<SystemdUserTimer> timer)
@@ -99,6 +107,11 @@ void SystemdUserTimer::install()
 {
     if (m_installRequested)
         return;
+    if (m_refusesInstalls) {
+        qInfo().noquote() << "The background timer is not put in place: the app is ending.";
+        emit settled(false);
+        return;
+    }
     m_installRequested = true;
     const quint64 install = ++m_installs;
     // The program is named here: the worker does not ask the application object.

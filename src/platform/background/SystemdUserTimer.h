@@ -33,7 +33,9 @@ public:
     ~SystemdUserTimer() override;
 
     // The process-wide one, made on first use and destroyed with the application object
-    // (a write still under way lands first). A test installs a fresh one.
+    // (a write still under way lands first). A test installs a fresh one. Asked for once
+    // the application's end has begun and that one has ended: one whose install() does
+    // nothing but say so and settle as failed (its removal works as ever).
     static SystemdUserTimer &shared();
     static void installShared(std::unique_ptr<SystemdUserTimer> timer);
 
@@ -68,5 +70,7 @@ private:
     // Counts the installs asked for; a removal makes a write still under way stale.
     quint64 m_installs = 0;
     bool m_installRequested = false;
+    // Made once the application's end had begun.
+    bool m_refusesInstalls = false;
     bool m_unreachableReported = false;
 };

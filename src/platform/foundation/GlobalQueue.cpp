@@ -6,7 +6,7 @@
 #include <QThreadPool>
 
 namespace {
-QThreadPool &pool()
+QThreadPool *pool()
 {
     // Stopped and joined at the end of the program, after its jobs have run.
     static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>(
@@ -17,14 +17,19 @@ QThreadPool &pool()
 
 namespace GlobalQueue {
 
-void start(std::function<void()> job)
+bool start(std::function<void()> job)
 {
-    pool().start(std::move(job));
+    QThreadPool *queue = pool();
+    if (!queue)
+        return false;
+    queue->start(std::move(job));
+    return true;
 }
 
 bool waitForDone(int msecs)
 {
-    return pool().waitForDone(msecs);
+    QThreadPool *queue = pool();
+    return !queue || queue->waitForDone(msecs);
 }
 
 }

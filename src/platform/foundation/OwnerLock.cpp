@@ -45,7 +45,10 @@ void writeOwnerName(int descriptor)
     const QByteArray name = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
                             + QCoreApplication::applicationName().toUtf8() + '\n'
                             + QSysInfo::machineHostName().toUtf8() + '\n';
-    if (::ftruncate(descriptor, 0) != 0 || ::pwrite(descriptor, name.constData(), size_t(name.size()), 0) < 0)
+    // Written over the old name before the rest is cut, so a kill never leaves the file
+    // empty that held a name.
+    if (::pwrite(descriptor, name.constData(), size_t(name.size()), 0) != qsizetype(name.size())
+        || ::ftruncate(descriptor, off_t(name.size())) != 0)
         qInfo().noquote() << "The owner's name could not be written into its lock file";
 }
 }
@@ -58,7 +61,7 @@ Lock::~Lock()
     ::close(m_descriptor);
 }
 
-std::unique_ptr<Lock> take(const QString &path, int *error)
+std::unique_ptr<Lock> take(const QString &path, int *error, EmptyFile emptyFile)
 {
     auto fail = [error](int why) {
         if (error)
@@ -79,7 +82,7 @@ std::unique_ptr<Lock> take(const QString &path, int *error)
         ::close(descriptor);
         return fail(why);
     }
-    if (!made && madeByAnotherJustNow(descriptor)) {
+    if (!made && emptyFile == EmptyFile::leftToItsMaker && madeByAnotherJustNow(descriptor)) {
         ::flock(descriptor, LOCK_UN);
         ::close(descriptor);
         return fail(QLockFile::LockFailedError);

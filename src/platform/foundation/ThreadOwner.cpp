@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
+
 namespace ThreadOwner {
 
 void StopAndJoin::operator()(QThread *thread) const
@@ -27,6 +29,8 @@ struct Ends {
     QMutex mutex;
     QList<std::function<void()>> ends;
     const QCoreApplication *watched = nullptr;
+    // A worker was made for an application object once.
+    std::atomic<bool> hadApplication{false};
 };
 
 Ends &ends()
@@ -62,11 +66,19 @@ bool atApplicationEnd(std::function<void()> end)
     Ends &registered = ends();
     QMutexLocker lock(&registered.mutex);
     registered.ends.append(std::move(end));
+    registered.hadApplication = true;
     if (registered.watched != app) {
         registered.watched = app;
         QObject::connect(app, &QObject::destroyed, runEnds);
     }
     return true;
+}
+
+bool applicationEndHasBegun()
+{
+    // Qt forgets the application object first thing in its destructor, before its own
+    // pool and the ends above are done.
+    return ends().hadApplication && !QCoreApplication::instance();
 }
 
 } // namespace ThreadOwner

@@ -33,10 +33,16 @@ std::unique_ptr<QThreadPool> namedPool(const QString &name, int maxThreads);
 // no application object.
 bool atApplicationEnd(std::function<void()> end);
 
+// The application's end has begun: the application object that workers were made for is
+// being destroyed or gone, and no other has been made since. From any thread.
+bool applicationEndHasBegun();
+
 // A worker of the whole process, made at its first use (from any thread) and destroyed
-// at the end of the program, so that its destructor stops and joins its threads; a use
-// after that makes another. Made without an application object, it lasts as long as the
-// process.
+// at the end of the program, so that its destructor stops and joins its threads. Once the
+// application's end has begun no worker is made any more: a use then that finds none (it
+// has ended already, or was never made) is refused, with nothing (nothing runs, and no
+// thread is made that nobody would join). Made while no application object has ever
+// been, it lasts as long as the process.
 template <typename T>
 class UntilApplicationEnds {
 public:
@@ -46,14 +52,17 @@ public:
     // Left to the process: what was made without an application object.
     ~UntilApplicationEnds() { (void)m_made.release(); }
 
-    T &get()
+    // The worker; null when refused (see above).
+    T *get()
     {
         QMutexLocker lock(&m_mutex);
         if (!m_made) {
+            if (applicationEndHasBegun())
+                return nullptr;
             m_made = m_make();
             endWithTheApplication();
         }
-        return *m_made;
+        return m_made.get();
     }
 
     // Puts `made` in the place of the worker there is, which is destroyed (a test's own

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,8 +14,19 @@ namespace UnfinishedWrites {
 
 inline constexpr int staleAfterSeconds = 60;
 
-// Removes from `folder` (not below it) each such file whose own name `isOurs` accepts
-// and that is older than staleAfterSeconds. Links are left alone.
-void sweep(const QString &folder, const std::function<bool(const QString &fileName)> &isOurs);
+// Who may be writing the files swept meanwhile.
+enum class Writers {
+    // Another process too (the headless sync beside the app): only a file older than
+    // staleAfterSeconds is taken for one a kill left.
+    anyProcess,
+    // This process alone (it holds what every writer of them holds, and writes nothing
+    // yet): every such file is one a kill left, however young.
+    thisProcessAlone,
+};
+
+// Removes from `folder` (not below it) each such file whose own name `isOurs` accepts,
+// as `writers` allows. Links are left alone, and so are the files named in `kept`.
+void sweep(const QString &folder, const std::function<bool(const QString &fileName)> &isOurs,
+           Writers writers = Writers::anyProcess, const QStringList &kept = {});
 
 } // namespace UnfinishedWrites

@@ -296,7 +296,16 @@ ImageDownloader &ImageDownloader::shared()
     // stops and joins its download thread and its store workers.
     static auto *owner = new ThreadOwner::UntilApplicationEnds<ImageDownloader>(
         [] { return std::make_unique<ImageDownloader>(); });
-    return owner->get();
+    if (ImageDownloader *made = owner->get())
+        return *made;
+    // Refused, the application's end has begun: this one starts no thread, and every
+    // download it is asked for fails at once.
+    static auto *refusing = [] {
+        auto *downloader = new ImageDownloader();
+        downloader->m_refuses = true;
+        return downloader;
+    }();
+    return *refusing;
 }
 
 ImageCache &ImageDownloader::cache() const
@@ -337,7 +346,7 @@ void ImageDownloader::fetch(const ImageResource &resource, QObject *context, Com
 void ImageDownloader::download(const ImageResource &resource, QObject *context, Completion completion)
 {
     const QString key = resource.cacheKey;
-    if (key.isEmpty() || !isDownloadable(resource.downloadURL)) {
+    if (m_refuses || key.isEmpty() || !isDownloadable(resource.downloadURL)) {
         if (completion)
             completion(Outcome::failed, QImage());
         return;
@@ -367,7 +376,7 @@ void ImageDownloader::downloadInTurn(const QList<ImageResource> &resources, int 
                 (*shared)(index, outcome, image);
         };
         const QString key = resource.cacheKey;
-        if (key.isEmpty() || !isDownloadable(resource.downloadURL)) {
+        if (m_refuses || key.isEmpty() || !isDownloadable(resource.downloadURL)) {
             each(Outcome::failed, QImage());
             continue;
         }

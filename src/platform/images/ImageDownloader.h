@@ -55,6 +55,8 @@ public:
     explicit ImageDownloader(ImageCache *cache = nullptr, QObject *parent = nullptr);
     ~ImageDownloader() override;
 
+    // Once the application's end has begun and the shared one has ended, one that downloads
+    // nothing: every download fails at once.
     static ImageDownloader &shared();
 
     // Calls `completion` once: at once when the cache holds the image, else when the
@@ -113,6 +115,8 @@ private:
     static void notify(const QList<Waiter> &waiters, Outcome outcome, const QImage &image);
 
     ImageCache *m_cache = nullptr;
+    // Made once the application's end had begun: downloads nothing.
+    bool m_refuses = false;
     QSet<QString> m_inFlight;
     QHash<QString, QList<Waiter>> m_waiters;
     QThread m_thread;

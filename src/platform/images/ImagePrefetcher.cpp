@@ -14,7 +14,7 @@ namespace {
 // back, and the downloads take their turns, in the order the prefetches started: the
 // list the home screen shows progress for goes ahead of the one it starts right after
 // for the background, whichever of the two the cache could answer sooner.
-QThreadPool &cacheLookups()
+QThreadPool *cacheLookups()
 {
     static auto *owner = new ThreadOwner::UntilApplicationEnds<QThreadPool>(
         [] { return ThreadOwner::namedPool(QStringLiteral("PrefetchLookups"), 1); });
@@ -50,7 +50,10 @@ void ImagePrefetcher::start()
     // meanwhile holds nothing.
     ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
     QPointer<ImagePrefetcher> self(this);
-    cacheLookups().start([self, lifetime = cache.lifetime(), resources = m_resources] {
+    QThreadPool *lookups = cacheLookups();
+    if (!lookups)
+        return; // the application is ending: nothing is prefetched any more
+    lookups->start([self, lifetime = cache.lifetime(), resources = m_resources] {
         QList<bool> held(resources.size(), false);
         if (ImageCache *looking = ImageCache::beginUse(lifetime)) {
             QStringList keys;

@@ -17,10 +17,6 @@ public:
     InMemoryKeychain();
     ~InMemoryKeychain() override;
 
-    using InternetPasswordStore::add;
-    using InternetPasswordStore::copy;
-    using InternetPasswordStore::remove;
-    using InternetPasswordStore::update;
     void add(const QString &server, const QString &account, const QByteArray &data, StatusDone done) override;
     void update(const QString &server, const QString &account, const QByteArray &data, StatusDone done) override;
     void copy(const QString &server, CopyDone done) override;

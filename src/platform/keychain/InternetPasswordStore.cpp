@@ -1,7 +1,5 @@
 #include "platform/keychain/InternetPasswordStore.h"
 
-#include "platform/keychain/KeychainQueue.h"
-
 QString describeKeychainStatus(KeychainStatus status)
 {
     switch (status) {
@@ -17,33 +15,4 @@ QString describeKeychainStatus(KeychainStatus status)
         break;
     }
     return QStringLiteral("secret store refused the operation");
-}
-
-KeychainStatus InternetPasswordStore::add(const QString &server, const QString &account, const QByteArray &data)
-{
-    return KeychainQueue::answerInLine<KeychainStatus>(
-        [this, server, account, data](StatusDone done) { add(server, account, data, std::move(done)); },
-        KeychainStatus::failed);
-}
-
-KeychainStatus InternetPasswordStore::update(const QString &server, const QString &account, const QByteArray &data)
-{
-    return KeychainQueue::answerInLine<KeychainStatus>(
-        [this, server, account, data](StatusDone done) { update(server, account, data, std::move(done)); },
-        KeychainStatus::failed);
-}
-
-KeychainCopyResult InternetPasswordStore::copy(const QString &server)
-{
-    return KeychainQueue::answerInLine<KeychainCopyResult>(
-        [this, server](std::function<void(KeychainCopyResult)> done) {
-            copy(server, [done = std::move(done)](const KeychainCopyResult &result) { done(result); });
-        },
-        KeychainCopyResult{});
-}
-
-KeychainStatus InternetPasswordStore::remove(const QString &server)
-{
-    return KeychainQueue::answerInLine<KeychainStatus>(
-        [this, server](StatusDone done) { remove(server, std::move(done)); }, KeychainStatus::failed);
 }

@@ -52,12 +52,4 @@ public:
     virtual void copy(const QString &server, CopyDone done) = 0;
     // itemNotFound when there was nothing to remove.
     virtual void remove(const QString &server, StatusDone done) = 0;
-
-    // The same, waited for in line (KeychainQueue::answerInLine), for a caller that cannot
-    // go on without the answer; from any thread. A store that cannot answer fails within
-    // its own time-out.
-    KeychainStatus add(const QString &server, const QString &account, const QByteArray &data);
-    KeychainStatus update(const QString &server, const QString &account, const QByteArray &data);
-    KeychainCopyResult copy(const QString &server);
-    KeychainStatus remove(const QString &server);
 };

@@ -3,15 +3,10 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/ThreadOwner.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QList>
 #include <QPointer>
-#include <QThread>
-#include <QTimer>
 
 #include <deque>
-#include <future>
 #include <utility>
 
 namespace {
@@ -29,8 +24,13 @@ struct Queue {
     // with is dropped.
     quint64 generation = 0;
     bool endRegistered = false;
-    // The waits for the queue to be idle.
-    QList<QPointer<QEventLoop>> idleWaits;
+    // What waits for the queue to be idle.
+    struct IdleWait {
+        QPointer<QObject> receiver;
+        bool guarded = false;
+        std::function<void()> then;
+    };
+    QList<IdleWait> idleWaits;
 };
 
 Queue &queue()
@@ -42,20 +42,24 @@ Queue &queue()
 void wakeIdleWaits()
 {
     Queue &q = queue();
-    for (const QPointer<QEventLoop> &loop : std::as_const(q.idleWaits)) {
-        if (loop)
-            loop->quit();
+    // Each in a turn of the event loop of its own, never inside the queue's own step.
+    for (Queue::IdleWait &wait : q.idleWaits) {
+        dispatchToMain([wait = std::move(wait), generation = q.generation] {
+            if (generation == queue().generation && (!wait.guarded || wait.receiver))
+                wait.then();
+        });
     }
+    q.idleWaits.clear();
 }
 
 void abandonAtTheEnd()
 {
     Queue &q = queue();
     q.waiting.clear();
+    q.idleWaits.clear();
     q.busy = false;
     ++q.generation;
     q.endRegistered = false;
-    wakeIdleWaits();
 }
 
 void startNext()
@@ -101,63 +105,20 @@ void post(QObject *receiver, std::function<void(Finish finish)> work)
     startNext();
 }
 
-bool waitForPending(std::chrono::milliseconds limit)
+bool isIdle()
 {
-    Queue &q = queue();
-    const auto idle = [&q] { return !q.busy && q.waiting.empty(); };
-    if (idle())
-        return true;
-    QEventLoop loop;
-    QTimer limitReached;
-    limitReached.setSingleShot(true);
-    QObject::connect(&limitReached, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limitReached.start(limit);
-    q.idleWaits.append(&loop);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    q.idleWaits.removeAll(QPointer<QEventLoop>(&loop));
-    q.idleWaits.removeAll(QPointer<QEventLoop>());
-    return idle();
+    const Queue &q = queue();
+    return !q.busy && q.waiting.empty();
 }
 
-void waitInLine(const std::function<void(std::function<void()> answered)> &start)
+void whenIdle(QObject *receiver, std::function<void()> then)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    if (QThread::currentThread() != app->thread()) {
-        // Started on the main thread; when the application ends before it answers, the
-        // call is dropped with its promise and the wait ends at once.
-        auto promise = std::make_shared<std::promise<void>>();
-        std::future<void> future = promise->get_future();
-        QMetaObject::invokeMethod(
-            app,
-            [start, promise] {
-                auto once = std::make_shared<bool>(false);
-                start([promise, once] {
-                    if (std::exchange(*once, true))
-                        return;
-                    promise->set_value();
-                });
-            },
-            Qt::QueuedConnection);
-        future.wait();
-        return;
-    }
-    struct Wait {
-        bool answered = false;
-        QPointer<QEventLoop> loop;
-    };
-    auto wait = std::make_shared<Wait>();
-    QEventLoop loop;
-    wait->loop = &loop;
-    start([wait] {
-        wait->answered = true;
-        if (wait->loop)
-            wait->loop->quit();
-    });
-    // An application that ends meanwhile ends the loop too.
-    if (!wait->answered)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Queue &q = queue();
+    if (!q.endRegistered)
+        q.endRegistered = ThreadOwner::atApplicationEnd(abandonAtTheEnd);
+    q.idleWaits.append(Queue::IdleWait{QPointer<QObject>(receiver), receiver != nullptr, std::move(then)});
+    if (isIdle())
+        wakeIdleWaits();
 }
 
 } // namespace KeychainQueue

@@ -2,10 +2,8 @@
 
 #include <QObject>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 
 // Keychain work that nobody waits for. The Secret Service can hold an answer back for as
 // long as its unlock prompt stays open, and a store fails a call it gets no answer to
@@ -41,29 +39,13 @@ void run(QObject *receiver, std::function<void(std::function<void(Result)> answe
     });
 }
 
-// Waits at most `limit` for the work asked for so far to end and hand its results over,
-// the main thread's event loop running meanwhile (user input aside): the keychain
-// answers through it. False when some is still pending. Main thread only: for the end of
-// the app, which gives a healthy keychain a moment, and for tests.
-bool waitForPending(std::chrono::milliseconds limit);
+// No work is running or waiting. Main thread only.
+bool isIdle();
 
-// Starts `start` at once, out of the queue's turn, and waits for the answer it gives:
-// for a caller that cannot go on without it. On the main thread the event loop runs
-// meanwhile (user input aside); from another thread the call is started on the main
-// thread, whose loop must be running. `failed` when the application ends first.
-void waitInLine(const std::function<void(std::function<void()> answered)> &start);
-
-template <typename Result>
-Result answerInLine(std::function<void(std::function<void(Result)> answer)> start, Result failed)
-{
-    auto result = std::make_shared<std::optional<Result>>();
-    waitInLine([&start, result](std::function<void()> answered) {
-        start([result, answered = std::move(answered)](Result value) {
-            *result = std::move(value);
-            answered();
-        });
-    });
-    return result->has_value() ? std::move(**result) : std::move(failed);
-}
+// Runs `then` on the main thread once no work is running or waiting (soon when that is
+// already so), never inside the call; dropped when `receiver` is destroyed first, and at
+// the end of the application. For the end of the app, which gives a healthy keychain a
+// moment without holding the event loop. Main thread only.
+void whenIdle(QObject *receiver, std::function<void()> then);
 
 } // namespace KeychainQueue

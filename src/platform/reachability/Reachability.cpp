@@ -139,10 +139,11 @@ private:
     std::unique_ptr<QThreadPool> m_pool;
 };
 
-QThreadPool &probeThread()
+QThreadPool *probeThread()
 {
     static auto *owner = new ThreadOwner::UntilApplicationEnds<ProbeThread>([] { return std::make_unique<ProbeThread>(); });
-    return owner->get().pool();
+    ProbeThread *thread = owner->get();
+    return thread ? &thread->pool() : nullptr;
 }
 
 // Probes the marked server until a probe connects, the mark goes, or nobody asks any
@@ -195,9 +196,13 @@ void probeLocked(ServerState &state, bool now)
             state.wake.wakeAll();
         return;
     }
+    // The application ending: nobody waits for the server any more.
+    QThreadPool *probing = probeThread();
+    if (!probing)
+        return;
     state.probing = true;
     state.probeWanted = true;
-    probeThread().start(probeWhileMarked);
+    probing->start(probeWhileMarked);
 }
 
 // A change of the device's networks may bring the server back: it is probed then too,

@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "support/KeychainSettle.h"
+#include "support/CredentialsAnswers.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -65,7 +66,7 @@ void TestHomeLogout::init()
 void TestHomeLogout::cleanup()
 {
     m_window.reset();
-    m_keychain->remove(m_server);
+    KeychainAnswers::remove(*m_keychain, m_server);
     m_fixture.tearDown();
 }
 
@@ -90,8 +91,8 @@ void TestHomeLogout::confirmedLogoutEndsTheSessionAndShowsLogin()
 {
     QFETCH(bool, stored);
     if (stored)
-        QVERIFY(AuthManager::shared().saveCredentials(QStringLiteral("ana@velmo.es"),
-                                                      {QStringLiteral("secreta"), QStringLiteral("token-1")}));
+        QVERIFY(CredentialsAnswers::save(AuthManager::shared(), QStringLiteral("ana@velmo.es"),
+                                         {QStringLiteral("secreta"), QStringLiteral("token-1")}));
     LoginResult result;
     result.showTextile = true;
     AppSingleton::shared().loginResult = result;
@@ -131,14 +132,14 @@ void TestHomeLogout::confirmedLogoutEndsTheSessionAndShowsLogin()
 void TestHomeLogout::declinedLogoutChangesNothing()
 {
     const AuthCredentials secrets{QStringLiteral("secreta"), QStringLiteral("token-1")};
-    QVERIFY(AuthManager::shared().saveCredentials(QStringLiteral("ana@velmo.es"), secrets));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), QStringLiteral("ana@velmo.es"), secrets));
     WelcomeViewController *home = openHome();
     QVERIFY(home);
     home->logout();
     QVERIFY(m_fixture.alerts->tap(QStringLiteral("No")));
     QTest::qWait(50);
     QCOMPARE(m_window->rootViewController()->objectName(), QString());
-    QCOMPARE(AuthManager::shared().loadCredentials()->credentials, secrets);
+    QCOMPARE(CredentialsAnswers::load(AuthManager::shared())->credentials, secrets);
     QVERIFY(StoredSettings::boolValue(startupFlag));
 }
 

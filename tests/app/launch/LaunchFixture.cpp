@@ -17,6 +17,8 @@
 #include "platform/ui/Storyboard.h"
 #include "support/KeychainSettle.h"
 
+#include "support/KeychainAnswers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -95,8 +97,10 @@ void LaunchFixture::startAgain()
 
 void LaunchFixture::tearDown()
 {
-    SecretServiceKeychain().remove(server);
-    SecretServiceKeychain(sessionService).remove(server);
+    SecretServiceKeychain credentials;
+    SecretServiceKeychain session(sessionService);
+    KeychainAnswers::remove(credentials, server);
+    KeychainAnswers::remove(session, server);
 }
 
 QByteArray LaunchFixture::loginAnswer(const QString &token)

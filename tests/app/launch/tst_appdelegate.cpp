@@ -10,6 +10,7 @@
 #include "app/launch/LoginViewController.h"
 #include "app/kit/VeilView.h"
 #include "app/launch/RootSwapSnapshot.h"
+#include "app/launch/UrlSchemeServer.h"
 #include "brochure/editing/BrochureIntermediateData.h"
 #include "brochure/editing/TemporalBrochureFiles.h"
 
@@ -34,6 +35,7 @@
 #include "storage/OrderAccounts.h"
 #include "storage/StoredOrderTypes.h"
 #include "support/KeychainSettle.h"
+#include "support/CredentialsAnswers.h"
 
 #include <QComboBox>
 // How much Qt's pixmap cache holds.
@@ -59,6 +61,8 @@
 #include <QWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <malloc.h>
@@ -98,6 +102,8 @@ private slots:
     void losingOnlyTheFocusReadsNothingBack();
     void terminationWritesTheSessionFiles();
     void keychainThatDoesNotAnswerHoldsNeitherStartNorEnd();
+    void theEndLetsGoOfTheWindowAtOnceAndQuitsOnceTheKeychainHasAnswered_data();
+    void theEndLetsGoOfTheWindowAtOnceAndQuitsOnceTheKeychainHasAnswered();
     void rootSwapAnimatesOnlyOverAnEarlierRoot();
     void rootSwapFramesOnlyRepaintThePicture();
     void rootSwapLeavesTheNewRootToTheUserAtOnce();
@@ -109,6 +115,7 @@ private slots:
     void theStylesPicturesOutliveAChangeOfScreen();
     void anEndingDelegateTakesTheWindowsItReplaced();
     void launchHandsOverPushTokenAndAsksForPermission();
+    void launchSweepsWhatKilledWritesLeft_data();
     void launchSweepsWhatKilledWritesLeft();
     void tappedOrderNotificationOpensTheOrderList_data();
     void tappedOrderNotificationOpensTheOrderList();
@@ -208,7 +215,7 @@ void TestAppDelegate::firstScreenFollowsItsRoad()
     StoredSettings::setBool(flagKey, flag);
     StoredSettings::setBool(skipKey, skipDownload);
     if (keychain)
-        QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
+        QVERIFY(CredentialsAnswers::save(AuthManager::shared(), account, {QStringLiteral("secreto"), storedToken}));
     LaunchFixture::writeSessionFiles(loginResultFile, catalogueFile);
     m_fixture.peer.script(m_fixture.loginPath(),
                           ScriptedAnswer::json(serverStatus, serverStatus == 200
@@ -313,7 +320,7 @@ void TestAppDelegate::aDamagedStoredSessionIsAbsentWithoutAMessage()
     QFETCH(QString, firstScreen);
 
     StoredSettings::setBool(flagKey, true);
-    QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), account, {QStringLiteral("secreto"), storedToken}));
     LaunchFixture::writeSessionFilesAsTheAppDoes();
     const QStringList sessionFiles{AppSingleton::loginResultFileName(), AppSingleton::applicationInformationFileName()};
     // Whole copies, as an earlier version kept them beside the session files.
@@ -349,7 +356,7 @@ void TestAppDelegate::aDamagedStoredSessionIsAbsentWithoutAMessage()
 void TestAppDelegate::acceptedAutomaticLoginKeepsTheKeychainToken()
 {
     StoredSettings::setBool(flagKey, true);
-    QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), account, {QStringLiteral("secreto"), storedToken}));
     m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
     auto delegate = makeDelegate(true);
     delegate->loadInitialViewController();
@@ -377,7 +384,7 @@ void TestAppDelegate::anotherAccountsRememberedLoginLeavesTheOrderInProgress()
 
     const QString bea = QStringLiteral("bea@velmo.es");
     StoredSettings::setBool(flagKey, true);
-    QVERIFY(AuthManager::shared().saveCredentials(bea, {QStringLiteral("secreto"), storedToken}));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), bea, {QStringLiteral("secreto"), storedToken}));
     m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
     auto delegate = makeDelegate(true);
     delegate->loadInitialViewController();
@@ -551,7 +558,7 @@ void TestAppDelegate::theChangeToHomeFindsItsPicturesDecoded()
     // Pictures decoded by earlier tests of this process are forgotten.
     forgetAppImagesForTesting();
     StoredSettings::setBool(flagKey, true);
-    QVERIFY(AuthManager::shared().saveCredentials(account, {QStringLiteral("secreto"), storedToken}));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), account, {QStringLiteral("secreto"), storedToken}));
     LaunchFixture::writeSessionFiles(true, true);
     auto delegate = makeDelegate(false);
     const int decodedBefore = appImagesDecodedOnMainThread();
@@ -695,10 +702,81 @@ void TestAppDelegate::keychainThatDoesNotAnswerHoldsNeitherStartNorEnd()
     // The end writes the files and gives the still silent keychain only its patience: a
     // wait for its answer would never come back.
     AppSingleton::shared().loginResult->msg = QStringLiteral("al cerrar");
-    delegate->applicationWillTerminate();
+    bool quit = false;
+    delegate->quitApplication = [&quit] { quit = true; };
+    QTest::ignoreMessage(QtInfoMsg, "The keychain has not answered; the app ends without waiting for it");
+    delegate->endApplication();
     AppSingleton fresh;
     fresh.restoreStoredSession();
     QCOMPARE(fresh.loginResult->msg, QStringLiteral("al cerrar"));
+    QTRY_VERIFY_WITH_TIMEOUT(quit, 10000);
+}
+
+void TestAppDelegate::theEndLetsGoOfTheWindowAtOnceAndQuitsOnceTheKeychainHasAnswered_data()
+{
+    QTest::addColumn<bool>("keychainAnswers");
+    // The keychain the test command starts takes the session's tokens in moments; the
+    // patience is far beyond that, so the quit comes from its answer.
+    QTest::newRow("keychain answers") << true;
+    QTest::newRow("keychain silent") << false;
+}
+
+void TestAppDelegate::theEndLetsGoOfTheWindowAtOnceAndQuitsOnceTheKeychainHasAnswered()
+{
+    QFETCH(bool, keychainAnswers);
+    const QString server = m_fixture.server;
+    if (!keychainAnswers) {
+        m_held = std::make_shared<InMemoryKeychain>();
+        AppSingleton::installShared(std::make_unique<AppSingleton>(m_held, [server] { return server; }));
+    }
+    auto delegate = makeDelegate(true);
+    QVERIFY(QTest::qWaitForWindowExposed(delegate->window()));
+    delegate->keychainPatienceAtExit = keychainAnswers ? std::chrono::minutes(10) : std::chrono::milliseconds(300);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    UrlSchemeServer links(runtime.filePath(QStringLiteral("links")));
+    QVERIFY(links.listen());
+    delegate->setLinkServer(&links);
+    LaunchFixture::writeSessionFiles(true, true);
+    QVERIFY(AppSingleton::shared().restoreStoredSession());
+    QVERIFY(settleKeychain());
+    if (!keychainAnswers)
+        m_held->hold(true);
+    AppSingleton::shared().loginResult->msg = QStringLiteral("al cerrar");
+    // New tokens, which the end hands to the keychain.
+    AppSingleton::shared().loginResult->token = QStringLiteral("token-al-cerrar");
+
+    int quits = 0;
+    bool keychainIdleAtTheQuit = false;
+    delegate->quitApplication = [&] {
+        ++quits;
+        keychainIdleAtTheQuit = KeychainQueue::isIdle();
+    };
+    if (!keychainAnswers)
+        QTest::ignoreMessage(QtInfoMsg, "The keychain has not answered; the app ends without waiting for it");
+    delegate->endApplication();
+    // At once, before any turn of the event loop: the window is gone, a later start finds
+    // no copy to hand its link to, and the files are written.
+    QVERIFY(!delegate->window()->isVisible());
+    QVERIFY(!UrlSchemeServer::handToRunningInstance(links.name(), std::nullopt, 1000));
+    AppSingleton fresh;
+    QVERIFY(fresh.restoreStoredSession());
+    QCOMPARE(fresh.loginResult->msg, QStringLiteral("al cerrar"));
+    QCOMPARE(quits, 0);
+    // The keychain has the tokens to take: the quit waits for it, the loop turning meanwhile.
+    QVERIFY(!KeychainQueue::isIdle());
+    bool turned = false;
+    QTimer::singleShot(0, this, [&turned] { turned = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
+
+    QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 40000);
+    QCOMPARE(keychainIdleAtTheQuit, keychainAnswers);
+    // Asked again, the end does nothing more; nor does what was left of the first.
+    delegate->endApplication();
+    if (!keychainAnswers)
+        m_held->hold(false);
+    QVERIFY(settleKeychain());
+    QCOMPARE(quits, 1);
 }
 
 void TestAppDelegate::rootSwapAnimatesOnlyOverAnEarlierRoot()
@@ -1155,8 +1233,19 @@ void TestAppDelegate::launchHandsOverPushTokenAndAsksForPermission()
 // beside it (megabytes for the catalogue); the start removes them, of the session's files
 // and of the brochure's (named by the program's links), before it reads the session, but
 // not a write that may still be under way, nor a file that only looks alike.
+void TestAppDelegate::launchSweepsWhatKilledWritesLeft_data()
+{
+    QTest::addColumn<bool>("holdsDataFolder");
+    // No other process writes the documents then: a temporary of one, however young, is
+    // what a kill left.
+    QTest::newRow("the copy that holds the data folder") << true;
+    // Another copy may be writing: only an old one is taken for a kill's.
+    QTest::newRow("a copy without the data folder's lock") << false;
+}
+
 void TestAppDelegate::launchSweepsWhatKilledWritesLeft()
 {
+    QFETCH(bool, holdsDataFolder);
     LaunchFixture::writeSessionFiles(true, true);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * UnfinishedWrites::staleAfterSeconds);
     const auto place = [&](const QString &name, bool stale) {
@@ -1174,18 +1263,20 @@ void TestAppDelegate::launchSweepsWhatKilledWritesLeft()
                                  QStringLiteral("ajeno.Ab12Cd")};
     for (const QString &name : swept + lookAlikes)
         place(name, true);
-    const QString underWay = QStringLiteral("QZLOGINRESULT.Zz11Yy");
-    place(underWay, false);
+    const QString young = QStringLiteral("QZLOGINRESULT.Zz11Yy");
+    place(young, false);
 
     auto *center = static_cast<RecordingNotificationCenter *>(&UserNotificationCenter::current());
     auto delegate = makeDelegate(false);
+    delegate->holdsDataFolder = holdsDataFolder;
     QVERIFY(delegate->didFinishLaunching());
     center->setDelegate(nullptr);
 
     for (const QString &name : swept)
         QVERIFY2(!LaunchFixture::documentExists(name), qPrintable(name));
-    for (const QString &name : lookAlikes + QStringList{underWay})
+    for (const QString &name : lookAlikes)
         QVERIFY2(LaunchFixture::documentExists(name), qPrintable(name));
+    QCOMPARE(LaunchFixture::documentExists(young), !holdsDataFolder);
     // The session files themselves are read as ever.
     QVERIFY(AppSingleton::shared().loginResult.has_value());
     QVERIFY(AppSingleton::shared().applicationInformation.has_value());

@@ -21,6 +21,7 @@
 #include "storage/StoredOrderTypes.h"
 #include "support/KeychainSettle.h"
 #include "support/LocalhostTls.h"
+#include "support/CredentialsAnswers.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -161,7 +162,8 @@ void TestLogin::formLoginStoresWhatTheSwitchSays()
     QFETCH(QString, itemToken);
 
     if (storedBefore)
-        QVERIFY(AuthManager::shared().saveCredentials(ana, {QStringLiteral("vieja"), QStringLiteral("old-token")}));
+        QVERIFY(CredentialsAnswers::save(AuthManager::shared(), ana,
+                                         {QStringLiteral("vieja"), QStringLiteral("old-token")}));
     m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
     showLogin();
     QCOMPARE(login()->rememberPasswordSwitch->isChecked(), storedBefore);
@@ -187,7 +189,7 @@ void TestLogin::formLoginStoresWhatTheSwitchSays()
     QCOMPARE(AppSingleton::shared().loginResult->token, QStringLiteral("fresh"));
 
     QVERIFY(settleKeychain());
-    const auto item = AuthManager::shared().loadCredentials();
+    const auto item = CredentialsAnswers::load(AuthManager::shared());
     QCOMPARE(item.has_value(), itemAfter);
     if (item) {
         QCOMPARE(item->account, ana);
@@ -246,7 +248,7 @@ void TestLogin::keychainThatDoesNotAnswerHoldsNeitherFormNorLogin()
     QVERIFY(settleKeychain());
     QCOMPARE(login()->emailTextField->text(), bea);
     QVERIFY(m_fixture.alerts->isEmpty());
-    const auto item = AuthManager::shared().loadCredentials();
+    const auto item = CredentialsAnswers::load(AuthManager::shared());
     QVERIFY(item);
     QCOMPARE(item->account, bea);
     QCOMPARE(item->credentials.password, QStringLiteral("nueva"));
@@ -290,7 +292,7 @@ void TestLogin::failedLoginShowsTheServersReason()
     QVERIFY(login()->loginButton->isEnabled());
     QVERIFY(!AppSingleton::shared().loginResult);
     QVERIFY(settleKeychain());
-    QVERIFY(!AuthManager::shared().loadCredentials());
+    QVERIFY(!CredentialsAnswers::load(AuthManager::shared()));
     QCOMPARE(StoredSettings::boolValue(flagKey), false);
 }
 
@@ -418,7 +420,8 @@ void TestLogin::openedUrlLogsInByToken()
 void TestLogin::tokenLoginLeavesTheKeychainAlone()
 {
     // Someone else's login is remembered and fills the form; a link logs in Bea.
-    QVERIFY(AuthManager::shared().saveCredentials(ana, {QStringLiteral("de-ana"), QStringLiteral("old-token")}));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), ana,
+                                     {QStringLiteral("de-ana"), QStringLiteral("old-token")}));
     m_fixture.peer.script(m_fixture.loginPath(), ScriptedAnswer::json(200, LaunchFixture::loginAnswer(QStringLiteral("fresh"))));
     showLogin();
     QVERIFY(login()->rememberPasswordSwitch->isChecked());
@@ -426,7 +429,7 @@ void TestLogin::tokenLoginLeavesTheKeychainAlone()
     QVERIFY(m_delegate->openURL(QUrl(QStringLiteral("velmopedidos://login?login=bea@velmo.es&token=T0K"))));
     QTRY_VERIFY_WITH_TIMEOUT(AppSingleton::shared().loginResult.has_value(), 5000);
     QVERIFY(settleKeychain());
-    const auto item = AuthManager::shared().loadCredentials();
+    const auto item = CredentialsAnswers::load(AuthManager::shared());
     QVERIFY(item);
     QCOMPARE(item->account, ana);
     QCOMPARE(item->credentials, (AuthCredentials{QStringLiteral("de-ana"), QStringLiteral("old-token")}));
@@ -543,7 +546,7 @@ void TestLogin::anotherAccountsOrdersAskFirstAfterALogout()
 
 void TestLogin::rememberedItemFillsTheForm()
 {
-    QVERIFY(AuthManager::shared().saveCredentials(ana, {QStringLiteral("clave"), QStringLiteral("t")}));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), ana, {QStringLiteral("clave"), QStringLiteral("t")}));
     showLogin();
     QCOMPARE(login()->emailTextField->text(), ana);
     QCOMPARE(login()->passwordTextField->text(), QStringLiteral("clave"));
@@ -557,7 +560,7 @@ void TestLogin::rememberedItemFillsTheForm()
 
 void TestLogin::switchingRememberOffForgetsTheLogin()
 {
-    QVERIFY(AuthManager::shared().saveCredentials(ana, {QStringLiteral("clave"), QStringLiteral("t")}));
+    QVERIFY(CredentialsAnswers::save(AuthManager::shared(), ana, {QStringLiteral("clave"), QStringLiteral("t")}));
     StoredSettings::setBool(flagKey, true);
     m_delegate = std::make_unique<AppDelegate>();
     reachability::setDeviceRouteForTesting([] { return false; });
@@ -576,7 +579,7 @@ void TestLogin::switchingRememberOffForgetsTheLogin()
     QVERIFY(login()->passwordTextField->text().isEmpty());
     QVERIFY(!login()->retrievedCredentials);
     QVERIFY(settleKeychain());
-    QVERIFY(!AuthManager::shared().loadCredentials());
+    QVERIFY(!CredentialsAnswers::load(AuthManager::shared()));
     QCOMPARE(StoredSettings::boolValue(flagKey), false);
 }
 

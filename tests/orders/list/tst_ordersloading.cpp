@@ -152,8 +152,19 @@ void TestOrdersLoading::saysWhoseOrdersWaitForAnotherAccount()
     auto window = m_fixture.showOrdersScreen(&screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
     QCOMPARE(OrdersTestFixture::savedRows(screen), QStringList{"Guardado local|De Ana|"});
+    QTRY_COMPARE_WITH_TIMEOUT(screen->otherAccountsLabel->text(), said, 5000);
     QCOMPARE(screen->otherAccountsLabel->isVisible(), !said.isEmpty());
-    QCOMPARE(screen->otherAccountsLabel->text(), said);
+    window.reset();
+    // Bea back: her orders are in place, Ana's wait, and the next opening says so.
+    QVERIFY(OrderAccounts().takeOver(QStringLiteral("bea@velmo.es")));
+    window = m_fixture.showOrdersScreen(&screen);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->veloView->isHidden(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->otherAccountsLabel->text(),
+                              QStringLiteral("En este dispositivo hay 1 pedido de ana@velmo.es. Se guarda sin enviar "
+                                             "hasta que esa cuenta vuelva a iniciar sesión."),
+                              5000);
+    QVERIFY(screen->otherAccountsLabel->isVisible());
+    QCOMPARE(OrdersTestFixture::savedRows(screen).filter(QStringLiteral("De Bea")).size(), beasOrders);
     window.reset();
     // The tests after this one know no accounts.
     QVERIFY(QDir(OrderAccounts::waitingFolder()).removeRecursively());

@@ -2,6 +2,7 @@
 #include "platform/background/HeadlessBackgroundRun.h"
 #include "platform/background/SystemdUserUnits.h"
 #include "support/AbandonedLock.h"
+#include "support/SmallDisk.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -444,6 +445,79 @@ private slots:
         QVERIFY(kept != pending.cend());
         QVERIFY(kept->earliestBeginDate.has_value());
         QCOMPARE(kept->earliestBeginDate->toUTC(), keptDate);
+    }
+
+    // What a kill leaves of a write of the requests file: its whole new bytes under a
+    // temporary name beside it. The start removes them while it holds the file's lock
+    // (every write is made under it, the headless run's too), however young; what a write
+    // under way in another process has, while that one holds the lock, stays.
+    void theStartSweepsWhatAKilledWriteOfTheRequestsLeft_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("lockHeldElsewhere");
+        QTest::addColumn<bool>("removed");
+        const QString temporary = QStringLiteral("requests.json.aB3xYz");
+        QTest::newRow("just left") << temporary << 0 << false << true;
+        QTest::newRow("left an hour ago") << temporary << 3600 << false << true;
+        QTest::newRow("a write under way elsewhere") << temporary << 0 << true << false;
+        QTest::newRow("the runner's lock") << QStringLiteral("requests.json.runner") << 3600 << false << false;
+        QTest::newRow("another file's") << QStringLiteral("other.json.aB3xYz") << 3600 << false << false;
+    }
+
+    void theStartSweepsWhatAKilledWriteOfTheRequestsLeft()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, lockHeldElsewhere);
+        QFETCH(bool, removed);
+        const auto o = options();
+        const QString left = m_dir->filePath(name);
+        {
+            QFile file(left);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("{\"requests\": []}\n") > 0);
+            QVERIFY(file.flush());
+            if (ageSeconds > 0)
+                QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                         QFileDevice::FileModificationTime));
+        }
+        QLockFile writing(o.storagePath + QStringLiteral(".lock"));
+        if (lockHeldElsewhere)
+            QVERIFY(writing.tryLock(0));
+        BackgroundTaskScheduler scheduler(o);
+        scheduler.start();
+        QCOMPARE(QFile::exists(left), !removed);
+    }
+
+    // A lock of the requests file that cannot be made says why: a full disk or a folder
+    // that refuses it is no lock held by another.
+    void aLockThatCannotBeMadeSaysWhy_data()
+    {
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("full disk") << int(SmallDisk::Refusal::full)
+                                   << QStringLiteral("The lock of the task requests file cannot be written: the disk is full.");
+        QTest::newRow("read-only disk") << int(SmallDisk::Refusal::readOnly)
+                                        << QStringLiteral("The lock of the task requests file cannot be made: its folder "
+                                                          "refuses it.");
+    }
+
+    void aLockThatCannotBeMadeSaysWhy()
+    {
+        QFETCH(int, refusal);
+        QFETCH(QString, said);
+        SmallDisk disk(m_dir->filePath(QStringLiteral("disk")));
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.why()));
+        BackgroundTaskScheduler::Options o = options();
+        o.storagePath = disk.folder() + QStringLiteral("/requests.json");
+        BackgroundTaskScheduler scheduler(o);
+        QVERIFY(scheduler.registerForTask(taskId, [](auto) {}));
+        QVERIFY2(disk.refuse(SmallDisk::Refusal(refusal)), qPrintable(disk.why()));
+        QString error;
+        QVERIFY(!scheduler.submit(dueRequest(taskId), &error));
+        QCOMPARE(error, said);
     }
 
     void systemdUnitsAreInstalled()

@@ -86,7 +86,7 @@ int main(int argc, char **argv)
             [](KeychainStatus) { std::puts("answered"); });
         QTimer::singleShot(50, &app, &QCoreApplication::quit);
         const int code = app.exec();
-        std::puts(KeychainQueue::waitForPending(std::chrono::milliseconds(200)) ? "done" : "pending");
+        std::puts(KeychainQueue::isIdle() ? "done" : "pending");
         std::fflush(stdout);
         return code;
     }

@@ -46,6 +46,8 @@ class TestKeychainQueue : public QObject {
 private slots:
     void answersComeOnTheMainThreadInOrder();
     void goneReceiverGetsNoAnswer();
+    void whenIdleWaitsForTheWorkWithoutHoldingTheLoop_data();
+    void whenIdleWaitsForTheWorkWithoutHoldingTheLoop();
     void pendingWorkDoesNotHoldTheEnd();
     void lockedCollectionRefusesAtOnce();
     void unansweringSecretServiceFailsAtTheTimeOut();
@@ -93,8 +95,62 @@ void TestKeychainQueue::goneReceiverGetsNoAnswer()
     QTRY_COMPARE_WITH_TIMEOUT(held->heldOperations(), 1, 5000);
     delete receiver;
     held->hold(false);
-    QVERIFY(KeychainQueue::waitForPending(std::chrono::seconds(5)));
+    QTRY_VERIFY_WITH_TIMEOUT(KeychainQueue::isIdle(), 5000);
+    QCoreApplication::processEvents();
     QVERIFY(!answered);
+}
+
+void TestKeychainQueue::whenIdleWaitsForTheWorkWithoutHoldingTheLoop_data()
+{
+    QTest::addColumn<int>("workAsked");
+    QTest::addColumn<bool>("receiverGoes");
+    QTest::newRow("nothing asked") << 0 << false;
+    QTest::newRow("one call held") << 1 << false;
+    QTest::newRow("three calls held") << 3 << false;
+    QTest::newRow("receiver gone first") << 1 << true;
+}
+
+void TestKeychainQueue::whenIdleWaitsForTheWorkWithoutHoldingTheLoop()
+{
+    QFETCH(int, workAsked);
+    QFETCH(bool, receiverGoes);
+    auto held = std::make_shared<InMemoryKeychain>();
+    held->hold(true);
+    int answers = 0;
+    for (int i = 0; i < workAsked; ++i)
+        KeychainQueue::run<KeychainStatus>(
+            this, [held](std::function<void(KeychainStatus)> answer) { held->remove(QStringLiteral("x"), answer); },
+            [&answers](KeychainStatus) { ++answers; });
+    auto receiver = std::make_unique<QObject>();
+    int idleSeen = -1;
+    bool ran = false;
+    KeychainQueue::whenIdle(receiver.get(), [&] {
+        ran = true;
+        idleSeen = answers;
+    });
+    // Never inside the call, and the loop goes on meanwhile.
+    QVERIFY(!ran);
+    bool turned = false;
+    QMetaObject::invokeMethod(this, [&turned] { turned = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
+    if (workAsked > 0) {
+        QCOMPARE(held->heldOperations(), 1);
+        QVERIFY(!ran);
+        QVERIFY(!KeychainQueue::isIdle());
+    }
+    if (receiverGoes)
+        receiver.reset();
+    held->hold(false);
+    QTRY_VERIFY_WITH_TIMEOUT(KeychainQueue::isIdle(), 5000);
+    QCOMPARE(answers, workAsked);
+    if (receiverGoes) {
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(ran, 5000);
+    // After every answer of the work asked before it.
+    QCOMPARE(idleSeen, workAsked);
 }
 
 void TestKeychainQueue::unansweringSecretServiceFailsAtTheTimeOut()
