@@ -81,7 +81,7 @@ void SystemdUserTimer::call(const QString &method, const QVariantList &arguments
     message.setAutoStartService(false);
     if (!m_bus.isConnected()) {
         QMetaObject::invokeMethod(
-            this, [this, then] { then(QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+            this, [then] { then(QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
                                                                   QStringLiteral("no session bus"))); },
             Qt::QueuedConnection);
         return;
