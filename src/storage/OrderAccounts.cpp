@@ -318,17 +318,18 @@ bool OrderAccounts::writeRecord(const QString &folder, const QString &account)
 bool OrderAccounts::takeOver(const QString &account) const
 {
     const std::optional<QString> recorded = owner();
+    bool taken = true;
     if (recorded && sameAccount(*recorded, account)) {
         // A change of hands cut short may have left the account's order in progress with
         // its orders; once it is back, that change is over.
         bringOrderInProgressBack(m_store.ordersDirectoryURL());
-        return true;
+    } else {
+        taken = recorded ? changeHands(*recorded, account) : takeUnrecorded(account);
     }
-    const bool taken = recorded ? changeHands(*recorded, account) : takeUnrecorded(account);
-    if (taken) {
-        // Counted now, ahead of the orders screen, on a worker.
+    // Counted now, on a worker, while the login goes on, so that the orders screen finds
+    // the count made; a count already made for the folders as they are is not made again.
+    if (taken)
         GlobalQueue::start([] { countWaiting(); });
-    }
     return taken;
 }
 
