@@ -419,13 +419,16 @@ ScriptedAnswer DemoOrders::fetchTextileOrder(qint64 id) const
         return ok(answer);
     for (const QString &key : {QStringLiteral("id"), QStringLiteral("application_type_id"), QStringLiteral("token"),
                                QStringLiteral("fecha"), QStringLiteral("estado"), QStringLiteral("estadoId"),
-                               QStringLiteral("pdv"), QStringLiteral("url"), QStringLiteral("pendiente"),
-                               QStringLiteral("name_archive_tablet"), QStringLiteral("typography_id")}) {
+                               QStringLiteral("pdv"), QStringLiteral("url"), QStringLiteral("name_archive_tablet"),
+                               QStringLiteral("typography_id")}) {
         if (row.contains(key))
             order.insert(key, row.value(key));
         else
             order.remove(key);
     }
+    // A list row may leave "pendiente" out (a cloud draft does), a fetched order always has
+    // it: nothing to attend to unless the row says so.
+    order.insert(QStringLiteral("pendiente"), row.value(QStringLiteral("pendiente")).toBool(false));
     order.remove(QStringLiteral("nota"));
     QJsonObject customer = answer.value(QStringLiteral("customer")).toObject();
     if (const auto body = m_textileBodies.constFind(id); body != m_textileBodies.constEnd()) {
@@ -439,6 +442,10 @@ ScriptedAnswer DemoOrders::fetchTextileOrder(qint64 id) const
             customer = body->value(QStringLiteral("customer")).toObject();
     } else {
         customer.insert(QStringLiteral("name"), row.value(QStringLiteral("pdv")).toString(QStringLiteral("Sin nombre")));
+        if (row.contains(QStringLiteral("orvo")))
+            customer.insert(QStringLiteral("orvo"), row.value(QStringLiteral("orvo")));
+        else
+            customer.remove(QStringLiteral("orvo"));
     }
     answer.insert(QStringLiteral("order"), order);
     answer.insert(QStringLiteral("customer"), customer);

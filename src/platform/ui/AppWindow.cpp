@@ -186,6 +186,9 @@ void AppWindow::removePresentationLayer(ViewController *screen)
         m_layers->setCurrentWidget(m_presentations.last().host);
     else if (m_root)
         m_layers->setCurrentWidget(m_root);
+    // Making a layer current raises it: an alert the screen coming back put up as it
+    // appeared again (before its cover went) stays in front of it.
+    raiseOpenAlerts();
 }
 
 void AppWindow::raiseOpenAlerts()

@@ -1,10 +1,13 @@
 #include "RecordingScreen.h"
 
+#include "platform/ui/Alerts.h"
 #include "platform/ui/AppWindow.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/WidgetAlertPresenter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +21,24 @@ void flushDeletions()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A screen that tells something as it appears again, as the orders list does when it
+// comes back offline ("Sólo se muestran pedidos guardados localmente.").
+class TellingScreen : public RecordingScreen {
+public:
+    using RecordingScreen::RecordingScreen;
+    WidgetAlertPresenter alerts;
+    bool tellOnAppearing = false;
+
+protected:
+    void viewWillAppear() override
+    {
+        RecordingScreen::viewWillAppear();
+        if (tellOnAppearing)
+            Alerts::showOneButtonAlert(alerts, this, QStringLiteral("Atención"),
+                                       QStringLiteral("Sólo se muestran pedidos guardados localmente."));
+    }
+};
 }
 
 class TestNavigation : public QObject {
@@ -238,6 +259,53 @@ private slots:
 
         m->dismiss();
         QCOMPARE(QApplication::focusWidget(), erase);
+    }
+
+    // An alert the screen underneath puts up as the screen over it goes (its
+    // viewWillAppear runs before the layer leaves) is in front of it, not under the screen
+    // it is about: seen, and the one that answers the keys.
+    void alertOfTheScreenComingBackIsInFront_data()
+    {
+        QTest::addColumn<bool>("inStack");
+        QTest::addColumn<bool>("underAnother");
+        QTest::newRow("over the root") << false << false;
+        QTest::newRow("over the top of a navigation stack") << true << false;
+        QTest::newRow("over a presented screen") << false << true;
+    }
+    void alertOfTheScreenComingBackIsInFront()
+    {
+        QFETCH(bool, inStack);
+        QFETCH(bool, underAnother);
+        auto *root = new TellingScreen(QStringLiteral("A"), &log);
+        if (inStack)
+            showStack(root);
+        else
+            window->setRootViewController(root);
+        TellingScreen *teller = root;
+        if (underAnother) {
+            teller = new TellingScreen(QStringLiteral("B"), &log);
+            teller->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+            root->present(teller);
+        }
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // A section opened over it (as "Editar" opens one over the orders list): it covers
+        // the screen, which therefore appears again when it goes.
+        auto *section = screen("M");
+        section->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        teller->present(section);
+        teller->tellOnAppearing = true;
+        section->dismiss();
+
+        QPointer<QDialog> alert = window->findChild<QDialog *>(QStringLiteral("alertDialog"));
+        QVERIFY(alert);
+        QTRY_VERIFY_WITH_TIMEOUT(alert->isVisible(), 2000);
+        QWidget *atCentre = window->childAt(window->rect().center());
+        QVERIFY2(atCentre && (atCentre == alert || alert->isAncestorOf(atCentre)),
+                 qPrintable(QStringLiteral("in front: %1").arg(atCentre ? atCentre->metaObject()->className() : "nothing")));
+        QVERIFY(alert->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!alert, 2000);
     }
 
     void presentingTwiceIsRefused()

@@ -38,6 +38,8 @@ private slots:
     void placedOrdersGetNewNumbersAndShowAsTheirs();
     void cloudSavesShowAsCloudDraftsAndDeleteRemovesThem();
     void fetchByNumberGivesThatOrder();
+    void everySampleRowFetchesByItsNumber_data();
+    void everySampleRowFetchesByItsNumber();
     void filtersFilterTheSentList_data();
     void filtersFilterTheSentList();
     void pendingOrderCopiesPlaceNothingAndEnviarPlacesOnce();
@@ -253,6 +255,57 @@ void TestBackofficeOrders::fetchByNumberGivesThatOrder()
     });
     QVERIFY(!unknown.value);
     QCOMPARE(unknown.messages, QStringList{QStringLiteral("Pedido no encontrado.")});
+}
+
+// "Editar" on a listed row fetches it by number: every sample row, sent or kept in the
+// cloud, must come back as a record the app reads whole, whatever the list row leaves out
+// (a cloud draft carries no "pendiente" nor "url" in the list), and with the customer the
+// row names.
+void TestBackofficeOrders::everySampleRowFetchesByItsNumber_data()
+{
+    QTest::addColumn<bool>("textile");
+    QTest::addColumn<qint64>("number");
+    QTest::newRow("brochure sent") << false << qint64(1001);
+    QTest::newRow("brochure sent without document") << false << qint64(1002);
+    QTest::newRow("brochure cloud draft without customer") << false << qint64(1003);
+    QTest::newRow("brochure cloud draft") << false << qint64(1004);
+    QTest::newRow("textile sent") << true << qint64(5001);
+    QTest::newRow("textile cloud draft") << true << qint64(5002);
+}
+
+void TestBackofficeOrders::everySampleRowFetchesByItsNumber()
+{
+    QFETCH(bool, textile);
+    QFETCH(qint64, number);
+    const OrderList answer = list();
+    bool listed = false;
+    std::optional<QString> listedOrvo;
+    if (textile) {
+        for (const OrderList::OrderTextile &row : *answer.textileOrders) {
+            if (row.id == number)
+                listed = true, listedOrvo = row.orvo;
+        }
+    } else {
+        for (const OrderList::Order &row : *answer.orders)
+            listed = listed || row.id == number;
+    }
+    QVERIFY(listed);
+    if (textile) {
+        const auto fetched = wait<RetrieveTextileOrderResponse>([&](auto success, auto failure) {
+            client->fetchTextileOrder(number, success, failure);
+        });
+        QVERIFY2(fetched.value, qPrintable(fetched.messages.join(QLatin1Char(' '))));
+        QCOMPARE(fetched.value->orderInformation.id, number);
+        // The customer is the row's: no code the list does not show.
+        QVERIFY(fetched.value->customerInformation);
+        QCOMPARE(fetched.value->customerInformation->orvo, listedOrvo);
+    } else {
+        const auto fetched = wait<RetrieveBrochureOrderListResponse>([&](auto success, auto failure) {
+            client->fetchBrochureOrder(number, success, failure);
+        });
+        QVERIFY2(fetched.value, qPrintable(fetched.messages.join(QLatin1Char(' '))));
+        QCOMPARE(fetched.value->orderInformation.id, number);
+    }
 }
 
 void TestBackofficeOrders::filtersFilterTheSentList_data()
